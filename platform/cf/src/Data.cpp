@@ -1,0 +1,159 @@
+// CFData and CFMutableData.
+#include "CFObject.h"
+
+#include <CoreFoundation/CFData.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace platform::cf {
+
+namespace {
+
+class DataObject final : public CFObject
+{
+public:
+    static constexpr CFTypeID kTypeID = kDataTypeID;
+
+    DataObject(std::vector<UInt8> bytes, bool isMutable)
+        : CFObject(kTypeID), mBytes(std::move(bytes)), mMutable(isMutable)
+    {
+    }
+    // Bytes used in place, freed with free() when owned.
+    DataObject(const UInt8* bytes, size_t length, bool freeBytes)
+        : CFObject(kTypeID), mMutable(false), mForeign(bytes), mForeignLength(length), mFreeForeign(freeBytes)
+    {
+    }
+    ~DataObject() override
+    {
+        if (mFreeForeign) std::free(const_cast<UInt8*>(mForeign));
+    }
+    [[noreturn]] static void MutationOfImmutable(const char* call) { Fatal(call, "the data is immutable"); }
+
+    bool isMutable() const { return mMutable; }
+    const UInt8* bytes() const { return mForeign ? mForeign : mBytes.data(); }
+    size_t length() const { return mForeign ? mForeignLength : mBytes.size(); }
+    std::vector<UInt8>& storage() { return mBytes; }
+
+    bool equal(const CFObject& other) const override
+    {
+        const auto& data = static_cast<const DataObject&>(other);
+        return length() == data.length() && (length() == 0 || std::memcmp(bytes(), data.bytes(), length()) == 0);
+    }
+    CFHashCode hash() const override
+    {
+        CFHashCode value = 14695981039346656037ULL;
+        for (size_t i = 0; i < std::min<size_t>(length(), 80); ++i) value = (value ^ bytes()[i]) * 1099511628211ULL;
+        return value ^ length();
+    }
+    std::u16string description() const override { return describeAs("CFData"); }
+
+private:
+    std::vector<UInt8> mBytes;
+    const bool mMutable;
+    const UInt8* mForeign = nullptr;
+    size_t mForeignLength = 0;
+    bool mFreeForeign = false;
+};
+
+CFDataRef Make(const UInt8* bytes, CFIndex length, bool isMutable)
+{
+    if (length < 0 || (length > 0 && !bytes)) return nullptr;
+    return ToRef<CFDataRef>(new DataObject(std::vector<UInt8>(bytes, bytes + length), isMutable));
+}
+
+}  // namespace
+
+}  // namespace platform::cf
+
+using namespace platform::cf;
+
+CFTypeID CFDataGetTypeID(void) { return kDataTypeID; }
+
+CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) { return Make(bytes, length, false); }
+
+CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const UInt8* bytes, CFIndex length,
+                                      CFAllocatorRef bytesDeallocator)
+{
+    if (length < 0 || (length > 0 && !bytes)) return nullptr;
+    return ToRef<CFDataRef>(new DataObject(bytes, size_t(length), bytesDeallocator != kCFAllocatorNull));
+}
+
+CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData)
+{
+    const DataObject* data = As<DataObject>(theData);
+    if (!data) return nullptr;
+    return Make(data->bytes(), CFIndex(data->length()), false);
+}
+
+CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex)
+{
+    return ToRef<CFMutableDataRef>(new DataObject(std::vector<UInt8>(), true));
+}
+
+CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex, CFDataRef theData)
+{
+    const DataObject* data = As<DataObject>(theData);
+    if (!data) return nullptr;
+    return const_cast<CFMutableDataRef>(Make(data->bytes(), CFIndex(data->length()), true));
+}
+
+CFIndex CFDataGetLength(CFDataRef theData)
+{
+    const DataObject* data = As<DataObject>(theData);
+    return data ? CFIndex(data->length()) : 0;
+}
+
+const UInt8* CFDataGetBytePtr(CFDataRef theData)
+{
+    const DataObject* data = As<DataObject>(theData);
+    return data ? data->bytes() : nullptr;
+}
+
+UInt8* CFDataGetMutableBytePtr(CFMutableDataRef theData)
+{
+    DataObject* data = AsMutable<DataObject>(theData, "CFDataGetMutableBytePtr");
+    return data ? data->storage().data() : nullptr;
+}
+
+void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8* buffer)
+{
+    const DataObject* data = As<DataObject>(theData);
+    if (!data || !buffer) return;
+    auto [start, end] = ClipRange(data->length(), range);
+    if (end > start) std::memcpy(buffer, data->bytes() + start, end - start);
+}
+
+void CFDataSetLength(CFMutableDataRef theData, CFIndex length)
+{
+    DataObject* data = AsMutable<DataObject>(theData, "CFDataSetLength");
+    if (data && length >= 0) data->storage().resize(size_t(length), 0);
+}
+
+void CFDataIncreaseLength(CFMutableDataRef theData, CFIndex extraLength)
+{
+    DataObject* data = AsMutable<DataObject>(theData, "CFDataIncreaseLength");
+    if (data && extraLength > 0) data->storage().resize(data->storage().size() + size_t(extraLength), 0);
+}
+
+void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex length)
+{
+    DataObject* data = AsMutable<DataObject>(theData, "CFDataAppendBytes");
+    if (data && bytes && length > 0) data->storage().insert(data->storage().end(), bytes, bytes + length);
+}
+
+void CFDataReplaceBytes(CFMutableDataRef theData, CFRange range, const UInt8* newBytes, CFIndex newLength)
+{
+    DataObject* data = AsMutable<DataObject>(theData, "CFDataReplaceBytes");
+    if (!data || newLength < 0 || (newLength > 0 && !newBytes)) return;
+    std::vector<UInt8>& storage = data->storage();
+    auto [start, end] = ClipRange(storage.size(), range);
+    std::vector<UInt8> replacement(newBytes, newBytes + newLength);  // newBytes may point into the data
+    storage.erase(storage.begin() + long(start), storage.begin() + long(end));
+    storage.insert(storage.begin() + long(start), replacement.begin(), replacement.end());
+}
+
+void CFDataDeleteBytes(CFMutableDataRef theData, CFRange range) { CFDataReplaceBytes(theData, range, nullptr, 0); }
