@@ -2,6 +2,7 @@
 // %@ (an object's description), %C and %S (UniChar text).
 #include "StringObject.h"
 
+#include "CLocale.h"
 #include "Encoding.h"
 
 #include <clocale>
@@ -13,24 +14,6 @@
 namespace platform::cf {
 
 namespace {
-
-// Switches the calling thread to the C locale for the life of the object.
-class CLocaleScope
-{
-public:
-    CLocaleScope() : mPrevious(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(mPrevious); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    static locale_t CLocale()
-    {
-        static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        return c;
-    }
-    locale_t mPrevious;
-};
 
 struct Spec
 {
@@ -217,6 +200,12 @@ std::u16string FormatText(const std::u16string& format, va_list arguments)
 }
 
 }  // namespace
+
+locale_t CLocale()
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
 
 }  // namespace platform::cf
 

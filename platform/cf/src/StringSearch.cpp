@@ -1,6 +1,8 @@
 // CFString comparison, search, find-and-replace and number parsing.
 #include "StringObject.h"
 
+#include "CLocale.h"
+
 #include <algorithm>
 #include <climits>
 #include <clocale>
@@ -202,6 +204,5 @@ double CFStringGetDoubleValue(CFStringRef str)
     while (i < text.size() && IsSpace(text[i])) ++i;
     std::string ascii;
     for (; i < text.size() && text[i] > 0x20 && text[i] < 0x7F; ++i) ascii.push_back(char(text[i]));
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strtod_l(ascii.c_str(), nullptr, cLocale);
+    return strtod_l(ascii.c_str(), nullptr, CLocale());
 }

@@ -1,0 +1,364 @@
+// Property lists: CF trees to and from XML (and binary) plist documents through libplist.
+#include "CFObject.h"
+#include "CLocale.h"
+#include "Encoding.h"
+#include "Errors.h"
+#include "StringObject.h"
+
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFDictionary.h>
+#include <CoreFoundation/CFNumber.h>
+#include <CoreFoundation/CFPropertyList.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <plist/plist.h>
+#include <string>
+#include <vector>
+
+namespace platform::cf {
+
+namespace {
+
+// Deeper trees are refused rather than walked on the stack.
+constexpr int kMaximumDepth = 512;
+
+struct PlistFree
+{
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using Node = std::unique_ptr<void, PlistFree>;
+
+// A tree's dictionary entries, keys in order (as the original writes them).
+std::vector<std::pair<CFStringRef, CFTypeRef>> SortedEntries(CFDictionaryRef dictionary)
+{
+    CFIndex count = CFDictionaryGetCount(dictionary);
+    std::vector<const void*> keys(static_cast<size_t>(count)), values(static_cast<size_t>(count));
+    CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
+    std::vector<std::pair<CFStringRef, CFTypeRef>> entries;
+    for (CFIndex i = 0; i < count; ++i) entries.emplace_back(static_cast<CFStringRef>(keys[i]), values[i]);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return TextOf(a.first) < TextOf(b.first); });
+    return entries;
+}
+
+// The plist node of a CF tree; null (with why) when the tree holds something else.
+plist_t ToNode(CFTypeRef value, int depth, std::string& why)
+{
+    if (depth > kMaximumDepth) {
+        why = "property list nested too deeply";
+        return nullptr;
+    }
+    CFTypeID type = CFGetTypeID(value);
+    if (type == CFStringGetTypeID()) return plist_new_string(encoding::ToUtf8(TextOf(static_cast<CFStringRef>(value))).c_str());
+    if (type == CFBooleanGetTypeID()) return plist_new_bool(CFBooleanGetValue(static_cast<CFBooleanRef>(value)));
+    if (type == CFNumberGetTypeID()) {
+        auto number = static_cast<CFNumberRef>(value);
+        if (CFNumberIsFloatType(number)) {
+            double real;
+            CFNumberGetValue(number, kCFNumberFloat64Type, &real);
+            return plist_new_real(real);
+        }
+        SInt64 integer;
+        CFNumberGetValue(number, kCFNumberSInt64Type, &integer);
+        return plist_new_uint(UInt64(integer));
+    }
+    if (type == CFDataGetTypeID()) {
+        auto data = static_cast<CFDataRef>(value);
+        return plist_new_data(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), UInt64(CFDataGetLength(data)));
+    }
+    if (type == CFArrayGetTypeID()) {
+        auto array = static_cast<CFArrayRef>(value);
+        Node node(plist_new_array());
+        for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
+            plist_t item = ToNode(CFArrayGetValueAtIndex(array, i), depth + 1, why);
+            if (!item) return nullptr;
+            plist_array_append_item(node.get(), item);
+        }
+        return node.release();
+    }
+    if (type == CFDictionaryGetTypeID()) {
+        Node node(plist_new_dict());
+        for (auto [key, item] : SortedEntries(static_cast<CFDictionaryRef>(value))) {
+            if (CFGetTypeID(key) != CFStringGetTypeID()) {
+                why = "property list dictionary key is not a string";
+                return nullptr;
+            }
+            plist_t child = ToNode(item, depth + 1, why);
+            if (!child) return nullptr;
+            plist_dict_set_item(node.get(), encoding::ToUtf8(TextOf(key)).c_str(), child);
+        }
+        return node.release();
+    }
+    why = "property list holds an object that is not a property-list type";
+    return nullptr;
+}
+
+// The CF tree of a plist node; null (with why) for types and texts outside the subset.
+CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::string& why)
+{
+    if (depth > kMaximumDepth) {
+        why = "property list nested too deeply";
+        return nullptr;
+    }
+    bool mutableContainers = mutability != kCFPropertyListImmutable;
+    bool mutableLeaves = mutability == kCFPropertyListMutableContainersAndLeaves;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        UInt8 value = 0;
+        plist_get_bool_val(node, &value);
+        return CFRetain(value ? kCFBooleanTrue : kCFBooleanFalse);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        SInt64 integer = SInt64(value);
+        return CFNumberCreate(nullptr, kCFNumberSInt64Type, &integer);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return CFNumberCreate(nullptr, kCFNumberFloat64Type, &value);
+    }
+    case PLIST_STRING: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        std::u16string chars;
+        bool valid = text && encoding::Decode(kCFStringEncodingUTF8, reinterpret_cast<const UInt8*>(text),
+                                              std::strlen(text), false, chars);
+        std::free(text);
+        if (!valid) {
+            why = "property list string is not valid UTF-8";
+            return nullptr;
+        }
+        return mutableLeaves ? CFTypeRef(StringObject::CreateMutable(std::move(chars)))
+                             : CFTypeRef(StringObject::Create(std::move(chars)));
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(bytes ? length : 0));
+        std::free(bytes);
+        if (!mutableLeaves) return data;
+        CFMutableDataRef copy = CFDataCreateMutableCopy(nullptr, 0, data);
+        CFRelease(data);
+        return copy;
+    }
+    case PLIST_ARRAY: {
+        CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+            CFTypeRef item = FromNode(plist_array_get_item(node, i), mutability, depth + 1, why);
+            if (!item) {
+                CFRelease(array);
+                return nullptr;
+            }
+            CFArrayAppendValue(array, item);
+            CFRelease(item);
+        }
+        if (mutableContainers) return array;
+        CFArrayRef copy = CFArrayCreateCopy(nullptr, array);
+        CFRelease(array);
+        return copy;
+    }
+    case PLIST_DICT: {
+        CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                                      &kCFTypeDictionaryValueCallBacks);
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        for (;;) {
+            char* key = nullptr;
+            plist_t child = nullptr;
+            plist_dict_next_item(node, iterator, &key, &child);
+            if (!child) {
+                std::free(key);
+                break;
+            }
+            std::u16string keyChars;
+            bool validKey = key && encoding::Decode(kCFStringEncodingUTF8, reinterpret_cast<const UInt8*>(key),
+                                                    std::strlen(key), false, keyChars);
+            std::free(key);
+            CFTypeRef item = validKey ? FromNode(child, mutability, depth + 1, why) : nullptr;
+            if (!item) {
+                if (!validKey) why = "property list key is not valid UTF-8";
+                std::free(iterator);
+                CFRelease(dictionary);
+                return nullptr;
+            }
+            CFStringRef keyString = StringObject::Create(std::move(keyChars));
+            CFDictionarySetValue(dictionary, keyString, item);
+            CFRelease(keyString);
+            CFRelease(item);
+        }
+        std::free(iterator);
+        if (mutableContainers) return dictionary;
+        CFDictionaryRef copy = CFDictionaryCreateCopy(nullptr, dictionary);
+        CFRelease(dictionary);
+        return copy;
+    }
+    default: why = "property list holds a type this platform does not read (date or uid)"; return nullptr;
+    }
+}
+
+CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListFormat* format, std::string& why)
+{
+    CFIndex length = CFDataGetLength(data);
+    if (!data || length <= 0 || length > CFIndex(UINT32_MAX)) {
+        why = "no property-list data";
+        return nullptr;
+    }
+    std::string bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(length));
+    bool binary = bytes.starts_with("bplist00");
+    plist_t root = nullptr;
+    {
+        CLocaleScope cLocale;
+        if (binary) plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);
+        else plist_from_xml(bytes.c_str(), uint32_t(bytes.size()), &root);
+    }
+    if (!root) {
+        why = "the data is not a well-formed property list";
+        return nullptr;
+    }
+    Node holder(root);
+    CFPropertyListRef result = FromNode(root, mutability, 0, why);
+    if (result && format) *format = binary ? kCFPropertyListBinaryFormat_v1_0 : kCFPropertyListXMLFormat_v1_0;
+    return result;
+}
+
+CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std::string& why)
+{
+    if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0) {
+        why = "property lists are written only as XML or binary";
+        return nullptr;
+    }
+    Node root(ToNode(propertyList, 0, why));
+    if (!root) return nullptr;
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    {
+        CLocaleScope cLocale;
+        if (format == kCFPropertyListXMLFormat_v1_0) plist_to_xml(root.get(), &bytes, &length);
+        else plist_to_bin(root.get(), &bytes, &length);
+    }
+    if (!bytes) {
+        why = "the property list could not be written";
+        return nullptr;
+    }
+    CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length));
+    std::free(bytes);
+    return data;
+}
+
+// A copy of a property-list tree with the given mutability; null for other objects.
+CFTypeRef DeepCopy(CFTypeRef value, CFOptionFlags mutability, int depth)
+{
+    if (!value || depth > kMaximumDepth) return nullptr;
+    bool mutableContainers = mutability != kCFPropertyListImmutable;
+    bool mutableLeaves = mutability == kCFPropertyListMutableContainersAndLeaves;
+    CFTypeID type = CFGetTypeID(value);
+    if (type == CFBooleanGetTypeID() || type == CFNumberGetTypeID()) return CFRetain(value);
+    if (type == CFStringGetTypeID()) {
+        auto string = static_cast<CFStringRef>(value);
+        return mutableLeaves ? CFTypeRef(CFStringCreateMutableCopy(nullptr, 0, string))
+                             : CFTypeRef(CFStringCreateCopy(nullptr, string));
+    }
+    if (type == CFDataGetTypeID()) {
+        auto data = static_cast<CFDataRef>(value);
+        return mutableLeaves ? CFTypeRef(CFDataCreateMutableCopy(nullptr, 0, data)) : CFDataCreateCopy(nullptr, data);
+    }
+    if (type == CFArrayGetTypeID()) {
+        auto array = static_cast<CFArrayRef>(value);
+        CFMutableArrayRef copy = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+        for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
+            CFTypeRef item = DeepCopy(CFArrayGetValueAtIndex(array, i), mutability, depth + 1);
+            if (!item) {
+                CFRelease(copy);
+                return nullptr;
+            }
+            CFArrayAppendValue(copy, item);
+            CFRelease(item);
+        }
+        if (mutableContainers) return copy;
+        CFArrayRef frozen = CFArrayCreateCopy(nullptr, copy);
+        CFRelease(copy);
+        return frozen;
+    }
+    if (type == CFDictionaryGetTypeID()) {
+        CFMutableDictionaryRef copy = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                                &kCFTypeDictionaryValueCallBacks);
+        for (auto [key, item] : SortedEntries(static_cast<CFDictionaryRef>(value))) {
+            CFTypeRef itemCopy = CFGetTypeID(key) == CFStringGetTypeID() ? DeepCopy(item, mutability, depth + 1) : nullptr;
+            if (!itemCopy) {
+                CFRelease(copy);
+                return nullptr;
+            }
+            CFStringRef keyCopy = StringObject::Create(TextOf(key));
+            CFDictionarySetValue(copy, keyCopy, itemCopy);
+            CFRelease(keyCopy);
+            CFRelease(itemCopy);
+        }
+        if (mutableContainers) return copy;
+        CFDictionaryRef frozen = CFDictionaryCreateCopy(nullptr, copy);
+        CFRelease(copy);
+        return frozen;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+}  // namespace platform::cf
+
+using namespace platform::cf;
+
+CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef, CFDataRef xmlData, CFOptionFlags mutabilityOption,
+                                                  CFStringRef* errorString)
+{
+    if (errorString) *errorString = nullptr;
+    std::string why;
+    CFPropertyListRef result = Read(xmlData, mutabilityOption, nullptr, why);
+    if (!result && errorString) *errorString = StringObject::Create(encoding::FromUtf8(why));
+    return result;
+}
+
+CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef, CFPropertyListRef propertyList)
+{
+    std::string why;
+    return Write(propertyList, kCFPropertyListXMLFormat_v1_0, why);
+}
+
+CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyList, CFPropertyListFormat format,
+                                   CFOptionFlags, CFErrorRef* error)
+{
+    if (error) *error = nullptr;
+    std::string why;
+    CFDataRef data = Write(propertyList, format, why);
+    if (!data && error) *error = CreateError(kCFErrorDomainCocoa, kCFPropertyListWriteInvalidError, why);
+    return data;
+}
+
+CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, CFOptionFlags options,
+                                               CFPropertyListFormat* format, CFErrorRef* error)
+{
+    if (error) *error = nullptr;
+    std::string why;
+    CFPropertyListRef result = Read(data, options, format, why);
+    if (!result && error) *error = CreateError(kCFErrorDomainCocoa, kCFPropertyListReadCorruptError, why);
+    return result;
+}
+
+CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList,
+                                               CFOptionFlags mutabilityOption)
+{
+    return DeepCopy(propertyList, mutabilityOption, 0);
+}
+
+Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format)
+{
+    if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0) return false;
+    std::string why;
+    Node node(ToNode(plist, 0, why));
+    return node != nullptr;
+}
