@@ -16,7 +16,7 @@ public:
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "%s (%d)\n" to standard output and flushes it, only when PDEDebug is set.
-void MyDebugMessage(const char* text, long number);
+void MyDebugMessage(const char* text, int number);
 
 // Prints "file:line: failed assertion `condition'" to standard error and aborts.
 [[noreturn]] void QalAssertFailed(const char* condition, const char* file, unsigned line);

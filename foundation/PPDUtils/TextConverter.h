@@ -69,9 +69,12 @@ public:
     static char nextHexChar(const char** p);
     // The value of a hexadecimal digit, 0 for any other character.
     static short toShort(char c);
-    // Decodes and converts text into a new handle (the caller disposes of it) and its length.
-    OSStatus ppdStringConvert(const char* text, Handle* outHandle, long* outLength);
-    // Runs the converter over the input into the handle, growing it when the output is full.
+    // Decodes the text's hexadecimal substrings and converts it into outHandle (grown as
+    // needed); outLength gets the converted length. 5000 for an empty text or a malformed
+    // substring.
+    OSStatus ppdStringConvert(const char* text, Handle outHandle, long* outLength);
+    // Runs the converter over the input into the handle (made at least 32 bytes), growing it by
+    // its first size whenever the output is full, then flushes the converter.
     OSStatus convertText(TECObjectRef converter, const char* input, ByteCount inputLength, Handle outputHandle,
                          ByteCount* read, ByteCount* written);
     // Grows the handle by growBy bytes, keeping the write position's offset.

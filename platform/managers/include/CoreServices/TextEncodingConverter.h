@@ -1,4 +1,5 @@
-// Text Encoding Conversion Manager: converters between two text encodings, on iconv.
+// Text Encoding Conversion Manager: converters between two text encodings, on the codecs of the
+// CoreFoundation subset (so both convert alike).
 #pragma once
 
 #include <CoreServices/TextCommon.h>
@@ -23,7 +24,8 @@ OSStatus TECClearConverterContextInfo(TECObjectRef converter);
 // Converts as much as fits. A character split at the end of the input is kept for the next
 // call (its bytes count as read). kTECOutputBufferFullStatus when the output filled up before
 // the input was used (the lengths say how far it got); kTextMalformedInputErr for bytes that
-// are not text in the input encoding or have no form in the output encoding.
+// are not text in the input encoding, kTECUnmappableElementErr for a character that has no
+// form in the output encoding.
 OSStatus TECConvertText(TECObjectRef converter, ConstTextPtr inputBuffer, ByteCount inputBufferLength,
                         ByteCount* actualInputLength, TextPtr outputBuffer, ByteCount outputBufferLength,
                         ByteCount* actualOutputLength);

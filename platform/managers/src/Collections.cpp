@@ -1,0 +1,285 @@
+// Collections as a vector of items in insertion order. Flattened form, little-endian:
+// "PDEC", version 1, item count, then per item tag, id, attributes, size and the bytes.
+#include <CoreServices/Collections.h>
+#include <CoreServices/MacMemory.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+struct OpaqueCollection
+{
+    struct Item
+    {
+        CollectionTag tag;
+        SInt32 id;
+        SInt32 attributes;
+        std::vector<UInt8> bytes;
+    };
+    std::vector<Item> items;
+
+    Item* Find(CollectionTag tag, SInt32 id)
+    {
+        for (Item& item : items)
+            if (item.tag == tag && item.id == id)
+                return &item;
+        return nullptr;
+    }
+    Item* At(SInt32 index)  // 1-based
+    {
+        return index >= 1 && size_t(index) <= items.size() ? &items[index - 1] : nullptr;
+    }
+};
+
+namespace {
+
+const UInt8 kMagic[4] = {'P', 'D', 'E', 'C'};
+const UInt32 kVersion = 1;
+const size_t kHeaderSize = 12;
+const size_t kItemHeaderSize = 16;
+
+bool Locked(const OpaqueCollection::Item& item)
+{
+    return (item.attributes & kCollectionLockMask) != 0;
+}
+
+void PutLE32(std::vector<UInt8>& out, UInt32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(UInt8(value >> (8 * i)));
+}
+
+UInt32 GetLE32(const UInt8* p)
+{
+    return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24;
+}
+
+OSErr SetBytes(OpaqueCollection::Item& item, SInt32 itemSize, const void* itemData)
+{
+    try {
+        const UInt8* bytes = static_cast<const UInt8*>(itemData);
+        item.bytes.assign(bytes, bytes + itemSize);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    return noErr;
+}
+
+bool BadData(SInt32 itemSize, const void* itemData)
+{
+    return itemSize < 0 || (itemSize > 0 && !itemData);
+}
+
+}  // namespace
+
+extern "C" {
+
+Collection NewCollection(void)
+{
+    return new (std::nothrow) OpaqueCollection;
+}
+
+void DisposeCollection(Collection c)
+{
+    delete c;
+}
+
+Collection CopyCollection(Collection src, Collection dst)
+{
+    if (!src || !dst)
+        return nullptr;
+    if (src != dst) {
+        try {
+            dst->items = src->items;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return dst;
+}
+
+SInt32 CountCollectionItems(Collection c)
+{
+    return c ? SInt32(c->items.size()) : 0;
+}
+
+OSErr AddCollectionItem(Collection c, CollectionTag tag, SInt32 id, SInt32 itemSize, const void* itemData)
+{
+    if (!c || BadData(itemSize, itemData))
+        return paramErr;
+    if (OpaqueCollection::Item* item = c->Find(tag, id))
+        return Locked(*item) ? OSErr(collectionItemLockedErr) : SetBytes(*item, itemSize, itemData);
+    try {
+        c->items.push_back({tag, id, kCollectionDefaultAttributes, {}});
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    OSErr err = SetBytes(c->items.back(), itemSize, itemData);
+    if (err)
+        c->items.pop_back();
+    return err;
+}
+
+OSErr GetCollectionItem(Collection c, CollectionTag tag, SInt32 id, SInt32* itemSize, void* itemData)
+{
+    if (!c || (itemData && (!itemSize || *itemSize < 0)))
+        return paramErr;
+    OpaqueCollection::Item* item = c->Find(tag, id);
+    if (!item)
+        return collectionItemNotFoundErr;
+    const SInt32 size = SInt32(item->bytes.size());
+    if (itemData)
+        std::memcpy(itemData, item->bytes.data(), size_t(std::min(*itemSize, size)));
+    if (itemSize)
+        *itemSize = size;
+    return noErr;
+}
+
+OSErr RemoveCollectionItem(Collection c, CollectionTag tag, SInt32 id)
+{
+    if (!c)
+        return paramErr;
+    OpaqueCollection::Item* item = c->Find(tag, id);
+    if (!item)
+        return collectionItemNotFoundErr;
+    if (Locked(*item))
+        return collectionItemLockedErr;
+    c->items.erase(c->items.begin() + (item - c->items.data()));
+    return noErr;
+}
+
+OSErr GetCollectionItemInfo(Collection c, CollectionTag tag, SInt32 id, SInt32* index, SInt32* itemSize,
+                            SInt32* attributes)
+{
+    if (!c)
+        return paramErr;
+    OpaqueCollection::Item* item = c->Find(tag, id);
+    if (!item)
+        return collectionItemNotFoundErr;
+    if (index)
+        *index = SInt32(item - c->items.data()) + 1;
+    if (itemSize)
+        *itemSize = SInt32(item->bytes.size());
+    if (attributes)
+        *attributes = item->attributes;
+    return noErr;
+}
+
+OSErr SetCollectionItemInfo(Collection c, CollectionTag tag, SInt32 id, SInt32 whichAttributes,
+                            SInt32 newAttributes)
+{
+    if (!c)
+        return paramErr;
+    OpaqueCollection::Item* item = c->Find(tag, id);
+    if (!item)
+        return collectionItemNotFoundErr;
+    item->attributes = (item->attributes & ~whichAttributes) | (newAttributes & whichAttributes);
+    return noErr;
+}
+
+OSErr GetIndexedCollectionItemInfo(Collection c, SInt32 index, CollectionTag* tag, SInt32* id, SInt32* itemSize,
+                                   SInt32* attributes)
+{
+    if (!c)
+        return paramErr;
+    OpaqueCollection::Item* item = c->At(index);
+    if (!item)
+        return collectionIndexRangeErr;
+    if (tag)
+        *tag = item->tag;
+    if (id)
+        *id = item->id;
+    if (itemSize)
+        *itemSize = SInt32(item->bytes.size());
+    if (attributes)
+        *attributes = item->attributes;
+    return noErr;
+}
+
+OSErr ReplaceIndexedCollectionItem(Collection c, SInt32 index, SInt32 itemSize, const void* itemData)
+{
+    if (!c || BadData(itemSize, itemData))
+        return paramErr;
+    OpaqueCollection::Item* item = c->At(index);
+    if (!item)
+        return collectionIndexRangeErr;
+    return Locked(*item) ? OSErr(collectionItemLockedErr) : SetBytes(*item, itemSize, itemData);
+}
+
+OSErr FlattenCollectionToHdl(Collection c, Handle h)
+{
+    if (!c || !h)
+        return paramErr;
+    std::vector<UInt8> out;
+    try {
+        out.assign(kMagic, kMagic + 4);
+        PutLE32(out, kVersion);
+        PutLE32(out, UInt32(c->items.size()));
+        for (const OpaqueCollection::Item& item : c->items) {
+            PutLE32(out, item.tag);
+            PutLE32(out, UInt32(item.id));
+            PutLE32(out, UInt32(item.attributes));
+            PutLE32(out, UInt32(item.bytes.size()));
+            out.insert(out.end(), item.bytes.begin(), item.bytes.end());
+        }
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    SetHandleSize(h, Size(out.size()));
+    if (OSErr err = MemError())
+        return err;
+    std::memcpy(*h, out.data(), out.size());
+    return noErr;
+}
+
+OSErr UnflattenCollectionFromHdl(Collection c, Handle h)
+{
+    if (!c || !h)
+        return paramErr;
+    const size_t length = size_t(GetHandleSize(h));
+    const UInt8* bytes = reinterpret_cast<const UInt8*>(*h);
+    if (length >= 4 && std::memcmp(bytes, kMagic, 4) != 0)
+        return collectionVersionErr;
+    if (length < kHeaderSize)
+        return paramErr;
+    if (GetLE32(bytes + 4) != kVersion)
+        return collectionVersionErr;
+    const UInt32 count = GetLE32(bytes + 8);
+    // Every item needs its header, so the count can't exceed what the bytes hold.
+    if (count > (length - kHeaderSize) / kItemHeaderSize)
+        return paramErr;
+
+    std::vector<OpaqueCollection::Item> read;
+    try {
+        read.reserve(count);
+        size_t at = kHeaderSize;
+        for (UInt32 i = 0; i < count; ++i) {
+            if (length - at < kItemHeaderSize)
+                return paramErr;
+            const UInt8* p = bytes + at;
+            const UInt32 size = GetLE32(p + 12);
+            at += kItemHeaderSize;
+            if (size > length - at || size > 0x7FFFFFFF)
+                return paramErr;
+            read.push_back({GetLE32(p), SInt32(GetLE32(p + 4)), SInt32(GetLE32(p + 8)),
+                            std::vector<UInt8>(bytes + at, bytes + at + size)});
+            at += size;
+        }
+        if (at != length)
+            return paramErr;
+        for (const OpaqueCollection::Item& item : read)
+            if (const OpaqueCollection::Item* existing = c->Find(item.tag, item.id); existing && Locked(*existing))
+                return collectionItemLockedErr;
+        for (OpaqueCollection::Item& item : read) {
+            if (OpaqueCollection::Item* existing = c->Find(item.tag, item.id))
+                *existing = std::move(item);
+            else
+                c->items.push_back(std::move(item));
+        }
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    return noErr;
+}
+}
