@@ -1,0 +1,96 @@
+#include "PPDFile/PPDFileStream.h"
+
+#include <CoreServices/MacMemory.h>
+
+#include <algorithm>
+#include <cstring>
+
+PPDFileStream::PPDFileStream(PPDFile* file, bool chunked)
+    : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mHasPushedBack(false)
+{
+    if (!file) {
+        mStatus = kBad;
+        return;
+    }
+    if (chunked) {
+        TakeHandle(kChunkSize);
+    } else {
+        // Try the whole file; when memory is short fall back to chunks of half the size, but
+        // never below one line's worth, and a small file is still read.
+        long size = long(file->dataForkSize());
+        if (size < 1) return;
+        while (!mBuffer && !TakeHandle(size) && size > 256) {
+            mChunked = true;
+            size /= 2;
+        }
+    }
+    Setup();
+}
+
+PPDFileStream::~PPDFileStream()
+{
+    if (!mBuffer) return;
+    if (mTemporary) {
+        OSErr ignored;
+        TempDisposeHandle(mBuffer, &ignored);
+    } else {
+        DisposeHandle(mBuffer);
+    }
+}
+
+bool PPDFileStream::TakeHandle(long size)
+{
+    OSErr error = noErr;
+    mBuffer = TempNewHandle(size, &error);
+    mTemporary = mBuffer != nullptr;
+    if (!mBuffer) mBuffer = NewHandle(size);
+    return mBuffer != nullptr;
+}
+
+void PPDFileStream::Setup()
+{
+    if (!mBuffer || !mFile) return;
+    unsigned long count = static_cast<unsigned long>(GetHandleSize(mBuffer));
+    if (!mFile->dataForkOpen() && mFile->openDataFork(fsRdPerm) != noErr) {
+        mStatus = kBad;
+        return;
+    }
+    OSErr error = mFile->dataForkRead(*mBuffer, &count);
+    if (error != noErr && error != eofErr) {
+        mStatus = kBad;
+        return;
+    }
+    PPDStream::Setup(*mBuffer, long(count));
+}
+
+bool PPDFileStream::GetLine(char* line)
+{
+    if (mHasPushedBack) {
+        mHasPushedBack = false;
+        const size_t length = std::min(mPushedBack.size(), size_t(kMaxLineBytes - 1));
+        memcpy(line, mPushedBack.data(), length);
+        line[length] = 0;
+        return true;
+    }
+    if (PPDStream::GetLine(line)) return true;
+    if (!mChunked || mStatus != kEndOfData) return false;
+    Setup();
+    return FixLine(line);
+}
+
+bool PPDFileStream::FixLine(char* line)
+{
+    char rest[kMaxLineBytes + 1];
+    if (!PPDStream::GetLine(rest)) return false;
+    size_t have = strlen(line);
+    size_t more = strlen(rest);
+    if (have + more >= size_t(kMaxLineBytes)) return false;
+    memcpy(line + have, rest, more + 1);
+    return true;
+}
+
+void PPDFileStream::PushBackLine(const char* line)
+{
+    mPushedBack = line ? line : "";
+    mHasPushedBack = true;
+}

@@ -1,0 +1,40 @@
+// A PPDStream whose bytes come from a PPDFile, the whole file at once or in chunks of 10000 bytes.
+#pragma once
+
+#include "PPDFile/PPDFile.h"
+#include "PPDFile/PPDStream.h"
+
+#include <string>
+
+class PPDFileStream : public PPDStream
+{
+public:
+    static constexpr long kChunkSize = 10000;
+
+    // The parser always reads chunked; a null file makes a bad stream.
+    PPDFileStream(PPDFile* file, bool chunked);
+    ~PPDFileStream() override;
+    PPDFileStream(const PPDFileStream&) = delete;
+    PPDFileStream& operator=(const PPDFileStream&) = delete;
+
+    // Refills the buffer from the file's data fork, opening it for reading when needed.
+    void Setup();
+    // Chunked, a line that runs past the end of a chunk comes back joined with its rest; the
+    // joined line obeys the same 254-character limit.
+    bool GetLine(char* line) override;
+    // Reads one more line and appends it to line when it fits.
+    bool FixLine(char* line);
+    // Hands a line that was read back to the stream: the next GetLine answers it (true) before
+    // reading on, so a reader may look at the next line wherever chunks end.
+    void PushBackLine(const char* line);
+
+private:
+    bool TakeHandle(long size);
+
+    Handle mBuffer;
+    bool mTemporary;
+    bool mChunked;
+    PPDFile* mFile;
+    std::string mPushedBack;
+    bool mHasPushedBack;
+};

@@ -1,0 +1,52 @@
+// PPDXRangeOf<T>: what the integer and the floating-point range controls share: a value with
+// limits, a step and a default, written into the control's code in place of its "<keyword>".
+#pragma once
+
+#include "PPDObjects/PPDXControl.h"
+
+template <class T> class PPDXRangeOf : public PPDXControl
+{
+public:
+    // The control's items, the range marker, then value, minimum, maximum, increment and default
+    // (4 bytes each).
+    OSStatus Save(Settings& settings, const SInt32& id) override;
+    void ResetToDefaultValue() override { SetValue(mDefault); }
+    // The feature block with the value as an integer, as option and in the code.
+    SInt32 PostScript(unsigned char* buffer) override;
+    // Reads the saved value (a 4-byte item; another size changes nothing).
+    OSStatus Restore(Settings& settings, const SInt32& id) override;
+    // "%d" of an integer value, "%f" of a floating-point one.
+    CFStringRef GetCurrentControlValueString() override;
+    // The number the text reads as, without limits or step; 0 for text that is no number.
+    void SetCurrentControlWithCFString(CFStringRef value) override;
+
+    T MinVal() const { return mMinimum; }
+    T MaxVal() const { return mMaximum; }
+    T Increment() const { return mIncrement; }
+    T DefaultValue() const { return mDefault; }
+    T GetValue() const { return mValue; }
+    // Clamps to the limits, then steps: an integer value becomes the multiple of the increment
+    // nearer to zero; a floating-point value snaps down to a multiple only when it lies within a
+    // hundredth of a step above it.
+    void SetValue(const T& value);
+
+protected:
+    PPDXRangeOf();
+    // Takes over the malloc'ed code; the value starts at the default.
+    PPDXRangeOf(const char* keyword, CFStringRef displayName, PointerList& flags, unsigned char* code,
+                const SInt32& codeLength, T minimum, T maximum, T increment, T defaultValue,
+                const bool& visible);
+    PPDXRangeOf(Settings& settings, const SInt32& id);
+
+private:
+    void TakeValue(T value);
+
+    T mValue;
+    T mMinimum;
+    T mMaximum;
+    T mIncrement;
+    T mDefault;
+};
+
+extern template class PPDXRangeOf<SInt32>;
+extern template class PPDXRangeOf<float>;
