@@ -40,8 +40,9 @@ CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL);
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
-// Looks in Resources/[subDirName/] and then in Resources/<localization>.lproj/[subDirName/] for
-// resourceName, with ".resourceType" appended when a type is given; NULL when absent.
+// Looks in Resources/[subDirName/] and then in the .lproj folders (in the order of the localized
+// strings below) for resourceName, with ".resourceType" appended when a type is given; NULL when
+// absent.
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
                                  CFStringRef subDirName);
 
@@ -50,10 +51,10 @@ CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);
 CFStringRef CFBundleGetIdentifier(CFBundleRef bundle);
 
-// The text of key in the table (NULL: "Localizable") of the bundle's localization (the preferred
-// localization, else the Info.plist's development region, else "en", whichever has a .lproj
-// folder), else of Resources/<Table>.strings; when absent, value, or key when value is NULL or
-// empty. +1.
+// The text of key in the table (NULL: "Localizable"), looked up in
+// Resources/<language>.lproj/<Table>.strings for the preferred localization, then the Info.plist's
+// development region, then "en", and last in Resources/<Table>.strings; when absent, value, or
+// key when value is NULL or empty. +1.
 CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value, CFStringRef tableName);
 
 Boolean CFBundleLoadExecutable(CFBundleRef bundle);

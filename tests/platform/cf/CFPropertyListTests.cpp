@@ -1,0 +1,262 @@
+// XML property lists: what we write Python's plistlib reads, what plistlib writes we read, and
+// malformed input answers null with an error.
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <TestSupport.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+CFDataRef DataOf(const std::string& bytes)
+{
+    return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size()));
+}
+
+std::string BytesOf(CFDataRef data)
+{
+    return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(CFDataGetLength(data)));
+}
+
+CFNumberRef Int(SInt64 value) { return CFNumberCreate(nullptr, kCFNumberSInt64Type, &value); }
+
+void Add(CFMutableArrayRef array, CFTypeRef value)
+{
+    CFArrayAppendValue(array, value);
+    CFRelease(value);
+}
+
+void Set(CFMutableDictionaryRef dictionary, const char* key, CFTypeRef value)
+{
+    CFStringRef name = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    CFDictionarySetValue(dictionary, name, value);
+    CFRelease(name);
+    CFRelease(value);
+}
+
+CFMutableDictionaryRef NewDictionary()
+{
+    return CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+}
+
+CFMutableArrayRef NewArray() { return CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks); }
+
+// Prints a plistlib value as canonical JSON (data as "b64:...").
+const char* kDumpAsJson = "import base64, json, plistlib, sys\n"
+                          "def plain(v):\n"
+                          "    if isinstance(v, bytes): return 'b64:' + base64.b64encode(v).decode()\n"
+                          "    if isinstance(v, dict): return {k: plain(x) for k, x in v.items()}\n"
+                          "    if isinstance(v, list): return [plain(x) for x in v]\n"
+                          "    return v\n"
+                          "print(json.dumps(plain(plistlib.loads(sys.stdin.buffer.read())), sort_keys=True, "
+                          "ensure_ascii=True))\n";
+
+TEST(CFPropertyList, WrittenXmlIsReadByPlistlib)
+{
+    CFMutableDictionaryRef root = NewDictionary();
+    CFMutableArrayRef integers = NewArray();
+    for (SInt64 value : {0LL, -9LL, 81LL, 2147483647LL, -2147483648LL, 5000000000LL}) Add(integers, Int(value));
+    Set(root, "integers", integers);
+    const UInt8 bytes[] = {0x00, 0x01, 0xFF, '<', '&', '\n'};
+    Set(root, "data", CFDataCreate(nullptr, bytes, sizeof bytes));
+    Set(root, "markup", CFStringCreateWithCString(nullptr, "a<b>&c\"d' ]]>", kCFStringEncodingUTF8));
+    Set(root, "unicode", CFStringCreateWithCString(nullptr, "Caf\xC3\xA9 \xE2\x98\x95", kCFStringEncodingUTF8));
+    CFMutableArrayRef nested = NewArray();
+    CFMutableDictionaryRef inner = NewDictionary();
+    CFMutableArrayRef list = NewArray();
+    Add(list, Int(1));
+    CFMutableDictionaryRef deep = NewDictionary();
+    Set(deep, "deep", CFRetain(CFSTR("x")));
+    Add(list, deep);
+    Set(inner, "inner", list);
+    Add(nested, inner);
+    Add(nested, NewArray());
+    Set(root, "nested", nested);
+    double real = 2.5;
+    Set(root, "real", CFNumberCreate(nullptr, kCFNumberDoubleType, &real));
+    Set(root, "flag", CFRetain(kCFBooleanTrue));
+    Set(root, "empty", NewDictionary());
+
+    CFDataRef xml = CFPropertyListCreateXMLData(nullptr, root);
+    ASSERT_NE(xml, nullptr);
+    testsupport::CommandResult result = testsupport::RunPython(kDumpAsJson, BytesOf(xml));
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out,
+              "{\"data\": \"b64:AAH/PCYK\", \"empty\": {}, \"flag\": true, \"integers\": [0, -9, 81, 2147483647, "
+              "-2147483648, 5000000000], \"markup\": \"a<b>&c\\\"d' ]]>\", \"nested\": [{\"inner\": [1, {\"deep\": "
+              "\"x\"}]}, []], \"real\": 2.5, \"unicode\": \"Caf\\u00e9 \\u2615\"}\n");
+
+    // And it reads back equal.
+    CFPropertyListFormat format = 0;
+    CFPropertyListRef back = CFPropertyListCreateWithData(nullptr, xml, kCFPropertyListImmutable, &format, nullptr);
+    EXPECT_EQ(format, kCFPropertyListXMLFormat_v1_0);
+    EXPECT_TRUE(CFEqual(back, root));
+    CFRelease(back);
+    CFRelease(xml);
+    CFRelease(root);
+}
+
+// The job-ticket shape: one array of alternating sites and PostScript bytes.
+TEST(CFPropertyList, AlternatingSitesAndDataReadByPlistlib)
+{
+    CFMutableArrayRef entries = NewArray();
+    Add(entries, Int(-9));
+    Add(entries, DataOf("*QvImageShift"));
+    Add(entries, Int(81));
+    Add(entries, DataOf("%%BeginFeature: *QvImageShift True\n(x) pop\n%%EndFeature\n"));
+    CFDataRef xml = CFPropertyListCreateData(nullptr, entries, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
+    testsupport::CommandResult result = testsupport::RunPython(
+        "import plistlib, sys\nfor v in plistlib.loads(sys.stdin.buffer.read()):\n"
+        "    print(v if isinstance(v, int) else v.decode())\n",
+        BytesOf(xml));
+    EXPECT_EQ(result.out, "-9\n*QvImageShift\n81\n%%BeginFeature: *QvImageShift True\n(x) pop\n%%EndFeature\n\n");
+    CFRelease(xml);
+    CFRelease(entries);
+}
+
+TEST(CFPropertyList, PlistlibFilesAreRead)
+{
+    for (const char* format : {"FMT_XML", "FMT_BINARY"}) {
+        std::string program = std::string("import plistlib, sys\n"
+                                          "v = {'PCFILENAME': ['A.PPD', 'b.ppd'], 'n': -42, 'big': 2**40, 'r': 0.125,\n"
+                                          "     't': True, 'f': False, 'd': bytes([0, 200, 255]),\n"
+                                          "     's': 'x < y & \\u00e9', 'nest': [{'k': []}]}\n"
+                                          "sys.stdout.buffer.write(plistlib.dumps(v, fmt=plistlib.") +
+                              format + "))\n";
+        testsupport::CommandResult result = testsupport::RunPython(program);
+        ASSERT_EQ(result.status, 0) << format;
+        CFDataRef data = DataOf(result.out);
+        CFStringRef error = nullptr;
+        CFPropertyListRef list = CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListImmutable, &error);
+        ASSERT_NE(list, nullptr) << format;
+        EXPECT_EQ(error, nullptr);
+        auto root = static_cast<CFDictionaryRef>(list);
+        ASSERT_EQ(CFGetTypeID(root), CFDictionaryGetTypeID());
+        auto names = static_cast<CFArrayRef>(CFDictionaryGetValue(root, CFSTR("PCFILENAME")));
+        ASSERT_EQ(CFArrayGetCount(names), 2);
+        EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(names, 1), CFSTR("b.ppd")));
+        SInt32 n = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(root, CFSTR("n"))), kCFNumberSInt32Type, &n);
+        EXPECT_EQ(n, -42);
+        SInt64 big = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(root, CFSTR("big"))), kCFNumberSInt64Type, &big);
+        EXPECT_EQ(big, 1LL << 40);
+        double r = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(root, CFSTR("r"))), kCFNumberDoubleType, &r);
+        EXPECT_EQ(r, 0.125);
+        EXPECT_EQ(CFDictionaryGetValue(root, CFSTR("t")), kCFBooleanTrue);
+        EXPECT_EQ(CFDictionaryGetValue(root, CFSTR("f")), kCFBooleanFalse);
+        auto bytes = static_cast<CFDataRef>(CFDictionaryGetValue(root, CFSTR("d")));
+        EXPECT_EQ(BytesOf(bytes), std::string("\x00\xC8\xFF", 3));
+        CFStringRef expected = CFStringCreateWithCString(nullptr, "x < y & \xC3\xA9", kCFStringEncodingUTF8);
+        EXPECT_TRUE(CFEqual(CFDictionaryGetValue(root, CFSTR("s")), expected));
+        CFRelease(expected);
+        CFRelease(list);
+        CFRelease(data);
+    }
+}
+
+TEST(CFPropertyList, MalformedInputAnswersNullWithAnError)
+{
+    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    const std::string cases[] = {
+        "",
+        "garbage",
+        header + "<array><integer>1</array></plist>",
+        header + "<dict><key>a</key><string>unterminated",
+        header + "<date>2003-01-01T00:00:00Z</date></plist>",
+        std::string("bplist00\x01\x02\x03", 11),
+        header + "<string>\xFF\xFE</string></plist>",
+        header + std::string(2000, '<') + "</plist>",
+    };
+    for (const std::string& text : cases) {
+        CFDataRef data = DataOf(text);
+        CFStringRef errorString = nullptr;
+        EXPECT_EQ(CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListImmutable, &errorString), nullptr)
+            << text.substr(0, 60);
+        EXPECT_NE(errorString, nullptr);
+        if (errorString) CFRelease(errorString);
+        CFErrorRef error = nullptr;
+        EXPECT_EQ(CFPropertyListCreateWithData(nullptr, data, 0, nullptr, &error), nullptr);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(CFErrorGetCode(error), kCFPropertyListReadCorruptError);
+        EXPECT_TRUE(CFEqual(CFErrorGetDomain(error), kCFErrorDomainCocoa));
+        CFRelease(error);
+        CFRelease(data);
+    }
+    EXPECT_EQ(CFPropertyListCreateFromXMLData(nullptr, nullptr, 0, nullptr), nullptr);
+}
+
+TEST(CFPropertyList, WritingSomethingElseFails)
+{
+    CFMutableArrayRef array = NewArray();
+    CFURLRef url = CFURLCreateWithString(nullptr, CFSTR("file:///tmp/x"), nullptr);
+    Add(array, url);
+    EXPECT_EQ(CFPropertyListCreateXMLData(nullptr, array), nullptr);
+    CFErrorRef error = nullptr;
+    EXPECT_EQ(CFPropertyListCreateData(nullptr, array, kCFPropertyListXMLFormat_v1_0, 0, &error), nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(CFErrorGetCode(error), kCFPropertyListWriteInvalidError);
+    CFRelease(error);
+    EXPECT_FALSE(CFPropertyListIsValid(array, kCFPropertyListXMLFormat_v1_0));
+    CFRelease(array);
+
+    int key = 1;
+    CFNumberRef numberKey = CFNumberCreate(nullptr, kCFNumberIntType, &key);
+    CFMutableDictionaryRef dictionary = NewDictionary();
+    CFDictionarySetValue(dictionary, numberKey, CFSTR("v"));
+    EXPECT_EQ(CFPropertyListCreateXMLData(nullptr, dictionary), nullptr);
+    CFRelease(dictionary);
+    CFRelease(numberKey);
+}
+
+TEST(CFPropertyList, MutabilityOptions)
+{
+    CFDataRef xml = DataOf("<plist version=\"1.0\"><array><string>s</string><data>AAE=</data>"
+                           "<dict><key>k</key><array/></dict></array></plist>");
+    CFPropertyListRef immutable = CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListImmutable, nullptr);
+    EXPECT_DEATH(CFArrayAppendValue((CFMutableArrayRef)immutable, CFSTR("x")), "immutable");
+
+    auto containers = (CFMutableArrayRef)CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListMutableContainers, nullptr);
+    CFArrayAppendValue(containers, CFSTR("x"));
+    auto inner = (CFMutableDictionaryRef)CFArrayGetValueAtIndex(containers, 2);
+    CFDictionarySetValue(inner, CFSTR("new"), CFSTR("v"));
+    EXPECT_EQ(CFDictionaryGetCount(inner), 2);
+    EXPECT_DEATH(CFStringAppend((CFMutableStringRef)CFArrayGetValueAtIndex(containers, 0), CFSTR("x")), "immutable");
+
+    auto leaves =
+        (CFArrayRef)CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListMutableContainersAndLeaves, nullptr);
+    CFStringAppend((CFMutableStringRef)CFArrayGetValueAtIndex(leaves, 0), CFSTR("!"));
+    CFDataAppendBytes((CFMutableDataRef)CFArrayGetValueAtIndex(leaves, 1), reinterpret_cast<const UInt8*>("z"), 1);
+    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(leaves, 0), CFSTR("s!")));
+    EXPECT_EQ(CFDataGetLength((CFDataRef)CFArrayGetValueAtIndex(leaves, 1)), 3);
+
+    CFPropertyListRef copy = CFPropertyListCreateDeepCopy(nullptr, leaves, kCFPropertyListImmutable);
+    EXPECT_TRUE(CFEqual(copy, leaves));
+    EXPECT_NE(CFArrayGetValueAtIndex((CFArrayRef)copy, 0), CFArrayGetValueAtIndex(leaves, 0));
+    CFRelease(copy);
+    CFRelease(leaves);
+    CFRelease(containers);
+    CFRelease(immutable);
+    CFRelease(xml);
+}
+
+TEST(CFPropertyList, BinaryRoundTrip)
+{
+    CFMutableArrayRef array = NewArray();
+    Add(array, Int(-1));
+    Add(array, CFStringCreateWithCString(nullptr, "\xE2\x82\xAC", kCFStringEncodingUTF8));
+    CFDataRef binary = CFPropertyListCreateData(nullptr, array, kCFPropertyListBinaryFormat_v1_0, 0, nullptr);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(BytesOf(binary).substr(0, 8), "bplist00");
+    CFPropertyListFormat format = 0;
+    CFPropertyListRef back = CFPropertyListCreateWithData(nullptr, binary, 0, &format, nullptr);
+    EXPECT_EQ(format, kCFPropertyListBinaryFormat_v1_0);
+    EXPECT_TRUE(CFEqual(back, array));
+    CFRelease(back);
+    CFRelease(binary);
+    CFRelease(array);
+}
+
+}  // namespace
