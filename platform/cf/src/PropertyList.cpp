@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <plist/plist.h>
 #include <string>
@@ -96,6 +97,34 @@ plist_t ToNode(CFTypeRef value, int depth, std::string& why)
     return nullptr;
 }
 
+// An array of count items made by item(i) (+1 each), mutable or not; null when an item is null.
+CFTypeRef MakeArray(size_t count, const std::function<CFTypeRef(size_t)>& item, bool mutableContainers)
+{
+    CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    for (size_t i = 0; i < count; ++i) {
+        CFTypeRef value = item(i);
+        if (!value) {
+            CFRelease(array);
+            return nullptr;
+        }
+        CFArrayAppendValue(array, value);
+        CFRelease(value);
+    }
+    if (mutableContainers) return array;
+    CFArrayRef frozen = CFArrayCreateCopy(nullptr, array);
+    CFRelease(array);
+    return frozen;
+}
+
+// The dictionary as the caller asked for it (consumes the mutable one).
+CFTypeRef Finish(CFMutableDictionaryRef dictionary, bool mutableContainers)
+{
+    if (mutableContainers) return dictionary;
+    CFDictionaryRef frozen = CFDictionaryCreateCopy(nullptr, dictionary);
+    CFRelease(dictionary);
+    return frozen;
+}
+
 // The CF tree of a plist node; null (with why) for types and texts outside the subset.
 CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::string& why)
 {
@@ -147,22 +176,11 @@ CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::strin
         CFRelease(data);
         return copy;
     }
-    case PLIST_ARRAY: {
-        CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-        for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
-            CFTypeRef item = FromNode(plist_array_get_item(node, i), mutability, depth + 1, why);
-            if (!item) {
-                CFRelease(array);
-                return nullptr;
-            }
-            CFArrayAppendValue(array, item);
-            CFRelease(item);
-        }
-        if (mutableContainers) return array;
-        CFArrayRef copy = CFArrayCreateCopy(nullptr, array);
-        CFRelease(array);
-        return copy;
-    }
+    case PLIST_ARRAY:
+        return MakeArray(
+            plist_array_get_size(node),
+            [&](size_t i) { return FromNode(plist_array_get_item(node, uint32_t(i)), mutability, depth + 1, why); },
+            mutableContainers);
     case PLIST_DICT: {
         CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
                                                                       &kCFTypeDictionaryValueCallBacks);
@@ -193,10 +211,7 @@ CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::strin
             CFRelease(item);
         }
         std::free(iterator);
-        if (mutableContainers) return dictionary;
-        CFDictionaryRef copy = CFDictionaryCreateCopy(nullptr, dictionary);
-        CFRelease(dictionary);
-        return copy;
+        return Finish(dictionary, mutableContainers);
     }
     default: why = "property list holds a type this platform does not read (date or uid)"; return nullptr;
     }
@@ -270,20 +285,10 @@ CFTypeRef DeepCopy(CFTypeRef value, CFOptionFlags mutability, int depth)
     }
     if (type == CFArrayGetTypeID()) {
         auto array = static_cast<CFArrayRef>(value);
-        CFMutableArrayRef copy = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-        for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
-            CFTypeRef item = DeepCopy(CFArrayGetValueAtIndex(array, i), mutability, depth + 1);
-            if (!item) {
-                CFRelease(copy);
-                return nullptr;
-            }
-            CFArrayAppendValue(copy, item);
-            CFRelease(item);
-        }
-        if (mutableContainers) return copy;
-        CFArrayRef frozen = CFArrayCreateCopy(nullptr, copy);
-        CFRelease(copy);
-        return frozen;
+        return MakeArray(
+            size_t(CFArrayGetCount(array)),
+            [&](size_t i) { return DeepCopy(CFArrayGetValueAtIndex(array, CFIndex(i)), mutability, depth + 1); },
+            mutableContainers);
     }
     if (type == CFDictionaryGetTypeID()) {
         CFMutableDictionaryRef copy = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
@@ -299,10 +304,7 @@ CFTypeRef DeepCopy(CFTypeRef value, CFOptionFlags mutability, int depth)
             CFRelease(keyCopy);
             CFRelease(itemCopy);
         }
-        if (mutableContainers) return copy;
-        CFDictionaryRef frozen = CFDictionaryCreateCopy(nullptr, copy);
-        CFRelease(copy);
-        return frozen;
+        return Finish(copy, mutableContainers);
     }
     return nullptr;
 }
