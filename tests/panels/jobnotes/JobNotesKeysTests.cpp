@@ -1,0 +1,179 @@
+// The job-notes keys settings file: the sample file through the environment variable, and every
+// malformed file refused as a whole.
+#include "CryptoTestSupport.h"
+#include "JobNotesKeys.h"
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Bytes(const unsigned char* at, size_t n)
+{
+    return std::string(reinterpret_cast<const char*>(at), n);
+}
+
+void ExpectNoKeyMaterial(const JobNotesKeys& keys)
+{
+    EXPECT_FALSE(keys.IsValid());
+    EXPECT_FALSE(keys.Problem().empty());
+    EXPECT_EQ(Bytes(keys.NoteKeyTable(), 56), std::string(56, '\0'));
+    EXPECT_EQ(Bytes(keys.NoteIV(), 16), std::string(16, '\0'));
+    EXPECT_EQ(Bytes(keys.TokenTransportKey(), 32), std::string(32, '\0'));
+}
+
+TEST(JobNotesKeysTest, SampleFileNamedByTheEnvironmentLoads)
+{
+    jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, jncrypto::SampleKeysPath().c_str());
+    JobNotesKeys keys = JobNotesKeys::Load(nullptr);
+    ASSERT_TRUE(keys.IsValid()) << keys.Problem();
+    EXPECT_EQ(keys.Problem(), "");
+    EXPECT_EQ(Bytes(keys.NoteKeyTable(), 56), jncrypto::SampleNoteKeyTable());
+    EXPECT_EQ(Bytes(keys.NoteIV(), 16), jncrypto::SampleNoteIV());
+    EXPECT_EQ(Bytes(keys.TokenTransportKey(), 32), jncrypto::SampleTransportKey());
+
+    // The sample says what it is, in its own text.
+    std::string text = testsupport::ReadFile(jncrypto::SampleKeysPath());
+    EXPECT_NE(text.find("SAMPLE VALUES ONLY"), std::string::npos);
+    EXPECT_NE(text.find("NOT the print controller's keys"), std::string::npos);
+}
+
+// A bundle folder whose Resources may hold a keys file.
+class BundleKeysTest : public ::testing::Test
+{
+protected:
+    CFBundleRef MakeBundle(bool withKeys)
+    {
+        std::string contents = dir.file(withKeys ? "Keyed.plugin/Contents" : "Bare.plugin/Contents");
+        std::filesystem::create_directories(contents + "/Resources");
+        testsupport::WriteFile(
+            contents + "/Info.plist",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+            "<string>com.example.keys.test</string></dict></plist>");
+        if (withKeys)
+            jncrypto::KeysFile(contents + "/Resources/JobNotesKeys.plist", jncrypto::SampleNoteKeyTable(),
+                               jncrypto::SampleNoteIV(), jncrypto::SampleTransportKey());
+        std::string folder = contents.substr(0, contents.size() - std::string("/Contents").size());
+        CFURLRef url = CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
+                                                               reinterpret_cast<const UInt8*>(folder.c_str()),
+                                                               CFIndex(folder.size()), true);
+        CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, url);
+        CFRelease(url);
+        return bundle;
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(BundleKeysTest, BundleResourcesUnlessTheEnvironmentNamesAnotherFile)
+{
+    CFBundleRef keyed = MakeBundle(true);
+    CFBundleRef bare = MakeBundle(false);
+    ASSERT_TRUE(keyed && bare);
+    {
+        jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, nullptr);
+        JobNotesKeys keys = JobNotesKeys::Load(keyed);
+        EXPECT_TRUE(keys.IsValid()) << keys.Problem();
+        EXPECT_EQ(Bytes(keys.NoteIV(), 16), jncrypto::SampleNoteIV());
+        ExpectNoKeyMaterial(JobNotesKeys::Load(bare));
+    }
+    {
+        // The variable wins over the bundle, also when its file is unusable.
+        jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, dir.file("nothing-here.plist").c_str());
+        ExpectNoKeyMaterial(JobNotesKeys::Load(keyed));
+    }
+    {
+        jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, jncrypto::SampleKeysPath().c_str());
+        EXPECT_TRUE(JobNotesKeys::Load(bare).IsValid());
+    }
+    CFRelease(keyed);
+    CFRelease(bare);
+}
+
+TEST(JobNotesKeysTest, WithoutAFileThereAreNoKeys)
+{
+    // Unset, or set to nothing, with no bundle to fall back on.
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, value);
+        ExpectNoKeyMaterial(JobNotesKeys::Load(nullptr));
+    }
+    ExpectNoKeyMaterial(JobNotesKeys());
+    ExpectNoKeyMaterial(JobNotesKeys::LoadFile(nullptr));
+
+    testsupport::TempDir dir;
+    jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, dir.file("missing.plist").c_str());
+    JobNotesKeys keys = JobNotesKeys::Load(nullptr);
+    ExpectNoKeyMaterial(keys);
+    EXPECT_NE(keys.Problem().find("missing.plist"), std::string::npos);
+}
+
+TEST(JobNotesKeysTest, MalformedFilesAreRefusedAsAWhole)
+{
+    const std::string table = jncrypto::SampleNoteKeyTable(), iv = jncrypto::SampleNoteIV(),
+                      transport = jncrypto::SampleTransportKey();
+    testsupport::TempDir dir;
+    struct Case
+    {
+        const char* name;
+        std::string table, iv, transport;
+        const char* blamed;
+    };
+    const Case cases[] = {
+        {"no-table", "", iv, transport, "NoteKeyTable"},
+        {"short-table", table.substr(0, 55), iv, transport, "NoteKeyTable"},
+        {"long-iv", table, iv + "!", transport, "NoteIV"},
+        {"no-iv", table, "", transport, "NoteIV"},
+        {"short-transport", table, iv, transport.substr(0, 16), "TokenTransportKey"},
+        {"no-transport", table, iv, "", "TokenTransportKey"},
+    };
+    for (const Case& c : cases) {
+        JobNotesKeys keys =
+            JobNotesKeys::LoadFile(jncrypto::KeysFile(dir.file(c.name), c.table, c.iv, c.transport).c_str());
+        SCOPED_TRACE(c.name);
+        ExpectNoKeyMaterial(keys);
+        EXPECT_NE(keys.Problem().find(c.blamed), std::string::npos) << keys.Problem();
+    }
+
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } documents[] = {
+        {"empty", ""},
+        {"not-a-plist", "NoteKeyTable = 1234"},
+        {"array", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><data>AAAA</data></array></plist>"},
+        {"string-items", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                         "<key>NoteKeyTable</key><string>" +
+                             table +
+                             "</string>"
+                             "<key>NoteIV</key><string>" +
+                             iv +
+                             "</string>"
+                             "<key>TokenTransportKey</key><string>" +
+                             transport + "</string></dict></plist>"},
+    };
+    for (const auto& d : documents) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.file(d.name), d.content));
+        SCOPED_TRACE(d.name);
+        ExpectNoKeyMaterial(JobNotesKeys::LoadFile(dir.file(d.name).c_str()));
+    }
+    // A folder is not a settings file.
+    ExpectNoKeyMaterial(JobNotesKeys::LoadFile(dir.path().c_str()));
+}
+
+TEST(JobNotesKeysTest, ProblemNeverShowsKeyBytes)
+{
+    testsupport::TempDir dir;
+    const std::string marker = "KEYBYTES";
+    std::string shortTable = marker + std::string(40, 'k'); // 48 bytes: refused
+    JobNotesKeys keys =
+        JobNotesKeys::LoadFile(jncrypto::KeysFile(dir.file("k.plist"), shortTable, jncrypto::SampleNoteIV(),
+                                                  jncrypto::SampleTransportKey())
+                                   .c_str());
+    ASSERT_FALSE(keys.IsValid());
+    EXPECT_EQ(keys.Problem().find(marker), std::string::npos);
+    EXPECT_EQ(keys.Problem().find(jncrypto::SampleNoteIV()), std::string::npos);
+}
+
+} // namespace
