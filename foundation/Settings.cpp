@@ -68,6 +68,16 @@ bool ReadItem(Settings& settings, const UInt32& tag, const SInt32& id, std::vect
     return settings.Get(tag, id, bytes.data(), read, false) == noErr && read == size;
 }
 
+// The start of every iteration step: the outputs zeroed, then 1000 without a collection and
+// 1001 without items.
+OSStatus StartStep(Collection collection, UInt32& tag, SInt32& id, SInt32& size, SInt32& attributes)
+{
+    tag = 0, id = 0, size = 0, attributes = 0;
+    if (!collection)
+        return kSettingsNoCollection;
+    return CountCollectionItems(collection) == 0 ? OSStatus(kSettingsEmpty) : OSStatus(noErr);
+}
+
 }  // namespace
 
 Settings::Settings() : mLastError(noErr), mValid(false), mCollection(NewCollection()), mCursor(0)
@@ -210,22 +220,16 @@ OSStatus Settings::Unlock(const UInt32& tag, const SInt32& id)
 
 OSStatus Settings::First(UInt32& tag, SInt32& id, SInt32& size, SInt32& attributes)
 {
-    tag = 0, id = 0, size = 0, attributes = 0;
-    if (!mCollection)
-        return mLastError = kSettingsNoCollection;
-    if (Count() == 0)
-        return mLastError = kSettingsEmpty;
+    if ((mLastError = StartStep(mCollection, tag, id, size, attributes)) != noErr)
+        return mLastError;
     mCursor = 1;
     return mLastError = GetIndexedCollectionItemInfo(mCollection, mCursor, &tag, &id, &size, &attributes);
 }
 
 OSStatus Settings::Next(UInt32& tag, SInt32& id, SInt32& size, SInt32& attributes)
 {
-    tag = 0, id = 0, size = 0, attributes = 0;
-    if (!mCollection)
-        return mLastError = kSettingsNoCollection;
-    if (Count() == 0)
-        return mLastError = kSettingsEmpty;
+    if ((mLastError = StartStep(mCollection, tag, id, size, attributes)) != noErr)
+        return mLastError;
     if (mCursor >= Count())
         return mLastError = kSettingsPastLastItem;
     ++mCursor;

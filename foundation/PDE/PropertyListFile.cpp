@@ -10,16 +10,11 @@
 
 namespace {
 
-SInt32 URLErrorFromErrno(int error)
+// The CFURL error of a failed write: access refused, or anything else.
+SInt32 WriteError(int error)
 {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return kCFURLResourceNotFoundError;
-    case EACCES:
-    case EPERM:
-    case EROFS: return kCFURLResourceAccessViolationError;
-    default: return kCFURLUnknownError;
-    }
+    return error == EACCES || error == EPERM || error == EROFS ? kCFURLResourceAccessViolationError
+                                                               : kCFURLUnknownError;
 }
 
 // Makes the folders above path that are missing.
@@ -54,7 +49,7 @@ SInt32 ReplaceFile(const std::string& path, const UInt8* bytes, size_t length)
         temporary = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(sCounter++);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return URLErrorFromErrno(errno);
+            return WriteError(errno);
     }
     if (fd < 0)
         return kCFURLUnknownError;
@@ -64,11 +59,11 @@ SInt32 ReplaceFile(const std::string& path, const UInt8* bytes, size_t length)
         fchmod(fd, old.st_mode & 07777);
     SInt32 error = 0;
     if (!WriteAll(fd, bytes, length) || fsync(fd) != 0)
-        error = URLErrorFromErrno(errno);
+        error = WriteError(errno);
     if (close(fd) != 0 && !error)
-        error = URLErrorFromErrno(errno);
+        error = WriteError(errno);
     if (!error && rename(temporary.c_str(), path.c_str()) != 0)
-        error = URLErrorFromErrno(errno);
+        error = WriteError(errno);
     if (error)
         unlink(temporary.c_str());
     return error;

@@ -129,7 +129,7 @@ OSErr GetCollectionItem(Collection c, CollectionTag tag, SInt32 id, SInt32* item
     if (!item)
         return collectionItemNotFoundErr;
     const SInt32 size = SInt32(item->bytes.size());
-    if (itemData)
+    if (itemData && size > 0 && *itemSize > 0)
         std::memcpy(itemData, item->bytes.data(), size_t(std::min(*itemSize, size)));
     if (itemSize)
         *itemSize = size;

@@ -60,8 +60,8 @@ private:
 
 DirectoryIds& Directories()
 {
-    static DirectoryIds ids;
-    return ids;
+    static auto* ids = new DirectoryIds;  // never destroyed: late calls at exit still find it
+    return *ids;
 }
 
 struct Fork
@@ -111,8 +111,8 @@ private:
 
 ForkTable& Forks()
 {
-    static ForkTable table;
-    return table;
+    static auto* table = new ForkTable;
+    return *table;
 }
 
 OSErr ErrorFromErrno(int error)
@@ -184,6 +184,20 @@ bool IsDirectory(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Checks a read or write: its count and buffer, its fork, and that the fork was not opened with
+// the one permission that refuses it. wanted gets the count asked for; *count becomes 0.
+OSErr BeginTransfer(SInt16 refNum, SInt32* count, const void* buffer, SInt8 refusedPermission, OSErr refusal,
+                    SInt32& wanted, Fork& fork)
+{
+    if (!count || *count < 0 || (!buffer && *count))
+        return paramErr;
+    wanted = *count;
+    *count = 0;
+    if (!Forks().Get(refNum, fork))
+        return rfNumErr;
+    return fork.permission == refusedPermission ? refusal : OSErr(noErr);
 }
 
 OSErr StatFile(const char* path, struct stat& info)
@@ -283,15 +297,10 @@ OSErr FSClose(SInt16 refNum)
 
 OSErr FSRead(SInt16 refNum, SInt32* count, void* buffer)
 {
-    if (!count || *count < 0 || (!buffer && *count))
-        return paramErr;
-    const SInt32 wanted = *count;
-    *count = 0;
+    SInt32 wanted;
     Fork fork;
-    if (!Forks().Get(refNum, fork))
-        return rfNumErr;
-    if (fork.permission == fsWrPerm)
-        return permErr;
+    if (OSErr err = BeginTransfer(refNum, count, buffer, fsWrPerm, permErr, wanted, fork))
+        return err;
     SInt32 got = 0;
     while (got < wanted) {
         const ssize_t n = read(fork.fd, static_cast<char*>(buffer) + got, size_t(wanted - got));
@@ -311,15 +320,10 @@ OSErr FSRead(SInt16 refNum, SInt32* count, void* buffer)
 
 OSErr FSWrite(SInt16 refNum, SInt32* count, const void* buffer)
 {
-    if (!count || *count < 0 || (!buffer && *count))
-        return paramErr;
-    const SInt32 wanted = *count;
-    *count = 0;
+    SInt32 wanted;
     Fork fork;
-    if (!Forks().Get(refNum, fork))
-        return rfNumErr;
-    if (fork.permission == fsRdPerm)
-        return wrPermErr;
+    if (OSErr err = BeginTransfer(refNum, count, buffer, fsRdPerm, wrPermErr, wanted, fork))
+        return err;
     SInt32 done = 0;
     while (done < wanted) {
         const ssize_t n = write(fork.fd, static_cast<const char*>(buffer) + done, size_t(wanted - done));

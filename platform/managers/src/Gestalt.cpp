@@ -6,8 +6,18 @@
 
 namespace {
 
-std::mutex sMutex;
-std::map<OSType, long> sValues;
+// Process-wide and never destroyed, so that late calls at exit still find it.
+struct Registry
+{
+    std::mutex mutex;
+    std::map<OSType, long> values;
+};
+
+Registry& TheRegistry()
+{
+    static auto* registry = new Registry;
+    return *registry;
+}
 
 }  // namespace
 
@@ -15,9 +25,10 @@ extern "C" {
 
 OSErr Gestalt(OSType selector, long* response)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
-    auto found = sValues.find(selector);
-    if (found == sValues.end())
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto found = registry.values.find(selector);
+    if (found == registry.values.end())
         return gestaltUndefSelectorErr;
     if (!response)
         return paramErr;
@@ -27,15 +38,17 @@ OSErr Gestalt(OSType selector, long* response)
 
 OSErr NewGestaltValue(OSType selector, long newValue)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
-    return sValues.emplace(selector, newValue).second ? OSErr(noErr) : OSErr(gestaltDupSelectorErr);
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.values.emplace(selector, newValue).second ? OSErr(noErr) : OSErr(gestaltDupSelectorErr);
 }
 
 OSErr ReplaceGestaltValue(OSType selector, long replacementValue)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
-    auto found = sValues.find(selector);
-    if (found == sValues.end())
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto found = registry.values.find(selector);
+    if (found == registry.values.end())
         return gestaltUndefSelectorErr;
     found->second = replacementValue;
     return noErr;
@@ -43,7 +56,8 @@ OSErr ReplaceGestaltValue(OSType selector, long replacementValue)
 
 OSErr DeleteGestaltValue(OSType selector)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
-    return sValues.erase(selector) ? OSErr(noErr) : OSErr(gestaltUndefSelectorErr);
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.values.erase(selector) ? OSErr(noErr) : OSErr(gestaltUndefSelectorErr);
 }
 }

@@ -47,26 +47,38 @@ struct ResourceFile
 
 thread_local OSErr sResError = noErr;
 
-std::mutex sMutex;
-std::vector<std::unique_ptr<ResourceFile>> sChain;  // opening order
-ResFileRefNum sCurrent = kResFileNone;
+// Process-wide and never destroyed, so that files closed late at exit still find it.
+struct State
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<ResourceFile>> chain;  // opening order
+    ResFileRefNum current = kResFileNone;
+};
+
+State& TheState()
+{
+    static auto* state = new State;
+    return *state;
+}
 
 size_t IndexOf(ResFileRefNum refNum)
 {
-    for (size_t i = 0; i < sChain.size(); ++i)
-        if (sChain[i]->refNum == refNum)
+    const auto& chain = TheState().chain;
+    for (size_t i = 0; i < chain.size(); ++i)
+        if (chain[i]->refNum == refNum)
             return i;
     return SIZE_MAX;
 }
 
-// The resource in the current file or a file opened before it.
+// The resource in the current file or a file opened before it (the state's lock is held).
 Resource* Find(ResType type, ResID id)
 {
-    const size_t current = IndexOf(sCurrent);
+    State& state = TheState();
+    const size_t current = IndexOf(state.current);
     if (current == SIZE_MAX)
         return nullptr;
     for (size_t i = current + 1; i-- > 0;) {
-        auto& resources = sChain[i]->resources;
+        auto& resources = state.chain[i]->resources;
         auto byType = resources.find(type);
         if (byType == resources.end())
             continue;
@@ -126,6 +138,28 @@ bool ParseValue(ResType type, plist_t node, const std::string& folder, Resource&
     }
 }
 
+// Calls visit(key, value) for each entry of a dictionary until it answers false; false when the
+// node is no dictionary or a visit answered false.
+template <class Visit>
+bool EachEntry(plist_t dictionary, Visit visit)
+{
+    if (plist_get_node_type(dictionary) != PLIST_DICT)
+        return false;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    std::unique_ptr<void, void (*)(void*)> iteratorOwner(iterator, std::free);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        if (!value)
+            return true;
+        std::unique_ptr<char, void (*)(void*)> keyOwner(key, std::free);
+        if (!visit(key, value))
+            return false;
+    }
+}
+
 // The file's resources; mapReadErr when it is not a resource file of this form.
 OSErr Parse(const std::string& xml, const std::string& folder, ResourceFile& file)
 {
@@ -134,37 +168,14 @@ OSErr Parse(const std::string& xml, const std::string& folder, ResourceFile& fil
     if (!root)
         return mapReadErr;
     std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
-    if (plist_get_node_type(root) != PLIST_DICT)
-        return mapReadErr;
-    plist_dict_iter types = nullptr;
-    plist_dict_new_iter(root, &types);
-    std::unique_ptr<void, void (*)(void*)> typesOwner(types, std::free);
-    for (;;) {
-        char* typeKey = nullptr;
-        plist_t byId = nullptr;
-        plist_dict_next_item(root, types, &typeKey, &byId);
-        if (!byId)
-            break;
-        std::unique_ptr<char, void (*)(void*)> typeKeyOwner(typeKey, std::free);
+    const bool parsed = EachEntry(root, [&](const char* typeKey, plist_t byId) {
         ResType type;
-        if (!ParseType(typeKey, type) || plist_get_node_type(byId) != PLIST_DICT)
-            return mapReadErr;
-        plist_dict_iter ids = nullptr;
-        plist_dict_new_iter(byId, &ids);
-        std::unique_ptr<void, void (*)(void*)> idsOwner(ids, std::free);
-        for (;;) {
-            char* idKey = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(byId, ids, &idKey, &value);
-            if (!value)
-                break;
-            std::unique_ptr<char, void (*)(void*)> idKeyOwner(idKey, std::free);
-            ResID id;
-            if (!ParseId(idKey, id) || !ParseValue(type, value, folder, file.resources[type][id]))
-                return mapReadErr;
-        }
-    }
-    return noErr;
+        return ParseType(typeKey, type) && EachEntry(byId, [&](const char* idKey, plist_t value) {
+                   ResID id;
+                   return ParseId(idKey, id) && ParseValue(type, value, folder, file.resources[type][id]);
+               });
+    });
+    return parsed ? OSErr(noErr) : OSErr(mapReadErr);
 }
 
 ResFileRefNum OpenAtPath(const char* path)
@@ -190,13 +201,19 @@ ResFileRefNum OpenAtPath(const char* path)
         sResError = err;
         return -1;
     }
-    std::lock_guard<std::mutex> lock(sMutex);
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
     ResFileRefNum refNum = kFirstRefNum;
-    while (IndexOf(refNum) != SIZE_MAX)
+    while (IndexOf(refNum) != SIZE_MAX) {
+        if (refNum == INT16_MAX) {
+            sResError = tmfoErr;
+            return -1;
+        }
         ++refNum;
+    }
     file->refNum = refNum;
-    sChain.push_back(std::move(file));
-    sCurrent = refNum;
+    state.chain.push_back(std::move(file));
+    state.current = refNum;
     sResError = noErr;
     return refNum;
 }
@@ -235,33 +252,36 @@ ResFileRefNum FSOpenResFile(const FSRef* ref, SInt8)
 
 void CloseResFile(ResFileRefNum refNum)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
     const size_t index = IndexOf(refNum);
     if (index == SIZE_MAX) {
         sResError = resFNotFound;
         return;
     }
-    if (sCurrent == refNum)
-        sCurrent = index > 0 ? sChain[index - 1]->refNum : ResFileRefNum(kResFileNone);
-    sChain.erase(sChain.begin() + index);
+    if (state.current == refNum)
+        state.current = index > 0 ? state.chain[index - 1]->refNum : ResFileRefNum(kResFileNone);
+    state.chain.erase(state.chain.begin() + index);
     sResError = noErr;
 }
 
 ResFileRefNum CurResFile(void)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
     sResError = noErr;
-    return sCurrent;
+    return state.current;
 }
 
 void UseResFile(ResFileRefNum refNum)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
     if (refNum != kResFileNone && IndexOf(refNum) == SIZE_MAX) {
         sResError = resFNotFound;
         return;
     }
-    sCurrent = refNum;
+    state.current = refNum;
     sResError = noErr;
 }
 
@@ -272,7 +292,8 @@ void GetIndString(Str255 theString, SInt16 strListID, SInt16 index)
     theString[0] = 0;
     std::string text;
     {
-        std::lock_guard<std::mutex> lock(sMutex);
+        State& state = TheState();
+        std::lock_guard<std::mutex> lock(state.mutex);
         Resource* list = Find('STR#', strListID);
         if (!list || !list->isList || index < 1 || size_t(index) > list->strings.size()) {
             sResError = resNotFound;
@@ -291,7 +312,8 @@ void GetIndString(Str255 theString, SInt16 strListID, SInt16 index)
 
 Handle GetResource(ResType type, ResID id)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
     Resource* resource = Find(type, id);
     if (!resource || resource->isList) {
         sResError = resNotFound;
@@ -311,8 +333,9 @@ Handle GetResource(ResType type, ResID id)
 
 void ReleaseResource(Handle resourceHandle)
 {
-    std::lock_guard<std::mutex> lock(sMutex);
-    for (auto& file : sChain)
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (auto& file : state.chain)
         for (auto& [type, byId] : file->resources)
             for (auto& [id, resource] : byId)
                 if (resource.handle && resource.handle == resourceHandle) {

@@ -35,8 +35,9 @@ size_t CharacterLength(CFStringEncoding cfEncoding, const UInt8* bytes, size_t a
 {
     switch (cfEncoding) {
     case kCFStringEncodingUTF8: {
+        // A byte that starts no sequence counts as one, which then fails to decode.
         const UInt8 lead = bytes[0];
-        return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        return lead >= 0xF5 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
     }
     case kCFStringEncodingUnicode: {
         if (available < 2)
