@@ -270,6 +270,9 @@ OSStatus Settings::Read(DataStream* stream, UInt32 size)
         size = stream->dataSize();
     if (size == 0)
         return mLastError;
+    // A size the stream can't hold fails before anything is allocated for it.
+    if (size > stream->dataSize())
+        return mLastError = eofErr;
     bool temporary;
     Handle handle = NewEmptyHandle(Size(size), temporary);
     if (!handle)

@@ -206,6 +206,15 @@ TEST(Settings, HandlesRoundTripAndANullHandleIsRefused)
     EXPECT_EQ(paramErr, none.LastError());
     EXPECT_EQ(kSettingsNoCollection, none.GetSettingsHandle(&handle));
 
+    // A count that claims more items than the bytes hold.
+    ASSERT_EQ(noErr, original.GetSettingsHandle(&handle));
+    (*handle)[10] = char(0x7F);
+    Settings overcounted(handle);
+    DisposeHandle(handle);
+    EXPECT_FALSE(overcounted.Valid());
+    EXPECT_EQ(paramErr, overcounted.LastError());
+    EXPECT_EQ(0, overcounted.Count());
+
     Handle garbage = NewHandle(5);
     std::memcpy(*garbage, "junk!", 5);
     Settings bad(garbage);
