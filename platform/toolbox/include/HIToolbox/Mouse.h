@@ -18,11 +18,9 @@ enum : MouseTrackingResult {
 
 extern "C" {
 
-// The mouse in the current port's coordinates.
+// The mouse in the current port's coordinates: during a gesture where it was pressed, then
+// where it came up.
 void GetMouse(Point* mouseLoc);
-// True while the gesture's button is down (time passes only through the gesture's hold).
-Boolean StillDown(void);
-Boolean Button(void);
 // Runs the rest of the gesture's hold (timers fire) and answers the release: where the button
 // came up (in the port's coordinates) and kMouseTrackingMouseReleased. Outside a gesture it
 // answers the last mouse location, released.

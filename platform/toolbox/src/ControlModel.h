@@ -1,0 +1,42 @@
+// The control model: creating, disposing and embedding controls, pinning values, the effective
+// visibility and enabling, and walking the embedding hierarchy. Main thread only.
+#pragma once
+
+#include "Objects.h"
+
+#include <functional>
+
+namespace toolbox::detail {
+
+// A new control of the kind at the end of the window's root control (or as the root itself when
+// the window has none yet).
+Control& NewControlObject(Window& window, OSType kind, const Rect& bounds);
+// Disposes of the control and everything embedded in it, with their handlers.
+void DisposeControlTree(Id id);
+OSStatus Embed(Control& control, Control& container);
+
+void SetValue(Control& control, SInt32 value);
+void SetMinimum(Control& control, SInt32 minimum);
+void SetMaximum(Control& control, SInt32 maximum);
+// Moves the control and its embedded controls by (dh, dv).
+void OffsetTree(Control& control, SInt16 dh, SInt16 dv);
+
+bool EffectivelyVisible(const Control& control);
+// Enabled, active and not hilited 255, with every embedder.
+bool EffectivelyEnabled(const Control& control);
+bool IsFocusable(const Control& control);
+// The radio group a radio button is embedded in, or NULL.
+Control* RadioGroupOf(const Control& control);
+// 1-based index of a sub-control in its parent.
+UInt16 IndexInParent(const Control& control);
+
+// Depth first in embedding order, the root included; stops when visit answers false.
+void Walk(Control& root, const std::function<bool(Control&)>& visit);
+Control* FindByID(Control& root, const ControlID& id);
+
+// The control's text (static texts, edit fields) or title, as dumps and refusals name it.
+std::u16string DisplayedText(const Control& control);
+// "'SIGN' id (kind)" for messages.
+std::string Describe(const Control& control);
+
+}  // namespace toolbox::detail

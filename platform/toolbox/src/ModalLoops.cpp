@@ -1,0 +1,118 @@
+#include "ModalLoop.h"
+
+#include "RecordStore.h"
+#include "Text.h"
+
+#include <deque>
+
+namespace toolbox::detail {
+namespace {
+
+struct Frame
+{
+    Id window = 0;
+    Id alert = 0;
+    bool quit = false;
+};
+
+// A deque, so that frames stay where they are while nested loops come and go.
+std::deque<Frame>& Frames()
+{
+    static std::deque<Frame> frames;
+    return frames;
+}
+
+ModalDriver& Driver()
+{
+    static ModalDriver driver;
+    return driver;
+}
+
+}  // namespace
+
+OSStatus RunModalLoop(Id window, Id alert, const std::function<bool()>& done, const std::string& what)
+{
+    Frames().push_back(Frame{window, alert, false});
+    Frame& frame = Frames().back();
+    int depth = int(Frames().size());
+    OSStatus status = noErr;
+    for (;;) {
+        RunUntilIdle();
+        if (frame.quit || done()) break;
+        if (window && !WindowById(window)) {
+            status = errInvalidWindowRef;
+            break;
+        }
+        ModalDriver driver = Driver();
+        ModalContext context{RefOf<WindowRef>(window), RefOf<DialogRef>(alert), depth};
+        if (!driver || !driver(context)) {
+            RecordFailure(what + " left running: " + (driver ? "the modal driver ran out" : "no modal driver"));
+            status = eventLoopQuitErr;
+            break;
+        }
+    }
+    Frames().pop_back();
+    return status;
+}
+
+bool QuitModalLoop(Id window)
+{
+    for (auto it = Frames().rbegin(); it != Frames().rend(); ++it)
+        if (it->window == window && !it->quit) {
+            it->quit = true;
+            return true;
+        }
+    return false;
+}
+
+std::string BlockedBy(Id window)
+{
+    if (Frames().empty()) return {};
+    const Frame& innermost = Frames().back();
+    if (innermost.alert) return "a standard alert is waiting for an answer";
+    if (innermost.window == window) return {};
+    Window* modal = WindowById(innermost.window);
+    return "the modal window \"" + (modal ? Utf8(modal->title) : std::string()) + "\" is running";
+}
+
+void ResetModalLoops() { Driver() = nullptr; }
+
+}  // namespace toolbox::detail
+
+namespace toolbox {
+
+ModalDriver SetModalDriver(ModalDriver driver)
+{
+    ModalDriver previous = std::move(detail::Driver());
+    detail::Driver() = std::move(driver);
+    return previous;
+}
+
+ModalContext CurrentModal()
+{
+    auto& frames = detail::Frames();
+    if (frames.empty()) return ModalContext{nullptr, nullptr, 0};
+    return ModalContext{detail::RefOf<WindowRef>(frames.back().window), detail::RefOf<DialogRef>(frames.back().alert),
+                        int(frames.size())};
+}
+
+}  // namespace toolbox
+
+using namespace toolbox::detail;
+
+extern "C" {
+
+OSStatus RunAppModalLoopForWindow(WindowRef inWindow)
+{
+    Window* window = FindWindow(inWindow);
+    if (!window) return errInvalidWindowRef;
+    return RunModalLoop(window->id, 0, [] { return false; },
+                        "the modal loop of window \"" + Utf8(window->title) + "\"");
+}
+
+OSStatus QuitAppModalLoopForWindow(WindowRef inWindow)
+{
+    if (!FindWindow(inWindow)) return errInvalidWindowRef;
+    return QuitModalLoop(IdOf(inWindow)) ? noErr : paramErr;
+}
+}

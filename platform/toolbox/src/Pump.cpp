@@ -1,0 +1,104 @@
+// The pump of the main event loop (UserActions.h): run until idle, run for a time, run until a
+// command arrives.
+#include "ControlDrawing.h"
+#include "Dispatch.h"
+#include "EventLoop.h"
+#include "Text.h"
+
+#include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace toolbox {
+namespace {
+
+// Wakes the main run loop once after a real-time delay, so that a wait on virtual time (which
+// only Advance would end) can't last longer than that.
+class WakeGuard
+{
+public:
+    explicit WakeGuard(double seconds)
+        : mThread([this, seconds] {
+              std::unique_lock<std::mutex> lock(mLock);
+              if (!mWake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return mStop; })) {
+                  mExpired = true;
+                  CFRunLoopWakeUp(CFRunLoopGetMain());
+              }
+          })
+    {
+    }
+    ~WakeGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mStop = true;
+        }
+        mWake.notify_all();
+        mThread.join();
+    }
+    bool expired() const { return mExpired; }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mWake;
+    bool mStop = false;
+    std::atomic<bool> mExpired{false};
+    std::thread mThread;
+};
+
+}  // namespace
+
+int RunUntilIdle()
+{
+    int handled = 0;
+    for (;;) {
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+        if (detail::DeliverOneEvent() || detail::FireOneTimer()) {
+            ++handled;
+            continue;
+        }
+        if (detail::UpdateWindows()) continue;
+        return handled;
+    }
+}
+
+void RunFor(double seconds)
+{
+    double end = platform::clock::Now() + std::max(seconds, 0.0);
+    RunUntilIdle();
+    while (platform::clock::Now() < end) {
+        double now = platform::clock::Now();
+        double next = std::min(detail::NextTimerTime(), end);
+        if (platform::clock::IsVirtual()) {
+            if (next > now) platform::clock::Advance(next - now);
+        } else {
+            detail::WaitForWork(next - now);
+        }
+        RunUntilIdle();
+    }
+}
+
+ActionResult RunUntilCommand(UInt32 commandID, double timeoutSeconds)
+{
+    UInt64 before = detail::CommandDispatchCount(commandID);
+    auto arrived = [&] { return detail::CommandDispatchCount(commandID) > before; };
+    RunUntilIdle();
+    if (arrived()) return {};
+    WakeGuard guard(std::max(timeoutSeconds, 0.0));
+    while (!arrived()) {
+        if (guard.expired()) return {eventLoopTimedOutErr, "no command " + detail::FourCC(commandID) + " arrived in time"};
+        double wait = 1e9;
+        if (!platform::clock::IsVirtual()) wait = std::min(wait, detail::NextTimerTime() - platform::clock::Now());
+        detail::WaitForWork(std::max(wait, 0.001));
+        RunUntilIdle();
+    }
+    return {};
+}
+
+}  // namespace toolbox
