@@ -1,0 +1,74 @@
+// Control of the simulated print servers behind lyr10 and lyrqal_color: the fixture that defines them,
+// fault rules, the journal of calls, and counters that tests read. Not part of the original frameworks.
+#pragma once
+
+#include <lyr10/lyr10.h>
+
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lyrica::sim {
+
+// What a fault rule does to the calls it matches.
+enum class FaultAction {
+    Status,      // the call answers status (colour calls its low byte)
+    Delay,       // the answer comes seconds later
+    Hang,        // no answer: the call ends at its time cap
+    Drop,        // the server drops the connection instead of answering
+    Empty,       // success with nothing in it: counts 0, lists empty, texts NULL
+    Oversize,    // an answer beyond the layer's bounds (a text, a list or a count)
+    Count,       // the answer's first count (a list's declared length or a number) becomes count
+    Refuse,      // connect calls only: the connection is refused
+    Silence,     // over loopback the server answers nothing more on the connection
+    CloseAfter,  // over loopback the server sends bytes bytes of the answer and closes
+    Reset,       // over loopback the server resets the connection
+};
+
+// A rule matches a call on a host; an empty host, call or key matches any. occurrence n > 0 matches only
+// the n-th call that fits host, call and key; 0 matches every one.
+struct FaultRule
+{
+    std::string host;
+    std::string call;  // e.g. "ATTR_getAttributeValues"
+    std::string key;   // the call's key argument (docs/lyr.md lists it per call)
+    int occurrence = 0;
+    FaultAction action = FaultAction::Status;
+    LyricaStatus status = 0;
+    double seconds = 0;
+    long long count = 0;
+    long long bytes = 0;
+};
+
+// One call into the frameworks as the journal keeps it. Secrets never appear in args.
+struct JournalEntry
+{
+    std::string call;
+    std::string args;
+    int status = 0;  // as the call answered it (colour calls sign-extended from 8 bits)
+    std::thread::id thread;
+};
+
+// Loads the fixture (an XML property list) from a file or from its bytes. A malformed fixture changes
+// nothing and answers false with a message. Loading replaces the servers and the fixture's fault rules
+// and stops loopback servers of the old fixture; connections already open keep their server.
+bool LoadFixture(const std::string& path, std::string* error = nullptr);
+bool LoadFixtureData(const std::string& xml, std::string* error = nullptr);
+// Forgets the fixture, every fault rule and the journal, and stops the loopback servers. Without a
+// fixture, the first connect loads the file named by the environment variable PDE_LYR_FIXTURE.
+void Reset();
+
+void AddFaultRule(const FaultRule& rule);
+void ClearFaultRules();
+
+std::vector<JournalEntry> Journal();
+void ClearJournal();
+
+// Counters for tests: open connections, blocks from lyrica_malloc and caller-owned answers not yet
+// given back, loopback server processes running.
+size_t OpenConnections();
+size_t OutstandingBlocks();
+size_t LoopbackServersRunning();
+
+}  // namespace lyrica::sim

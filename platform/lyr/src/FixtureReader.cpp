@@ -1,0 +1,387 @@
+// Reads a fixture (XML property list) into the simulated servers' models, naming the faulty entry when
+// the file does not have the expected shape.
+#include "Model.h"
+#include "TextEncoding.h"
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <cmath>
+#include <memory>
+
+namespace lyrica {
+
+namespace {
+
+struct Malformed
+{
+    std::string message;
+};
+
+// A borrowed node of the property-list tree with the path that leads to it, for messages.
+class Node
+{
+public:
+    Node(CFTypeRef ref, std::string path) : mRef(ref), mPath(std::move(path)) {}
+
+    bool Present() const { return mRef != nullptr; }
+    const std::string& Path() const { return mPath; }
+
+    [[noreturn]] void Fail(const std::string& what) const { throw Malformed{mPath + ": " + what}; }
+
+    Node Get(const char* key) const
+    {
+        CFDictionaryRef dict = Dictionary();
+        CFStringRef cfKey = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+        CFTypeRef value = CFDictionaryGetValue(dict, cfKey);
+        CFRelease(cfKey);
+        return Node(value, mPath + "." + key);
+    }
+
+    Node Required(const char* key) const
+    {
+        Node n = Get(key);
+        if (!n.Present()) Fail(std::string("missing ") + key);
+        return n;
+    }
+
+    CFDictionaryRef Dictionary() const
+    {
+        if (!mRef || CFGetTypeID(mRef) != CFDictionaryGetTypeID()) Fail("expected a dictionary");
+        return CFDictionaryRef(mRef);
+    }
+
+    std::vector<Node> Items() const
+    {
+        if (!mRef || CFGetTypeID(mRef) != CFArrayGetTypeID()) Fail("expected an array");
+        std::vector<Node> items;
+        CFIndex n = CFArrayGetCount(CFArrayRef(mRef));
+        for (CFIndex i = 0; i < n; ++i)
+            items.emplace_back(CFArrayGetValueAtIndex(CFArrayRef(mRef), i), mPath + "[" + std::to_string(i) + "]");
+        return items;
+    }
+
+    // Entries of a dictionary, keys as UTF-8 text.
+    std::vector<std::pair<std::string, Node>> Entries() const
+    {
+        CFDictionaryRef dict = Dictionary();
+        CFIndex n = CFDictionaryGetCount(dict);
+        std::vector<const void*> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
+        CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
+        std::vector<std::pair<std::string, Node>> entries;
+        for (CFIndex i = 0; i < n; ++i) {
+            std::string key = Node(keys[size_t(i)], mPath).Text();
+            entries.emplace_back(key, Node(values[size_t(i)], mPath + "." + key));
+        }
+        return entries;
+    }
+
+    std::string Text() const
+    {
+        if (!mRef || CFGetTypeID(mRef) != CFStringGetTypeID()) Fail("expected a string");
+        CFStringRef s = CFStringRef(mRef);
+        CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
+        std::string buffer(size_t(size), '\0');
+        if (!CFStringGetCString(s, buffer.data(), size, kCFStringEncodingUTF8)) Fail("unreadable string");
+        buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+        return buffer;
+    }
+
+    int64_t Integer() const
+    {
+        if (!mRef || CFGetTypeID(mRef) != CFNumberGetTypeID() || CFNumberIsFloatType(CFNumberRef(mRef)))
+            Fail("expected an integer");
+        int64_t n = 0;
+        CFNumberGetValue(CFNumberRef(mRef), kCFNumberSInt64Type, &n);
+        return n;
+    }
+
+    double Real() const
+    {
+        if (!mRef || CFGetTypeID(mRef) != CFNumberGetTypeID()) Fail("expected a number");
+        double d = 0;
+        CFNumberGetValue(CFNumberRef(mRef), kCFNumberDoubleType, &d);
+        if (!std::isfinite(d) || d < 0) Fail("expected a number of 0 or more");
+        return d;
+    }
+
+    // A string, or an array of strings.
+    std::vector<std::string> Texts() const
+    {
+        if (mRef && CFGetTypeID(mRef) == CFStringGetTypeID()) return {Text()};
+        std::vector<std::string> out;
+        for (const Node& item : Items()) out.push_back(item.Text());
+        return out;
+    }
+
+    // A string or integer (as decimal text), or an array of them.
+    std::vector<std::string> Scalars() const
+    {
+        if (IsNumber()) return {std::to_string(Integer())};
+        if (mRef && CFGetTypeID(mRef) == CFStringGetTypeID()) return {Text()};
+        std::vector<std::string> out;
+        for (const Node& item : Items()) out.push_back(item.IsNumber() ? std::to_string(item.Integer()) : item.Text());
+        return out;
+    }
+
+    bool IsNumber() const { return mRef && CFGetTypeID(mRef) == CFNumberGetTypeID(); }
+
+    std::string TextOr(const char* key, const std::string& fallback) const
+    {
+        Node n = Get(key);
+        return n.Present() ? n.Text() : fallback;
+    }
+
+    int64_t IntegerOr(const char* key, int64_t fallback) const
+    {
+        Node n = Get(key);
+        return n.Present() ? n.Integer() : fallback;
+    }
+
+    std::vector<std::string> TextsOr(const char* key) const
+    {
+        Node n = Get(key);
+        return n.Present() ? n.Texts() : std::vector<std::string>{};
+    }
+
+private:
+    CFTypeRef mRef;
+    std::string mPath;
+};
+
+void CheckEncoding(const Node& at, const std::string& name)
+{
+    if (!IsKnownEncoding(name)) at.Fail("unknown encoding \"" + name + "\"");
+}
+
+std::vector<DefaultsKey> ReadDefaults(const Node& list, bool withValues)
+{
+    std::vector<DefaultsKey> keys;
+    if (!list.Present()) return keys;
+    for (const Node& item : list.Items()) {
+        DefaultsKey k;
+        k.key = item.Required("Key").Text();
+        k.defaultValue = item.Required("Default").Text();
+        if (withValues) k.values = item.TextsOr("Values");
+        keys.push_back(std::move(k));
+    }
+    return keys;
+}
+
+std::string Numbered(const char* prefix, size_t n, const char* suffix)
+{
+    return prefix + std::to_string(n) + suffix;
+}
+
+DeviceModel ReadDevice(const Node& node)
+{
+    DeviceModel device;
+    device.name = node.Required("Name").Text();
+    device.status = node.TextOr("Status", "");
+    device.error = node.TextOr("Error", "");
+    auto& attrs = device.attributes;
+
+    Node trays = node.Get("Trays");
+    if (trays.Present()) {
+        for (const Node& t : trays.Items()) {
+            DeviceModel::Tray tray;
+            tray.name = t.Required("Name").Text();
+            tray.media = t.TextsOr("Media");
+            tray.mediaType = t.TextOr("MediaType", "");
+            tray.capacity = t.IntegerOr("Capacity", 0);
+            tray.level = t.IntegerOr("Level", 0);
+            size_t n = device.trays.size() + 1;
+            attrs[Numbered("vidInput", n, "Name")] = {tray.name};
+            attrs[Numbered("vidInput", n, "MaxCapacity")] = {std::to_string(tray.capacity)};
+            attrs[Numbered("vidInput", n, "CurrentLevel")] = {std::to_string(tray.level)};
+            if (!tray.media.empty()) attrs[Numbered("vidInput", n, "MediaName")] = {tray.media[0]};
+            if (!tray.mediaType.empty()) attrs[Numbered("vidInput", n, "MediaType")] = {tray.mediaType};
+            device.trays.push_back(std::move(tray));
+        }
+        attrs["vidInputNumOfTrays"] = {std::to_string(device.trays.size())};
+    }
+
+    Node colorants = node.Get("Colorants");
+    if (colorants.Present()) {
+        size_t n = 0;
+        for (const Node& c : colorants.Items()) {
+            ++n;
+            attrs[Numbered("vidMarkerColorant", n, "Value")] = {c.Required("Name").Text()};
+            attrs[Numbered("vidMarkerSupply", n, "MaxCapacity")] = {std::to_string(c.IntegerOr("Capacity", 0))};
+            attrs[Numbered("vidMarkerSupply", n, "Level")] = {std::to_string(c.IntegerOr("Level", 0))};
+        }
+        attrs["vidMarkerColorantNumOfColorants"] = {std::to_string(n)};
+    }
+
+    // Explicit attributes come last so that a fixture can blank or replace a derived one.
+    Node explicitAttrs = node.Get("Attributes");
+    if (explicitAttrs.Present()) {
+        for (auto& [key, value] : explicitAttrs.Entries()) attrs[key] = value.Scalars();
+    }
+
+    Node defaults = node.Get("ColorDefaults");
+    if (defaults.Present()) {
+        device.walk = ReadDefaults(defaults.Get("Walk"), true);
+        device.currentOnly = ReadDefaults(defaults.Get("CurrentOnly"), false);
+    }
+    return device;
+}
+
+LocalizationModel ReadLocalization(const Node& node)
+{
+    LocalizationModel loc;
+    if (!node.Present()) return loc;
+    loc.defaultLocale = node.TextOr("DefaultLocale", loc.defaultLocale);
+    loc.defaultEncoding = node.TextOr("DefaultEncoding", loc.defaultEncoding);
+    CheckEncoding(node.Get("DefaultEncoding"), loc.defaultEncoding);
+    loc.locales = node.TextsOr("Locales");
+    loc.encodings = node.TextsOr("Encodings");
+    for (const std::string& e : loc.encodings) CheckEncoding(node.Get("Encodings"), e);
+    loc.served = node.TextsOr("Served");
+    Node texts = node.Get("Texts");
+    if (texts.Present()) {
+        for (auto& [locale, contexts] : texts.Entries())
+            for (auto& [context, keywords] : contexts.Entries())
+                for (auto& [keyword, text] : keywords.Entries()) loc.texts[locale][context][keyword] = text.Text();
+    }
+    return loc;
+}
+
+sim::FaultAction ReadAction(const Node& node)
+{
+    static const std::pair<const char*, sim::FaultAction> kActions[] = {
+        {"Status", sim::FaultAction::Status},     {"Delay", sim::FaultAction::Delay},
+        {"Hang", sim::FaultAction::Hang},         {"Drop", sim::FaultAction::Drop},
+        {"Empty", sim::FaultAction::Empty},       {"Oversize", sim::FaultAction::Oversize},
+        {"Count", sim::FaultAction::Count},       {"Refuse", sim::FaultAction::Refuse},
+        {"Silence", sim::FaultAction::Silence},   {"CloseAfter", sim::FaultAction::CloseAfter},
+        {"Reset", sim::FaultAction::Reset},
+    };
+    std::string name = node.Text();
+    for (auto& [text, action] : kActions)
+        if (name == text) return action;
+    node.Fail("unknown action \"" + name + "\"");
+}
+
+sim::FaultRule ReadRule(const Node& node, const std::string& host)
+{
+    sim::FaultRule rule;
+    rule.host = host;
+    rule.call = node.TextOr("Call", "");
+    rule.key = node.TextOr("Key", "");
+    rule.occurrence = int(node.IntegerOr("Occurrence", 0));
+    if (rule.occurrence < 0) node.Get("Occurrence").Fail("expected 0 or more");
+    rule.action = ReadAction(node.Required("Action"));
+    rule.status = LyricaStatus(node.IntegerOr("Status", 0));
+    Node seconds = node.Get("Seconds");
+    rule.seconds = seconds.Present() ? seconds.Real() : 0;
+    rule.count = node.IntegerOr("Count", 0);
+    rule.bytes = node.IntegerOr("Bytes", 0);
+    return rule;
+}
+
+ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
+{
+    ServerModel server;
+    server.hosts = node.Required("Hosts").Texts();
+    if (server.hosts.empty()) node.Get("Hosts").Fail("expected at least one host");
+    std::string transport = node.TextOr("Transport", "InProcess");
+    if (transport == "Loopback") server.transport = ServerModel::Transport::Loopback;
+    else if (transport != "InProcess") node.Get("Transport").Fail("expected InProcess or Loopback");
+    Node latency = node.Get("Latency");
+    server.latency = latency.Present() ? latency.Real() : 0;
+
+    Node features = node.Get("Features");
+    if (features.Present()) {
+        for (const Node& pair : features.Items()) {
+            std::vector<Node> parts = pair.Items();
+            if (parts.size() != 2) pair.Fail("expected a name and a value");
+            server.features.emplace_back(parts[0].Text(), parts[1].Text());
+        }
+    }
+    server.jobCount = node.IntegerOr("JobCount", 0);
+    Node devices = node.Get("Devices");
+    if (devices.Present())
+        for (const Node& d : devices.Items()) server.devices.push_back(ReadDevice(d));
+    server.localization = ReadLocalization(node.Get("Localization"));
+
+    Node profiles = node.Get("ColorProfiles");
+    if (profiles.Present()) {
+        Node accounts = profiles.Get("Accounts");
+        if (accounts.Present())
+            for (auto& [account, password] : accounts.Entries()) server.accounts[account] = password.Text();
+        Node map = profiles.Get("Profiles");
+        if (map.Present())
+            for (auto& [description, id] : map.Entries()) server.profiles[description] = id.Text();
+        Node links = profiles.Get("DeviceLinks");
+        if (links.Present()) {
+            for (const Node& l : links.Items()) {
+                DeviceLinkModel link;
+                link.source = l.Required("Source").Text();
+                link.target = l.Required("Target").Text();
+                link.name = l.Required("Name").Text();
+                link.intent = int(l.IntegerOr("Intent", 0));
+                if (link.intent < 0 || link.intent > 30) l.Get("Intent").Fail("expected 0 to 30");
+                server.deviceLinks.push_back(std::move(link));
+            }
+        }
+    }
+
+    Node faults = node.Get("Faults");
+    if (faults.Present())
+        for (const Node& f : faults.Items()) rules.push_back(ReadRule(f, server.hosts.front()));
+    return server;
+}
+
+}  // namespace
+
+bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
+{
+    CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size()));
+    CFErrorRef cfError = nullptr;
+    CFPropertyListRef plist = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, &cfError);
+    CFRelease(data);
+    if (cfError) CFRelease(cfError);
+    if (!plist) {
+        error = "fixture: not a property list";
+        return false;
+    }
+    std::unique_ptr<const void, void (*)(CFTypeRef)> holder(plist, CFRelease);
+    try {
+        Fixture fixture;
+        Node root(plist, "fixture");
+        for (const Node& s : root.Required("Servers").Items()) {
+            fixture.servers.push_back(ReadServer(s, fixture.rules));
+            for (const std::string& host : fixture.servers.back().hosts) {
+                for (size_t i = 0; i + 1 < fixture.servers.size(); ++i)
+                    for (const std::string& other : fixture.servers[i].hosts)
+                        if (other == host) s.Fail("host \"" + host + "\" is served twice");
+            }
+        }
+        fixture.bytes = xml;
+        out = std::move(fixture);
+        return true;
+    } catch (const Malformed& m) {
+        error = m.message;
+        return false;
+    }
+}
+
+const ServerModel* Fixture::Find(const std::string& host) const
+{
+    for (const ServerModel& s : servers)
+        for (const std::string& h : s.hosts)
+            if (h == host) return &s;
+    return nullptr;
+}
+
+std::string ScopeOfKey(const std::string& key)
+{
+    size_t i = 0;
+    while (i < key.size() && key[i] >= 'a' && key[i] <= 'z') ++i;
+    if (i == 0 || i >= key.size() || key[i] < 'A' || key[i] > 'Z') return "general";
+    size_t j = i + 1;
+    while (j < key.size() && key[j] >= 'a' && key[j] <= 'z') ++j;
+    return key.substr(0, j);
+}
+
+}  // namespace lyrica

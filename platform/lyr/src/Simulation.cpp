@@ -1,0 +1,51 @@
+// Control of the simulated servers: fixture, fault rules, journal and counters.
+#include "Blocks.h"
+#include "FaultBook.h"
+#include "Journal.h"
+#include "LoopbackServers.h"
+#include "Runtime.h"
+
+#include <lyr10/LyricaSimulation.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace lyrica::sim {
+
+bool LoadFixture(const std::string& path, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": can't be read";
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return LoadFixtureData(bytes.str(), error);
+}
+
+bool LoadFixtureData(const std::string& xml, std::string* error)
+{
+    std::string message;
+    bool ok = Runtime::Instance().Load(xml, message);
+    if (!ok && error) *error = message;
+    return ok;
+}
+
+void Reset() { Runtime::Instance().Reset(); }
+
+void AddFaultRule(const FaultRule& rule) { FaultBook::Instance().Add(rule); }
+
+void ClearFaultRules() { FaultBook::Instance().Clear(); }
+
+std::vector<JournalEntry> Journal() { return JournalCopy(); }
+
+void ClearJournal() { JournalClear(); }
+
+size_t OpenConnections() { return Runtime::Instance().OpenConnections(); }
+
+size_t OutstandingBlocks() { return BlockOwner::Outstanding(); }
+
+size_t LoopbackServersRunning() { return LoopbackServers::Instance().Running(); }
+
+}  // namespace lyrica::sim
