@@ -50,6 +50,9 @@ Queue& TheQueue()
 struct Timer
 {
     double next = 0;
+    // next = origin + fires * interval, so that virtual time lands on each fire exactly.
+    double origin = 0;
+    UInt64 fires = 0;
     double interval = 0;
     EventLoopTimerUPP proc = nullptr;
     void* data = nullptr;
@@ -62,6 +65,8 @@ std::map<Id, Timer>& Timers()
 }
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// Fire times computed by additions may miss the clock by a rounding error.
+constexpr double kTolerance = 1e-9;
 
 EventRef PopEvent()
 {
@@ -104,13 +109,17 @@ bool FireOneTimer()
     auto& timers = Timers();
     auto due = timers.end();
     for (auto it = timers.begin(); it != timers.end(); ++it)
-        if (it->second.next <= now && (due == timers.end() || it->second.next < due->second.next)) due = it;
+        if (it->second.next <= now + kTolerance && (due == timers.end() || it->second.next < due->second.next))
+            due = it;
     if (due == timers.end()) return false;
     Id id = due->first;
     Timer& timer = due->second;
     if (timer.interval > 0) {
-        timer.next += timer.interval;
-        if (timer.next <= now) timer.next = now + timer.interval;
+        timer.next = timer.origin + double(++timer.fires) * timer.interval;
+        if (timer.next <= now) {
+            timer.origin = timer.next = now + timer.interval;
+            timer.fires = 0;
+        }
     } else {
         timer.next = kNever;
     }
@@ -208,7 +217,8 @@ OSStatus InstallEventLoopTimer(EventLoopRef inEventLoop, EventTimerInterval inFi
     if (outTimer) *outTimer = nullptr;
     if (inEventLoop != &gMainLoop || !inTimerProc || inFireDelay < 0 || inInterval < 0) return paramErr;
     Id id = Reg().NewId();
-    Timers()[id] = Timer{platform::clock::Now() + inFireDelay, inInterval, inTimerProc, inTimerData};
+    double first = platform::clock::Now() + inFireDelay;
+    Timers()[id] = Timer{first, first, 0, inInterval, inTimerProc, inTimerData};
     if (outTimer) *outTimer = RefOf<EventLoopTimerRef>(id);
     return noErr;
 }
@@ -223,7 +233,9 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef inTimer, EventTimerInte
     auto it = Timers().find(IdOf(inTimer));
     if (it == Timers().end()) return paramErr;
     // A negative delay (kEventDurationForever) stops the timer without removing it.
-    it->second.next = inNextFire < 0 ? kNever : platform::clock::Now() + inNextFire;
+    Timer& timer = it->second;
+    timer.next = timer.origin = inNextFire < 0 ? kNever : platform::clock::Now() + inNextFire;
+    timer.fires = 0;
     return noErr;
 }
 }
