@@ -1,0 +1,261 @@
+// Fault rules per call, key and occurrence, and what the caller gets for each; the journal; two
+// connections used from two threads at once.
+#include "LyrTestSupport.h"
+
+#include <set>
+
+using namespace lyrtest;
+using lyrica::sim::FaultAction;
+using lyrica::sim::FaultRule;
+
+namespace {
+
+class Faults : public LyrTest
+{
+protected:
+    void SetUp() override
+    {
+        LyrTest::SetUp();
+        mServer = Connect("korvo.test");
+    }
+
+    void TearDown() override
+    {
+        INIT_disconnectFromServer(mServer, 0);
+        EXPECT_EQ(0u, BlocksHeld());
+        LyrTest::TearDown();
+    }
+
+    LyricaServer mServer = nullptr;
+};
+
+TEST_F(Faults, RulesShapeTheAnswer)
+{
+    struct Case
+    {
+        const char* what;
+        FaultRule rule;
+        LyricaStatus status;
+        SInt32 count;  // -1: left untouched
+    };
+    auto rule = [](FaultAction action, long long count = 0, LyricaStatus status = 0) {
+        FaultRule r;
+        r.call = "DEV_getNumDevices";
+        r.action = action;
+        r.count = count;
+        r.status = status;
+        return r;
+    };
+    const Case cases[] = {
+        {"status", rule(FaultAction::Status, 0, kLyricaErrNoSuchDevice), kLyricaErrNoSuchDevice, -1},
+        {"empty", rule(FaultAction::Empty), 0, 0},
+        {"count", rule(FaultAction::Count, 5), 0, 5},
+        {"count at the bound", rule(FaultAction::Count, 64), 0, 64},
+        {"absurd count", rule(FaultAction::Count, 100000), kLyricaErrAnswerTooLarge, -1},
+        {"negative count", rule(FaultAction::Count, -4), kLyricaErrMalformedAnswer, -1},
+        {"oversize", rule(FaultAction::Oversize), kLyricaErrAnswerTooLarge, -1},
+        {"drop", rule(FaultAction::Drop), kLyricaErrDisconnected, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lyrica::sim::ClearFaultRules();
+        LyricaServer server = Connect("korvo.test");
+        lyrica::sim::AddFaultRule(c.rule);
+        SInt32 count = -1;
+        EXPECT_EQ(c.status, DEV_getNumDevices(server, &count, nullptr));
+        EXPECT_EQ(c.count, count);
+        EXPECT_EQ(0, INIT_disconnectFromServer(server, 0));
+    }
+}
+
+TEST_F(Faults, ListAnswersOutOfBoundsAreRefusedWithoutAllocating)
+{
+    char** names = nullptr;
+    char** values = nullptr;
+    SInt32 count = -1;
+    const struct
+    {
+        FaultAction action;
+        long long count;
+        LyricaStatus status;
+        SInt32 delivered;
+    } cases[] = {
+        {FaultAction::Empty, 0, 0, 0},
+        {FaultAction::Count, 2, kLyricaErrMalformedAnswer, -1},  // names and values no longer pair up
+        {FaultAction::Count, 50, kLyricaErrMalformedAnswer, -1},
+        {FaultAction::Count, 0xFFFFFFFFLL, kLyricaErrAnswerTooLarge, -1},
+        {FaultAction::Oversize, 0, kLyricaErrAnswerTooLarge, -1},
+    };
+    for (const auto& c : cases) {
+        lyrica::sim::ClearFaultRules();
+        FaultRule r;
+        r.call = "FEAT_getFeatureList";
+        r.action = c.action;
+        r.count = c.count;
+        lyrica::sim::AddFaultRule(r);
+        count = -1;
+        EXPECT_EQ(c.status, FEAT_getFeatureList(mServer, &names, &values, &count, nullptr));
+        EXPECT_EQ(c.delivered, count);
+        EXPECT_EQ(nullptr, names);
+    }
+
+    // A smaller count truncates a list that stands alone.
+    FaultRule one;
+    one.call = "DEV_getTrayInfo";
+    one.action = FaultAction::Count;
+    one.count = 1;
+    lyrica::sim::ClearFaultRules();
+    lyrica::sim::AddFaultRule(one);
+    LyricaTrayRecord* records = nullptr;
+    ASSERT_EQ(0, DEV_getTrayInfo(mServer, 0, &records, &count, nullptr));
+    EXPECT_EQ(1, count);
+    lyrica_free(records);
+}
+
+TEST_F(Faults, RulesMatchByKeyAndOccurrence)
+{
+    LyricaSession session{};
+    ASSERT_EQ(0, ATTR_openSession(mServer, &session, nullptr));
+    FaultRule r;
+    r.call = "ATTR_getAttributeValues";
+    r.key = "vidPages";
+    r.occurrence = 2;
+    r.action = FaultAction::Status;
+    r.status = kLyricaErrNoValue;
+    lyrica::sim::AddFaultRule(r);
+    auto get = [&](const char* key) {
+        char** values = nullptr;
+        SInt32 count = 0;
+        LyricaStatus s = ATTR_getAttributeValues(&session, 0, key, &values, nullptr, &count, nullptr);
+        lyrica_free(values);
+        return s;
+    };
+    EXPECT_EQ(0, get("vidPages"));
+    EXPECT_EQ(0, get("vidSerial"));  // another key does not count
+    EXPECT_EQ(kLyricaErrNoValue, get("vidPages"));
+    EXPECT_EQ(0, get("vidPages"));
+    EXPECT_EQ(0, ATTR_closeSession(&session, nullptr));
+}
+
+TEST_F(Faults, ADroppedConnectionAnswersDisconnectedFromThenOn)
+{
+    AddRule(FaultAction::Drop, "FEAT_getFeatureList");
+    char** names = nullptr;
+    char** values = nullptr;
+    SInt32 count = -1;
+    EXPECT_EQ(kLyricaErrDisconnected, FEAT_getFeatureList(mServer, &names, &values, &count, nullptr));
+    EXPECT_EQ(kLyricaErrDisconnected, INIT_handleIsValid(mServer, 0));
+    EXPECT_EQ(kLyricaErrDisconnected, DEV_getNumDevices(mServer, &count, nullptr));
+    LyricaSession session{};
+    EXPECT_EQ(SInt8(kLyricaErrDisconnected), CLDF_openSession(mServer, nullptr, "", "", "", "", 2, &session, nullptr));
+    EXPECT_EQ(-1, count);
+    EXPECT_NE(0u, mServer->connection);  // still to be disconnected by its owner
+}
+
+TEST_F(Faults, StatusesOfColourCallsAreTheLowByte)
+{
+    FaultRule r;
+    r.call = "CLDF_openSession";
+    r.key = "Korvo C5000";
+    r.action = FaultAction::Status;
+    r.status = LyricaStatus(0x1234);
+    lyrica::sim::AddFaultRule(r);
+    LyricaSession session{};
+    EXPECT_EQ(SInt8(0x34), CLDF_openSession(mServer, "Korvo C5000", "", "", "", "", 2, &session, nullptr));
+    EXPECT_EQ(SInt8(kLyricaErrInvalidHandle), CLDF_setNextKey(&session, nullptr));  // the open failed
+    auto journal = lyrica::sim::Journal();
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ("CLDF_openSession", journal[journal.size() - 2].call);
+    EXPECT_EQ(0x34, journal[journal.size() - 2].status);
+    EXPECT_EQ(SInt8(0xF0), journal.back().status);
+}
+
+TEST_F(Faults, DelaysAndRefusalsOfConnects)
+{
+    AddRule(FaultAction::Refuse, "INIT_connect", "192.0.2.10");
+    LyricaServer server = nullptr;
+    EXPECT_EQ(kLyricaErrConnectionRefused,
+              INIT_connect("192.0.2.10", 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr));
+    EXPECT_EQ(nullptr, server);
+
+    FaultRule delay;
+    delay.call = "JOBM_getNumJobs";
+    delay.action = FaultAction::Delay;
+    delay.seconds = 3;
+    lyrica::sim::AddFaultRule(delay);
+    LyricaSession session{};
+    ASSERT_EQ(0, JOBM_openSession(mServer, &session, nullptr));
+    LyricaTicket ticket{};
+    SInt32 count = -1;
+    ASSERT_EQ(0, JOBM_getNumJobs(&session, &count, &ticket));
+    float progress = 0;
+    SInt16 result = 0;
+    platform::clock::Advance(1.5);
+    ASSERT_EQ(0, NB_checkTicket(&ticket, &progress, nullptr, &result));
+    EXPECT_FLOAT_EQ(50, progress);
+    platform::clock::Advance(1.5);
+    ASSERT_EQ(0, NB_checkTicket(&ticket, &progress, nullptr, &result));
+    EXPECT_EQ(100, progress);
+    EXPECT_EQ(3, count);
+    NB_destroy(&ticket);
+    EXPECT_EQ(0, JOBM_closeSession(&session, nullptr));
+}
+
+TEST_F(Faults, TheJournalRecordsCallsWithTheirThreadAndStatus)
+{
+    lyrica::sim::ClearJournal();
+    SInt32 count = 0;
+    ASSERT_EQ(0, DEV_getNumDevices(mServer, &count, nullptr));
+    std::thread([&] {
+        LyricaTrayRecord* records = nullptr;
+        EXPECT_EQ(kLyricaErrNoSuchDevice, DEV_getTrayInfo(mServer, 7, &records, &count, nullptr));
+    }).join();
+    auto journal = lyrica::sim::Journal();
+    ASSERT_EQ(2u, journal.size());
+    EXPECT_EQ("DEV_getNumDevices", journal[0].call);
+    EXPECT_EQ(0, journal[0].status);
+    EXPECT_EQ(std::this_thread::get_id(), journal[0].thread);
+    EXPECT_EQ("DEV_getTrayInfo", journal[1].call);
+    EXPECT_EQ("device=7 ticket=NULL", journal[1].args);
+    EXPECT_EQ(kLyricaErrNoSuchDevice, journal[1].status);
+    EXPECT_NE(journal[0].thread, journal[1].thread);
+}
+
+TEST_F(Faults, TwoWorkersUseTheirOwnConnectionsAtOnce)
+{
+    auto work = [](const char* host, int rounds, int& failures) {
+        LyricaServer server = nullptr;
+        if (INIT_connect(host, 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr) != 0) {
+            ++failures;
+            return;
+        }
+        for (int i = 0; i < rounds; ++i) {
+            LyricaSession attr{}, walk{};
+            char** values = nullptr;
+            SInt32 count = 0;
+            LyricaTicket ticket{};
+            failures += ATTR_openSession(server, &attr, nullptr) != 0;
+            failures += ATTR_getAttributeValues(&attr, 0, "vidInput1Name", &values, nullptr, &count, &ticket) != 0;
+            failures += NB_block(&ticket) != 0;
+            lyrica_free(values);
+            failures += count != 1;
+            failures += NB_destroy(&ticket) != 0;
+            failures += ATTR_closeSession(&attr, nullptr) != 0;
+            failures += CLDF_openSession(server, nullptr, "", "", "", "", 2, &walk, nullptr) != 0;
+            failures += CLDF_setNextKey(&walk, nullptr) != 0;
+            failures += CLDF_closeSession(&walk, nullptr) != 0;
+        }
+        failures += INIT_disconnectFromServer(server, 0) != 0;
+        lyrica_unload();
+    };
+    int failuresA = 0, failuresB = 0;
+    std::thread a(work, "korvo.test", 200, std::ref(failuresA));
+    std::thread b(work, "192.0.2.10", 200, std::ref(failuresB));
+    a.join();
+    b.join();
+    EXPECT_EQ(0, failuresA);
+    EXPECT_EQ(0, failuresB);
+    EXPECT_EQ(0, INIT_handleIsValid(mServer, 0));
+}
+
+}  // namespace
