@@ -2,6 +2,7 @@
 #include <Platform/Clock.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -54,7 +55,9 @@ void UseVirtualTime(bool on)
         if (on == state.isVirtual) return;
         double now = state.nowLocked();
         state.isVirtual = on;
-        state.virtualNow = now;
+        // A whole second to start from keeps sums of binary fractions (0.5, 0.25 ...) exact, so
+        // that a deadline reached by steps is reached exactly.
+        state.virtualNow = std::ceil(now);
         state.realBase = now;
         state.realStart = Steady::now();
         ++state.generation;

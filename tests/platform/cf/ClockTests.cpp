@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -19,6 +20,11 @@ TEST_F(CFClock, VirtualTimeMovesOnlyWhenAdvanced)
 {
     double start = platform::clock::Now();
     EXPECT_TRUE(platform::clock::IsVirtual());
+    EXPECT_EQ(start, std::floor(start));  // starts on a whole second
+    platform::clock::Advance(1.5);
+    platform::clock::Advance(1.5);
+    EXPECT_EQ(platform::clock::Now(), start + 3);  // exactly
+    start = platform::clock::Now();
     EXPECT_EQ(platform::clock::Now(), start);
     platform::clock::Advance(0.5);
     platform::clock::Advance(-3);  // never backwards

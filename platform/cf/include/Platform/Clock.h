@@ -11,7 +11,8 @@ namespace platform::clock {
 double Now();
 
 // Switches between virtual and real time. Switching resets nothing: virtual time starts at the
-// current reading and real time continues from the virtual reading.
+// current reading rounded up to a whole second (so that steps of 0.5 or 0.25 add up exactly) and
+// real time continues from the virtual reading.
 void UseVirtualTime(bool on);
 bool IsVirtual();
 
