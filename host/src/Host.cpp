@@ -1,0 +1,349 @@
+#include "Host.h"
+
+#include "TicketItems.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/BundleRegistry.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace pdehost {
+
+namespace {
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The *.plugin folders of a directory, sorted by name; false when it can't be read.
+bool ListBundles(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        const std::string suffix = ".plugin";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            IsDirectory(folder + "/" + name))
+            names.push_back(name.substr(0, name.size() - suffix.size()));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+std::string ActionName(const Action& action)
+{
+    static const char* const kNames[] = {"open",   "close", "click", "choose", "type",   "key",
+                                         "paste",  "hold",  "focus", "select", "cell",   "alert",
+                                         "wait",   "commit", "ticket", "reopen", "dump"};
+    return kNames[static_cast<int>(action.kind)];
+}
+
+Json DumpJson(const std::vector<toolbox::ControlSnapshot>& controls)
+{
+    Json list = Json::Array();
+    for (const toolbox::ControlSnapshot& control : controls) {
+        Json& entry = list.push(Json::Object());
+        entry.set("signature", FourCharText(control.id.signature));
+        entry.set("id", static_cast<long long>(control.id.id));
+        entry.set("kind", FourCharText(control.kind));
+        entry.set("depth", control.depth);
+        entry.set("value", static_cast<long long>(control.value));
+        entry.set("text", control.text);
+        entry.set("visible", control.visible);
+        entry.set("enabled", control.enabled);
+    }
+    return list;
+}
+
+}  // namespace
+
+void Host::fail(const std::string& message)
+{
+    mReport.errors.push_back(message);
+    mFailed = true;
+}
+
+int Host::run()
+{
+    if (prepare() && loadPanels()) {
+        runScript();
+        if (!mFailed && !mCommitted) {
+            std::string problem = commit();
+            if (!problem.empty()) fail("final commit: " + problem);
+        }
+        for (const std::string& failure : toolbox::Failures()) fail(mScript.path + ": " + failure);
+        collect();
+    }
+    unload();
+    mReport.beeps = toolbox::BeepCount();
+    for (const toolbox::AlertRecord& alert : toolbox::Alerts())
+        mReport.alerts.push_back(AlertReport{alert.message, alert.explanation});
+    if (!mFailed && !mOptions.ticketsOut.empty()) {
+        std::string error;
+        if (!mSession.saveTickets(mOptions.ticketsOut, error)) fail(error);
+    }
+    std::cout << (mOptions.json ? mReport.json() : mReport.text()) << std::flush;
+    for (const std::string& error : mReport.errors) std::cerr << "pdehost: " << error << "\n";
+    return mFailed ? 1 : 0;
+}
+
+bool Host::prepare()
+{
+    CFRef<CFStringRef> language = MakeString(mOptions.language);
+    platform::cf::SetPreferredLocalization(language.get());
+    if (!mOptions.script.empty()) {
+        std::ifstream in(mOptions.script, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string error;
+        if (!in.is_open() || in.bad()) {
+            fail(mOptions.script + ": can't read the script");
+            return false;
+        }
+        if (!ParseScript(mOptions.script, text, mScript, error)) {
+            fail(error);
+            return false;
+        }
+    }
+    std::string error;
+    if (!mSession.build(mOptions, error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
+bool Host::loadPanels()
+{
+    std::vector<std::string> names = mOptions.panels;
+    if (names.empty() && !ListBundles(mOptions.bundles, names)) {
+        fail(mOptions.bundles + ": can't read the bundles folder");
+        return false;
+    }
+    for (const std::string& name : names) {
+        std::string path = mOptions.bundles + "/" + name + ".plugin";
+        if (!IsDirectory(path)) {
+            fail("unknown panel \"" + name + "\": no " + path);
+            return false;
+        }
+        auto panel = std::make_unique<Panel>();
+        std::string error;
+        bool loaded = panel->load(path, error) && panel->prologue(error);
+        mPanels.push_back(std::move(panel));
+        if (!loaded) {
+            fail(error);
+            return false;
+        }
+    }
+    std::vector<Dialog::PaneSize> sizes;
+    for (const auto& panel : mPanels) sizes.push_back({panel->width(), panel->height()});
+    mDialog = std::make_unique<Dialog>();
+    if (!mDialog->build(sizes, mOptions.sheet)) {
+        fail("the toolbox could not build the print dialog");
+        return false;
+    }
+    for (size_t i = 0; i < mPanels.size(); ++i) mPanels[i]->initialize(mDialog->pane(i), mSession.session());
+    toolbox::RunUntilIdle();
+    return true;
+}
+
+void Host::runScript()
+{
+    if (mOptions.script.empty()) {
+        std::vector<std::string> shown;
+        for (const auto& panel : mPanels)
+            if (!panel->declined()) shown.push_back(panel->name());
+        mScript = DefaultScript(shown);
+    }
+    // A modal loop that a panel starts takes its steps from the following lines.
+    toolbox::ScopedModalDriver driver([this](const toolbox::ModalContext&) {
+        if (mFailed || mNext >= mScript.actions.size()) return false;
+        applyNext();
+        return !mFailed;
+    });
+    while (!mFailed && mNext < mScript.actions.size()) applyNext();
+}
+
+void Host::applyNext()
+{
+    const Action& action = mScript.actions[mNext++];
+    std::string problem = apply(action);
+    mCommitted = action.kind == ActionKind::Commit;
+    if (!problem.empty()) fail(Where(mScript, action) + ActionName(action) + ": " + problem);
+}
+
+Panel* Host::findPanel(const std::string& name) const
+{
+    for (const auto& panel : mPanels)
+        if (panel->name() == name) return panel.get();
+    return nullptr;
+}
+
+ControlRef Host::findControl(OSType signature, SInt32 id) const
+{
+    ControlRef root = nullptr;
+    toolbox::ModalContext modal = toolbox::CurrentModal();
+    if (modal.depth > 0 && modal.window && GetRootControl(modal.window, &root) == noErr)
+        return toolbox::FindControl(root, signature, id);
+    for (const auto& panel : mPanels)
+        if (panel->isOpen())
+            if (ControlRef control = toolbox::FindControl(panel->userPane(), signature, id)) return control;
+    if (GetRootControl(mDialog->window(), &root) != noErr) return nullptr;
+    return toolbox::FindControl(root, signature, id);
+}
+
+std::string Host::commit()
+{
+    toolbox::ActionResult hit = toolbox::Click(mDialog->printButton());
+    if (!hit.ok()) return "the Print button: " + hit.message;
+    for (const auto& panel : mPanels)
+        if (!panel->declined()) panel->sync(mSession.session(), false);
+    toolbox::RunUntilIdle();
+    return {};
+}
+
+std::string Host::apply(const Action& action)
+{
+    switch (action.kind) {
+    case ActionKind::Open:
+    case ActionKind::Close:
+    case ActionKind::Dump: {
+        Panel* panel = findPanel(action.panel);
+        if (!panel) return "unknown panel \"" + action.panel + "\"";
+        if (panel->declined()) return action.panel + " was left out";
+        if (action.kind == ActionKind::Dump) {
+            std::vector<toolbox::ControlSnapshot> controls = toolbox::Snapshot(panel->userPane());
+            if (!controls.empty()) controls.erase(controls.begin());  // the pane itself
+            for (toolbox::ControlSnapshot& control : controls) --control.depth;
+            mReport.dumps.push_back(ControlDump{action.panel, toolbox::FormatSnapshot(controls), DumpJson(controls)});
+        } else if (action.kind == ActionKind::Close) {
+            if (!panel->isOpen()) return action.panel + " is not open";
+            panel->close();
+        } else if (!panel->isOpen()) {
+            for (const auto& other : mPanels)  // the dialog shows one pane at a time
+                if (other->isOpen()) other->close();
+            panel->open();
+        }
+        toolbox::RunUntilIdle();
+        return {};
+    }
+    case ActionKind::Commit:
+        return commit();
+    case ActionKind::Reopen:
+        for (const auto& panel : mPanels)
+            if (!panel->declined()) panel->sync(mSession.session(), true);
+        toolbox::RunUntilIdle();
+        return {};
+    case ActionKind::Ticket:
+        if (OSStatus status = mSession.setItem(action.ticket, action.key, action.text))
+            return "the ticket refused the item (" + std::to_string(status) + ")";
+        return {};
+    case ActionKind::Wait:
+        toolbox::RunFor(action.seconds);
+        return {};
+    case ActionKind::Alert: {
+        toolbox::ActionResult result =
+            toolbox::AnswerAlert(action.text == "ok" ? toolbox::AlertAnswer::OK : toolbox::AlertAnswer::Cancel);
+        return result.ok() ? std::string() : result.message;
+    }
+    default:
+        break;
+    }
+
+    ControlRef control = findControl(action.signature, action.id);
+    if (!control) return "no control '" + FourCharText(action.signature) + "' " + std::to_string(action.id);
+    toolbox::ActionResult result;
+    switch (action.kind) {
+    case ActionKind::Click:
+        result = toolbox::Click(control);
+        break;
+    case ActionKind::Choose:
+        if (action.number > 0xFFFF) return "item " + std::to_string(action.number) + " out of range";
+        result = toolbox::Choose(control, UInt16(action.number));
+        break;
+    case ActionKind::Type:
+        result = toolbox::Type(control, action.text);
+        break;
+    case ActionKind::Key:
+        result = toolbox::PressKey(control, *toolbox::KeyNamed(action.text));
+        break;
+    case ActionKind::Paste:
+        result = toolbox::Paste(control, action.text);
+        break;
+    case ActionKind::Hold:
+        result = toolbox::Hold(control, action.seconds);
+        break;
+    case ActionKind::Focus:
+        result = toolbox::Focus(control);
+        break;
+    case ActionKind::Select:
+        result = toolbox::SelectRow(control, UInt32(action.number));
+        break;
+    case ActionKind::Cell: {
+        result = toolbox::SelectRow(control, UInt32(action.number));
+        if (!result.ok()) break;
+        ControlRef field = nullptr;
+        ControlKind kind{};
+        if (GetKeyboardFocus(GetControlOwner(control), &field) != noErr || !field ||
+            GetControlKind(field, &kind) != noErr ||
+            (kind.kind != kControlKindEditUnicodeText && kind.kind != kControlKindEditText))
+            return "row " + std::to_string(action.number) + " shows no edit field";
+        result = toolbox::Type(field, action.text);
+        break;
+    }
+    default:
+        break;
+    }
+    return result.ok() ? std::string() : result.message;
+}
+
+void Host::collect()
+{
+    PMTicketRef settings = mSession.ticket("print-settings");
+    mReport.printSettings = ReadTicketItems(settings);
+    for (const auto& panel : mPanels) {
+        PanelReport report;
+        report.name = panel->name();
+        report.bundleID = panel->bundleID();
+        report.creator = panel->creator();
+        report.title = panel->title();
+        report.width = panel->width();
+        report.height = panel->height();
+        report.initialize = panel->initializeStatus();
+        report.declined = panel->declined();
+        if (!report.declined) {
+            report.summary = panel->summary();
+            for (const TicketItemReport& item : mReport.printSettings)
+                if (IsPanelClient(item.client, report.bundleID)) report.items.push_back(item);
+            CFStringRef path = nullptr;
+            CFRef<CFStringRef> pathKey = MakeString("Qal.PSData." + report.bundleID);
+            if (PMTicketGetCFString(settings, kPMTopLevel, kPMTopLevel, pathKey.get(), &path) == noErr) {
+                JobTicketReport ticket;
+                ticket.path = Utf8(path);
+                ReadJobTicketFile(ticket.path, ticket.entries, ticket.error);
+                report.jobTicket = ticket;
+            }
+        }
+        mReport.panels.push_back(std::move(report));
+    }
+}
+
+void Host::unload()
+{
+    for (const auto& panel : mPanels) panel->unload();
+    for (const auto& panel : mPanels)
+        if (CFIndex live = panel->liveInstances())
+            fail(panel->name() + ": " + std::to_string(live) + " plug-in instance(s) not released");
+    mDialog.reset();
+}
+
+}  // namespace pdehost

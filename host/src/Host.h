@@ -1,0 +1,52 @@
+// The print-dialog stand-in: loads the panels, builds the dialog and the session, applies the
+// script, commits, reports, and releases everything.
+#pragma once
+
+#include "Dialog.h"
+#include "HostSession.h"
+#include "Options.h"
+#include "Panel.h"
+#include "Report.h"
+#include "Script.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pdehost {
+
+class Host
+{
+public:
+    explicit Host(Options options) : mOptions(std::move(options)) {}
+
+    // Runs everything, writes the report to standard output and the errors to standard error;
+    // answers the exit status (0, or 1 when anything failed).
+    int run();
+
+private:
+    bool prepare();
+    bool loadPanels();
+    void runScript();
+    void applyNext();
+    // A message for an action that can't be applied, or "".
+    std::string apply(const Action& action);
+    std::string commit();
+    ControlRef findControl(OSType signature, SInt32 id) const;
+    Panel* findPanel(const std::string& name) const;
+    void collect();
+    void unload();
+    void fail(const std::string& message);
+
+    Options mOptions;
+    Script mScript;
+    HostSession mSession;
+    std::unique_ptr<Dialog> mDialog;
+    std::vector<std::unique_ptr<Panel>> mPanels;
+    Report mReport;
+    size_t mNext = 0;
+    bool mFailed = false;
+    bool mCommitted = false;  // the last action applied was a commit
+};
+
+}  // namespace pdehost

@@ -1,0 +1,164 @@
+#include "HostSession.h"
+
+#include "CFText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pdehost {
+
+const CFStringRef kHostClient = CFSTR("pdehost");
+
+namespace {
+
+std::string FileName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool ReadFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad() && in.is_open();
+}
+
+}  // namespace
+
+HostSession::~HostSession()
+{
+    if (mSession) PMRelease(mSession);
+}
+
+PMTicketRef HostSession::ticket(const std::string& name) const
+{
+    const char* dataKey = TicketDataKeyForName(name);
+    if (!dataKey || !mSession) return nullptr;
+    CFTypeRef data = nullptr;
+    SInt32 handle = 0;
+    if (PMSessionGetDataFromSession(mSession, MakeString(dataKey).get(), &data) != noErr || !data ||
+        CFGetTypeID(data) != CFNumberGetTypeID() ||
+        !CFNumberGetValue(static_cast<CFNumberRef>(data), kCFNumberSInt32Type, &handle))
+        return nullptr;
+    return PMTicketRefFromHandle(handle);
+}
+
+OSStatus HostSession::setItem(const std::string& ticketName, const std::string& key, const std::string& value)
+{
+    PMTicketRef target = ticket(ticketName);
+    CFRef<CFStringRef> keyString = MakeString(key);
+    errno = 0;
+    char* end = nullptr;
+    long long number = std::strtoll(value.c_str(), &end, 10);
+    if (!value.empty() && !*end && errno == 0 && number >= INT32_MIN && number <= INT32_MAX)
+        return PMTicketSetSInt32(target, kHostClient, keyString.get(), SInt32(number), kPMUnlocked);
+    return PMTicketSetCFString(target, kHostClient, keyString.get(), MakeString(value).get(), kPMUnlocked);
+}
+
+bool HostSession::build(const Options& options, std::string& error)
+{
+    struct stat status;
+    char resolved[PATH_MAX];
+    if (stat(options.ppd.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || access(options.ppd.c_str(), R_OK) != 0 ||
+        !realpath(options.ppd.c_str(), resolved)) {
+        error = options.ppd + ": can't read the PPD file";
+        return false;
+    }
+    std::string ppdPath = resolved;
+    CFRef<CFURLRef> ppdURL(
+        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, MakeString(ppdPath).get(), kCFURLPOSIXPathStyle, false));
+    CFRef<CFURLRef> uri;
+    if (!options.uri.empty()) {
+        uri = CFRef<CFURLRef>(CFURLCreateWithString(kCFAllocatorDefault, MakeString(options.uri).get(), nullptr));
+        if (!uri) {
+            error = "--uri: \"" + options.uri + "\" is not a URI";
+            return false;
+        }
+    }
+    PMPrinter printer = nullptr;
+    std::string name = options.printer.empty() ? FileName(ppdPath) : options.printer;
+    if (PMCreateSession(&mSession) != noErr ||
+        PMPrinterCreate(MakeString(name).get(), ppdURL.get(), uri.get(), &printer) != noErr) {
+        error = "can't make the print session";
+        return false;
+    }
+    PMSessionSetCurrentPMPrinter(mSession, printer);
+    PMRelease(printer);
+
+    // What a user's dialog starts with: the printer's compiled PPD, portrait, one copy, one page
+    // per sheet.
+    PMTicketSetCFString(ticket("printer-info"), kHostClient, CFSTR("com.apple.print.PrinterInfo.PMCompiledPPD"),
+                        MakeString(ppdPath).get(), kPMUnlocked);
+    PMTicketSetSInt32(ticket("page-format"), kHostClient, CFSTR("com.apple.print.PageFormat.PMOrientation"), 1,
+                      kPMUnlocked);
+    for (CFStringRef key : {CFSTR("com.apple.print.PrintSettings.PMCopies"),
+                            CFSTR("com.apple.print.PrintSettings.PMLayoutRows"),
+                            CFSTR("com.apple.print.PrintSettings.PMLayoutColumns")})
+        PMTicketSetSInt32(ticket("print-settings"), kHostClient, key, 1, kPMUnlocked);
+
+    if (!options.ticketsIn.empty()) {
+        std::string bytes;
+        if (!ReadFile(options.ticketsIn, bytes)) {
+            error = options.ticketsIn + ": can't read the saved tickets";
+            return false;
+        }
+        CFRef<CFDataRef> xml(
+            CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
+        if (PMSessionSetTicketsFromXML(mSession, xml.get()) != noErr) {
+            error = options.ticketsIn + ": not a saved-tickets file";
+            return false;
+        }
+    }
+    for (const TicketAssignment& item : options.tickets) {
+        if (OSStatus status = setItem(item.ticket, item.key, item.value)) {
+            error = "--ticket " + item.ticket + ":" + item.key + ": the ticket refused the item (" +
+                    std::to_string(status) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HostSession::saveTickets(const std::string& path, std::string& error) const
+{
+    CFDataRef xmlRef = nullptr;
+    OSStatus status = PMSessionCopyTicketsXML(mSession, &xmlRef);
+    CFRef<CFDataRef> xml(xmlRef);
+    if (status != noErr) {
+        error = path + ": the tickets can't be saved (" + std::to_string(status) + ")";
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    bool written = fd >= 0;
+    if (written) {
+        const UInt8* bytes = CFDataGetBytePtr(xml.get());
+        size_t left = size_t(CFDataGetLength(xml.get()));
+        while (written && left > 0) {
+            ssize_t n = write(fd, bytes, left);
+            written = n > 0;
+            if (written) {
+                bytes += n;
+                left -= size_t(n);
+            }
+        }
+        mode_t mask = umask(0);  // the mode an ordinary new file would get
+        umask(mask);
+        written = fchmod(fd, 0666 & ~mask) == 0 && written;
+        written = close(fd) == 0 && written;
+        written = written && rename(temporary.c_str(), path.c_str()) == 0;
+        if (!written) unlink(temporary.c_str());
+    }
+    if (!written) error = path + ": can't write the saved tickets: " + std::strerror(errno);
+    return written;
+}
+
+}  // namespace pdehost

@@ -1,0 +1,134 @@
+#include "Report.h"
+
+#include <sstream>
+
+namespace pdehost {
+
+bool IsPanelClient(const std::string& client, const std::string& bundleID)
+{
+    return !bundleID.empty() && client.compare(0, bundleID.size(), bundleID) == 0;
+}
+
+std::string FourCharText(OSType code)
+{
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += char((code >> shift) & 0xFF);
+    return EscapedText(bytes);
+}
+
+namespace {
+
+void WriteItems(std::ostringstream& out, const std::vector<TicketItemReport>& items, const char* indent)
+{
+    for (const TicketItemReport& item : items)
+        out << indent << item.key << " [" << item.client << "] " << item.type << " = " << item.text << "\n";
+}
+
+Json ItemsJson(const std::vector<TicketItemReport>& items)
+{
+    Json array = Json::Array();
+    for (const TicketItemReport& item : items) {
+        Json& entry = array.push(Json::Object());
+        entry.set("key", item.key);
+        entry.set("client", item.client);
+        entry.set("type", item.type);
+        entry.set("value", item.value);
+    }
+    return array;
+}
+
+}  // namespace
+
+std::string Report::text() const
+{
+    std::ostringstream out;
+    for (const ControlDump& dump : dumps) out << "Controls of " << dump.panel << ":\n" << dump.text;
+    for (const PanelReport& panel : panels) {
+        out << "Panel " << panel.name << " (" << panel.bundleID << ")\n";
+        out << "  creator '" << FourCharText(panel.creator) << "', title \"" << panel.title << "\", pane "
+            << panel.width << " x " << panel.height << "\n";
+        if (panel.declined) {
+            out << "  left out: Initialize answered " << panel.initialize << "\n";
+            continue;
+        }
+        out << "  summary:\n";
+        for (const auto& [title, value] : panel.summary) out << "    " << title << ": " << value << "\n";
+        out << "  print settings:\n";
+        WriteItems(out, panel.items, "    ");
+        if (panel.jobTicket) {
+            out << "  job ticket " << panel.jobTicket->path << ":\n";
+            if (!panel.jobTicket->error.empty()) out << "    unreadable: " << panel.jobTicket->error << "\n";
+            for (const InjectionEntry& entry : panel.jobTicket->entries)
+                out << "    " << entry.site << ": " << EscapedText(entry.bytes) << "\n";
+        } else {
+            out << "  job ticket: none\n";
+        }
+    }
+    out << "Other print settings:\n";
+    for (const TicketItemReport& item : printSettings) {
+        bool panelItem = false;
+        for (const PanelReport& panel : panels) panelItem = panelItem || IsPanelClient(item.client, panel.bundleID);
+        if (!panelItem) WriteItems(out, {item}, "  ");
+    }
+    out << "Beeps: " << beeps << "\n";
+    out << "Alerts: " << alerts.size() << "\n";
+    for (const AlertReport& alert : alerts) out << "  \"" << alert.message << "\" \"" << alert.explanation << "\"\n";
+    for (const std::string& error : errors) out << "Error: " << error << "\n";
+    return out.str();
+}
+
+std::string Report::json() const
+{
+    Json root = Json::Object();
+    Json& panelList = root.set("panels", Json::Array());
+    for (const PanelReport& panel : panels) {
+        Json& entry = panelList.push(Json::Object());
+        entry.set("name", panel.name);
+        entry.set("bundleId", panel.bundleID);
+        entry.set("creator", FourCharText(panel.creator));
+        entry.set("title", panel.title);
+        entry.set("width", static_cast<long long>(panel.width));
+        entry.set("height", static_cast<long long>(panel.height));
+        entry.set("initialize", static_cast<long long>(panel.initialize));
+        entry.set("declined", panel.declined);
+        Json& summary = entry.set("summary", Json::Array());
+        for (const auto& [title, value] : panel.summary) {
+            Json& line = summary.push(Json::Object());
+            line.set("title", title);
+            line.set("value", value);
+        }
+        if (!panel.jobTicket) {
+            entry.set("jobTicket", Json());
+            continue;
+        }
+        Json& ticket = entry.set("jobTicket", Json::Object());
+        ticket.set("path", panel.jobTicket->path);
+        if (!panel.jobTicket->error.empty()) ticket.set("error", panel.jobTicket->error);
+        Json& entries = ticket.set("entries", Json::Array());
+        for (const InjectionEntry& injection : panel.jobTicket->entries) {
+            Json& item = entries.push(Json::Object());
+            item.set("site", injection.site);
+            item.set("text", EscapedText(injection.bytes));
+            item.set("base64", Base64(injection.bytes));
+        }
+    }
+    root.set("printSettings", ItemsJson(printSettings));
+    Json& dumpList = root.set("dumps", Json::Array());
+    for (const ControlDump& dump : dumps) {
+        Json& entry = dumpList.push(Json::Object());
+        entry.set("panel", dump.panel);
+        entry.set("controls", dump.controls);
+    }
+    root.set("beeps", beeps);
+    Json& alertList = root.set("alerts", Json::Array());
+    for (const AlertReport& alert : alerts) {
+        Json& entry = alertList.push(Json::Object());
+        entry.set("message", alert.message);
+        entry.set("explanation", alert.explanation);
+    }
+    Json& errorList = root.set("errors", Json::Array());
+    for (const std::string& error : errors) errorList.push(error);
+    return root.text() + "\n";
+}
+
+}  // namespace pdehost

@@ -1,0 +1,79 @@
+// What a host run found, and its plain-text and JSON forms.
+#pragma once
+
+#include "JobTicketFile.h"
+#include "Json.h"
+
+#include "MacTypes.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pdehost {
+
+struct TicketItemReport
+{
+    std::string key;
+    std::string client;
+    std::string type;  // integer, real, boolean, string, data, array, dictionary, other
+    std::string text;  // the value for plain text (data as its size)
+    Json value;        // the value for JSON (data as Base64)
+};
+
+struct JobTicketReport
+{
+    std::string path;
+    std::vector<InjectionEntry> entries;
+    std::string error;  // why the file could not be read, or ""
+};
+
+struct ControlDump
+{
+    std::string panel;
+    std::string text;  // one line a control
+    Json controls;     // [{id, kind, value, text, visible, enabled}]
+};
+
+struct PanelReport
+{
+    std::string name;
+    std::string bundleID;
+    OSType creator = 0;
+    std::string title;
+    UInt32 width = 0;
+    UInt32 height = 0;
+    OSStatus initialize = 0;
+    bool declined = false;
+    std::vector<std::pair<std::string, std::string>> summary;
+    std::vector<TicketItemReport> items;  // the print-settings items under its client identifier
+    std::optional<JobTicketReport> jobTicket;
+};
+
+struct AlertReport
+{
+    std::string message;
+    std::string explanation;
+};
+
+struct Report
+{
+    std::vector<PanelReport> panels;
+    std::vector<TicketItemReport> printSettings;  // every item; the text form lists the panels' under them
+    std::vector<ControlDump> dumps;
+    int beeps = 0;
+    std::vector<AlertReport> alerts;
+    std::vector<std::string> errors;
+
+    std::string text() const;
+    std::string json() const;
+};
+
+// Whether an item's client identifier is the panel's: its bundle identifier, possibly with a suffix.
+bool IsPanelClient(const std::string& client, const std::string& bundleID);
+
+// A four-character code as text, with bytes outside printable ASCII as \xHH.
+std::string FourCharText(OSType code);
+
+}  // namespace pdehost

@@ -1,0 +1,258 @@
+// pdehost end to end with the test panel: the call order, the report, a declining panel, saved
+// tickets, localization, and the errors that stop a run.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::CommandResult;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+using testsupport::RunPython;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+class HostRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(mDir.path().empty());
+        ASSERT_TRUE(WriteFile(mDir.file("Korvo.ppd"), "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n"));
+    }
+
+    // Runs pdehost on the test bundles with the arguments; job tickets and the trace go to the
+    // temporary folder. Standard error is kept apart in mStderr.
+    CommandResult Host(const std::string& arguments)
+    {
+        std::string command = "TMPDIR=" + mDir.path() + " TESTPDE_TRACE=" + mDir.file("trace") + " " +
+                              PDEHOST_PATH + " --ppd " + mDir.file("Korvo.ppd") + " --bundles " +
+                              TEST_BUNDLES_DIR + " " + arguments + " 2>" + mDir.file("stderr");
+        CommandResult result = RunCommand(command, "", false);
+        mStderr = ReadFile(mDir.file("stderr"));
+        return result;
+    }
+
+    std::string Script(const std::string& text)
+    {
+        std::string path = mDir.file("test.script");
+        EXPECT_TRUE(WriteFile(path, text));
+        return path;
+    }
+
+    // Runs a Python check over a JSON report; answers its output.
+    std::string CheckJson(const std::string& program, const std::string& json)
+    {
+        CommandResult result = RunPython("import json, sys\nreport = json.load(sys.stdin)\n" + program, json);
+        EXPECT_EQ(result.status, 0) << result.out << "\nreport: " << json;
+        return result.out;
+    }
+
+    TempDir mDir;
+    std::string mStderr;
+};
+
+TEST_F(HostRunTest, DefaultRunCallsTheEntriesInDialogOrder)
+{
+    CommandResult result = Host("");
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    EXPECT_EQ(ReadFile(mDir.file("trace")),
+              "Factory\n"
+              "QueryInterface IUnknown\n"
+              "PlugInRelease 1\n"
+              "QueryInterface PDE\n"
+              "Retain\n"
+              "GetAPIVersion\n"
+              "Prologue\n"
+              "Initialize 0\n"
+              "Open\n"
+              "Close\n"
+              "Sync panel-to-tickets\n"
+              "GetSummaryText\n"
+              "Terminate\n"
+              "Release 1\n"
+              "Release 0\n"
+              "PlugInRelease 0\n");
+    EXPECT_NE(result.out.find("Panel TestPDE (com.example.print.pde.TestPDE)"), std::string::npos) << result.out;
+    EXPECT_EQ(mStderr, "");
+}
+
+TEST_F(HostRunTest, ScriptedEditsReachSummaryTicketsAndJobTicket)
+{
+    std::string script = Script("# staple and a note\n"
+                                "open TestPDE\n"
+                                "click TsPD 1\n"
+                                "type TsPD 2 two words\n"
+                                "dump TestPDE\n"
+                                "commit\n");
+    CommandResult result = Host("--json --script " + script);
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    std::string out = CheckJson(R"(
+panel = report["panels"][0]
+print(panel["name"], panel["bundleId"], panel["creator"], panel["title"], panel["width"], panel["height"],
+      panel["initialize"], panel["declined"])
+print([(s["title"], s["value"]) for s in panel["summary"]])
+items = {i["key"]: i for i in report["printSettings"]}
+staple = items["com.example.print.pde.TestPDE.Staple"]
+print(staple["client"], staple["type"], staple["value"], items["com.example.print.pde.TestPDE.Note"]["value"])
+print(items["com.apple.print.PrintSettings.PMCopies"]["client"])
+print([(e["site"], e["text"]) for e in panel["jobTicket"]["entries"]])
+import base64
+print(base64.b64decode(panel["jobTicket"]["entries"][1]["base64"]))
+print([(c["signature"], c["id"], c["value"], c["text"], c["visible"]) for c in report["dumps"][0]["controls"]])
+print(report["beeps"], report["alerts"], report["errors"])
+)",
+                                result.out);
+    EXPECT_EQ(out,
+              "TestPDE com.example.print.pde.TestPDE TsPD Test Panel 400 120 0 False\n"
+              "[('Staple', 'On'), ('Note', 'two words')]\n"
+              "com.example.print.pde.TestPDE integer 1 two words\n"
+              "pdehost\n"
+              "[(81, '%%BeginFeature: *Staple True\\\\n<</Staple 3>>setpagedevice\\\\n%%EndFeature\\\\n'), "
+              "(30, '%%TestNote: two words\\\\n')]\n"
+              "b'%%TestNote: two words\\n'\n"
+              "[('TsPD', 1, 1, 'Staple', True), ('TsPD', 2, 0, 'two words', True), ('TsPD', 3, 0, 'Clear', True)]\n"
+              "0 [] []\n");
+}
+
+TEST_F(HostRunTest, AlertTakesTheNextLinesAndIsReported)
+{
+    std::string script = Script("open TestPDE\n"
+                                "type TsPD 2 gone soon\n"
+                                "click TsPD 3\n"
+                                "alert ok\n"
+                                "commit\n");
+    CommandResult result = Host("--json --script " + script);
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+print(report["panels"][0]["summary"][1]["value"] == "", report["beeps"], report["alerts"], report["errors"])
+)",
+                        result.out),
+              "True 1 [{'message': 'Clear the note?', 'explanation': 'The text goes.'}] []\n");
+
+    script = Script("open TestPDE\nclick TsPD 3\n");  // the alert is still up when the script ends
+    result = Host("--script " + script);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(mStderr.find("pdehost: " + script + ": "), std::string::npos) << mStderr;
+}
+
+TEST_F(HostRunTest, DecliningPanelIsLeftOut)
+{
+    CommandResult result = Host("--json --ticket print-settings:com.example.print.pde.TestPDE.Decline=1");
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+panel = report["panels"][0]
+print(panel["initialize"], panel["declined"], panel["summary"], panel["jobTicket"])
+)",
+                        result.out),
+              "1 True [] None\n");
+    std::string trace = ReadFile(mDir.file("trace"));
+    EXPECT_NE(trace.find("Initialize 1\nTerminate\nRelease 1\nRelease 0\nPlugInRelease 0\n"), std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("Sync"), std::string::npos);
+
+    std::string script = Script("open TestPDE\n");
+    result = Host("--script " + script + " --ticket print-settings:com.example.print.pde.TestPDE.Decline=1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(mStderr.find(script + ":1: open: TestPDE was left out"), std::string::npos) << mStderr;
+}
+
+TEST_F(HostRunTest, SavedTicketsCarryTheSettingsIntoTheNextRun)
+{
+    std::string saved = mDir.file("tickets.plist");
+    CommandResult result = Host("--tickets-out " + saved + " --script " +
+                                Script("open TestPDE\nclick TsPD 1\npaste TsPD 2 kept\ncommit\n"));
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    CommandResult check = RunPython(R"(
+import plistlib, sys
+root = plistlib.loads(sys.stdin.buffer.read())
+items = root["PMPrintSettingsTicket"]["items"]
+staple = items["com.example.print.pde.TestPDE.Staple"]
+print(staple["value"], staple["client"], staple["locked"], items["com.example.print.pde.TestPDE.Note"]["value"])
+print(root["PMPageFormatTicket"]["items"]["com.apple.print.PageFormat.PMOrientation"]["value"])
+)",
+                                    ReadFile(saved));
+    ASSERT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, "1 com.example.print.pde.TestPDE False kept\n1\n");
+
+    result = Host("--json --tickets-in " + saved + " --ticket page-format:com.apple.print.PageFormat.PMOrientation=2");
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+print([(s["title"], s["value"]) for s in report["panels"][0]["summary"]])
+)",
+                        result.out),
+              "[('Staple', 'On'), ('Note', 'kept')]\n");
+}
+
+TEST_F(HostRunTest, LanguageChoosesTheLocalizedStrings)
+{
+    CommandResult result = Host("--json --sheet --language fr");
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+panel = report["panels"][0]
+print(panel["title"], panel["summary"][0]["title"])
+)",
+                        result.out),
+              "Panneau d’essai Agrafer\n");
+}
+
+TEST_F(HostRunTest, FailuresNameTheFileAndLeaveNoSavedTickets)
+{
+    ASSERT_TRUE(WriteFile(mDir.file("bad.script"), "open TestPDE\nclick TsPD\n"));
+    ASSERT_TRUE(WriteFile(mDir.file("missing.script"), "open TestPDE\n\nclick TsPD 9\ncommit\n"));
+    ASSERT_TRUE(WriteFile(mDir.file("alert.script"), "alert ok\n"));
+    std::string saved = mDir.file("tickets.plist");
+    struct Case
+    {
+        const char* name;
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"bad PPD path", "--ppd " + mDir.file("none.ppd"), mDir.file("none.ppd") + ": can't read the PPD file"},
+        {"unknown panel", "--panel Nothing", "unknown panel \"Nothing\""},
+        {"script syntax", "--script " + mDir.file("bad.script"), mDir.file("bad.script") + ":2: a control id number"},
+        {"missing control", "--script " + mDir.file("missing.script"),
+         mDir.file("missing.script") + ":3: click: no control 'TsPD' 9"},
+        {"no alert to answer", "--script " + mDir.file("alert.script"), mDir.file("alert.script") + ":1: alert: "},
+        {"unreadable saved tickets", "--tickets-in " + mDir.file("Korvo.ppd"),
+         mDir.file("Korvo.ppd") + ": not a saved-tickets file"},
+        {"unknown script file", "--script " + mDir.file("none.script"), mDir.file("none.script") + ": can't read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandResult result = Host(c.arguments + " --tickets-out " + saved);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(mStderr.find("pdehost: " + c.message), std::string::npos) << mStderr;
+        struct stat status;
+        EXPECT_NE(stat(saved.c_str(), &status), 0) << "tickets written after a failure";
+    }
+    EXPECT_EQ(RunCommand(std::string(PDEHOST_PATH) + " --bogus").status, 2);
+}
+
+TEST_F(HostRunTest, BundleThatDoesNotLoadIsNamed)
+{
+    std::string bundles = mDir.file("bundles");
+    std::string contents = bundles + "/Broken.plugin/Contents";
+    ASSERT_EQ(RunCommand("mkdir -p " + contents + "/MacOS").status, 0);
+    ASSERT_TRUE(WriteFile(contents + "/MacOS/Broken", "not a shared object"));
+    std::string info = ReadFile(std::string(TEST_BUNDLES_DIR) + "/TestPDE.plugin/Contents/Info.plist");
+    for (const char* from : {"com.example.print.pde.TestPDE", "<string>TestPDE</string>"}) {
+        size_t at = info.find(from);
+        ASSERT_NE(at, std::string::npos);
+        info.replace(at, std::string(from).size(),
+                     std::string(from) == "<string>TestPDE</string>" ? "<string>Broken</string>" : "com.example.Broken");
+    }
+    ASSERT_TRUE(WriteFile(contents + "/Info.plist", info));
+    CommandResult result = RunCommand(std::string(PDEHOST_PATH) + " --ppd " + mDir.file("Korvo.ppd") + " --bundles " +
+                                      bundles + " 2>&1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("pdehost: " + bundles + "/Broken.plugin: can't load its executable"), std::string::npos)
+        << result.out;
+}
+
+}  // namespace
