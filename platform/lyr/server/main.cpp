@@ -84,15 +84,18 @@ void Serve(int fd, std::shared_ptr<const Fixture> fixture)
         Answer answer;
         if (request.op == Op::Hello) {
             const ServerModel* model = request.TextArg(0) ? fixture->Find(*request.TextArg(0)) : nullptr;
-            if (model) engine = std::make_unique<Engine>(fixture, *model);
-            else answer.status = kLyricaErrHostNotFound;
+            if (model)
+                engine = std::make_unique<Engine>(fixture, *model);
+            else
+                answer.status = kLyricaErrHostNotFound;
             ShapeAnswer(answer, request.directive);
         } else if (engine) {
             answer = engine->Handle(request);
         } else {
             answer.status = kLyricaErrInvalidHandle;
         }
-        for (Value& v : request.args) Wipe(v.text);
+        for (Value& v : request.args)
+            Wipe(v.text);
         const Directive& d = request.directive;
         silent = silent || d.silence;
         if (silent || d.hang) continue;
@@ -125,7 +128,7 @@ bool ReadAll(int fd, std::string& out)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -152,8 +155,8 @@ int main(int argc, char** argv)
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 16) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(listener, 16) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
         printf("ERROR can't listen\n");
         return 2;
     }
@@ -166,7 +169,7 @@ int main(int argc, char** argv)
         if (poll(p, 2, -1) < 0 && errno != EINTR) break;
         if (p[1].revents) {
             char c;
-            if (read(0, &c, 1) <= 0) break;  // the frameworks' process closed the pipe
+            if (read(0, &c, 1) <= 0) break; // the frameworks' process closed the pipe
         }
         if (p[0].revents & POLLIN) {
             int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -178,6 +181,7 @@ int main(int argc, char** argv)
     }
     gStopping = true;
     close(listener);
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
     return 0;
 }

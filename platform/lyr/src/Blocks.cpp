@@ -36,11 +36,12 @@ private:
 size_t TextBytes(const std::vector<std::string>& texts)
 {
     size_t n = 0;
-    for (const std::string& t : texts) n += t.size() + 1;
+    for (const std::string& t : texts)
+        n += t.size() + 1;
     return n;
 }
 
-}  // namespace
+} // namespace
 
 void* BlockOwner::Allocate(size_t size, std::vector<std::unique_ptr<char[]>>* keep)
 {
@@ -86,7 +87,8 @@ char** BuildTextList(const std::vector<std::string>& texts, std::vector<std::uni
     if (!block) return nullptr;
     char** list = reinterpret_cast<char**>(block);
     TextArea area(block + table);
-    for (size_t i = 0; i < texts.size(); ++i) list[i] = area.Put(texts[i]);
+    for (size_t i = 0; i < texts.size(); ++i)
+        list[i] = area.Put(texts[i]);
     list[texts.size()] = nullptr;
     return list;
 }
@@ -121,10 +123,11 @@ LyricaTrayRecord* BuildTrayRecords(const std::vector<TrayAnswer>& trays)
         r.trayName = area.Put(t.name);
         r.mediaType = area.Put(t.mediaType);
         r.mediaNames = table;
-        for (const std::string& m : t.media) *table++ = area.Put(m);
+        for (const std::string& m : t.media)
+            *table++ = area.Put(m);
         *table++ = nullptr;
     }
     return out;
 }
 
-}  // namespace lyrica
+} // namespace lyrica

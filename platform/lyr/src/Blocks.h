@@ -35,4 +35,4 @@ struct TrayAnswer
 };
 LyricaTrayRecord* BuildTrayRecords(const std::vector<TrayAnswer>& trays);
 
-}  // namespace lyrica
+} // namespace lyrica

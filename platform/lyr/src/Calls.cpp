@@ -8,7 +8,10 @@ namespace lyrica {
 
 namespace {
 
-Runtime& R() { return Runtime::Instance(); }
+Runtime& R()
+{
+    return Runtime::Instance();
+}
 
 // Fills *list and *count from the texts; an empty list is handed back as NULL.
 LyricaStatus PutList(const std::vector<std::string>& texts, char** built, char*** list, SInt32* count)
@@ -19,11 +22,17 @@ LyricaStatus PutList(const std::vector<std::string>& texts, char** built, char**
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-Value Arg(const char* text) { return text ? Value::Text(std::string(text, strnlen(text, kMaxTextBytes))) : Value(); }
+Value Arg(const char* text)
+{
+    return text ? Value::Text(std::string(text, strnlen(text, kMaxTextBytes))) : Value();
+}
 
-LyricaStatus BadArgument(LyricaTicket* ticket) { return R().Reject(ticket, kLyricaErrBadArgument); }
+LyricaStatus BadArgument(LyricaTicket* ticket)
+{
+    return R().Reject(ticket, kLyricaErrBadArgument);
+}
 
 LyricaStatus OnServer(CallLog& log, LyricaServer server, Op op, std::vector<Value> args, LyricaTicket* ticket,
                       const MakeDeliver& deliver)
@@ -53,11 +62,12 @@ LyricaStatus OnSession(CallLog& log, const LyricaSession* session, Op kind, Op o
 LyricaStatus OnSession(CallLog& log, const LyricaSession* session, Op kind, Op op, std::vector<Value> args,
                        LyricaTicket* ticket, Deliver deliver)
 {
-    return OnSession(log, session, kind, op, std::move(args), ticket, MakeDeliver([&](auto&) { return deliver; }));
+    return OnSession(log, session, kind, op, std::move(args), ticket,
+                     MakeDeliver([&](auto&) { return deliver; }));
 }
 
-LyricaStatus OpenSession(CallLog& log, LyricaServer server, LyricaSession* session, Op op, std::vector<Value> args,
-                         LyricaTicket* ticket)
+LyricaStatus OpenSession(CallLog& log, LyricaServer server, LyricaSession* session, Op op,
+                         std::vector<Value> args, LyricaTicket* ticket)
 {
     if (!session) return BadArgument(ticket);
     LyricaStatus status;
@@ -115,6 +125,18 @@ Deliver PassStatus()
     return [](LyricaStatus s, auto&) { return s; };
 }
 
+Deliver CallersCount(SInt32* out, int64_t most)
+{
+    return [out, most](LyricaStatus s, std::vector<Value>& values) -> LyricaStatus {
+        SInt32 n = 0;
+        if (s || (s = IntAt(values, 0, n))) return s;
+        if (n < 0) return kLyricaErrMalformedAnswer;
+        if (n > most) return kLyricaErrAnswerTooLarge;
+        *out = n;
+        return 0;
+    };
+}
+
 Deliver CallersText(char** out)
 {
     return [out](LyricaStatus s, std::vector<Value>& values) -> LyricaStatus {
@@ -139,32 +161,32 @@ Deliver CallersTextList(char*** list, SInt32* count)
 MakeDeliver KeptText(char** out)
 {
     return [out](const std::shared_ptr<Connection>& connection) -> Deliver {
-    std::weak_ptr<Connection> weak = connection;
-    return [weak, out](LyricaStatus s, std::vector<Value>& values) -> LyricaStatus {
-        std::optional<std::string> text;
-        if (s || (s = TextAt(values, 0, text))) return s;
-        std::shared_ptr<Connection> c = weak.lock();
-        if (!c) return kLyricaErrDisconnected;
-        char* built = text ? c->KeepText(*text) : nullptr;
-        if (text && !built) return kLyricaErrOutOfMemory;
-        *out = built;
-        return 0;
-    };
+        std::weak_ptr<Connection> weak = connection;
+        return [weak, out](LyricaStatus s, std::vector<Value>& values) -> LyricaStatus {
+            std::optional<std::string> text;
+            if (s || (s = TextAt(values, 0, text))) return s;
+            std::shared_ptr<Connection> c = weak.lock();
+            if (!c) return kLyricaErrDisconnected;
+            char* built = text ? c->KeepText(*text) : nullptr;
+            if (text && !built) return kLyricaErrOutOfMemory;
+            *out = built;
+            return 0;
+        };
     };
 }
 
 MakeDeliver KeptTextList(char*** list, SInt32* count)
 {
     return [list, count](const std::shared_ptr<Connection>& connection) -> Deliver {
-    std::weak_ptr<Connection> weak = connection;
-    return [weak, list, count](LyricaStatus s, std::vector<Value>& values) -> LyricaStatus {
-        std::vector<std::string> texts;
-        if (s || (s = TextsAt(values, 0, texts))) return s;
-        std::shared_ptr<Connection> c = weak.lock();
-        if (!c) return kLyricaErrDisconnected;
-        return PutList(texts, texts.empty() ? nullptr : c->KeepTextList(texts), list, count);
-    };
+        std::weak_ptr<Connection> weak = connection;
+        return [weak, list, count](LyricaStatus s, std::vector<Value>& values) -> LyricaStatus {
+            std::vector<std::string> texts;
+            if (s || (s = TextsAt(values, 0, texts))) return s;
+            std::shared_ptr<Connection> c = weak.lock();
+            if (!c) return kLyricaErrDisconnected;
+            return PutList(texts, texts.empty() ? nullptr : c->KeepTextList(texts), list, count);
+        };
     };
 }
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -25,8 +25,8 @@ LyricaStatus OnSession(CallLog& log, const LyricaSession* session, Op kind, Op o
 LyricaStatus OnSession(CallLog& log, const LyricaSession* session, Op kind, Op op, std::vector<Value> args,
                        LyricaTicket* ticket, Deliver deliver);
 // Opens a session of kind op; the session area is written at once.
-LyricaStatus OpenSession(CallLog& log, LyricaServer server, LyricaSession* session, Op op, std::vector<Value> args,
-                         LyricaTicket* ticket);
+LyricaStatus OpenSession(CallLog& log, LyricaServer server, LyricaSession* session, Op op,
+                         std::vector<Value> args, LyricaTicket* ticket);
 LyricaStatus CloseSession(CallLog& log, LyricaSession* session, Op kind, Op op, LyricaTicket* ticket);
 // A call that is missing an out-pointer it needs.
 LyricaStatus BadArgument(LyricaTicket* ticket);
@@ -39,12 +39,17 @@ LyricaStatus TextsAt(const std::vector<Value>& values, size_t i, std::vector<std
 
 // Deliveries of the common shapes.
 Deliver PassStatus();
+// A count from 0 to most; a negative one is malformed, a larger one too large.
+Deliver CallersCount(SInt32* out, int64_t most);
 Deliver CallersText(char** out);
 Deliver CallersTextList(char*** list, SInt32* count);
 MakeDeliver KeptText(char** out);
 MakeDeliver KeptTextList(char*** list, SInt32* count);
 
 // The 8-bit status of the colour framework: the low byte of the 16-bit one.
-inline SInt8 ColorStatus(LyricaStatus status) { return SInt8(uint8_t(uint16_t(status) & 0xFF)); }
+inline SInt8 ColorStatus(LyricaStatus status)
+{
+    return SInt8(uint8_t(uint16_t(status) & 0xFF));
+}
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -22,9 +22,12 @@ Answer Ok(std::vector<Value> values = {})
     return a;
 }
 
-std::string Or(const std::string* text, const std::string& fallback) { return text ? *text : fallback; }
+std::string Or(const std::string* text, const std::string& fallback)
+{
+    return text ? *text : fallback;
+}
 
-}  // namespace
+} // namespace
 
 Answer Engine::Handle(const Request& request)
 {
@@ -68,11 +71,14 @@ Answer Engine::Dispatch(const Request& r)
 {
     const LocalizationModel& loc = mModel.localization;
     switch (r.op) {
-    case Op::Hello: return Ok();
-    case Op::DevNumDevices: return Ok({Value::Int(int64_t(mModel.devices.size()))});
+    case Op::Hello:
+        return Ok();
+    case Op::DevNumDevices:
+        return Ok({Value::Int(int64_t(mModel.devices.size()))});
     case Op::DevPrettyNames: {
         std::vector<std::string> names;
-        for (const DeviceModel& d : mModel.devices) names.push_back(d.name);
+        for (const DeviceModel& d : mModel.devices)
+            names.push_back(d.name);
         return Ok({Value::Texts(names)});
     }
     case Op::DevTrayInfo: {
@@ -81,8 +87,9 @@ Answer Engine::Dispatch(const Request& r)
         std::vector<Value> records;
         for (size_t i = 0; i < d->trays.size(); ++i) {
             const DeviceModel::Tray& t = d->trays[i];
-            records.push_back(Value::List({Value::Int(int64_t(i + 1)), Value::Int(t.capacity), Value::Int(t.level),
-                                           Value::Text(t.name), Value::Texts(t.media), Value::Text(t.mediaType)}));
+            records.push_back(
+                Value::List({Value::Int(int64_t(i + 1)), Value::Int(t.capacity), Value::Int(t.level),
+                             Value::Text(t.name), Value::Texts(t.media), Value::Text(t.mediaType)}));
         }
         return Ok({Value::List(std::move(records))});
     }
@@ -100,10 +107,12 @@ Answer Engine::Dispatch(const Request& r)
         return Ok({Value::Texts(names), Value::Texts(values)});
     }
     case Op::AttrOpen:
-    case Op::JobmOpen: return Open(r, {});
+    case Op::JobmOpen:
+        return Open(r, {});
     case Op::AttrValues:
     case Op::AttrScopes:
-    case Op::AttrKeys: return Attribute(r);
+    case Op::AttrKeys:
+        return Attribute(r);
     case Op::LoclOpen: {
         Session s;
         std::string locale = Or(r.TextArg(1), "");
@@ -113,12 +122,18 @@ Answer Engine::Dispatch(const Request& r)
         if (!IsKnownEncoding(s.encoding)) return Fail(kLyricaErrBadArgument);
         return Open(r, std::move(s));
     }
-    case Op::LoclCache: return Find(r, Op::LoclOpen) ? Ok() : Fail(kLyricaErrInvalidHandle);
-    case Op::LoclString: return LocalizedString(r);
-    case Op::LoclDefaultLocale: return Ok({Value::Text(loc.defaultLocale)});
-    case Op::LoclDefaultEncoding: return Ok({Value::Text(loc.defaultEncoding)});
-    case Op::LoclLocales: return Ok({Value::Texts(loc.locales)});
-    case Op::LoclEncodings: return Ok({Value::Texts(loc.encodings)});
+    case Op::LoclCache:
+        return Find(r, Op::LoclOpen) ? Ok() : Fail(kLyricaErrInvalidHandle);
+    case Op::LoclString:
+        return LocalizedString(r);
+    case Op::LoclDefaultLocale:
+        return Ok({Value::Text(loc.defaultLocale)});
+    case Op::LoclDefaultEncoding:
+        return Ok({Value::Text(loc.defaultEncoding)});
+    case Op::LoclLocales:
+        return Ok({Value::Texts(loc.locales)});
+    case Op::LoclEncodings:
+        return Ok({Value::Texts(loc.encodings)});
     case Op::JobmNumJobs:
         return Find(r, Op::JobmOpen) ? Ok({Value::Int(mModel.jobCount)}) : Fail(kLyricaErrInvalidHandle);
     case Op::AttrClose:
@@ -126,10 +141,14 @@ Answer Engine::Dispatch(const Request& r)
     case Op::JobmClose:
     case Op::CldfClose:
     case Op::ColrClose: {
-        static const std::pair<Op, Op> kOpenOf[] = {{Op::AttrClose, Op::AttrOpen}, {Op::LoclClose, Op::LoclOpen},
-                                                    {Op::JobmClose, Op::JobmOpen}, {Op::CldfClose, Op::CldfOpen},
+        static const std::pair<Op, Op> kOpenOf[] = {{Op::AttrClose, Op::AttrOpen},
+                                                    {Op::LoclClose, Op::LoclOpen},
+                                                    {Op::JobmClose, Op::JobmOpen},
+                                                    {Op::CldfClose, Op::CldfOpen},
                                                     {Op::ColrClose, Op::ColrOpen}};
-        Op kind = std::find_if(std::begin(kOpenOf), std::end(kOpenOf), [&](auto& p) { return p.first == r.op; })->second;
+        Op kind = std::find_if(std::begin(kOpenOf), std::end(kOpenOf), [&](auto& p) {
+                      return p.first == r.op;
+                  })->second;
         if (!Find(r, kind)) return Fail(kLyricaErrInvalidHandle);
         mSessions.erase(r.session);
         return Ok();
@@ -144,10 +163,12 @@ Answer Engine::Dispatch(const Request& r)
     case Op::CldfCurrentKey:
     case Op::CldfDefault:
     case Op::CldfNextValue:
-    case Op::CldfSetKey: return Walk(r);
+    case Op::CldfSetKey:
+        return Walk(r);
     case Op::ColrOpen:
     case Op::IccmMap:
-    case Op::IccmLink: return Profiles(r);
+    case Op::IccmLink:
+        return Profiles(r);
     }
     return Fail(kLyricaErrBadArgument);
 }
@@ -224,7 +245,8 @@ Answer Engine::Walk(const Request& r)
         s->nextValue = 0;
         return Ok();
     }
-    default: break;
+    default:
+        break;
     }
     if (!s->current) return Fail(kLyricaErrNoValue);
     if (r.op == Op::CldfCurrentKey) return Ok({Value::Text(s->current->key)});
@@ -254,7 +276,8 @@ Answer Engine::Profiles(const Request& r)
     const std::string* target = r.TextArg(1);
     uint64_t intents = uint64_t(uint32_t(r.IntArg(2)));
     for (const DeviceLinkModel& link : mModel.deviceLinks)
-        if (source && target && link.source == *source && link.target == *target && ((intents >> link.intent) & 1))
+        if (source && target && link.source == *source && link.target == *target &&
+            ((intents >> link.intent) & 1))
             return Ok({Value::Text(link.name)});
     return Fail(kLyricaErrNoValue);
 }
@@ -263,9 +286,12 @@ namespace {
 
 void Empty(Value& v)
 {
-    if (v.IsInt()) v.number = 0;
-    else if (v.IsText()) v = Value();
-    else if (v.IsList()) v.items.clear();
+    if (v.IsInt())
+        v.number = 0;
+    else if (v.IsText())
+        v = Value();
+    else if (v.IsList())
+        v.items.clear();
 }
 
 // The first value of a kind, depth first.
@@ -279,7 +305,7 @@ Value* FirstOf(std::vector<Value>& values, Value::Kind kind)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void ShapeAnswer(Answer& answer, const Directive& d)
 {
@@ -289,16 +315,22 @@ void ShapeAnswer(Answer& answer, const Directive& d)
     }
     if (answer.status != 0) return;
     if (d.empty)
-        for (Value& v : answer.values) Empty(v);
+        for (Value& v : answer.values)
+            Empty(v);
     if (d.oversize) {
-        if (Value* text = FirstOf(answer.values, Value::Kind::Text)) text->text.assign(kMaxTextBytes + 1, 'x');
-        else if (Value* list = FirstOf(answer.values, Value::Kind::List)) list->declaredCount = kMaxListEntries + 1;
-        else if (Value* n = FirstOf(answer.values, Value::Kind::Int)) n->number = int64_t(1) << 40;
+        if (Value* text = FirstOf(answer.values, Value::Kind::Text))
+            text->text.assign(kMaxTextBytes + 1, 'x');
+        else if (Value* list = FirstOf(answer.values, Value::Kind::List))
+            list->declaredCount = kMaxListEntries + 1;
+        else if (Value* n = FirstOf(answer.values, Value::Kind::Int))
+            n->number = int64_t(1) << 40;
     }
     if (d.hasCount) {
-        if (Value* list = FirstOf(answer.values, Value::Kind::List)) list->declaredCount = int64_t(uint32_t(d.count));
-        else if (Value* n = FirstOf(answer.values, Value::Kind::Int)) n->number = d.count;
+        if (Value* list = FirstOf(answer.values, Value::Kind::List))
+            list->declaredCount = int64_t(uint32_t(d.count));
+        else if (Value* n = FirstOf(answer.values, Value::Kind::Int))
+            n->number = d.count;
     }
 }
 
-}  // namespace lyrica
+} // namespace lyrica

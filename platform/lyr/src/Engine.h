@@ -52,4 +52,4 @@ private:
 // Applies the answer-shaping parts of a directive to an answer.
 void ShapeAnswer(Answer& answer, const Directive& directive);
 
-}  // namespace lyrica
+} // namespace lyrica

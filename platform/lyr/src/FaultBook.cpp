@@ -20,7 +20,8 @@ void FaultBook::SetFixtureRules(const std::vector<sim::FaultRule>& rules)
 {
     std::lock_guard lock(mMutex);
     std::erase_if(mEntries, [](const Entry& e) { return e.fromFixture; });
-    for (const sim::FaultRule& rule : rules) mEntries.push_back({rule, true, 0});
+    for (const sim::FaultRule& rule : rules)
+        mEntries.push_back({rule, true, 0});
 }
 
 void FaultBook::Clear()
@@ -45,22 +46,40 @@ Directive FaultBook::Match(const std::string& host, const std::string& call, con
             d.hasStatus = true;
             d.status = r.status;
             break;
-        case sim::FaultAction::Delay: d.delay += std::max(0.0, r.seconds); break;
-        case sim::FaultAction::Hang: d.hang = true; break;
-        case sim::FaultAction::Drop: d.drop = true; break;
-        case sim::FaultAction::Empty: d.empty = true; break;
-        case sim::FaultAction::Oversize: d.oversize = true; break;
+        case sim::FaultAction::Delay:
+            d.delay += std::max(0.0, r.seconds);
+            break;
+        case sim::FaultAction::Hang:
+            d.hang = true;
+            break;
+        case sim::FaultAction::Drop:
+            d.drop = true;
+            break;
+        case sim::FaultAction::Empty:
+            d.empty = true;
+            break;
+        case sim::FaultAction::Oversize:
+            d.oversize = true;
+            break;
         case sim::FaultAction::Count:
             d.hasCount = true;
             d.count = r.count;
             break;
-        case sim::FaultAction::Refuse: d.refuse = true; break;
-        case sim::FaultAction::Silence: d.silence = true; break;
-        case sim::FaultAction::CloseAfter: d.closeAfter = std::max<long long>(0, r.bytes); break;
-        case sim::FaultAction::Reset: d.reset = true; break;
+        case sim::FaultAction::Refuse:
+            d.refuse = true;
+            break;
+        case sim::FaultAction::Silence:
+            d.silence = true;
+            break;
+        case sim::FaultAction::CloseAfter:
+            d.closeAfter = std::max<long long>(0, r.bytes);
+            break;
+        case sim::FaultAction::Reset:
+            d.reset = true;
+            break;
         }
     }
     return d;
 }
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -36,4 +36,4 @@ private:
     std::vector<Entry> mEntries;
 };
 
-}  // namespace lyrica
+} // namespace lyrica

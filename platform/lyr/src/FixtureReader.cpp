@@ -56,7 +56,8 @@ public:
         std::vector<Node> items;
         CFIndex n = CFArrayGetCount(CFArrayRef(mRef));
         for (CFIndex i = 0; i < n; ++i)
-            items.emplace_back(CFArrayGetValueAtIndex(CFArrayRef(mRef), i), mPath + "[" + std::to_string(i) + "]");
+            items.emplace_back(CFArrayGetValueAtIndex(CFArrayRef(mRef), i),
+                               mPath + "[" + std::to_string(i) + "]");
         return items;
     }
 
@@ -109,7 +110,8 @@ public:
     {
         if (mRef && CFGetTypeID(mRef) == CFStringGetTypeID()) return {Text()};
         std::vector<std::string> out;
-        for (const Node& item : Items()) out.push_back(item.Text());
+        for (const Node& item : Items())
+            out.push_back(item.Text());
         return out;
     }
 
@@ -119,7 +121,8 @@ public:
         if (IsNumber()) return {std::to_string(Integer())};
         if (mRef && CFGetTypeID(mRef) == CFStringGetTypeID()) return {Text()};
         std::vector<std::string> out;
-        for (const Node& item : Items()) out.push_back(item.IsNumber() ? std::to_string(item.Integer()) : item.Text());
+        for (const Node& item : Items())
+            out.push_back(item.IsNumber() ? std::to_string(item.Integer()) : item.Text());
         return out;
     }
 
@@ -206,7 +209,8 @@ DeviceModel ReadDevice(const Node& node)
         for (const Node& c : colorants.Items()) {
             ++n;
             attrs[Numbered("vidMarkerColorant", n, "Value")] = {c.Required("Name").Text()};
-            attrs[Numbered("vidMarkerSupply", n, "MaxCapacity")] = {std::to_string(c.IntegerOr("Capacity", 0))};
+            attrs[Numbered("vidMarkerSupply", n, "MaxCapacity")] = {
+                std::to_string(c.IntegerOr("Capacity", 0))};
             attrs[Numbered("vidMarkerSupply", n, "Level")] = {std::to_string(c.IntegerOr("Level", 0))};
         }
         attrs["vidMarkerColorantNumOfColorants"] = {std::to_string(n)};
@@ -215,7 +219,8 @@ DeviceModel ReadDevice(const Node& node)
     // Explicit attributes come last so that a fixture can blank or replace a derived one.
     Node explicitAttrs = node.Get("Attributes");
     if (explicitAttrs.Present()) {
-        for (auto& [key, value] : explicitAttrs.Entries()) attrs[key] = value.Scalars();
+        for (auto& [key, value] : explicitAttrs.Entries())
+            attrs[key] = value.Scalars();
     }
 
     Node defaults = node.Get("ColorDefaults");
@@ -235,13 +240,15 @@ LocalizationModel ReadLocalization(const Node& node)
     CheckEncoding(node.Get("DefaultEncoding"), loc.defaultEncoding);
     loc.locales = node.TextsOr("Locales");
     loc.encodings = node.TextsOr("Encodings");
-    for (const std::string& e : loc.encodings) CheckEncoding(node.Get("Encodings"), e);
+    for (const std::string& e : loc.encodings)
+        CheckEncoding(node.Get("Encodings"), e);
     loc.served = node.TextsOr("Served");
     Node texts = node.Get("Texts");
     if (texts.Present()) {
         for (auto& [locale, contexts] : texts.Entries())
             for (auto& [context, keywords] : contexts.Entries())
-                for (auto& [keyword, text] : keywords.Entries()) loc.texts[locale][context][keyword] = text.Text();
+                for (auto& [keyword, text] : keywords.Entries())
+                    loc.texts[locale][context][keyword] = text.Text();
     }
     return loc;
 }
@@ -249,11 +256,11 @@ LocalizationModel ReadLocalization(const Node& node)
 sim::FaultAction ReadAction(const Node& node)
 {
     static const std::pair<const char*, sim::FaultAction> kActions[] = {
-        {"Status", sim::FaultAction::Status},     {"Delay", sim::FaultAction::Delay},
-        {"Hang", sim::FaultAction::Hang},         {"Drop", sim::FaultAction::Drop},
-        {"Empty", sim::FaultAction::Empty},       {"Oversize", sim::FaultAction::Oversize},
-        {"Count", sim::FaultAction::Count},       {"Refuse", sim::FaultAction::Refuse},
-        {"Silence", sim::FaultAction::Silence},   {"CloseAfter", sim::FaultAction::CloseAfter},
+        {"Status", sim::FaultAction::Status},   {"Delay", sim::FaultAction::Delay},
+        {"Hang", sim::FaultAction::Hang},       {"Drop", sim::FaultAction::Drop},
+        {"Empty", sim::FaultAction::Empty},     {"Oversize", sim::FaultAction::Oversize},
+        {"Count", sim::FaultAction::Count},     {"Refuse", sim::FaultAction::Refuse},
+        {"Silence", sim::FaultAction::Silence}, {"CloseAfter", sim::FaultAction::CloseAfter},
         {"Reset", sim::FaultAction::Reset},
     };
     std::string name = node.Text();
@@ -285,8 +292,10 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
     server.hosts = node.Required("Hosts").Texts();
     if (server.hosts.empty()) node.Get("Hosts").Fail("expected at least one host");
     std::string transport = node.TextOr("Transport", "InProcess");
-    if (transport == "Loopback") server.transport = ServerModel::Transport::Loopback;
-    else if (transport != "InProcess") node.Get("Transport").Fail("expected InProcess or Loopback");
+    if (transport == "Loopback")
+        server.transport = ServerModel::Transport::Loopback;
+    else if (transport != "InProcess")
+        node.Get("Transport").Fail("expected InProcess or Loopback");
     Node latency = node.Get("Latency");
     server.latency = latency.Present() ? latency.Real() : 0;
 
@@ -301,17 +310,20 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
     server.jobCount = node.IntegerOr("JobCount", 0);
     Node devices = node.Get("Devices");
     if (devices.Present())
-        for (const Node& d : devices.Items()) server.devices.push_back(ReadDevice(d));
+        for (const Node& d : devices.Items())
+            server.devices.push_back(ReadDevice(d));
     server.localization = ReadLocalization(node.Get("Localization"));
 
     Node profiles = node.Get("ColorProfiles");
     if (profiles.Present()) {
         Node accounts = profiles.Get("Accounts");
         if (accounts.Present())
-            for (auto& [account, password] : accounts.Entries()) server.accounts[account] = password.Text();
+            for (auto& [account, password] : accounts.Entries())
+                server.accounts[account] = password.Text();
         Node map = profiles.Get("Profiles");
         if (map.Present())
-            for (auto& [description, id] : map.Entries()) server.profiles[description] = id.Text();
+            for (auto& [description, id] : map.Entries())
+                server.profiles[description] = id.Text();
         Node links = profiles.Get("DeviceLinks");
         if (links.Present()) {
             for (const Node& l : links.Items()) {
@@ -328,17 +340,19 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
 
     Node faults = node.Get("Faults");
     if (faults.Present())
-        for (const Node& f : faults.Items()) rules.push_back(ReadRule(f, server.hosts.front()));
+        for (const Node& f : faults.Items())
+            rules.push_back(ReadRule(f, server.hosts.front()));
     return server;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
 {
     CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size()));
     CFErrorRef cfError = nullptr;
-    CFPropertyListRef plist = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, &cfError);
+    CFPropertyListRef plist =
+        CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, &cfError);
     CFRelease(data);
     if (cfError) CFRelease(cfError);
     if (!plist) {
@@ -377,11 +391,13 @@ const ServerModel* Fixture::Find(const std::string& host) const
 std::string ScopeOfKey(const std::string& key)
 {
     size_t i = 0;
-    while (i < key.size() && key[i] >= 'a' && key[i] <= 'z') ++i;
+    while (i < key.size() && key[i] >= 'a' && key[i] <= 'z')
+        ++i;
     if (i == 0 || i >= key.size() || key[i] < 'A' || key[i] > 'Z') return "general";
     size_t j = i + 1;
-    while (j < key.size() && key[j] >= 'a' && key[j] <= 'z') ++j;
+    while (j < key.size() && key[j] >= 'a' && key[j] <= 'z')
+        ++j;
     return key.substr(0, j);
 }
 
-}  // namespace lyrica
+} // namespace lyrica

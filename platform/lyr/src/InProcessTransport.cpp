@@ -37,10 +37,14 @@ bool InProcessTransport::Settle(Flight& f)
 {
     if (f.done) return true;
     double now = platform::clock::Now();
-    if (f.cancelled) f.status = kLyricaErrCancelled;
-    else if (now >= f.ready) f.status = f.due;
-    else if (now >= f.deadline) f.status = kLyricaErrTimedOut;
-    else return false;
+    if (f.cancelled)
+        f.status = kLyricaErrCancelled;
+    else if (now >= f.ready)
+        f.status = f.due;
+    else if (now >= f.deadline)
+        f.status = kLyricaErrTimedOut;
+    else
+        return false;
     f.done = true;
     if (f.status) f.answer.clear();
     return true;
@@ -83,4 +87,4 @@ bool InProcessTransport::Dropped()
     return mDropped;
 }
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -23,7 +23,7 @@ std::string Quoted(const char* value)
     return "\"" + s + (value[s.size()] ? "...\"" : "\"");
 }
 
-}  // namespace
+} // namespace
 
 void CallLog::Append(const char* label, const std::string& text)
 {
@@ -83,4 +83,4 @@ void JournalClear()
     gEntries.clear();
 }
 
-}  // namespace lyrica
+} // namespace lyrica

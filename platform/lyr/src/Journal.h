@@ -36,4 +36,4 @@ private:
 std::vector<sim::JournalEntry> JournalCopy();
 void JournalClear();
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -38,7 +38,7 @@ bool ReadLine(int fd, double deadline, std::string& line)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 LoopbackServers& LoopbackServers::Instance()
 {
@@ -140,7 +140,8 @@ LyricaStatus LoopbackServers::PortFor(const std::shared_ptr<const Fixture>& fixt
 void LoopbackServers::StopAll()
 {
     std::lock_guard lock(mMutex);
-    for (Child& c : mChildren) Stop(c);
+    for (Child& c : mChildren)
+        Stop(c);
     mChildren.clear();
 }
 
@@ -150,4 +151,4 @@ size_t LoopbackServers::Running()
     return mChildren.size();
 }
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -38,4 +38,4 @@ private:
     std::vector<Child> mChildren;
 };
 
-}  // namespace lyrica
+} // namespace lyrica

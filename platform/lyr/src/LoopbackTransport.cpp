@@ -74,7 +74,7 @@ LyricaStatus TryConnect(int port, double deadline, int& fdOut)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 LyricaStatus LoopbackTransport::Connect(int port, bool refuse, int attempts, double cap,
                                         std::unique_ptr<LoopbackTransport>& out)
@@ -182,9 +182,12 @@ void LoopbackTransport::Pump()
 bool LoopbackTransport::Settle(Flight& f)
 {
     if (f.done) return true;
-    if (f.cancelled) f.status = kLyricaErrCancelled;
-    else if (RealNow() >= f.deadline) f.status = kLyricaErrTimedOut;
-    else return false;
+    if (f.cancelled)
+        f.status = kLyricaErrCancelled;
+    else if (RealNow() >= f.deadline)
+        f.status = kLyricaErrTimedOut;
+    else
+        return false;
     f.done = true;
     std::erase_if(mInFlight, [&f](auto& entry) { return entry.second.get() == &f; });
     return true;
@@ -213,7 +216,10 @@ void LoopbackTransport::Wait(Flight& f)
     }
 }
 
-void LoopbackTransport::Cancel(Flight& f) { f.cancelled = true; }
+void LoopbackTransport::Cancel(Flight& f)
+{
+    f.cancelled = true;
+}
 
 bool LoopbackTransport::Dropped()
 {
@@ -222,4 +228,4 @@ bool LoopbackTransport::Dropped()
     return mDropped;
 }
 
-}  // namespace lyrica
+} // namespace lyrica

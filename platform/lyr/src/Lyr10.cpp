@@ -12,7 +12,10 @@ using namespace lyrica;
 
 namespace {
 
-Runtime& R() { return Runtime::Instance(); }
+Runtime& R()
+{
+    return Runtime::Instance();
+}
 
 // A locale or encoding text: at most 63 characters of its 64 bytes, NULL as empty.
 Value ShortText(const char* text)
@@ -20,21 +23,21 @@ Value ShortText(const char* text)
     return Value::Text(text ? std::string(text, strnlen(text, 63)) : std::string());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 LyricaStatus INIT_connect(const char* host, SInt32 port, SInt32, SInt32, SInt32, const char* service,
-                          SInt32 connectTimeout, SInt32 requestTimeout, SInt32 retries, SInt32 protocolVersion,
-                          SInt32 mode, LyricaServer* server, LyricaTicket* ticket)
+                          SInt32 connectTimeout, SInt32 requestTimeout, SInt32 retries,
+                          SInt32 protocolVersion, SInt32 mode, LyricaServer* server, LyricaTicket* ticket)
 {
     CallLog log("INIT_connect");
     log.Key("host", host).Int("port", port).Text("service", service).Int("connectTimeout", connectTimeout);
     log.Int("requestTimeout", requestTimeout).Int("retries", retries).Int("version", protocolVersion);
     log.Int("mode", mode).Pointer("ticket", ticket);
     if (protocolVersion != 1) return log.Done(BadArgument(ticket));
-    return log.Done(R().Connect(log, host, CapOf(connectTimeout), CapOf(requestTimeout), std::clamp(retries, 1, 10),
-                                server, ticket));
+    return log.Done(R().Connect(log, host, CapOf(connectTimeout), CapOf(requestTimeout),
+                                std::clamp(retries, 1, 10), server, ticket));
 }
 
 LyricaStatus INIT_setTimeout(LyricaServer server, SInt32 seconds, SInt32)
@@ -133,19 +136,23 @@ LyricaStatus ATTR_getAttributeValues(LyricaSession* session, SInt32 device, cons
                 BlockOwner::Free(lengths);
                 return kLyricaErrOutOfMemory;
             }
-            for (size_t i = 0; i < texts.size(); ++i) lengths[i] = SInt32(texts[i].size());
+            for (size_t i = 0; i < texts.size(); ++i)
+                lengths[i] = SInt32(texts[i].size());
         }
         *values = list;
         *count = SInt32(texts.size());
-        if (aux) *aux = lengths;
-        else BlockOwner::Free(lengths);
+        if (aux)
+            *aux = lengths;
+        else
+            BlockOwner::Free(lengths);
         return 0;
     };
-    return log.Done(
-        OnSession(log, session, Op::AttrOpen, Op::AttrValues, {Value::Int(device), Arg(key)}, ticket, deliver));
+    return log.Done(OnSession(log, session, Op::AttrOpen, Op::AttrValues, {Value::Int(device), Arg(key)},
+                              ticket, deliver));
 }
 
-LyricaStatus ATTR_getScopes(LyricaSession* session, SInt32 device, char*** scopes, SInt32* count, LyricaTicket* ticket)
+LyricaStatus ATTR_getScopes(LyricaSession* session, SInt32 device, char*** scopes, SInt32* count,
+                            LyricaTicket* ticket)
 {
     CallLog log("ATTR_getScopes");
     log.Key("device", device).Pointer("ticket", ticket);
@@ -160,8 +167,8 @@ LyricaStatus ATTR_getAttributeKeys(LyricaSession* session, SInt32 device, const 
     CallLog log("ATTR_getAttributeKeys");
     log.Int("device", device).Key("scope", scope).Pointer("ticket", ticket);
     if (!keys || !count) return log.Done(BadArgument(ticket));
-    return log.Done(OnSession(log, session, Op::AttrOpen, Op::AttrKeys, {Value::Int(device), Arg(scope)}, ticket,
-                              CallersTextList(keys, count)));
+    return log.Done(OnSession(log, session, Op::AttrOpen, Op::AttrKeys, {Value::Int(device), Arg(scope)},
+                              ticket, CallersTextList(keys, count)));
 }
 
 LyricaStatus ATTR_closeSession(LyricaSession* session, LyricaTicket* ticket)
@@ -175,19 +182,12 @@ LyricaStatus DEV_getNumDevices(LyricaServer server, SInt32* count, LyricaTicket*
     CallLog log("DEV_getNumDevices");
     log.Pointer("ticket", ticket);
     if (!count) return log.Done(BadArgument(ticket));
-    Deliver deliver = [count](LyricaStatus s, std::vector<Value>& answer) -> LyricaStatus {
-        SInt32 n = 0;
-        if (s || (s = IntAt(answer, 0, n))) return s;
-        // Every device costs the caller a session, so an absurd count is refused, not believed.
-        if (n < 0) return kLyricaErrMalformedAnswer;
-        if (n > kMaxDevices) return kLyricaErrAnswerTooLarge;
-        *count = n;
-        return 0;
-    };
-    return log.Done(OnServer(log, server, Op::DevNumDevices, {}, ticket, deliver));
+    // Every device costs the caller a session, so an absurd count is refused, not believed.
+    return log.Done(OnServer(log, server, Op::DevNumDevices, {}, ticket, CallersCount(count, kMaxDevices)));
 }
 
-LyricaStatus DEV_getPrettyDeviceNameList(LyricaServer server, char*** names, SInt32* count, LyricaTicket* ticket)
+LyricaStatus DEV_getPrettyDeviceNameList(LyricaServer server, char*** names, SInt32* count,
+                                         LyricaTicket* ticket)
 {
     CallLog log("DEV_getPrettyDeviceNameList");
     log.Pointer("ticket", ticket);
@@ -211,8 +211,9 @@ LyricaStatus DEV_getTrayInfo(LyricaServer server, SInt32 device, LyricaTrayRecor
             TrayAnswer tray;
             SInt32 number, capacity, level;
             std::optional<std::string> name, type;
-            if ((s = IntAt(fields, 0, number)) || (s = IntAt(fields, 1, capacity)) || (s = IntAt(fields, 2, level)) ||
-                (s = TextAt(fields, 3, name)) || (s = TextsAt(fields, 4, tray.media)) || (s = TextAt(fields, 5, type)))
+            if ((s = IntAt(fields, 0, number)) || (s = IntAt(fields, 1, capacity)) ||
+                (s = IntAt(fields, 2, level)) || (s = TextAt(fields, 3, name)) ||
+                (s = TextsAt(fields, 4, tray.media)) || (s = TextAt(fields, 5, type)))
                 return s;
             tray.number = number;
             tray.capacity = capacity;
@@ -230,7 +231,8 @@ LyricaStatus DEV_getTrayInfo(LyricaServer server, SInt32 device, LyricaTrayRecor
     return log.Done(OnServer(log, server, Op::DevTrayInfo, {Value::Int(device)}, ticket, deliver));
 }
 
-LyricaStatus DEV_getMessages(LyricaServer server, SInt32 device, char** status, char** error, LyricaTicket* ticket)
+LyricaStatus DEV_getMessages(LyricaServer server, SInt32 device, char** status, char** error,
+                             LyricaTicket* ticket)
 {
     CallLog log("DEV_getMessages");
     log.Key("device", device).Pointer("ticket", ticket);
@@ -292,14 +294,14 @@ LyricaStatus LOCL_cacheStrings(LyricaSession* session, LyricaTicket* ticket)
     return log.Done(OnSession(log, session, Op::LoclOpen, Op::LoclCache, {}, ticket, PassStatus()));
 }
 
-LyricaStatus LOCL_getStringWithContext(LyricaSession* session, const char* context, const char* keyword, char** text,
-                                       LyricaTicket* ticket)
+LyricaStatus LOCL_getStringWithContext(LyricaSession* session, const char* context, const char* keyword,
+                                       char** text, LyricaTicket* ticket)
 {
     CallLog log("LOCL_getStringWithContext");
     log.Text("context", context).Key("keyword", keyword).Pointer("ticket", ticket);
     if (!text) return log.Done(BadArgument(ticket));
-    return log.Done(OnSession(log, session, Op::LoclOpen, Op::LoclString, {Arg(context), Arg(keyword)}, ticket,
-                              KeptText(text)));
+    return log.Done(OnSession(log, session, Op::LoclOpen, Op::LoclString, {Arg(context), Arg(keyword)},
+                              ticket, KeptText(text)));
 }
 
 LyricaStatus LOCL_getDefaultLocale(LyricaServer server, char** text, LyricaTicket* ticket)
@@ -347,14 +349,8 @@ LyricaStatus JOBM_getNumJobs(LyricaSession* session, SInt32* count, LyricaTicket
 {
     CallLog log("JOBM_getNumJobs");
     if (!count) return log.Done(BadArgument(ticket));
-    Deliver deliver = [count](LyricaStatus s, std::vector<Value>& answer) -> LyricaStatus {
-        SInt32 n = 0;
-        if (s || (s = IntAt(answer, 0, n))) return s;
-        if (n < 0) return kLyricaErrMalformedAnswer;
-        *count = n;
-        return 0;
-    };
-    return log.Done(OnSession(log, session, Op::JobmOpen, Op::JobmNumJobs, {}, ticket, deliver));
+    return log.Done(
+        OnSession(log, session, Op::JobmOpen, Op::JobmNumJobs, {}, ticket, CallersCount(count, INT32_MAX)));
 }
 
 LyricaStatus JOBM_closeSession(LyricaSession* session, LyricaTicket* ticket)
@@ -363,9 +359,15 @@ LyricaStatus JOBM_closeSession(LyricaSession* session, LyricaTicket* ticket)
     return log.Done(CloseSession(log, session, Op::JobmOpen, Op::JobmClose, ticket));
 }
 
-void* lyrica_malloc(UInt32 size) { return size ? BlockOwner::Allocate(size, nullptr) : nullptr; }
+void* lyrica_malloc(UInt32 size)
+{
+    return size ? BlockOwner::Allocate(size, nullptr) : nullptr;
+}
 
-void lyrica_free(void* block) { BlockOwner::Free(block); }
+void lyrica_free(void* block)
+{
+    BlockOwner::Free(block);
+}
 
 void lyrica_unload(void)
 {
@@ -374,4 +376,4 @@ void lyrica_unload(void)
     log.Done(0);
 }
 
-}  // extern "C"
+} // extern "C"

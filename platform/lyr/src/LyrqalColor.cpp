@@ -15,7 +15,7 @@ LyricaColorStatus Done(CallLog& log, LyricaStatus status)
     return color;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -25,8 +25,12 @@ LyricaColorStatus CLDF_openSession(LyricaServer server, const char* device, cons
 {
     CallLog log("CLDF_openSession");
     log.Key("device", device).Text("reserved1", reserved1).Text("reserved2", reserved2);
-    log.Text("reserved3", reserved3).Text("reserved4", reserved4).Int("version", walkVersion).Pointer("ticket", ticket);
-    return Done(log, OpenSession(log, server, session, Op::CldfOpen, {Arg(device), Value::Int(walkVersion)}, ticket));
+    log.Text("reserved3", reserved3)
+        .Text("reserved4", reserved4)
+        .Int("version", walkVersion)
+        .Pointer("ticket", ticket);
+    return Done(
+        log, OpenSession(log, server, session, Op::CldfOpen, {Arg(device), Value::Int(walkVersion)}, ticket));
 }
 
 LyricaColorStatus CLDF_setNextKey(LyricaSession* session, LyricaTicket* ticket)
@@ -53,7 +57,8 @@ LyricaColorStatus CLDF_getNextValue(LyricaSession* session, char** value, Lyrica
 {
     CallLog log("CLDF_getNextValue");
     if (!value) return Done(log, BadArgument(ticket));
-    return Done(log, OnSession(log, session, Op::CldfOpen, Op::CldfNextValue, {}, ticket, CallersText(value)));
+    return Done(log,
+                OnSession(log, session, Op::CldfOpen, Op::CldfNextValue, {}, ticket, CallersText(value)));
 }
 
 LyricaColorStatus CLDF_setCurrentKey(LyricaSession* session, const char* key, LyricaTicket* ticket)
@@ -79,7 +84,8 @@ LyricaColorStatus COLR_openSession(LyricaServer server, const char* device, cons
     log.Key("device", device).Text("profileSet", profileSet).Text("locale", locale).Text("client", client);
     log.Pointer("ticket", ticket);
     return Done(log, OpenSession(log, server, session, Op::ColrOpen,
-                                 {Arg(device), Arg(profileSet), Arg(account), Arg(locale), Arg(password)}, ticket));
+                                 {Arg(device), Arg(profileSet), Arg(account), Arg(locale), Arg(password)},
+                                 ticket));
 }
 
 LyricaColorStatus COLR_closeSession(LyricaSession* session, LyricaTicket* ticket)
@@ -88,8 +94,8 @@ LyricaColorStatus COLR_closeSession(LyricaSession* session, LyricaTicket* ticket
     return Done(log, CloseSession(log, session, Op::ColrOpen, Op::ColrClose, ticket));
 }
 
-LyricaColorStatus ICCM_mapDescriptionToProfile(LyricaSession* session, const char* description, char** profile,
-                                               LyricaTicket* ticket)
+LyricaColorStatus ICCM_mapDescriptionToProfile(LyricaSession* session, const char* description,
+                                               char** profile, LyricaTicket* ticket)
 {
     CallLog log("ICCM_mapDescriptionToProfile");
     log.Key("description", description).Pointer("ticket", ticket);
@@ -98,14 +104,16 @@ LyricaColorStatus ICCM_mapDescriptionToProfile(LyricaSession* session, const cha
                                CallersText(profile)));
 }
 
-LyricaColorStatus ICCM_doesDeviceLinkProfileExist(LyricaSession* session, const char* source, const char* target,
-                                                  SInt32 intentMask, char** name, LyricaTicket* ticket)
+LyricaColorStatus ICCM_doesDeviceLinkProfileExist(LyricaSession* session, const char* source,
+                                                  const char* target, SInt32 intentMask, char** name,
+                                                  LyricaTicket* ticket)
 {
     CallLog log("ICCM_doesDeviceLinkProfileExist");
     log.Key("source", source).Text("target", target).Int("intentMask", intentMask).Pointer("ticket", ticket);
     if (!name) return Done(log, BadArgument(ticket));
-    return Done(log, OnSession(log, session, Op::ColrOpen, Op::IccmLink,
-                               {Arg(source), Arg(target), Value::Int(intentMask)}, ticket, CallersText(name)));
+    return Done(log,
+                OnSession(log, session, Op::ColrOpen, Op::IccmLink,
+                          {Arg(source), Arg(target), Value::Int(intentMask)}, ticket, CallersText(name)));
 }
 
-}  // extern "C"
+} // extern "C"

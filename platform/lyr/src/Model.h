@@ -27,13 +27,13 @@ struct DeviceModel
     struct Tray
     {
         std::string name, mediaType;
-        std::vector<std::string> media;  // entry 0 is the media loaded
+        std::vector<std::string> media; // entry 0 is the media loaded
         int64_t capacity = 0, level = 0;
     };
     std::vector<Tray> trays;
     std::string status, error;
-    std::vector<DefaultsKey> walk;         // keys the colour-defaults walk visits, in order
-    std::vector<DefaultsKey> currentOnly;  // keys reachable only by naming them
+    std::vector<DefaultsKey> walk;        // keys the colour-defaults walk visits, in order
+    std::vector<DefaultsKey> currentOnly; // keys reachable only by naming them
 };
 
 struct LocalizationModel
@@ -53,16 +53,20 @@ struct DeviceLinkModel
 
 struct ServerModel
 {
-    enum class Transport { InProcess, Loopback };
+    enum class Transport
+    {
+        InProcess,
+        Loopback
+    };
     std::vector<std::string> hosts;
     Transport transport = Transport::InProcess;
-    double latency = 0;  // seconds every in-process answer takes
+    double latency = 0; // seconds every in-process answer takes
     std::vector<std::pair<std::string, std::string>> features;
     int64_t jobCount = 0;
     std::vector<DeviceModel> devices;
     LocalizationModel localization;
-    std::map<std::string, std::string> accounts;  // account -> password
-    std::map<std::string, std::string> profiles;  // description -> profile id
+    std::map<std::string, std::string> accounts; // account -> password
+    std::map<std::string, std::string> profiles; // description -> profile id
     std::vector<DeviceLinkModel> deviceLinks;
 };
 
@@ -70,7 +74,7 @@ struct Fixture
 {
     std::vector<ServerModel> servers;
     std::vector<sim::FaultRule> rules;
-    std::string bytes;  // the fixture as read, handed to the loopback server program
+    std::string bytes; // the fixture as read, handed to the loopback server program
 
     const ServerModel* Find(const std::string& host) const;
 };
@@ -82,4 +86,4 @@ bool ReadFixture(const std::string& xml, Fixture& out, std::string& error);
 // "vidInput"), "general" when the key has no such shape.
 std::string ScopeOfKey(const std::string& key);
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -6,10 +6,11 @@ namespace lyrica {
 
 Value Directive::ToValue() const
 {
-    int64_t flags = (hasStatus ? 1 : 0) | (hang ? 2 : 0) | (drop ? 4 : 0) | (empty ? 8 : 0) | (oversize ? 16 : 0) |
-                    (silence ? 32 : 0) | (reset ? 64 : 0) | (hasCount ? 128 : 0);
-    return Value::List({Value::Int(flags), Value::Int(status), Value::Int(int64_t(std::llround(delay * 1000))),
-                        Value::Int(count), Value::Int(closeAfter)});
+    int64_t flags = (hasStatus ? 1 : 0) | (hang ? 2 : 0) | (drop ? 4 : 0) | (empty ? 8 : 0) |
+                    (oversize ? 16 : 0) | (silence ? 32 : 0) | (reset ? 64 : 0) | (hasCount ? 128 : 0);
+    return Value::List({Value::Int(flags), Value::Int(status),
+                        Value::Int(int64_t(std::llround(delay * 1000))), Value::Int(count),
+                        Value::Int(closeAfter)});
 }
 
 Directive Directive::FromValue(const Value& v)
@@ -36,12 +37,14 @@ Directive Directive::FromValue(const Value& v)
 
 Value Request::ToValue() const
 {
-    return Value::List({Value::Int(int64_t(op)), Value::Int(int64_t(session)), Value::List(args), directive.ToValue()});
+    return Value::List(
+        {Value::Int(int64_t(op)), Value::Int(int64_t(session)), Value::List(args), directive.ToValue()});
 }
 
 bool Request::FromValue(const Value& v, Request& out)
 {
-    if (!v.IsList() || v.items.size() != 4 || !v.items[0].IsInt() || !v.items[1].IsInt() || !v.items[2].IsList())
+    if (!v.IsList() || v.items.size() != 4 || !v.items[0].IsInt() || !v.items[1].IsInt() ||
+        !v.items[2].IsList())
         return false;
     out.op = Op(v.items[0].number);
     out.session = uint64_t(v.items[1].number);
@@ -50,7 +53,10 @@ bool Request::FromValue(const Value& v, Request& out)
     return true;
 }
 
-Value Answer::ToValue() const { return Value::List({Value::Int(status), Value::List(values)}); }
+Value Answer::ToValue() const
+{
+    return Value::List({Value::Int(status), Value::List(values)});
+}
 
 LyricaStatus Answer::FromValue(const Value& v, Answer& out)
 {
@@ -61,4 +67,4 @@ LyricaStatus Answer::FromValue(const Value& v, Answer& out)
     return 0;
 }
 
-}  // namespace lyrica
+} // namespace lyrica

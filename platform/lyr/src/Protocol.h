@@ -10,15 +10,41 @@
 
 namespace lyrica {
 
-enum class Op : int64_t {
+enum class Op : int64_t
+{
     Hello = 1,
-    DevNumDevices, DevPrettyNames, DevTrayInfo, DevMessages,
+    DevNumDevices,
+    DevPrettyNames,
+    DevTrayInfo,
+    DevMessages,
     FeatList,
-    AttrOpen, AttrValues, AttrScopes, AttrKeys, AttrClose,
-    LoclOpen, LoclCache, LoclString, LoclDefaultLocale, LoclDefaultEncoding, LoclLocales, LoclEncodings, LoclClose,
-    JobmOpen, JobmNumJobs, JobmClose,
-    CldfOpen, CldfNextKey, CldfCurrentKey, CldfDefault, CldfNextValue, CldfSetKey, CldfClose,
-    ColrOpen, ColrClose, IccmMap, IccmLink,
+    AttrOpen,
+    AttrValues,
+    AttrScopes,
+    AttrKeys,
+    AttrClose,
+    LoclOpen,
+    LoclCache,
+    LoclString,
+    LoclDefaultLocale,
+    LoclDefaultEncoding,
+    LoclLocales,
+    LoclEncodings,
+    LoclClose,
+    JobmOpen,
+    JobmNumJobs,
+    JobmClose,
+    CldfOpen,
+    CldfNextKey,
+    CldfCurrentKey,
+    CldfDefault,
+    CldfNextValue,
+    CldfSetKey,
+    CldfClose,
+    ColrOpen,
+    ColrClose,
+    IccmMap,
+    IccmLink,
 };
 
 // The fault rules that matched a call, folded into what the server does with that one request.
@@ -28,10 +54,10 @@ struct Directive
     LyricaStatus status = 0;
     double delay = 0;
     bool hang = false, drop = false, empty = false, oversize = false, silence = false, reset = false;
-    bool refuse = false;  // applied by the client when it connects
+    bool refuse = false; // applied by the client when it connects
     bool hasCount = false;
     int64_t count = 0;
-    int64_t closeAfter = -1;  // bytes of the answer sent before closing; -1 for none
+    int64_t closeAfter = -1; // bytes of the answer sent before closing; -1 for none
 
     bool EndsConnection() const { return drop || reset || closeAfter >= 0; }
     Value ToValue() const;
@@ -50,7 +76,10 @@ struct Request
 
     int64_t IntArg(size_t i) const { return i < args.size() && args[i].IsInt() ? args[i].number : 0; }
     // Text argument; absent when the caller passed NULL.
-    const std::string* TextArg(size_t i) const { return i < args.size() && args[i].IsText() ? &args[i].text : nullptr; }
+    const std::string* TextArg(size_t i) const
+    {
+        return i < args.size() && args[i].IsText() ? &args[i].text : nullptr;
+    }
 };
 
 struct Answer
@@ -62,4 +91,4 @@ struct Answer
     static LyricaStatus FromValue(const Value& v, Answer& out);
 };
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -170,8 +170,8 @@ LyricaServerRecord* Runtime::Register(const std::shared_ptr<Connection>& connect
     return connection->record;
 }
 
-LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap, double requestCap, int attempts,
-                              LyricaServer* server, LyricaTicket* ticket)
+LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap, double requestCap,
+                              int attempts, LyricaServer* server, LyricaTicket* ticket)
 {
     if (!host || !server) return Reject(ticket, kLyricaErrBadArgument);
     std::shared_ptr<const Fixture> fixture = CurrentFixture();
@@ -185,9 +185,11 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
         transport = std::make_unique<InProcessTransport>(fixture, *model);
     } else {
         int port = 0;
-        if (LyricaStatus s = LoopbackServers::Instance().PortFor(fixture, connectCap, port)) return Reject(ticket, s);
+        if (LyricaStatus s = LoopbackServers::Instance().PortFor(fixture, connectCap, port))
+            return Reject(ticket, s);
         std::unique_ptr<LoopbackTransport> loopback;
-        if (LyricaStatus s = LoopbackTransport::Connect(port, directive.refuse, attempts, connectCap, loopback))
+        if (LyricaStatus s =
+                LoopbackTransport::Connect(port, directive.refuse, attempts, connectCap, loopback))
             return Reject(ticket, s);
         transport = std::move(loopback);
     }
@@ -197,7 +199,8 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
 
     if (!ticket) {
         connection->transport->Wait(*flight);
-        if (LyricaStatus s = Finish(flight->status, flight->answer, [](LyricaStatus s, auto&) { return s; })) return s;
+        if (LyricaStatus s = Finish(flight->status, flight->answer, [](LyricaStatus s, auto&) { return s; }))
+            return s;
         LyricaServerRecord* record = Register(connection);
         {
             std::lock_guard lock(mMutex);
@@ -211,7 +214,8 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
     Place(ticket, std::make_shared<PendingRequest>(connection, flight, [this, weak](LyricaStatus s, auto&) {
               if (auto c = weak.lock()) {
                   std::lock_guard lock(mMutex);
-                  if (c->state == Connection::State::Connecting) c->state = s ? Connection::State::Closed : Connection::State::Open;
+                  if (c->state == Connection::State::Connecting)
+                      c->state = s ? Connection::State::Closed : Connection::State::Open;
                   if (s) c->record->connection = 0;
               }
               return s;
@@ -253,7 +257,8 @@ LyricaStatus Runtime::Disconnect(LyricaServer server)
             if (request->connection == connection) pending.push_back(request);
         ForgetConnection(connection);
     }
-    for (auto& request : pending) request->Abandon();
+    for (auto& request : pending)
+        request->Abandon();
     return 0;
 }
 
@@ -272,10 +277,12 @@ void Runtime::Unload()
         std::vector<std::shared_ptr<Connection>> closed;
         for (auto& [record, c] : mServers)
             if (c->state == Connection::State::Closed) closed.push_back(c);
-        for (auto& c : closed) ForgetConnection(c);
+        for (auto& c : closed)
+            ForgetConnection(c);
         idle = mServers.empty();
     }
-    for (auto& request : pending) request->Abandon();
+    for (auto& request : pending)
+        request->Abandon();
     if (idle) LoopbackServers::Instance().StopAll();
 }
 
@@ -303,11 +310,15 @@ uint64_t ReadArea(const void* area)
     return id;
 }
 
-void WriteArea(void* area, uint64_t id) { memcpy(area, &id, sizeof id); }
+void WriteArea(void* area, uint64_t id)
+{
+    memcpy(area, &id, sizeof id);
+}
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Connection> Runtime::Session(const LyricaSession* session, Op kind, uint64_t& id, LyricaStatus& status)
+std::shared_ptr<Connection> Runtime::Session(const LyricaSession* session, Op kind, uint64_t& id,
+                                             LyricaStatus& status)
 {
     status = session ? kLyricaErrInvalidHandle : kLyricaErrBadArgument;
     if (!session) return nullptr;
@@ -354,7 +365,8 @@ LyricaStatus Runtime::Issue(CallLog& log, const std::shared_ptr<Connection>& con
 {
     request.directive = FaultBook::Instance().Match(connection->host, log.Name(), log.KeyText());
     std::shared_ptr<Flight> flight = connection->transport->Send(request, connection->Cap());
-    for (Value& v : request.args) Wipe(v.text);
+    for (Value& v : request.args)
+        Wipe(v.text);
     if (!ticket) {
         connection->transport->Wait(*flight);
         return Finish(flight->status, flight->answer, deliver);
@@ -399,4 +411,4 @@ LyricaStatus Runtime::Destroy(LyricaTicket* ticket)
     return status;
 }
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -19,7 +19,7 @@
 
 namespace lyrica {
 
-constexpr double kDefaultCap = 20;  // seconds, for every connection that sets no time-out
+constexpr double kDefaultCap = 20; // seconds, for every connection that sets no time-out
 constexpr double kLongestCap = 600;
 
 // Bounds a time-out in seconds: 0 or less gives the default cap.
@@ -28,7 +28,12 @@ double CapOf(long seconds);
 class Connection
 {
 public:
-    enum class State { Connecting, Open, Closed };
+    enum class State
+    {
+        Connecting,
+        Open,
+        Closed
+    };
 
     Connection(std::string host, std::unique_ptr<Transport> transport, double cap)
         : host(std::move(host)), transport(std::move(transport)), mCap(cap)
@@ -45,7 +50,7 @@ public:
     const std::unique_ptr<Transport> transport;
     uint32_t number = 0;
     LyricaServerRecord* record = nullptr;
-    State state = State::Connecting;  // guarded by the runtime's lock
+    State state = State::Connecting; // guarded by the runtime's lock
 
 private:
     std::mutex mMutex;
@@ -104,7 +109,8 @@ public:
 
     // Sessions.
     uint64_t NewSession(const std::shared_ptr<Connection>& connection, Op kind);
-    std::shared_ptr<Connection> Session(const LyricaSession* session, Op kind, uint64_t& id, LyricaStatus& status);
+    std::shared_ptr<Connection> Session(const LyricaSession* session, Op kind, uint64_t& id,
+                                        LyricaStatus& status);
     void ForgetSession(uint64_t id);
 
     // Sends a request (its directive from the fault rules that match the call) and either waits and
@@ -127,7 +133,7 @@ private:
     std::mutex mMutex;
     std::shared_ptr<const Fixture> mFixture;
     bool mTriedEnvironment = false;
-    std::deque<LyricaServerRecord> mRecords;  // never shrinks: old handles stay readable
+    std::deque<LyricaServerRecord> mRecords; // never shrinks: old handles stay readable
     std::map<const LyricaServerRecord*, std::shared_ptr<Connection>> mServers;
     struct SessionEntry
     {
@@ -143,4 +149,4 @@ private:
 // Decodes an answer and hands it to deliver.
 LyricaStatus Finish(LyricaStatus transportStatus, const std::string& bytes, const Deliver& deliver);
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -32,20 +32,44 @@ bool LoadFixtureData(const std::string& xml, std::string* error)
     return ok;
 }
 
-void Reset() { Runtime::Instance().Reset(); }
+void Reset()
+{
+    Runtime::Instance().Reset();
+}
 
-void AddFaultRule(const FaultRule& rule) { FaultBook::Instance().Add(rule); }
+void AddFaultRule(const FaultRule& rule)
+{
+    FaultBook::Instance().Add(rule);
+}
 
-void ClearFaultRules() { FaultBook::Instance().Clear(); }
+void ClearFaultRules()
+{
+    FaultBook::Instance().Clear();
+}
 
-std::vector<JournalEntry> Journal() { return JournalCopy(); }
+std::vector<JournalEntry> Journal()
+{
+    return JournalCopy();
+}
 
-void ClearJournal() { JournalClear(); }
+void ClearJournal()
+{
+    JournalClear();
+}
 
-size_t OpenConnections() { return Runtime::Instance().OpenConnections(); }
+size_t OpenConnections()
+{
+    return Runtime::Instance().OpenConnections();
+}
 
-size_t OutstandingBlocks() { return BlockOwner::Outstanding(); }
+size_t OutstandingBlocks()
+{
+    return BlockOwner::Outstanding();
+}
 
-size_t LoopbackServersRunning() { return LoopbackServers::Instance().Running(); }
+size_t LoopbackServersRunning()
+{
+    return LoopbackServers::Instance().Running();
+}
 
-}  // namespace lyrica::sim
+} // namespace lyrica::sim

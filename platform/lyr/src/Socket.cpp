@@ -20,7 +20,10 @@ double RealNow()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 namespace {
 
@@ -33,7 +36,7 @@ bool WaitFor(int fd, short events, double deadline, double slice)
     return r > 0;
 }
 
-}  // namespace
+} // namespace
 
 bool WriteAll(int fd, const char* data, size_t size, double deadline)
 {
@@ -54,13 +57,17 @@ bool WriteAll(int fd, const char* data, size_t size, double deadline)
     return true;
 }
 
-bool WaitReadable(int fd, double deadline, double sliceSeconds) { return WaitFor(fd, POLLIN, deadline, sliceSeconds); }
+bool WaitReadable(int fd, double deadline, double sliceSeconds)
+{
+    return WaitFor(fd, POLLIN, deadline, sliceSeconds);
+}
 
 void Wipe(std::string& buffer)
 {
     volatile char* p = buffer.data();
-    for (size_t i = 0; i < buffer.size(); ++i) p[i] = 0;
+    for (size_t i = 0; i < buffer.size(); ++i)
+        p[i] = 0;
     buffer.clear();
 }
 
-}  // namespace lyrica
+} // namespace lyrica

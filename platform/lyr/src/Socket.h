@@ -14,4 +14,4 @@ bool WaitReadable(int fd, double deadline, double sliceSeconds);
 // Clears a buffer that carried a request (a password may have been in it) before it is released.
 void Wipe(std::string& buffer);
 
-}  // namespace lyrica
+} // namespace lyrica

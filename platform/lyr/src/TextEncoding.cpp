@@ -13,8 +13,8 @@ namespace {
 const char* IconvName(const std::string& name)
 {
     static const std::pair<const char*, const char*> kEncodings[] = {
-        {"UTF-8", "UTF-8"},         {"MacRoman", "MACINTOSH"}, {"ISOLatin1", "ISO-8859-1"},
-        {"ASCII", "ASCII"},         {"ShiftJIS", "SHIFT_JIS"},
+        {"UTF-8", "UTF-8"}, {"MacRoman", "MACINTOSH"}, {"ISOLatin1", "ISO-8859-1"},
+        {"ASCII", "ASCII"}, {"ShiftJIS", "SHIFT_JIS"},
     };
     for (auto& [ours, iconvName] : kEncodings)
         if (name == ours) return iconvName;
@@ -30,9 +30,12 @@ size_t Utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-bool IsKnownEncoding(const std::string& name) { return IconvName(name) != nullptr; }
+bool IsKnownEncoding(const std::string& name)
+{
+    return IconvName(name) != nullptr;
+}
 
 std::string ConvertFromUTF8(const std::string& text, const std::string& encoding)
 {
@@ -61,4 +64,4 @@ std::string ConvertFromUTF8(const std::string& text, const std::string& encoding
     return out;
 }
 
-}  // namespace lyrica
+} // namespace lyrica

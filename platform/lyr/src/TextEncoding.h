@@ -9,4 +9,4 @@ bool IsKnownEncoding(const std::string& name);
 // Converts UTF-8 text into the named encoding; characters it can't hold become '?'.
 std::string ConvertFromUTF8(const std::string& text, const std::string& encoding);
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -19,11 +19,11 @@ struct Flight
 {
     double issued = 0;
     double deadline = 0;
-    double ready = std::numeric_limits<double>::infinity();  // in-process: when the answer is due
-    LyricaStatus due = 0;                                    // in-process: the outcome at ready
+    double ready = std::numeric_limits<double>::infinity(); // in-process: when the answer is due
+    LyricaStatus due = 0;                                   // in-process: the outcome at ready
     bool done = false;
-    LyricaStatus status = 0;  // 0 answered, else disconnected, timed out, cancelled or too large
-    std::string answer;       // the encoded answer
+    LyricaStatus status = 0; // 0 answered, else disconnected, timed out, cancelled or too large
+    std::string answer;      // the encoded answer
     std::atomic<bool> cancelled{false};
 };
 
@@ -100,4 +100,4 @@ private:
 // Seconds on a monotonic real-time clock, for the loopback transport and the server program.
 double RealNow();
 
-}  // namespace lyrica
+} // namespace lyrica

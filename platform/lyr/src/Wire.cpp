@@ -24,7 +24,8 @@ Value Value::Texts(const std::vector<std::string>& list)
 {
     Value v;
     v.kind = Kind::List;
-    for (const std::string& s : list) v.items.push_back(Text(s));
+    for (const std::string& s : list)
+        v.items.push_back(Text(s));
     return v;
 }
 
@@ -40,23 +41,28 @@ namespace {
 
 void PutU32(std::string& out, uint32_t n)
 {
-    for (int i = 0; i < 4; ++i) out.push_back(char((n >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((n >> (8 * i)) & 0xFF));
 }
 
 uint32_t GetU32(const char* p)
 {
     uint32_t n = 0;
-    for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t(p[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        n |= uint32_t(uint8_t(p[i])) << (8 * i);
     return n;
 }
 
 void EncodeInto(const Value& v, std::string& out)
 {
     switch (v.kind) {
-    case Value::Kind::Null: out.push_back('n'); break;
+    case Value::Kind::Null:
+        out.push_back('n');
+        break;
     case Value::Kind::Int:
         out.push_back('i');
-        for (int i = 0; i < 8; ++i) out.push_back(char((uint64_t(v.number) >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 8; ++i)
+            out.push_back(char((uint64_t(v.number) >> (8 * i)) & 0xFF));
         break;
     case Value::Kind::Text:
         out.push_back('t');
@@ -68,7 +74,8 @@ void EncodeInto(const Value& v, std::string& out)
         PutU32(out, uint32_t(v.declaredCount >= 0 ? uint64_t(v.declaredCount) : v.items.size()));
         size_t lengthAt = out.size();
         PutU32(out, 0);
-        for (const Value& item : v.items) EncodeInto(item, out);
+        for (const Value& item : v.items)
+            EncodeInto(item, out);
         uint32_t length = uint32_t(out.size() - lengthAt - 4);
         std::string patch;
         PutU32(patch, length);
@@ -89,11 +96,14 @@ public:
         char tag = mBytes[0];
         mBytes.remove_prefix(1);
         switch (tag) {
-        case 'n': out = Value(); return 0;
+        case 'n':
+            out = Value();
+            return 0;
         case 'i': {
             if (mBytes.size() < 8) return kLyricaErrMalformedAnswer;
             uint64_t n = 0;
-            for (int i = 0; i < 8; ++i) n |= uint64_t(uint8_t(mBytes[i])) << (8 * i);
+            for (int i = 0; i < 8; ++i)
+                n |= uint64_t(uint8_t(mBytes[i])) << (8 * i);
             mBytes.remove_prefix(8);
             out = Value::Int(int64_t(n));
             return 0;
@@ -123,9 +133,10 @@ public:
                 if (LyricaStatus s = inner.Read(item, depth + 1)) return s;
                 out.items.push_back(std::move(item));
             }
-            return 0;  // entries beyond a smaller count are skipped with the list's bytes
+            return 0; // entries beyond a smaller count are skipped with the list's bytes
         }
-        default: return kLyricaErrMalformedAnswer;
+        default:
+            return kLyricaErrMalformedAnswer;
         }
     }
 
@@ -135,7 +146,7 @@ private:
     std::string_view mBytes;
 };
 
-}  // namespace
+} // namespace
 
 std::string Encode(const Value& value)
 {
@@ -166,4 +177,4 @@ void ReadFrameHeader(const char* header, uint32_t& length, uint32_t& requestId)
     requestId = GetU32(header + 4);
 }
 
-}  // namespace lyrica
+} // namespace lyrica

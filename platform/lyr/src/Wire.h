@@ -18,12 +18,18 @@ constexpr int kMaxDepth = 6;
 
 struct Value
 {
-    enum class Kind : uint8_t { Null, Int, Text, List };
+    enum class Kind : uint8_t
+    {
+        Null,
+        Int,
+        Text,
+        List
+    };
     Kind kind = Kind::Null;
     int64_t number = 0;
     std::string text;
     std::vector<Value> items;
-    int64_t declaredCount = -1;  // a list's count to write in place of items.size() (fault rules)
+    int64_t declaredCount = -1; // a list's count to write in place of items.size() (fault rules)
 
     static Value Int(int64_t n);
     static Value Text(std::string s);
@@ -45,4 +51,4 @@ constexpr size_t kFrameHeaderBytes = 8;
 std::string Frame(uint32_t requestId, const std::string& payload);
 void ReadFrameHeader(const char* header, uint32_t& length, uint32_t& requestId);
 
-}  // namespace lyrica
+} // namespace lyrica

@@ -28,7 +28,8 @@ protected:
     static std::vector<std::string> List(char** list, SInt32 count)
     {
         std::vector<std::string> out;
-        for (SInt32 i = 0; i < count; ++i) out.push_back(list[i]);
+        for (SInt32 i = 0; i < count; ++i)
+            out.push_back(list[i]);
         return out;
     }
 
@@ -58,7 +59,7 @@ TEST_F(Calls, DevicesTraysAndMessages)
     char** names = nullptr;
     ASSERT_EQ(0, DEV_getPrettyDeviceNameList(mServer, &names, &count, nullptr));
     EXPECT_EQ((Texts{"Korvo C5000", "Korvo Mono"}), List(names, count));
-    EXPECT_EQ(0u, BlocksHeld());  // the display names belong to the connection
+    EXPECT_EQ(0u, BlocksHeld()); // the display names belong to the connection
 
     LyricaTrayRecord* records = nullptr;
     ASSERT_EQ(0, DEV_getTrayInfo(mServer, 0, &records, &count, nullptr));
@@ -108,15 +109,19 @@ TEST_F(Calls, AttributesScopesAndKeys)
     lyrica_free(values);
     lyrica_free(aux);
 
-    ASSERT_EQ(0, ATTR_getAttributeValues(&session, 0, "vidInput2MediaName", &values, nullptr, &count, nullptr));
+    ASSERT_EQ(0,
+              ATTR_getAttributeValues(&session, 0, "vidInput2MediaName", &values, nullptr, &count, nullptr));
     EXPECT_EQ(Texts{""}, List(values, count));
     lyrica_free(values);
 
     values = nullptr;
     count = -1;
-    EXPECT_EQ(kLyricaErrNoValue, ATTR_getAttributeValues(&session, 0, "vidMedia2Name", &values, &aux, &count, nullptr));
-    EXPECT_EQ(kLyricaErrNoValue, ATTR_getAttributeValues(&session, 0, nullptr, &values, &aux, &count, nullptr));
-    EXPECT_EQ(kLyricaErrNoSuchDevice, ATTR_getAttributeValues(&session, 9, "vidPages", &values, &aux, &count, nullptr));
+    EXPECT_EQ(kLyricaErrNoValue,
+              ATTR_getAttributeValues(&session, 0, "vidMedia2Name", &values, &aux, &count, nullptr));
+    EXPECT_EQ(kLyricaErrNoValue,
+              ATTR_getAttributeValues(&session, 0, nullptr, &values, &aux, &count, nullptr));
+    EXPECT_EQ(kLyricaErrNoSuchDevice,
+              ATTR_getAttributeValues(&session, 9, "vidPages", &values, &aux, &count, nullptr));
     EXPECT_EQ(nullptr, values);
     EXPECT_EQ(-1, count);
 
@@ -155,7 +160,8 @@ TEST_F(Calls, LocalizationListsAndTexts)
     ASSERT_EQ(0, LOCL_openSession(mServer, 0, "fr_FR", "", &french, nullptr));
     EXPECT_EQ(0, LOCL_cacheStrings(&english, nullptr));
     LyricaSession unknownEncoding{};
-    EXPECT_EQ(kLyricaErrBadArgument, LOCL_openSession(mServer, 0, "de_DE", "EBCDIC", &unknownEncoding, nullptr));
+    EXPECT_EQ(kLyricaErrBadArgument,
+              LOCL_openSession(mServer, 0, "de_DE", "EBCDIC", &unknownEncoding, nullptr));
 
     struct Case
     {
@@ -171,7 +177,7 @@ TEST_F(Calls, LocalizationListsAndTexts)
         {&english, nullptr, "Tray 1", kLyricaErrNoValue, nullptr},
         {&english, nullptr, nullptr, kLyricaErrNoValue, nullptr},
         {&german, nullptr, "ColorMode", 0, "Farbmodus"},
-        {&german, nullptr, "Gray", 0, "Graustufen f\x9fr Text"},  // Mac Roman, the server's default
+        {&german, nullptr, "Gray", 0, "Graustufen f\x9fr Text"}, // Mac Roman, the server's default
         {&germanUtf8, nullptr, "Gray", 0, "Graustufen f\xc3\xbcr Text"},
         {&french, nullptr, "ColorMode", kLyricaErrLocaleNotServed, nullptr},
     };
@@ -188,8 +194,9 @@ TEST_F(Calls, LocalizationListsAndTexts)
     char* found = nullptr;
     // The locale-not-served status is 0xFFF4 read as an unsigned 16-bit value.
     EXPECT_EQ(0xFFF4, UInt16(LOCL_getStringWithContext(&french, nullptr, "Gray", &found, nullptr)));
-    EXPECT_EQ(0u, BlocksHeld());  // localization texts belong to the connection
-    for (LyricaSession* s : {&english, &german, &germanUtf8, &french}) EXPECT_EQ(0, LOCL_closeSession(s, nullptr));
+    EXPECT_EQ(0u, BlocksHeld()); // localization texts belong to the connection
+    for (LyricaSession* s : {&english, &german, &germanUtf8, &french})
+        EXPECT_EQ(0, LOCL_closeSession(s, nullptr));
 }
 
 TEST_F(Calls, JobCount)
@@ -238,10 +245,12 @@ TEST_F(Calls, TheColourDefaultsWalk)
     EXPECT_EQ(0, CLDF_closeSession(&session, nullptr));
 
     LyricaSession other{};
-    EXPECT_EQ(SInt8(kLyricaErrNoSuchDevice), CLDF_openSession(mServer, "Korvo X", "", "", "", "", 2, &other, nullptr));
-    EXPECT_EQ(SInt8(kLyricaErrBadArgument), CLDF_openSession(mServer, nullptr, "", "", "", "", 1, &other, nullptr));
+    EXPECT_EQ(SInt8(kLyricaErrNoSuchDevice),
+              CLDF_openSession(mServer, "Korvo X", "", "", "", "", 2, &other, nullptr));
+    EXPECT_EQ(SInt8(kLyricaErrBadArgument),
+              CLDF_openSession(mServer, nullptr, "", "", "", "", 1, &other, nullptr));
     ASSERT_EQ(0, CLDF_openSession(mServer, nullptr, nullptr, nullptr, nullptr, nullptr, 2, &other, nullptr));
-    EXPECT_EQ(0, CLDF_setNextKey(&other, nullptr));  // no name: the first device
+    EXPECT_EQ(0, CLDF_setNextKey(&other, nullptr)); // no name: the first device
     EXPECT_EQ(0, CLDF_closeSession(&other, nullptr));
 }
 
@@ -249,11 +258,12 @@ TEST_F(Calls, ColourProfilesAndDeviceLinks)
 {
     LyricaSession session{};
     EXPECT_EQ(SInt8(kLyricaErrLoginRefused),
-              COLR_openSession(mServer, "Korvo C5000", "CSET", "GUEST", "en_US", "MacSonatina", "wrong", &session, nullptr));
-    EXPECT_EQ(SInt8(0xF7),
-              COLR_openSession(mServer, "Korvo C5000", "CSET", "nobody", "en_US", "MacSonatina", "", &session, nullptr));
-    ASSERT_EQ(0, COLR_openSession(mServer, "Korvo C5000", "CSET", "operator", "en_US", "MacSonatina", "s3cret-pass",
-                                  &session, nullptr));
+              COLR_openSession(mServer, "Korvo C5000", "CSET", "GUEST", "en_US", "MacSonatina", "wrong",
+                               &session, nullptr));
+    EXPECT_EQ(SInt8(0xF7), COLR_openSession(mServer, "Korvo C5000", "CSET", "nobody", "en_US", "MacSonatina",
+                                            "", &session, nullptr));
+    ASSERT_EQ(0, COLR_openSession(mServer, "Korvo C5000", "CSET", "operator", "en_US", "MacSonatina",
+                                  "s3cret-pass", &session, nullptr));
     // Neither the account nor the password reaches the journal.
     for (const auto& entry : lyrica::sim::Journal()) {
         EXPECT_EQ(std::string::npos, entry.args.find("s3cret")) << entry.call;
@@ -284,7 +294,8 @@ TEST_F(Calls, ColourProfilesAndDeviceLinks)
     };
     for (const Case& c : cases) {
         char* name = nullptr;
-        LyricaColorStatus s = ICCM_doesDeviceLinkProfileExist(&session, c.source, c.target, c.intents, &name, nullptr);
+        LyricaColorStatus s =
+            ICCM_doesDeviceLinkProfileExist(&session, c.source, c.target, c.intents, &name, nullptr);
         EXPECT_EQ(c.link ? 0 : SInt8(kLyricaErrNoValue), s);
         if (c.link) {
             EXPECT_STREQ(c.link, name);
@@ -294,4 +305,4 @@ TEST_F(Calls, ColourProfilesAndDeviceLinks)
     EXPECT_EQ(0, COLR_closeSession(&session, nullptr));
 }
 
-}  // namespace
+} // namespace

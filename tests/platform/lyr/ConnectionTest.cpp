@@ -15,10 +15,13 @@ class Connections : public LyrTest
 TEST_F(Connections, ASynchronousConnectWritesTheHandleOnlyOnSuccess)
 {
     LyricaServer server = nullptr;
-    EXPECT_EQ(kLyricaErrHostNotFound, INIT_connect("nowhere.test", 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr));
+    EXPECT_EQ(kLyricaErrHostNotFound,
+              INIT_connect("nowhere.test", 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr));
     EXPECT_EQ(nullptr, server);
-    EXPECT_EQ(kLyricaErrBadArgument, INIT_connect(nullptr, 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr));
-    EXPECT_EQ(kLyricaErrBadArgument, INIT_connect("korvo.test", 0, 0, 0, 0, nullptr, -1, -1, 5, 2, 0, &server, nullptr));
+    EXPECT_EQ(kLyricaErrBadArgument,
+              INIT_connect(nullptr, 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr));
+    EXPECT_EQ(kLyricaErrBadArgument,
+              INIT_connect("korvo.test", 0, 0, 0, 0, nullptr, -1, -1, 5, 2, 0, &server, nullptr));
     EXPECT_EQ(nullptr, server);
 
     LyricaServer byName = Connect("korvo.test");
@@ -31,7 +34,7 @@ TEST_F(Connections, ASynchronousConnectWritesTheHandleOnlyOnSuccess)
     EXPECT_EQ(2u, lyrica::sim::OpenConnections());
 
     EXPECT_EQ(0, INIT_disconnectFromServer(byName, 0));
-    EXPECT_EQ(0u, byName->connection);  // the record stays readable after the disconnect
+    EXPECT_EQ(0u, byName->connection); // the record stays readable after the disconnect
     EXPECT_EQ(kLyricaErrInvalidHandle, INIT_disconnectFromServer(byName, 0));
     EXPECT_EQ(0, INIT_disconnectFromServer(byAddress, 0));
     EXPECT_EQ(0u, lyrica::sim::OpenConnections());
@@ -42,7 +45,8 @@ TEST_F(Connections, BadZeroAndClosedServerHandlesAnswerInvalidHandle)
     LyricaServer closed = Connect("korvo.test");
     ASSERT_EQ(0, INIT_disconnectFromServer(closed, 0));
     LyricaServerRecord foreign{7, 0};
-    const std::pair<const char*, LyricaServer> handles[] = {{"zero", nullptr}, {"foreign", &foreign}, {"closed", closed}};
+    const std::pair<const char*, LyricaServer> handles[] = {
+        {"zero", nullptr}, {"foreign", &foreign}, {"closed", closed}};
     const SInt8 invalid8 = SInt8(kLyricaErrInvalidHandle);
     for (auto& [what, server] : handles) {
         SCOPED_TRACE(what);
@@ -65,8 +69,8 @@ TEST_F(Connections, BadZeroAndClosedServerHandlesAnswerInvalidHandle)
         EXPECT_EQ(kLyricaErrInvalidHandle, LOCL_openSession(server, 0, "en_US", "", &session, nullptr));
         EXPECT_EQ(kLyricaErrInvalidHandle, JOBM_openSession(server, &session, nullptr));
         EXPECT_EQ(invalid8, CLDF_openSession(server, nullptr, "", "", "", "", 2, &session, nullptr));
-        EXPECT_EQ(invalid8, COLR_openSession(server, nullptr, "CSET", "GUEST", "en_US", "MacSonatina", "", &session,
-                                             nullptr));
+        EXPECT_EQ(invalid8, COLR_openSession(server, nullptr, "CSET", "GUEST", "en_US", "MacSonatina", "",
+                                             &session, nullptr));
         EXPECT_EQ(-7, count);
         EXPECT_EQ(nullptr, text);
         EXPECT_EQ(nullptr, list);
@@ -90,7 +94,8 @@ TEST_F(Connections, BadZeroAndClosedSessionsAnswerInvalidHandle)
         char* text = nullptr;
         EXPECT_EQ(kLyricaErrInvalidHandle, JOBM_getNumJobs(session, &count, nullptr));
         EXPECT_EQ(kLyricaErrInvalidHandle, JOBM_closeSession(session, nullptr));
-        EXPECT_EQ(kLyricaErrInvalidHandle, LOCL_getStringWithContext(session, nullptr, "Gray", &text, nullptr));
+        EXPECT_EQ(kLyricaErrInvalidHandle,
+                  LOCL_getStringWithContext(session, nullptr, "Gray", &text, nullptr));
         EXPECT_EQ(kLyricaErrInvalidHandle, LOCL_cacheStrings(session, nullptr));
         EXPECT_EQ(invalid8, CLDF_setNextKey(session, nullptr));
         EXPECT_EQ(invalid8, CLDF_getCurrentKey(session, &text, nullptr));
@@ -101,8 +106,10 @@ TEST_F(Connections, BadZeroAndClosedSessionsAnswerInvalidHandle)
     }
     char** values = nullptr;
     SInt32 count = 0;
-    EXPECT_EQ(kLyricaErrBadArgument, ATTR_getAttributeValues(nullptr, 0, "vidPages", &values, nullptr, &count, nullptr));
-    EXPECT_EQ(kLyricaErrBadArgument, ATTR_getAttributeValues(&attr, 0, "vidPages", nullptr, nullptr, &count, nullptr));
+    EXPECT_EQ(kLyricaErrBadArgument,
+              ATTR_getAttributeValues(nullptr, 0, "vidPages", &values, nullptr, &count, nullptr));
+    EXPECT_EQ(kLyricaErrBadArgument,
+              ATTR_getAttributeValues(&attr, 0, "vidPages", nullptr, nullptr, &count, nullptr));
     EXPECT_EQ(0, ATTR_closeSession(&attr, nullptr));
     EXPECT_EQ(kLyricaErrInvalidHandle, ATTR_closeSession(&attr, nullptr));
     EXPECT_EQ(0, INIT_disconnectFromServer(server, 0));
@@ -150,14 +157,15 @@ TEST_F(Connections, FrameworkMemoryIsZeroFilledAndFreedOnce)
     EXPECT_EQ(nullptr, lyrica_malloc(0));
     auto* block = static_cast<unsigned char*>(lyrica_malloc(64));
     ASSERT_NE(nullptr, block);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(0, block[i]);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(0, block[i]);
     EXPECT_EQ(1u, BlocksHeld());
     lyrica_free(block);
-    lyrica_free(block);  // a second free of the same block is ignored
+    lyrica_free(block); // a second free of the same block is ignored
     int local = 0;
-    lyrica_free(&local);  // so is memory the frameworks never gave out
+    lyrica_free(&local); // so is memory the frameworks never gave out
     lyrica_free(nullptr);
     EXPECT_EQ(0u, BlocksHeld());
 }
 
-}  // namespace
+} // namespace

@@ -36,7 +36,7 @@ TEST_F(Faults, RulesShapeTheAnswer)
         const char* what;
         FaultRule rule;
         LyricaStatus status;
-        SInt32 count;  // -1: left untouched
+        SInt32 count; // -1: left untouched
     };
     auto rule = [](FaultAction action, long long count = 0, LyricaStatus status = 0) {
         FaultRule r;
@@ -81,7 +81,7 @@ TEST_F(Faults, ListAnswersOutOfBoundsAreRefusedWithoutAllocating)
         SInt32 delivered;
     } cases[] = {
         {FaultAction::Empty, 0, 0, 0},
-        {FaultAction::Count, 2, kLyricaErrMalformedAnswer, -1},  // names and values no longer pair up
+        {FaultAction::Count, 2, kLyricaErrMalformedAnswer, -1}, // names and values no longer pair up
         {FaultAction::Count, 50, kLyricaErrMalformedAnswer, -1},
         {FaultAction::Count, 0xFFFFFFFFLL, kLyricaErrAnswerTooLarge, -1},
         {FaultAction::Oversize, 0, kLyricaErrAnswerTooLarge, -1},
@@ -131,7 +131,7 @@ TEST_F(Faults, RulesMatchByKeyAndOccurrence)
         return s;
     };
     EXPECT_EQ(0, get("vidPages"));
-    EXPECT_EQ(0, get("vidSerial"));  // another key does not count
+    EXPECT_EQ(0, get("vidSerial")); // another key does not count
     EXPECT_EQ(kLyricaErrNoValue, get("vidPages"));
     EXPECT_EQ(0, get("vidPages"));
     EXPECT_EQ(0, ATTR_closeSession(&session, nullptr));
@@ -147,9 +147,10 @@ TEST_F(Faults, ADroppedConnectionAnswersDisconnectedFromThenOn)
     EXPECT_EQ(kLyricaErrDisconnected, INIT_handleIsValid(mServer, 0));
     EXPECT_EQ(kLyricaErrDisconnected, DEV_getNumDevices(mServer, &count, nullptr));
     LyricaSession session{};
-    EXPECT_EQ(SInt8(kLyricaErrDisconnected), CLDF_openSession(mServer, nullptr, "", "", "", "", 2, &session, nullptr));
+    EXPECT_EQ(SInt8(kLyricaErrDisconnected),
+              CLDF_openSession(mServer, nullptr, "", "", "", "", 2, &session, nullptr));
     EXPECT_EQ(-1, count);
-    EXPECT_NE(0u, mServer->connection);  // still to be disconnected by its owner
+    EXPECT_NE(0u, mServer->connection); // still to be disconnected by its owner
 }
 
 TEST_F(Faults, StatusesOfColourCallsAreTheLowByte)
@@ -162,7 +163,7 @@ TEST_F(Faults, StatusesOfColourCallsAreTheLowByte)
     lyrica::sim::AddFaultRule(r);
     LyricaSession session{};
     EXPECT_EQ(SInt8(0x34), CLDF_openSession(mServer, "Korvo C5000", "", "", "", "", 2, &session, nullptr));
-    EXPECT_EQ(SInt8(kLyricaErrInvalidHandle), CLDF_setNextKey(&session, nullptr));  // the open failed
+    EXPECT_EQ(SInt8(kLyricaErrInvalidHandle), CLDF_setNextKey(&session, nullptr)); // the open failed
     auto journal = lyrica::sim::Journal();
     ASSERT_GE(journal.size(), 2u);
     EXPECT_EQ("CLDF_openSession", journal[journal.size() - 2].call);
@@ -235,7 +236,8 @@ TEST_F(Faults, TwoWorkersUseTheirOwnConnectionsAtOnce)
             SInt32 count = 0;
             LyricaTicket ticket{};
             failures += ATTR_openSession(server, &attr, nullptr) != 0;
-            failures += ATTR_getAttributeValues(&attr, 0, "vidInput1Name", &values, nullptr, &count, &ticket) != 0;
+            failures +=
+                ATTR_getAttributeValues(&attr, 0, "vidInput1Name", &values, nullptr, &count, &ticket) != 0;
             failures += NB_block(&ticket) != 0;
             lyrica_free(values);
             failures += count != 1;
@@ -258,4 +260,4 @@ TEST_F(Faults, TwoWorkersUseTheirOwnConnectionsAtOnce)
     EXPECT_EQ(0, INIT_handleIsValid(mServer, 0));
 }
 
-}  // namespace
+} // namespace

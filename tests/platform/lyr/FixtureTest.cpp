@@ -14,8 +14,8 @@ std::string Plist(const std::string& body)
 
 std::string OneServer(const std::string& entries)
 {
-    return Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>h</string></array>" + entries +
-                 "</dict></array></dict>");
+    return Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>h</string></array>" +
+                 entries + "</dict></array></dict>");
 }
 
 TEST(Fixture, ReadsTheServerModels)
@@ -75,24 +75,30 @@ TEST(Fixture, RefusesMalformedFixturesNamingTheEntry)
         {Plist("<array/>"), "fixture: expected a dictionary"},
         {Plist("<dict/>"), "fixture: missing Servers"},
         {Plist("<dict><key>Servers</key><array><dict/></array></dict>"), "fixture.Servers[0]: missing Hosts"},
-        {OneServer("<key>Transport</key><string>Pigeon</string>"), "Servers[0].Transport: expected InProcess or Loopback"},
+        {OneServer("<key>Transport</key><string>Pigeon</string>"),
+         "Servers[0].Transport: expected InProcess or Loopback"},
         {OneServer("<key>JobCount</key><string>3</string>"), "Servers[0].JobCount: expected an integer"},
-        {OneServer("<key>Latency</key><real>-1</real>"), "Servers[0].Latency: expected a number of 0 or more"},
+        {OneServer("<key>Latency</key><real>-1</real>"),
+         "Servers[0].Latency: expected a number of 0 or more"},
         {OneServer("<key>Features</key><array><array><string>x</string></array></array>"),
          "Servers[0].Features[0]: expected a name and a value"},
         {OneServer("<key>Devices</key><array><dict><key>Trays</key><array/></dict></array>"),
          "Servers[0].Devices[0]: missing Name"},
-        {OneServer("<key>Devices</key><array><dict><key>Name</key><string>d</string><key>Trays</key><array><dict>"
-                   "<key>Name</key><string>t</string><key>Capacity</key><real>1.5</real></dict></array></dict></array>"),
+        {OneServer(
+             "<key>Devices</key><array><dict><key>Name</key><string>d</string><key>Trays</key><array><dict>"
+             "<key>Name</key><string>t</string><key>Capacity</key><real>1.5</real></dict></array></dict></"
+             "array>"),
          "Devices[0].Trays[0].Capacity: expected an integer"},
         {OneServer("<key>Localization</key><dict><key>DefaultEncoding</key><string>EBCDIC</string></dict>"),
          "Localization.DefaultEncoding: unknown encoding \"EBCDIC\""},
         {OneServer("<key>Faults</key><array><dict><key>Action</key><string>Explode</string></dict></array>"),
          "Servers[0].Faults[0].Action: unknown action \"Explode\""},
-        {OneServer("<key>ColorProfiles</key><dict><key>DeviceLinks</key><array><dict><key>Source</key><string>a</string>"
+        {OneServer("<key>ColorProfiles</key><dict><key>DeviceLinks</key><array><dict><key>Source</"
+                   "key><string>a</string>"
                    "</dict></array></dict>"),
          "ColorProfiles.DeviceLinks[0]: missing Target"},
-        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><string>h</string></dict><dict><key>Hosts</key>"
+        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><string>h</string></"
+               "dict><dict><key>Hosts</key>"
                "<string>h</string></dict></array></dict>"),
          "Servers[1]: host \"h\" is served twice"},
     };
@@ -126,18 +132,40 @@ TEST_F(FixtureLoading, AConnectionKeepsItsServerWhenTheFixtureIsReplaced)
     EXPECT_EQ(0, DEV_getNumDevices(server, &count, nullptr));
     EXPECT_EQ(2, count);
     LyricaServer other = nullptr;
-    EXPECT_EQ(kLyricaErrHostNotFound, INIT_connect("korvo.test", 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &other, nullptr));
+    EXPECT_EQ(kLyricaErrHostNotFound,
+              INIT_connect("korvo.test", 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &other, nullptr));
     EXPECT_EQ(0, INIT_disconnectFromServer(server, 0));
 }
 
 TEST(FixtureScopes, ScopeOfAKeyIsItsPrefixAndFirstWord)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"vidInput1Name", "vidInput"},       {"vidInputNumOfTrays", "vidInput"}, {"vidMarkerSupply2Level", "vidMarker"},
-        {"vidMedia3Name", "vidMedia"},       {"Serial", "general"},              {"vid", "general"},
-        {"vid2Name", "general"},             {"", "general"},
+        {"vidInput1Name", "vidInput"},
+        {"vidInputNumOfTrays", "vidInput"},
+        {"vidMarkerSupply2Level", "vidMarker"},
+        {"vidMedia3Name", "vidMedia"},
+        {"Serial", "general"},
+        {"vid", "general"},
+        {"vid2Name", "general"},
+        {"", "general"},
     };
-    for (auto& [key, scope] : cases) EXPECT_EQ(scope, lyrica::ScopeOfKey(key)) << key;
+    for (auto& [key, scope] : cases)
+        EXPECT_EQ(scope, lyrica::ScopeOfKey(key)) << key;
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+TEST(Fixture, TheDemoFixtureIsWellFormed)
+{
+    lyrica::Fixture f;
+    std::string error;
+    ASSERT_TRUE(lyrica::ReadFixture(
+        testsupport::ReadFile(testsupport::SourcePath("samples/server/korvo.plist")), f, error))
+        << error;
+    ASSERT_NE(nullptr, f.Find("korvo-fiery.local"));
+    EXPECT_EQ(4u, f.Find("127.0.0.1")->devices.at(0).walk.size());
+}
+
+} // namespace

@@ -29,7 +29,8 @@ protected:
 
     LyricaStatus ConnectLoop(LyricaServer& server, SInt32 connectTimeout = -1, SInt32 retries = 5)
     {
-        return INIT_connect("loop.test", 0, 0, 0, 0, nullptr, connectTimeout, -1, retries, 1, 0, &server, nullptr);
+        return INIT_connect("loop.test", 0, 0, 0, 0, nullptr, connectTimeout, -1, retries, 1, 0, &server,
+                            nullptr);
     }
 };
 
@@ -64,7 +65,8 @@ TEST_F(Loopback, ServesTheFixturesServer)
     EXPECT_EQ(0, result);
     char** level = nullptr;
     SInt32* aux = nullptr;
-    ASSERT_EQ(0, ATTR_getAttributeValues(&session, 0, "vidInput1CurrentLevel", &level, &aux, &count, &ticket));
+    ASSERT_EQ(0,
+              ATTR_getAttributeValues(&session, 0, "vidInput1CurrentLevel", &level, &aux, &count, &ticket));
     ASSERT_EQ(0, NB_block(&ticket));
     ASSERT_EQ(1, count);
     EXPECT_STREQ("10", level[0]);
@@ -151,4 +153,4 @@ TEST_F(Loopback, AnUnansweredRequestTimesOutAndTheNextOneIsServed)
     EXPECT_EQ(0, INIT_disconnectFromServer(server, 0));
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,10 @@
 
 namespace lyrtest {
 
-inline std::string FixturePath() { return testsupport::SourcePath("tests/fixtures/lyr/servers.plist"); }
+inline std::string FixturePath()
+{
+    return testsupport::SourcePath("tests/fixtures/lyr/servers.plist");
+}
 
 class LyrTest : public ::testing::Test
 {
@@ -95,4 +98,4 @@ inline void AddRule(lyrica::sim::FaultAction action, const std::string& call, co
     lyrica::sim::AddFaultRule(rule);
 }
 
-}  // namespace lyrtest
+} // namespace lyrtest

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         LyrTest::SetUp();
-        mSlow = ConnectAdvancing("slow.test");  // every answer takes two seconds
+        mSlow = ConnectAdvancing("slow.test"); // every answer takes two seconds
         mTicket = static_cast<LyricaTicket*>(lyrica_malloc(8));
     }
 
@@ -89,7 +89,7 @@ TEST_F(Tickets, AnOpenWritesTheSessionAreaWhenIssued)
     EXPECT_EQ(0, Check(mTicket).result);
     Poll p = Check(&jobs);
     EXPECT_EQ(1, p.state);
-    EXPECT_EQ(-11, p.result);  // the fixture's rule for this server
+    EXPECT_EQ(-11, p.result); // the fixture's rule for this server
     EXPECT_EQ(-1, count);
     NB_destroy(&jobs);
 }
@@ -105,7 +105,7 @@ TEST_F(Tickets, AZeroedTicketIsAFinishedRequestWithResultZero)
     EXPECT_EQ(0, NB_block(&zero));
     EXPECT_EQ(0, NB_cancel(&zero));
     EXPECT_EQ(0, NB_destroy(&zero));
-    p = Check(mTicket);  // fresh from lyrica_malloc
+    p = Check(mTicket); // fresh from lyrica_malloc
     EXPECT_EQ(1, p.state);
     EXPECT_EQ(0, p.result);
 
@@ -184,7 +184,7 @@ TEST_F(Tickets, BlockWaitsOnTheClockFromAWorker)
         worker = std::this_thread::get_id();
     });
     EXPECT_GE(returned - issued, 2.0);
-    EXPECT_EQ(1, count);  // written by NB_block, on the worker
+    EXPECT_EQ(1, count); // written by NB_block, on the worker
     auto journal = lyrica::sim::Journal();
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ("NB_block", journal.back().call);
@@ -235,12 +235,13 @@ TEST_F(Tickets, ABackgroundConnectWritesTheHandleAtOnce)
     EXPECT_EQ(0u, server->connection);
     EXPECT_EQ(kLyricaErrInvalidHandle, INIT_handleIsValid(server, 0));
     lyrica_unload();
-    EXPECT_EQ(1u, lyrica::sim::OpenConnections());  // the fixture's own slow connection
+    EXPECT_EQ(1u, lyrica::sim::OpenConnections()); // the fixture's own slow connection
 
     server = nullptr;
-    EXPECT_EQ(kLyricaErrHostNotFound, INIT_connect("nowhere.test", 0, 0, 0, 0, "trpc", -1, -1, 10, 1, 1, &server, mTicket));
+    EXPECT_EQ(kLyricaErrHostNotFound,
+              INIT_connect("nowhere.test", 0, 0, 0, 0, "trpc", -1, -1, 10, 1, 1, &server, mTicket));
     EXPECT_EQ(nullptr, server);
     EXPECT_EQ(kLyricaErrHostNotFound, Check(mTicket).result);
 }
 
-}  // namespace
+} // namespace

@@ -45,7 +45,10 @@ struct Refusal
     LyricaStatus status;
 };
 
-std::string TextOf(size_t length) { return Encode(Value::Text(std::string(length, 'x'))); }
+std::string TextOf(size_t length)
+{
+    return Encode(Value::Text(std::string(length, 'x')));
+}
 
 std::string ListDeclaring(int64_t count, size_t items)
 {
@@ -58,7 +61,8 @@ TEST(Wire, RefusesWhatDoesNotAddUp)
 {
     std::string valid = Encode(Sample());
     Value nested = Value::Int(1);
-    for (int i = 0; i < 8; ++i) nested = Value::List({nested});
+    for (int i = 0; i < 8; ++i)
+        nested = Value::List({nested});
     const Refusal cases[] = {
         {"empty input", "", kLyricaErrMalformedAnswer},
         {"unknown tag", "q", kLyricaErrMalformedAnswer},
@@ -67,11 +71,14 @@ TEST(Wire, RefusesWhatDoesNotAddUp)
         {"trailing bytes", valid + "n", kLyricaErrMalformedAnswer},
         {"text at the bound", TextOf(lyrica::kMaxTextBytes), 0},
         {"text beyond the bound", TextOf(lyrica::kMaxTextBytes + 1), kLyricaErrAnswerTooLarge},
-        {"text longer than its bytes", std::string("t\xff\x00\x00\x00", 5) + "abc", kLyricaErrMalformedAnswer},
+        {"text longer than its bytes", std::string("t\xff\x00\x00\x00", 5) + "abc",
+         kLyricaErrMalformedAnswer},
         {"count beyond the entries", ListDeclaring(5, 2), kLyricaErrMalformedAnswer},
-        {"count beyond the bound", ListDeclaring(int64_t(lyrica::kMaxListEntries) + 1, 1), kLyricaErrAnswerTooLarge},
+        {"count beyond the bound", ListDeclaring(int64_t(lyrica::kMaxListEntries) + 1, 1),
+         kLyricaErrAnswerTooLarge},
         {"absurd count", ListDeclaring(0xFFFFFFFF, 0), kLyricaErrAnswerTooLarge},
-        {"list longer than its bytes", std::string("l\x01\x00\x00\x00\xff\xff\x00\x00n", 10), kLyricaErrMalformedAnswer},
+        {"list longer than its bytes", std::string("l\x01\x00\x00\x00\xff\xff\x00\x00n", 10),
+         kLyricaErrMalformedAnswer},
         {"nesting too deep", Encode(nested), kLyricaErrMalformedAnswer},
     };
     for (const Refusal& c : cases) {
@@ -80,4 +87,4 @@ TEST(Wire, RefusesWhatDoesNotAddUp)
     }
 }
 
-}  // namespace
+} // namespace

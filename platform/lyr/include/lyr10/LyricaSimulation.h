@@ -12,18 +12,19 @@
 namespace lyrica::sim {
 
 // What a fault rule does to the calls it matches.
-enum class FaultAction {
-    Status,      // the call answers status (colour calls its low byte)
-    Delay,       // the answer comes seconds later
-    Hang,        // no answer: the call ends at its time cap
-    Drop,        // the server drops the connection instead of answering
-    Empty,       // success with nothing in it: counts 0, lists empty, texts NULL
-    Oversize,    // an answer beyond the layer's bounds (a text, a list or a count)
-    Count,       // the answer's first count (a list's declared length or a number) becomes count
-    Refuse,      // connect calls only: the connection is refused
-    Silence,     // over loopback the server answers nothing more on the connection
-    CloseAfter,  // over loopback the server sends bytes bytes of the answer and closes
-    Reset,       // over loopback the server resets the connection
+enum class FaultAction
+{
+    Status,     // the call answers status (colour calls its low byte)
+    Delay,      // the answer comes seconds later
+    Hang,       // no answer: the call ends at its time cap
+    Drop,       // the server drops the connection instead of answering
+    Empty,      // success with nothing in it: counts 0, lists empty, texts NULL
+    Oversize,   // an answer beyond the layer's bounds (a text, a list or a count)
+    Count,      // the answer's first count (a list's declared length or a number) becomes count
+    Refuse,     // connect calls only: the connection is refused
+    Silence,    // over loopback the server answers nothing more on the connection
+    CloseAfter, // over loopback the server sends bytes bytes of the answer and closes
+    Reset,      // over loopback the server resets the connection
 };
 
 // A rule matches a call on a host; an empty host, call or key matches any. occurrence n > 0 matches only
@@ -31,8 +32,8 @@ enum class FaultAction {
 struct FaultRule
 {
     std::string host;
-    std::string call;  // e.g. "ATTR_getAttributeValues"
-    std::string key;   // the call's key argument (docs/lyr.md lists it per call)
+    std::string call; // e.g. "ATTR_getAttributeValues"
+    std::string key;  // the call's key argument (docs/lyr.md lists it per call)
     int occurrence = 0;
     FaultAction action = FaultAction::Status;
     LyricaStatus status = 0;
@@ -46,7 +47,7 @@ struct JournalEntry
 {
     std::string call;
     std::string args;
-    int status = 0;  // as the call answered it (colour calls sign-extended from 8 bits)
+    int status = 0; // as the call answered it (colour calls sign-extended from 8 bits)
     std::thread::id thread;
 };
 
@@ -71,4 +72,4 @@ size_t OpenConnections();
 size_t OutstandingBlocks();
 size_t LoopbackServersRunning();
 
-}  // namespace lyrica::sim
+} // namespace lyrica::sim

@@ -8,7 +8,8 @@
 // 16-bit range; compare either with the named constants or as (UInt16)status == 0xFFF4.
 typedef SInt16 LyricaStatus;
 
-enum : LyricaStatus {
+enum : LyricaStatus
+{
     kLyricaNoErr = 0,
     kLyricaErrOutOfMemory = -17,      // 0xFFEF
     kLyricaErrInvalidHandle = -16,    // 0xFFF0 bad, zero or closed server, session or ticket
@@ -53,10 +54,10 @@ typedef struct LyricaTicket
 // word is the tray's media text list (entry 0 names the media loaded).
 typedef struct LyricaTrayRecord
 {
-    intptr_t trayNumber;  // 1-based
+    intptr_t trayNumber; // 1-based
     intptr_t maxCapacity;
     intptr_t currentLevel;
-    intptr_t mediaCount;  // entries in mediaNames
+    intptr_t mediaCount; // entries in mediaNames
     const char* trayName;
     const char** mediaNames;
     const char* mediaType;
@@ -64,7 +65,11 @@ typedef struct LyricaTrayRecord
 } LyricaTrayRecord;
 
 // Connection modes of INIT_connect.
-enum : SInt32 { kLyricaConnectSynchronous = 0, kLyricaConnectBackground = 1 };
+enum : SInt32
+{
+    kLyricaConnectSynchronous = 0,
+    kLyricaConnectBackground = 1
+};
 
 #ifdef __cplusplus
 extern "C" {

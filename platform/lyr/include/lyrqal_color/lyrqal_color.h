@@ -36,8 +36,8 @@ LyricaColorStatus COLR_openSession(LyricaServer server, const char* device, cons
                                    const char* password, LyricaSession* session, LyricaTicket* ticket);
 LyricaColorStatus COLR_closeSession(LyricaSession* session, LyricaTicket* ticket);
 // The profile id of a profile description (the caller's, lyrica_free).
-LyricaColorStatus ICCM_mapDescriptionToProfile(LyricaSession* session, const char* description, char** profile,
-                                               LyricaTicket* ticket);
+LyricaColorStatus ICCM_mapDescriptionToProfile(LyricaSession* session, const char* description,
+                                               char** profile, LyricaTicket* ticket);
 // The device link that joins source to target for one of the rendering intents set in intentMask
 // (bit n = intent n; 0x7fffffff accepts any); the name is the caller's (lyrica_free).
 LyricaColorStatus ICCM_doesDeviceLinkProfileExist(LyricaSession* session, const char* source,
