@@ -32,6 +32,14 @@ protected:
         return INIT_connect("loop.test", 0, 0, 0, 0, nullptr, connectTimeout, -1, retries, 1, 0, &server,
                             nullptr);
     }
+
+    // Starts the server program ahead of a timed connect, so that only the connect is timed.
+    void StartServer()
+    {
+        LyricaServer server = nullptr;
+        ASSERT_EQ(0, ConnectLoop(server));
+        ASSERT_EQ(0, INIT_disconnectFromServer(server, 0));
+    }
 };
 
 TEST_F(Loopback, ServesTheFixturesServer)
@@ -79,6 +87,7 @@ TEST_F(Loopback, ServesTheFixturesServer)
 
 TEST_F(Loopback, ARefusedConnectionAnswersAtOnce)
 {
+    StartServer();
     AddRule(FaultAction::Refuse, "INIT_connect", "loop.test");
     LyricaServer server = nullptr;
     auto start = std::chrono::steady_clock::now();
@@ -89,6 +98,7 @@ TEST_F(Loopback, ARefusedConnectionAnswersAtOnce)
 
 TEST_F(Loopback, AServerThatAcceptsAndStaysSilentEndsAtTheCap)
 {
+    StartServer();
     AddRule(FaultAction::Silence, "INIT_connect");
     LyricaServer server = nullptr;
     auto start = std::chrono::steady_clock::now();

@@ -204,13 +204,23 @@ TEST_F(Tickets, ASilentServerEndsAtTheTimeCap)
         SCOPED_TRACE(c.timeout);
         ASSERT_EQ(0, INIT_setTimeout(server, c.timeout, 0));
         SInt32 count = -1;
-        LyricaStatus status = 0;
-        double waited = RunAdvancing([&] { status = DEV_getNumDevices(server, &count, nullptr); }, 0.5);
-        EXPECT_EQ(kLyricaErrTimedOut, status);
-        EXPECT_GE(waited, c.cap);
-        EXPECT_LT(waited, c.cap + 1.5);
+        ASSERT_EQ(0, DEV_getNumDevices(server, &count, mTicket));
+        platform::clock::Advance(c.cap - 0.01);
+        EXPECT_EQ(0, Check(mTicket).state);
+        platform::clock::Advance(0.01);
+        Poll p = Check(mTicket);
+        EXPECT_EQ(1, p.state);
+        EXPECT_EQ(kLyricaErrTimedOut, p.result);
         EXPECT_EQ(-1, count);
     }
+
+    // A synchronous call ends the same way.
+    ASSERT_EQ(0, INIT_setTimeout(server, 0, 0));
+    SInt32 count = -1;
+    LyricaStatus status = 0;
+    double waited = RunAdvancing([&] { status = DEV_getNumDevices(server, &count, nullptr); });
+    EXPECT_EQ(kLyricaErrTimedOut, status);
+    EXPECT_GE(waited, 20.0);
     EXPECT_EQ(0, INIT_disconnectFromServer(server, 0));
 }
 
