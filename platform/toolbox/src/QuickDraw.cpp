@@ -1,9 +1,12 @@
 // QuickDraw: ports, pen, colours, shapes, text and regions, recorded instead of drawn.
 #include "Recording.h"
 
+#include "ImageFiles.h"
 #include "Text.h"
 
 #include <ApplicationServices/QuickDraw.h>
+#include <CoreServices/MacMemory.h>
+#include <CoreServices/Resources.h>
 #include <HIToolbox/TextMetrics.h>
 
 #include <algorithm>
@@ -326,6 +329,16 @@ void FramePoly(PolyHandle poly)
 void PaintPoly(PolyHandle poly)
 {
     if (poly && *poly) Record("paintPoly", (*poly)->polyBBox);
+}
+
+PicHandle GetPicture(SInt16 pictureID) { return GetResource('PICT', pictureID); }
+
+void DrawPicture(PicHandle myPicture, const Rect* dstRect)
+{
+    if (!myPicture || !*myPicture || !dstRect) return;
+    Size size = GetHandleSize(myPicture);
+    std::string path(*myPicture, strnlen(*myPicture, size_t(size > 0 ? size : 0)));
+    Record("picture", *dstRect, FileName(path));
 }
 
 void TextFont(SInt16 font) { CurrentPort().font = font; }

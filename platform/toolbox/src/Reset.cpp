@@ -15,7 +15,14 @@ namespace toolbox {
 void ResetToolbox()
 {
     using namespace detail;
+    // Nothing of the callers' may run while everything goes: their objects may be gone already.
+    RemoveAllHandlers();
+    RemoveAllTimers();
     ClearQueue();
+    for (auto& [id, control] : Reg().controls) {
+        control->definition = ControlDefSpec{};
+        control->drawProc = nullptr;
+    }
     std::vector<Id> windows;
     for (const auto& [id, window] : Reg().windows) windows.push_back(id);
     for (Id id : windows) DisposeWindowObject(id);
@@ -23,8 +30,6 @@ void ResetToolbox()
     Reg().nibs.clear();
     DisposeAllMenus();
     DisposeAllAlerts();
-    RemoveAllTimers();
-    RemoveAllHandlers();
     ClearScrap();
     ResetModalLoops();
     Reg().scratchPort.Reset(Rect{0, 0, 768, 1024});

@@ -133,6 +133,7 @@ std::u16string FromPascal(ConstStr255Param text)
 
 std::string FourCC(OSType code)
 {
+    if (code == 0) return "0";
     std::string text = "'";
     for (int shift = 24; shift >= 0; shift -= 8) {
         char c = char((code >> shift) & 0xFF);

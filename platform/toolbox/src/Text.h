@@ -24,7 +24,7 @@ bool ToBytes(const std::u16string& text, CFStringEncoding encoding, std::string&
 // "" when the bytes are not valid in the encoding.
 std::u16string FromBytes(const void* bytes, size_t length, CFStringEncoding encoding);
 std::u16string FromPascal(ConstStr255Param text);
-// "'abcd'" for a four-character code.
+// "'abcd'" for a four-character code ("0" for none).
 std::string FourCC(OSType code);
 // Characters that the application encoding can't hold make the result empty; at most 255 bytes.
 void ToPascal(const std::u16string& text, Str255 out);

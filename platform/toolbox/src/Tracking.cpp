@@ -313,14 +313,28 @@ void GetMouse(Point* mouseLoc)
     *mouseLoc = !g ? Point{0, 0} : g->released ? g->release : g->press;
 }
 
-OSStatus TrackMouseLocation(GrafPtr, Point* outPt, MouseTrackingResult* outResult)
+// Lets the rest of the current gesture's hold pass and releases the button.
+static void ReleaseGesture()
 {
     Gesture* g = CurrentGesture();
-    if (g && !g->released) {
-        double end = g->start + g->hold;
-        if (g->hold > 0) RunUntil(end);
-        g->released = true;
-    }
+    if (!g || g->released) return;
+    if (g->hold > 0) RunUntil(g->start + g->hold);
+    g->released = true;
+}
+
+Boolean StillDown(void)
+{
+    ReleaseGesture();
+    return false;
+}
+
+Boolean Button(void) { return StillDown(); }
+Boolean WaitMouseUp(void) { return StillDown(); }
+
+OSStatus TrackMouseLocation(GrafPtr, Point* outPt, MouseTrackingResult* outResult)
+{
+    ReleaseGesture();
+    Gesture* g = CurrentGesture();
     if (outPt) *outPt = g ? g->release : Point{0, 0};
     if (outResult) *outResult = kMouseTrackingMouseReleased;
     return noErr;

@@ -2,6 +2,8 @@
 // and radio groups, and the clicks the toolbox refuses.
 #include "ToolboxTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace toolboxtest;
@@ -223,6 +225,93 @@ TEST_F(ClickTest, RefusedClicksSendNothing)
     EXPECT_EQ(errControlHiddenOrDisabled, toolbox::Choose(popup, 1).status);
     EnableMenuItem(GetControlPopupMenuHandle(popup), 0);
     EXPECT_TRUE(toolbox::Choose(popup, 1).ok());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace toolboxtest;
+
+// The address strip's own tracking: on a click it follows the mouse itself and takes the click.
+struct Tracked
+{
+    bool releasedInside = false;
+    int clicks = 0;
+};
+
+OSStatus TrackByHand(EventHandlerCallRef, EventRef event, void* data)
+{
+    auto* tracked = static_cast<Tracked*>(data);
+    ControlRef control = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr, &control);
+    Rect bounds;
+    GetControlBounds(control, &bounds);
+    Point where;
+    MouseTrackingResult result = 0;
+    TrackMouseLocation(GetWindowPort(GetControlOwner(control)), &where, &result);
+    EXPECT_EQ(kMouseTrackingMouseReleased, result);
+    tracked->releasedInside = PtInRect(where, &bounds);
+    ++tracked->clicks;
+    return noErr;
+}
+
+TEST_F(ClickTest, CodeTrackingTheMouseItselfSeesWhereTheButtonCameUp)
+{
+    ControlRef button = Button(window, Rect{10, 10, 30, 80}, 'conf');
+    Tracked tracked;
+    EventTypeSpec type{kEventClassControl, kEventControlClick};
+    InstallControlEventHandler(button, TrackByHand, 1, &type, &tracked, nullptr);
+    toolbox::Click(button);
+    EXPECT_TRUE(tracked.releasedInside);
+    toolbox::ClickOptions outside;
+    outside.releaseOutside = true;
+    toolbox::Click(button, outside);
+    EXPECT_FALSE(tracked.releasedInside);
+    EXPECT_EQ(2, tracked.clicks);
+    EXPECT_TRUE(log.lines.empty());  // the handler took both clicks: no hit, no command
+}
+
+// A custom control definition that logs its messages and answers part 10 for any point.
+std::vector<ControlDefProcMessage>* gMessages = nullptr;
+
+SInt32 LoggingDefinition(SInt16, ControlRef, ControlDefProcMessage message, intptr_t)
+{
+    gMessages->push_back(message);
+    return message == testCntl ? kControlButtonPart : 0;
+}
+
+TEST_F(ClickTest, CustomControlsHearFromTheirDefinitionProcedure)
+{
+    std::vector<ControlDefProcMessage> messages;
+    gMessages = &messages;
+    ControlDefSpec definition{};
+    definition.defType = kControlDefProcPtr;
+    definition.u.defProc = LoggingDefinition;
+    Rect bounds{10, 10, 40, 100};
+    ControlRef custom = nullptr;
+    ASSERT_EQ(noErr, CreateCustomControl(window, &bounds, &definition, nullptr, &custom));
+    SetControlCommandID(custom, 'cust');
+    Draw1Control(custom);
+    EXPECT_TRUE(toolbox::Click(custom).ok());
+    EXPECT_EQ("window cmds 1 cust", log.lines.back());
+    DisposeControl(custom);
+    // Window updates draw it again in between; the ends and the test are fixed.
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(initCntl, messages.front());
+    EXPECT_EQ(drawCntl, messages[1]);
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), testCntl));
+    EXPECT_EQ(dispCntl, messages.back());
+    gMessages = nullptr;
+
+    const unsigned char empty[] = "";
+    Rect placardBounds{50, 10, 110, 300};
+    ControlRef placard = NewControl(window, &placardBounds, empty, true, 0, 0, 0, kControlPlacardProc, 42);
+    ControlKind kind{};
+    GetControlKind(placard, &kind);
+    EXPECT_EQ(UInt32(kControlKindPlacard), kind.kind);
+    EXPECT_EQ(42u, GetControlReference(placard));
+    EXPECT_EQ(nullptr, NewControl(window, &placardBounds, empty, true, 0, 0, 0, 9999, 0));
 }
 
 }  // namespace

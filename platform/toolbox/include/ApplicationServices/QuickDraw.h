@@ -33,6 +33,10 @@ typedef PolyPtr* PolyHandle;
 
 typedef SInt16 CharParameter;
 
+// A picture as the Resource Manager's 'PICT' resources hold it: a handle with the picture file's
+// full path and a terminator.
+typedef Handle PicHandle;
+
 enum : SInt32 {
     whiteColor = 30,
     blackColor = 33,
@@ -98,6 +102,11 @@ void ClosePoly(void);
 void KillPoly(PolyHandle poly);
 void FramePoly(PolyHandle poly);
 void PaintPoly(PolyHandle poly);
+
+// Pictures: GetPicture is the 'PICT' resource of that id (NULL when missing); DrawPicture records
+// a "picture" with the file's name into the rectangle.
+PicHandle GetPicture(SInt16 pictureID);
+void DrawPicture(PicHandle myPicture, const Rect* dstRect);
 
 // Text state, measuring (fixed metrics) and drawing (recorded at the pen, which moves on).
 void TextFont(SInt16 font);

@@ -21,6 +21,11 @@ extern "C" {
 // The mouse in the current port's coordinates: during a gesture where it was pressed, then
 // where it came up.
 void GetMouse(Point* mouseLoc);
+// Code that polls the button sees it go up: these let the rest of the gesture's hold pass (timers
+// fire) and answer false; outside a gesture they answer false at once.
+Boolean StillDown(void);
+Boolean Button(void);
+Boolean WaitMouseUp(void);
 // Runs the rest of the gesture's hold (timers fire) and answers the release: where the button
 // came up (in the port's coordinates) and kMouseTrackingMouseReleased. Outside a gesture it
 // answers the last mouse location, released.

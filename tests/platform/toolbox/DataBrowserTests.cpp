@@ -1,0 +1,262 @@
+// The list-view data browser: cells read through the callbacks (text and custom-drawn), the
+// order of rows, selection and its notifications, clicks on rows, geometry and scrolling.
+#include "ToolboxTestSupport.h"
+
+#include <map>
+
+namespace {
+
+using namespace toolboxtest;
+
+constexpr DataBrowserItemID kBody = 0xFFFFFFFF;
+
+// A small model: item -> texts of the page-range column (2001) and a second column (2002).
+struct Model
+{
+    std::map<DataBrowserItemID, std::pair<std::string, std::string>> rows;
+    std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> notifications;
+    int dataCalls = 0;
+    bool bodySelectable = true;
+};
+Model* gModel = nullptr;
+
+OSStatus ItemData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
+                  Boolean set)
+{
+    ++gModel->dataCalls;
+    if (property == kDataBrowserItemIsSelectableProperty) {
+        if (item == kBody) SetDataBrowserItemDataBooleanValue(data, gModel->bodySelectable);
+        return noErr;
+    }
+    if (set || property < 2000) return -4979;
+    auto it = gModel->rows.find(item);
+    if (it == gModel->rows.end()) return -4979;
+    const std::string& text = property == 2001 ? it->second.first : it->second.second;
+    CFStringRef string = CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
+    SetDataBrowserItemDataText(data, string);
+    CFRelease(string);
+    return noErr;
+}
+
+Boolean NeverLess(ControlRef, DataBrowserItemID, DataBrowserItemID, DataBrowserPropertyID) { return false; }
+
+void Notification(ControlRef, DataBrowserItemID item, DataBrowserItemNotification message)
+{
+    gModel->notifications.emplace_back(item, message);
+}
+
+// Custom column 2002 draws its text with MLTE, as the mixed-media list does.
+void DrawItem(ControlRef, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemState,
+              const Rect* rect, SInt16, Boolean)
+{
+    auto it = gModel->rows.find(item);
+    if (it == gModel->rows.end() || property != 2002) return;
+    CFStringRef string = CFStringCreateWithCString(nullptr, it->second.second.c_str(), kCFStringEncodingUTF8);
+    Rect box = *rect;
+    TXNDrawCFStringTextBox(string, &box, nullptr, nullptr);
+    CFRelease(string);
+}
+
+Boolean HitAllButBody(ControlRef, DataBrowserItemID item, DataBrowserPropertyID, const Rect*, const Rect*)
+{
+    return item != kBody;
+}
+
+DataBrowserTrackingResult StopOnSecondRow(ControlRef, DataBrowserItemID item, DataBrowserPropertyID, const Rect*,
+                                          Point, EventModifiers)
+{
+    return item == 2 ? kDataBrowserStopTracking : kDataBrowserContentHit;
+}
+
+class DataBrowserTest : public ToolboxTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolboxTest::SetUp();
+        gModel = &model;
+        window = NewWindow();
+        Rect bounds{10, 10, 10 + 17 + 4 * 20, 310};  // header and four rows of 20
+        ASSERT_EQ(noErr, CreateDataBrowserControl(window, &bounds, kDataBrowserListView, &browser));
+        DataBrowserCallbacks callbacks;
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = ItemData;
+        callbacks.u.v1.itemNotificationCallback = Notification;
+        SetDataBrowserCallbacks(browser, &callbacks);
+        AddColumn(2001, kDataBrowserTextType, CFSTR("Page Range"), 100);
+        AddColumn(2002, kDataBrowserCustomType, CFSTR("Media"), 80);
+        SetDataBrowserTableViewRowHeight(browser, 20);
+        SetDataBrowserSelectionFlags(browser, kDataBrowserSelectOnlyOne | kDataBrowserCmdTogglesSelection);
+    }
+    void TearDown() override
+    {
+        ToolboxTest::TearDown();
+        gModel = nullptr;
+    }
+
+    void AddColumn(DataBrowserPropertyID property, DataBrowserPropertyType type, CFStringRef title, UInt16 width)
+    {
+        DataBrowserListViewColumnDesc column{};
+        column.propertyDesc = {property, type, kDataBrowserListViewSelectionColumn};
+        column.headerBtnDesc.titleString = title;
+        column.headerBtnDesc.minimumWidth = width;
+        column.headerBtnDesc.maximumWidth = 280;
+        ASSERT_EQ(noErr, AddDataBrowserListViewColumn(browser, &column, kDataBrowserListViewAppendColumn));
+    }
+
+    void AddRows(std::vector<DataBrowserItemID> items)
+    {
+        ASSERT_EQ(noErr, AddDataBrowserItems(browser, kDataBrowserNoItem, items.size(), items.data(), 0));
+    }
+
+    Model model;
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+};
+
+TEST_F(DataBrowserTest, CellsReadAsTextThroughItemDataAndCustomDrawing)
+{
+    DataBrowserCustomCallbacks custom;
+    InitDataBrowserCustomCallbacks(&custom);
+    custom.u.v1.drawItemCallback = DrawItem;
+    SetDataBrowserCustomCallbacks(browser, &custom);
+    model.rows = {{kBody, {"Body", "Plain"}}, {1, {"2-4", "Glossy"}}};
+    AddRows({kBody, 1});
+
+    toolbox::BrowserTable table = toolbox::ReadBrowser(browser);
+    EXPECT_EQ((std::vector<std::string>{"Page Range", "Media"}), table.titles);
+    EXPECT_EQ((std::vector<DataBrowserItemID>{kBody, 1}), table.items);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"Body", "Plain"}, {"2-4", "Glossy"}}), table.cells);
+    EXPECT_TRUE(toolbox::DrawLog(GetWindowPort(window)).empty());  // reading leaves no drawing behind
+
+    model.rows[1].first = "5";
+    EXPECT_EQ(noErr, UpdateDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, 0, 2001));
+    int callsBefore = model.dataCalls;
+    toolbox::RunUntilIdle();  // the update redraws, asking for the texts again
+    EXPECT_GT(model.dataCalls, callsBefore);
+    bool drawn = false;
+    for (const auto& op : toolbox::DrawLog(GetWindowPort(window)))
+        if (op.op == "text" && op.text == "5") drawn = true;
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(DataBrowserTest, RowsKeepTheOrderOfAddingUnderACompareThatNeverSaysLess)
+{
+    DataBrowserCallbacks callbacks;
+    GetDataBrowserCallbacks(browser, &callbacks);
+    callbacks.u.v1.itemCompareCallback = NeverLess;
+    SetDataBrowserCallbacks(browser, &callbacks);
+    AddRows({kBody, 3, 1, 2});
+    EXPECT_EQ((std::vector<DataBrowserItemID>{kBody, 3, 1, 2}), toolbox::ReadBrowser(browser).items);
+    DataBrowserItemID removing = 1;
+    RemoveDataBrowserItems(browser, kDataBrowserNoItem, 1, &removing, 0);
+    EXPECT_EQ((std::vector<DataBrowserItemID>{kBody, 3, 2}), toolbox::ReadBrowser(browser).items);
+    DataBrowserItemID again = 3;
+    EXPECT_EQ(paramErr, AddDataBrowserItems(browser, kDataBrowserNoItem, 1, &again, 0));  // already there
+    ItemCount count = 0;
+    GetDataBrowserItemCount(browser, kDataBrowserNoItem, false, 0, &count);
+    EXPECT_EQ(3u, count);
+    SetDataBrowserSortOrder(browser, kDataBrowserOrderDecreasing);
+    EXPECT_EQ((std::vector<DataBrowserItemID>{2, 3, kBody}), toolbox::ReadBrowser(browser).items);
+}
+
+TEST_F(DataBrowserTest, SelectionNotifiesAndKeepsOneItemWhenAskedTo)
+{
+    AddRows({kBody, 1, 2});
+    model.notifications.clear();
+    DataBrowserItemID both[] = {1, 2};
+    SetDataBrowserSelectedItems(browser, 2, both, kDataBrowserItemsAssign);
+    EXPECT_FALSE(IsDataBrowserItemSelected(browser, 1));
+    EXPECT_TRUE(IsDataBrowserItemSelected(browser, 2));
+    DataBrowserItemID first = 0, last = 0;
+    GetDataBrowserSelectionAnchor(browser, &first, &last);
+    EXPECT_EQ(2u, first);
+    EXPECT_EQ(2u, last);
+
+    DataBrowserItemID body = kBody;
+    SetDataBrowserSelectedItems(browser, 1, &body, kDataBrowserItemsAssign);
+    using N = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
+    EXPECT_EQ((std::vector<N>{{2, kDataBrowserItemSelected},
+                              {kDataBrowserNoItem, kDataBrowserSelectionSetChanged},
+                              {2, kDataBrowserItemDeselected},
+                              {kBody, kDataBrowserItemSelected},
+                              {kDataBrowserNoItem, kDataBrowserSelectionSetChanged}}),
+              model.notifications);
+    RemoveDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, 0);
+    GetDataBrowserSelectionAnchor(browser, &first, &last);
+    EXPECT_EQ(kDataBrowserNoItem, first);
+}
+
+TEST_F(DataBrowserTest, ClickingARowRunsHitTestTrackingSelectionAndDoubleClick)
+{
+    DataBrowserCustomCallbacks custom;
+    InitDataBrowserCustomCallbacks(&custom);
+    custom.u.v1.hitTestCallback = HitAllButBody;
+    custom.u.v1.trackingCallback = StopOnSecondRow;
+    SetDataBrowserCustomCallbacks(browser, &custom);
+    // The first column must be custom for its callbacks to run.
+    RemoveDataBrowserTableViewColumn(browser, 2001);
+    AddColumn(2001, kDataBrowserTextType, CFSTR("Page Range"), 100);
+    AddRows({kBody, 1, 2});
+
+    struct Case
+    {
+        UInt32 row;
+        bool doubleClick;
+        DataBrowserItemID selected;
+        bool doubleClickNotified;
+    };
+    const Case cases[] = {
+        {1, true, kBody, true},  // the body can't be hit but is still selected
+        {2, false, 1, false},
+        {3, false, 1, false},  // tracking stopped: the selection stays
+    };
+    for (const Case& c : cases) {
+        model.notifications.clear();
+        EXPECT_TRUE(toolbox::SelectRow(browser, c.row, c.doubleClick).ok()) << c.row;
+        DataBrowserItemID first = 0, last = 0;
+        GetDataBrowserSelectionAnchor(browser, &first, &last);
+        EXPECT_EQ(c.selected, first) << c.row;
+        bool notified = false;
+        for (const auto& n : model.notifications) notified |= n.second == kDataBrowserItemDoubleClicked;
+        EXPECT_EQ(c.doubleClickNotified, notified) << c.row;
+    }
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(browser, focus);
+
+    model.bodySelectable = false;
+    toolbox::SelectRow(browser, 1);
+    EXPECT_FALSE(IsDataBrowserItemSelected(browser, kBody));
+    EXPECT_EQ(paramErr, toolbox::SelectRow(browser, 4).status);
+}
+
+TEST_F(DataBrowserTest, GeometryScrollingAndReveal)
+{
+    std::vector<DataBrowserItemID> items{1, 2, 3, 4, 5, 6};
+    AddRows(items);
+    Rect cell;
+    ASSERT_EQ(noErr, GetDataBrowserItemPartBounds(browser, 2, 2002, kDataBrowserPropertyEnclosingPart, &cell));
+    EXPECT_EQ((std::vector<SInt16>{10 + 17 + 20, 110, 10 + 17 + 40, 190}),
+              (std::vector<SInt16>{cell.top, cell.left, cell.bottom, cell.right}));
+
+    SetDataBrowserScrollPosition(browser, 1000, 0);
+    UInt32 top = 0, left = 0;
+    GetDataBrowserScrollPosition(browser, &top, &left);
+    EXPECT_EQ(40u, top);  // six rows of 20 in a view of 80
+    SetDataBrowserScrollPosition(browser, 0, 0);
+    RevealDataBrowserItem(browser, 6, 2001, kDataBrowserRevealOnly);
+    GetDataBrowserScrollPosition(browser, &top, &left);
+    EXPECT_EQ(40u, top);
+    RevealDataBrowserItem(browser, 2, 2001, kDataBrowserRevealOnly);
+    GetDataBrowserScrollPosition(browser, &top, &left);
+    EXPECT_EQ(20u, top);
+
+    SetDataBrowserListViewHeaderBtnHeight(browser, 0);
+    AutoSizeDataBrowserListViewColumns(browser);
+    UInt16 width = 0;
+    GetDataBrowserTableViewNamedColumnWidth(browser, 2002, &width);
+    EXPECT_EQ(300 - 15 - 100, width);  // the last column fills up to the scroll bar
+}
+
+}  // namespace
