@@ -1,7 +1,6 @@
 // The Appearance Manager: theme fonts, pens, backgrounds and text.
 #include "Recording.h"
 #include "Text.h"
-#include "ThemeFonts.h"
 
 #include <HIToolbox/Appearance.h>
 #include <HIToolbox/TextMetrics.h>
@@ -48,11 +47,18 @@ std::vector<std::u16string> Wrap(const std::u16string& text, SInt32 width, SInt3
     return lines;
 }
 
-}  // namespace
-
-void ThemeFontStyle(ThemeFontID font, SInt16& size, Style& face)
+struct ThemeFontMetrics
 {
-    face = normal;
+    SInt16 size = 13;
+    Style face = normal;
+};
+
+// The size and face of a theme font; kThemeCurrentPortFont answers the current port's.
+ThemeFontMetrics ThemeFontStyle(ThemeFontID font)
+{
+    ThemeFontMetrics m;
+    SInt16& size = m.size;
+    Style& face = m.face;
     switch (font) {
     case kThemeSmallSystemFont:
         size = 11;
@@ -80,11 +86,12 @@ void ThemeFontStyle(ThemeFontID font, SInt16& size, Style& face)
         face = CurrentPort().face;
         break;
     default:
-        size = 13;
         break;
     }
+    return m;
 }
 
+}  // namespace
 }  // namespace toolbox::detail
 
 using namespace toolbox::detail;
@@ -115,9 +122,7 @@ OSStatus SetThemeTextColor(ThemeTextColor inColor, SInt16, Boolean)
 
 OSStatus GetThemeFont(ThemeFontID inFontID, ScriptCode, Str255 outFontName, SInt16* outFontSize, Style* outStyle)
 {
-    SInt16 size = 0;
-    Style face = normal;
-    ThemeFontStyle(inFontID, size, face);
+    auto [size, face] = ThemeFontStyle(inFontID);
     if (outFontName) {
         static const char kName[] = "Lucida Grande";
         outFontName[0] = sizeof(kName) - 1;
@@ -132,9 +137,7 @@ OSStatus GetThemeTextDimensions(CFStringRef inString, ThemeFontID inFontID, Them
                                 Point* ioBounds, SInt16* outBaseline)
 {
     if (!ioBounds) return paramErr;
-    SInt16 size = 0;
-    Style face = normal;
-    ThemeFontStyle(inFontID, size, face);
+    auto [size, face] = ThemeFontStyle(inFontID);
     std::u16string text = U16(inString);
     SInt16 charWidth = toolbox::metrics::CharWidth(size, face);
     SInt32 lineHeight = toolbox::metrics::LineHeight(size);
@@ -156,9 +159,7 @@ OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFontID, ThemeDrawS
                           SInt16 inJust, CGContextRef)
 {
     if (!inBoundingBox) return paramErr;
-    SInt16 size = 0;
-    Style face = normal;
-    ThemeFontStyle(inFontID, size, face);
+    auto [size, face] = ThemeFontStyle(inFontID);
     RecordText("themeTextBox", *inBoundingBox, Utf8(inString), SInt16(inFontID), size, face, inJust);
     return noErr;
 }
@@ -168,9 +169,7 @@ OSStatus TruncateThemeText(CFMutableStringRef inString, ThemeFontID inFontID, Th
 {
     if (outTruncated) *outTruncated = false;
     if (!inString) return paramErr;
-    SInt16 size = 0;
-    Style face = normal;
-    ThemeFontStyle(inFontID, size, face);
+    auto [size, face] = ThemeFontStyle(inFontID);
     std::u16string text = U16(inString);
     SInt32 charWidth = toolbox::metrics::CharWidth(size, face);
     size_t fits = size_t(std::max<SInt32>(0, charWidth > 0 ? inPixelWidthLimit / charWidth : 0));

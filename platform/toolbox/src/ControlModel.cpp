@@ -172,14 +172,21 @@ bool EffectivelyVisible(const Control& control)
 bool EffectivelyEnabled(const Control& control)
 {
     for (const Control* c = &control; c; c = ControlById(c->parent))
-        if (!c->enabled || !c->active || c->hilite == kControlInactivePart) return false;
+        if (!c->enabled || c->hilite == kControlInactivePart) return false;
+    return true;
+}
+
+bool EffectivelyActive(const Control& control)
+{
+    for (const Control* c = &control; c; c = ControlById(c->parent))
+        if (!c->active) return false;
     return true;
 }
 
 bool IsFocusable(const Control& control)
 {
     return (control.IsEditText() || control.kind == kControlKindDataBrowser) && EffectivelyVisible(control) &&
-           EffectivelyEnabled(control);
+           EffectivelyEnabled(control) && EffectivelyActive(control);
 }
 
 Control* RadioGroupOf(const Control& control)

@@ -22,8 +22,10 @@ void SetMaximum(Control& control, SInt32 maximum);
 void OffsetTree(Control& control, SInt16 dh, SInt16 dv);
 
 bool EffectivelyVisible(const Control& control);
-// Enabled, active and not hilited 255, with every embedder.
+// Enabled and not hilited 255, with every embedder: what a user can click.
 bool EffectivelyEnabled(const Control& control);
+// Active with every embedder: an inactive control gets clicks but does not track them.
+bool EffectivelyActive(const Control& control);
 bool IsFocusable(const Control& control);
 // The radio group a radio button is embedded in, or NULL.
 Control* RadioGroupOf(const Control& control);

@@ -17,6 +17,20 @@ namespace {
 
 SInt16 Pin16(SInt32 value) { return SInt16(std::clamp<SInt32>(value, SHRT_MIN, SHRT_MAX)); }
 
+// A plain field of a control, read (the fallback for an invalid control) or written.
+template <class T>
+T Read(ControlRef ref, T Control::*field, T fallback = T{})
+{
+    Control* c = FindControl(ref);
+    return c ? c->*field : fallback;
+}
+
+template <class T>
+void Write(ControlRef ref, T Control::*field, T value)
+{
+    if (Control* c = FindControl(ref)) c->*field = value;
+}
+
 // The text size a control's font style record asks for (13 when it names none).
 SInt16 FontSizeOf(const Control& control)
 {
@@ -142,29 +156,17 @@ OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* o
     return noErr;
 }
 
-SInt32 GetControl32BitValue(ControlRef theControl)
-{
-    Control* c = FindControl(theControl);
-    return c ? c->value : 0;
-}
+SInt32 GetControl32BitValue(ControlRef theControl) { return Read(theControl, &Control::value); }
 void SetControl32BitValue(ControlRef theControl, SInt32 newValue)
 {
     if (Control* c = FindControl(theControl)) SetValue(*c, newValue);
 }
-SInt32 GetControl32BitMinimum(ControlRef theControl)
-{
-    Control* c = FindControl(theControl);
-    return c ? c->minimum : 0;
-}
+SInt32 GetControl32BitMinimum(ControlRef theControl) { return Read(theControl, &Control::minimum); }
 void SetControl32BitMinimum(ControlRef theControl, SInt32 newMinimum)
 {
     if (Control* c = FindControl(theControl)) SetMinimum(*c, newMinimum);
 }
-SInt32 GetControl32BitMaximum(ControlRef theControl)
-{
-    Control* c = FindControl(theControl);
-    return c ? c->maximum : 0;
-}
+SInt32 GetControl32BitMaximum(ControlRef theControl) { return Read(theControl, &Control::maximum); }
 void SetControl32BitMaximum(ControlRef theControl, SInt32 newMaximum)
 {
     if (Control* c = FindControl(theControl)) SetMaximum(*c, newMaximum);
@@ -355,27 +357,10 @@ void GetControlTitle(ControlRef theControl, Str255 title)
     ToPascal(c ? (c->kind == kControlKindStaticText ? c->text : c->title) : std::u16string(), title);
 }
 
-void SetControlDataHandle(ControlRef control, Handle dataHandle)
-{
-    if (Control* c = FindControl(control)) c->dataHandle = dataHandle;
-}
-
-Handle GetControlDataHandle(ControlRef control)
-{
-    Control* c = FindControl(control);
-    return c ? c->dataHandle : nullptr;
-}
-
-void SetControlReference(ControlRef theControl, SRefCon data)
-{
-    if (Control* c = FindControl(theControl)) c->refCon = data;
-}
-
-SRefCon GetControlReference(ControlRef theControl)
-{
-    Control* c = FindControl(theControl);
-    return c ? c->refCon : 0;
-}
+void SetControlDataHandle(ControlRef control, Handle dataHandle) { Write(control, &Control::dataHandle, dataHandle); }
+Handle GetControlDataHandle(ControlRef control) { return Read(control, &Control::dataHandle); }
+void SetControlReference(ControlRef theControl, SRefCon data) { Write(theControl, &Control::refCon, data); }
+SRefCon GetControlReference(ControlRef theControl) { return Read(theControl, &Control::refCon); }
 
 OSStatus SetControlCommandID(ControlRef inControl, UInt32 inCommandID)
 {
@@ -395,14 +380,9 @@ OSStatus GetControlCommandID(ControlRef inControl, UInt32* outCommandID)
 
 void SetControlAction(ControlRef theControl, ControlActionUPP actionProc)
 {
-    if (Control* c = FindControl(theControl)) c->action = actionProc;
+    Write(theControl, &Control::action, actionProc);
 }
-
-ControlActionUPP GetControlAction(ControlRef theControl)
-{
-    Control* c = FindControl(theControl);
-    return c ? c->action : nullptr;
-}
+ControlActionUPP GetControlAction(ControlRef theControl) { return Read(theControl, &Control::action); }
 
 void SetControlPopupMenuHandle(ControlRef control, MenuRef popupMenu)
 {

@@ -53,30 +53,24 @@ Registry& Reg()
     return registry;
 }
 
-Window* WindowById(Id id)
+namespace {
+template <class Map>
+auto Lookup(Map& map, Id id) -> decltype(map.begin()->second.get())
 {
-    auto& windows = Reg().windows;
-    auto it = windows.find(id);
-    return it == windows.end() ? nullptr : it->second.get();
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second.get();
 }
+}  // namespace
+
+Window* WindowById(Id id) { return Lookup(Reg().windows, id); }
 
 Window* FindWindow(WindowRef ref) { return WindowById(IdOf(ref)); }
 
-Control* ControlById(Id id)
-{
-    auto& controls = Reg().controls;
-    auto it = controls.find(id);
-    return it == controls.end() ? nullptr : it->second.get();
-}
+Control* ControlById(Id id) { return Lookup(Reg().controls, id); }
 
 Control* FindControl(ControlRef ref) { return ControlById(IdOf(ref)); }
 
-Menu* MenuById(Id id)
-{
-    auto& menus = Reg().menus;
-    auto it = menus.find(id);
-    return it == menus.end() ? nullptr : it->second.get();
-}
+Menu* MenuById(Id id) { return Lookup(Reg().menus, id); }
 
 Menu* FindMenu(MenuRef ref) { return MenuById(IdOf(ref)); }
 

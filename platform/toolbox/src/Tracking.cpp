@@ -54,7 +54,7 @@ OSStatus StandardClick(Id id)
 {
     Gesture* g = CurrentGesture();
     Control* control = ControlById(id);
-    if (!g || !control) return noErr;
+    if (!g || !control || !EffectivelyActive(*control)) return noErr;
     if (Window* window = OwnerOf(*control); window && IsFocusable(*control) && window->focus != id)
         MoveFocus(*window, id, FocusSelection::End);
     if (!ControlById(id)) return noErr;
@@ -300,7 +300,7 @@ ControlRef FindControlUnderMouse(Point inWhere, WindowRef inWindow, ControlPartC
 ControlPartCode TestControl(ControlRef theControl, Point testPoint)
 {
     Control* control = FindControl(theControl);
-    if (!control || !EffectivelyVisible(*control) || !EffectivelyEnabled(*control) ||
+    if (!control || !EffectivelyVisible(*control) || !EffectivelyEnabled(*control) || !EffectivelyActive(*control) ||
         !Inside(testPoint, control->bounds))
         return kControlNoPart;
     return DefaultPart(*control);

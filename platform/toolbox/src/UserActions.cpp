@@ -89,7 +89,7 @@ ActionResult Choose(ControlRef ref, UInt16 item)
         Control* button = ControlById(control->children[item - 1]);
         if (!button || button->kind != kControlKindRadioButton)
             return {paramErr, "sub-control " + std::to_string(item) + " of " + Describe(*control) + " is no radio button"};
-        if (!button->visible || !button->enabled || !button->active || button->hilite == kControlInactivePart)
+        if (!button->visible || !button->enabled || button->hilite == kControlInactivePart)
             return {errControlHiddenOrDisabled,
                     "button " + std::to_string(item) + " of " + Describe(*control) + " is hidden or disabled"};
         return ClickRadio(*control, *button, {});

@@ -315,3 +315,27 @@ TEST_F(ClickTest, CustomControlsHearFromTheirDefinitionProcedure)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace toolboxtest;
+
+TEST_F(ClickTest, AnInactiveControlGetsTheClickButIsNotTracked)
+{
+    ControlRef field = EditField(window, Rect{10, 10, 30, 100});
+    ControlRef box = CheckBox();
+    DeactivateControl(field);
+    DeactivateControl(box);
+    EXPECT_TRUE(toolbox::Click(box).ok());
+    EXPECT_TRUE(toolbox::Click(field).ok());
+    EXPECT_EQ((std::vector<std::string>{"window cntl 13", "window cntl 13"}), log.lines);
+    EXPECT_EQ(0, GetControl32BitValue(box));
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(nullptr, focus);
+    EXPECT_EQ(paramErr, toolbox::Focus(field).status);  // it can't take the focus until activated
+    ActivateControl(field);
+    EXPECT_TRUE(toolbox::Focus(field).ok());
+}
+
+}  // namespace

@@ -15,12 +15,13 @@
 // - Values: SetControl32BitValue pins to [minimum, maximum]; setting the minimum above the
 //   maximum raises the maximum to it (and the other way round), then the value is pinned again.
 //   The 16-bit calls pin to the SInt16 range as well. A radio group's maximum is the number of
-//   radio buttons embedded in it; its value is the 1-based button that is on (0: none), and
+//   sub-controls embedded in it; its value is the 1-based button that is on (0: none), and
 //   setting it turns that button on and the others off.
 // - Visibility: IsControlVisible is the control's own flag and that of every embedder.
 //   Enabling: IsControlEnabled is the control's own enabled flag and its embedders'; a control
-//   that is disabled, deactivated or hilited 255 (also through an embedder) refuses clicks and
-//   keys. GetControlHilite answers 255 for an inactive control, 254 for a disabled one, else the
+//   that is disabled or hilited 255 (also through an embedder) refuses user actions; a
+//   deactivated one gets the click event but is not tracked and takes no focus.
+//   GetControlHilite answers 255 for an inactive control, 254 for a disabled one, else the
 //   hilited part.
 // - Titles and texts are CFStrings; a static text's text and an edit field's text are control data
 //   ('cfst'); the title of a static text is its text. Password fields answer their text masked

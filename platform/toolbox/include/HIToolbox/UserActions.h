@@ -8,8 +8,10 @@
 // idle again. An action that can't be done is refused before anything happens and answers a
 // status with a message:
 //   errUnknownControl           the control (or browser, window) reference is not valid
-//   errControlHiddenOrDisabled  the control or an embedder is hidden, disabled or inactive, or
-//                               the menu item or radio button is disabled or hidden
+//   errControlHiddenOrDisabled  the control or an embedder is hidden, disabled or hilited 255,
+//                               or the menu item or radio button is disabled or hidden (an
+//                               inactive control is not refused: it gets the click event, but
+//                               the toolbox does not track it)
 //   eventTargetBusyErr          a modal loop runs for another window
 //   paramErr                    the action does not fit the control (an item out of range, a
 //                               kind that can't take it, text that can't be converted)
@@ -151,7 +153,7 @@ struct ControlSnapshot
     // a radio group's chosen button.
     std::string text;
     bool visible = false;  // IsControlVisible
-    bool enabled = false;  // enabled, active and not hilited 255, with its embedders
+    bool enabled = false;  // enabled and not hilited 255, with its embedders
     UInt32 command = 0;
     Rect bounds{};
 };
