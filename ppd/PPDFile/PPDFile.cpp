@@ -37,3 +37,8 @@ PPDFile::PPDFile(CFURLRef url) : FileMac(SpecOf(url))
 {
     mValid = false;
 }
+
+PPDFile::PPDFile(const FSSpec& spec) : FileMac(spec)
+{
+    mValid = false;
+}

@@ -23,7 +23,14 @@ constexpr UInt32 kOrder = 'Ordr'; // 2 bytes
 constexpr UInt32 kCode = 'PSDt';  // raw PostScript bytes
 constexpr UInt32 kFlags = 'CFlg'; // flag words, each followed by "|"
 
+// Page-tree items: a property page's two flags, bool (4) each.
+constexpr UInt32 kShowInPrintDialog = 'SPPg';
+constexpr UInt32 kShowInApp = 'SApp';
+
 // Kind markers (1 byte; only their presence counts).
+constexpr UInt32 kGroupMarker = 'gGrp';
+constexpr UInt32 kRollDownMarker = 'RlDn';
+constexpr UInt32 kScrollPaneMarker = 'ScPn';
 constexpr UInt32 kBooleanMarker = 'BlnC';
 constexpr UInt32 kPopupMarker = 'PopC';
 constexpr UInt32 kRangeMarker = 'RngC';

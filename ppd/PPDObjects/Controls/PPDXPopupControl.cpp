@@ -176,6 +176,22 @@ void PPDXPopupControl::AppendPopupItem(_PopupItem* item)
     if (item) mItems.PushBack(item);
 }
 
+const char* PPDXPopupControl::ItemKeyword(SInt32 position) const
+{
+    SInt32 k = 1;
+    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it, ++k)
+        if (k == position) return KeywordOf(static_cast<const _PopupItem*>(*it));
+    return nullptr;
+}
+
+SInt32 PPDXPopupControl::ItemPosition(const char* keyword) const
+{
+    SInt32 k = 1;
+    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it, ++k)
+        if (HasKeyword(static_cast<const _PopupItem*>(*it), keyword)) return k;
+    return 0;
+}
+
 SInt32 PPDXPopupControl::GetValue() const
 {
     SInt32 position = 1;

@@ -51,6 +51,10 @@ public:
     _PopupItem* FirstItem();
     _PopupItem* NextItem();
     void AppendPopupItem(_PopupItem* item);
+    // The keyword of the item at the 1-based position, or null; the item cursor stays.
+    const char* ItemKeyword(SInt32 position) const;
+    // The 1-based position of the first item with that keyword, 0 when none.
+    SInt32 ItemPosition(const char* keyword) const;
 
     // Values are 1-based positions, 0 none. GetValue: the first selected item.
     SInt32 GetValue() const;

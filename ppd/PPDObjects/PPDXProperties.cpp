@@ -1,0 +1,27 @@
+#include "PPDObjects/PPDXProperties.h"
+
+#include "PPDObjects/KeywordMatch.h"
+#include "PPDObjects/ListCursor.h"
+#include "PPDObjects/PPDXProperty.h"
+
+PPDXProperty* PPDXProperties::First()
+{
+    PPDXProperty* page = CursorFirst<PPDXProperty>(mList, mCursor);
+    return page || mList.Empty() ? page : Next();
+}
+
+PPDXProperty* PPDXProperties::Next()
+{
+    PPDXProperty* page = nullptr;
+    while (!page && mCursor != PointerListItr() && mCursor != mList.End())
+        page = CursorNext<PPDXProperty>(mList, mCursor);
+    return page;
+}
+
+PPDXProperty* PPDXProperties::Find(const char* keyword, const bool& exact)
+{
+    if (!keyword) return nullptr;
+    for (PPDXProperty* page = First(); page; page = Next())
+        if (KeywordMatches(page, keyword, exact)) return page;
+    return nullptr;
+}

@@ -1,0 +1,371 @@
+#include "PPDX/QalPPD.h"
+
+#include "Constraints/CStringSoup.h"
+#include "Constraints/ConstraintForest.h"
+#include "Constraints/KeywordTo_PPDControl.h"
+#include "PPDObjects/Controls/PPDXSpecialOption.h"
+#include "PPDObjects/PPDXControls.h"
+#include "PPDObjects/PPDXGroup.h"
+#include "PPDObjects/PPDXGroups.h"
+#include "PPDObjects/PPDXProperties.h"
+#include "PPDObjects/PPDXProperty.h"
+#include "PPDObjects/PPDXShortcuts.h"
+#include "PPDX/QalPPDParsing.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+using namespace qalparse;
+
+_DISPLAY_OPTIONS_ QalPPD::sDisplayOptions = 0;
+_EXTENSIONS_SUPPORT_ QalPPD::sExtensionsSupport = -1;
+
+namespace {
+
+constexpr char kInstallableOptions[] = "InstallableOptions";
+
+} // namespace
+
+SInt32 qalparse::ToNumber(const char* text)
+{
+    errno = 0;
+    const long value = strtol(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return SInt32(value);
+}
+
+QalPPD::QalPPD(CFURLRef url, const _PARSE_OPTIONS_& options, CFArrayRef acceptedNames)
+    : PPDX(url, acceptedNames), mParseOptions(options), mProperties(nullptr), mGroups(nullptr), mControls(nullptr),
+      mShortcuts(nullptr), mInInstallable(false), mInstallableRollDown(nullptr), mQvFileVersion(nullptr),
+      mQvVersion(nullptr), mKeywordIndex(nullptr), mConstraints(nullptr), mRequires(nullptr),
+      mConstraintStrings(nullptr)
+{
+    if (IsValidPrinterName()) Build();
+}
+
+QalPPD::QalPPD(const FSSpec& spec, const _PARSE_OPTIONS_& options, CFArrayRef acceptedNames)
+    : PPDX(spec, acceptedNames), mParseOptions(options), mProperties(nullptr), mGroups(nullptr), mControls(nullptr),
+      mShortcuts(nullptr), mInInstallable(false), mInstallableRollDown(nullptr), mQvFileVersion(nullptr),
+      mQvVersion(nullptr), mKeywordIndex(nullptr), mConstraints(nullptr), mRequires(nullptr),
+      mConstraintStrings(nullptr)
+{
+    if (IsValidPrinterName()) Build();
+}
+
+QalPPD::QalPPD(const _PARSE_OPTIONS_& options)
+    : PPDX(), mParseOptions(options), mProperties(nullptr), mGroups(nullptr), mControls(nullptr),
+      mShortcuts(nullptr), mInInstallable(false), mInstallableRollDown(nullptr), mQvFileVersion(nullptr),
+      mQvVersion(nullptr), mKeywordIndex(nullptr), mConstraints(nullptr), mRequires(nullptr),
+      mConstraintStrings(nullptr)
+{
+    Build();
+}
+
+void QalPPD::Build()
+{
+    mProperties = new PPDXProperties;
+    mGroups = new PPDXGroups;
+    mControls = new PPDXControls;
+    PointerList none;
+    mShortcuts = new PPDXShortcuts(none);
+    // The string table is this model's own: another model's construction or teardown never
+    // touches it.
+    mConstraintStrings = new CStringSoup;
+    mKeywordIndex = new KeywordTo_PPDControl;
+    mConstraints = new ConstraintForest;
+    mRequires = new ConstraintForest;
+    if (!mFile) return;
+    Parse();
+    if (mProperties->Empty()) RecordError(NewError(kPPDErrNoPropertyPage, nullptr, false));
+    if (mGroups->Empty()) RecordError(NewError(kPPDErrNoGroups, nullptr, false));
+    if (mControls->Empty()) RecordError(NewError(kPPDErrNoControls, nullptr, false));
+}
+
+QalPPD::~QalPPD()
+{
+    delete mConstraints;
+    delete mConstraintStrings;
+    delete mKeywordIndex;
+    delete mRequires;
+    DeleteElements();
+    delete mQvFileVersion;
+    delete mQvVersion;
+    delete mShortcuts;
+    for (PointerListItr it = mShortcutKeywords.Begin(); it != mShortcutKeywords.End(); ++it)
+        delete static_cast<CString*>(*it);
+    for (PointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it)
+        delete static_cast<GroupName*>(*it);
+}
+
+void QalPPD::DeleteElements()
+{
+    ScopedDisplayOptions all(kDisplayAll);
+    if (mProperties) {
+        for (PPDXProperty* page = mProperties->First(); page; page = mProperties->Next())
+            delete page;
+        delete mProperties;
+    }
+    if (mGroups) {
+        for (PPDXGroup* group = mGroups->First(); group; group = mGroups->Next())
+            delete group;
+        delete mGroups;
+    }
+    if (mControls) {
+        CNTL_TYPE kind;
+        for (PPDXControl* control = mControls->First(kind); control; control = mControls->Next(kind))
+            delete control;
+        delete mControls;
+    }
+}
+
+bool QalPPD::GetFileSpec(FSSpec& spec) const
+{
+    if (!mFile) return false;
+    mFile->getFileInfo(&spec);
+    return true;
+}
+
+bool QalPPD::operator==(const QalPPD& other) const
+{
+    FSSpec mine, theirs;
+    if (!GetFileSpec(mine) || !other.GetFileSpec(theirs)) return false;
+    if (mine.vRefNum != theirs.vRefNum || mine.parID != theirs.parID ||
+        memcmp(mine.name, theirs.name, size_t(mine.name[0]) + 1) != 0)
+        return false;
+    return PCFileName() && other.PCFileName() && Equal(PCFileName(), other.PCFileName());
+}
+
+void QalPPD::Parse()
+{
+    if (!mProperties || !mGroups || !mControls) {
+        RecordError(NewError(kPPDErrCantCreate, nullptr, true));
+        return;
+    }
+    if (!mFile) {
+        mKeywordIndex->EndInsertion();
+        return;
+    }
+    PPDFileStream stream(mFile, true);
+    if (stream.Bad()) {
+        RecordError(NewError(kPPDErrCantReadFile, nullptr, true));
+        mKeywordIndex->EndInsertion();
+        return;
+    }
+    mStream = &stream;
+
+    PPDXErrorObj* headerError = nullptr;
+    char token[kTokenSize];
+    if (NextToken(stream, token, kKeywordDelimiters, true)) {
+        char version[kQuotedSize];
+        if (Equal(token, "*PPD-Adobe") && GetQuotedString(stream, version, kQuotedSize) != 0 &&
+            Equal(version, "4.3"))
+            mHeaderValid = true;
+        else
+            headerError = NewError(kPPDErrBadHeader, nullptr, true);
+    }
+
+    char text[kTokenSize];
+    while (!headerError && !StopParsing() && ReadLine(text)) {
+        PPDStream line(text, long(strlen(text)));
+        char keyword[kTokenSize];
+        if (!NextToken(line, keyword, kKeywordDelimiters, true)) continue;
+        PPDXErrorObj* error;
+        if (Equal(keyword, "*UIConstraints") || Equal(keyword, "*%QalUIConstraints"))
+            error = ParseConstraint(line, ConstraintKind::kConstraint);
+        else if (Equal(keyword, "*%QalPropPage"))
+            error = ParsePropertyPage(line);
+        else if (Equal(keyword, "*%QalGroupName"))
+            error = ParseGroupName(line);
+        else if (Equal(keyword, "*%QalParent"))
+            error = ParseParent(line);
+        else if (Equal(keyword, "*%QalFlags"))
+            error = ParseControl(line);
+        else if (Equal(keyword, "*%QvShortcut"))
+            error = ParseShortcut(line);
+        else if (Equal(keyword, "*%QalSpecialOption"))
+            error = ParseSpecialOption(line);
+        else if (Equal(keyword, "*%QalJobNote"))
+            error = ParseJobNote(line, nullptr, nullptr, nullptr);
+        else if (Equal(keyword, "*%QalUIRequires"))
+            error = ParseConstraint(line, ConstraintKind::kRequires);
+        else
+            error = ParsePSKeywords(line, keyword);
+        RecordError(error);
+    }
+
+    ResolveShortcuts();
+    CollectOrphanGroups();
+    mStream = nullptr;
+    if (headerError) RecordError(headerError);
+    mKeywordIndex->EndInsertion();
+}
+
+PPDXErrorObj* QalPPD::ParsePSKeywords(PPDStream& line, const char* keyword)
+{
+    if (!keyword) return nullptr;
+    if (Equal(keyword, "*OpenGroup")) {
+        char group[kTokenSize];
+        if (!NextToken(line, group, "/:", true) || !Equal(group, kInstallableOptions)) return nullptr;
+        mInInstallable = true;
+        if (!mInstallableRollDown) {
+            char text[kTokenSize];
+            OwnedCFString display(NextToken(line, text, "/:", true) ? CreateDisplayText(text) : nullptr);
+            mInstallableRollDown = new PPDXRollDown(kInstallableOptions, display, true);
+            mGroups->Add(mInstallableRollDown);
+        }
+        return nullptr;
+    }
+    if (Equal(keyword, "*CloseGroup")) {
+        char group[kTokenSize];
+        if (NextToken(line, group, "/:", true) && Equal(group, kInstallableOptions)) mInInstallable = false;
+        return nullptr;
+    }
+    if (Equal(keyword, "*%QvFileVersion")) {
+        ReplaceWithRest(line, mQvFileVersion);
+        return nullptr;
+    }
+    if (Equal(keyword, "*%QvVersion")) {
+        ReplaceWithRest(line, mQvVersion);
+        return nullptr;
+    }
+    return PPDX::ParsePSKeywords(line, keyword);
+}
+
+PPDXErrorObj* QalPPD::ParsePropertyPage(PPDStream& line)
+{
+    char name[kTokenSize];
+    if (!NextToken(line, name, "/:", true)) return NewError(kPPDErrNoPageName, nullptr, false);
+    if (mProperties->Find(name, true)) return NewError(kPPDErrDuplicate, nullptr, false);
+    char text[kTokenSize];
+    if (!NextToken(line, text, ":", false)) return nullptr;
+    bool visible = false, showInPrintProp = true, showInApp = true;
+    ForEachWord(line, [&](const char* word) {
+        if (Equal(word, "True"))
+            visible = true;
+        else if (Equal(word, "Prop"))
+            showInApp = false;
+        else if (Equal(word, "App"))
+            showInPrintProp = false;
+        return true;
+    });
+    if (!visible && !ParseHidden()) return nullptr;
+    OwnedCFString display(CreateDisplayText(text));
+    mProperties->Add(new PPDXProperty(name, display, visible, showInPrintProp, showInApp));
+    return nullptr;
+}
+
+PPDXErrorObj* QalPPD::ParseGroupName(PPDStream& line)
+{
+    char name[kTokenSize];
+    if (!NextToken(line, name, "/:", true)) return NewError(kPPDErrNoGroupName, name, false);
+    if (mGroups->Find(name, true)) return NewError(kPPDErrDuplicate, name, false);
+    char text[kTokenSize];
+    if (!NextToken(line, text, ":", false)) return nullptr;
+    bool visible = false;
+    ForEachWord(line, [&](const char* word) {
+        if (Equal(word, "True")) visible = true;
+        return true;
+    });
+    if (!visible && !ParseHidden()) return nullptr;
+    if (mProperties->Find(name, true)) return nullptr;
+    mGroupNames.PushBack(new GroupName(name, CreateDisplayText(text), visible));
+    return nullptr;
+}
+
+QalPPD::GroupName* QalPPD::FindGroupName(const char* name) const
+{
+    for (ConstPointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it) {
+        auto* pending = static_cast<GroupName*>(const_cast<void*>(*it));
+        if (pending->name == name) return pending;
+    }
+    return nullptr;
+}
+
+PPDXErrorObj* QalPPD::ParseParent(PPDStream& line)
+{
+    char child[kTokenSize];
+    if (!NextToken(line, child, "/:", true)) return NewError(kPPDErrIncompleteParent, nullptr, false);
+    char parent[kTokenSize];
+    if (!NextToken(line, parent, "/:", true)) return NewError(kPPDErrIncompleteParent, child, false);
+    enum { kNone, kScrollPane, kRollDown } kind = kNone;
+    bool visible = false;
+    ForEachWord(line, [&](const char* word) {
+        if (Equal(word, "True"))
+            visible = true;
+        else if (Equal(word, "Scrollpane"))
+            kind = kScrollPane;
+        else if (Equal(word, "Rolldown"))
+            kind = kRollDown;
+        return true;
+    });
+    if (kind == kNone || (!visible && !ParseHidden())) return nullptr;
+    GroupName* name = FindGroupName(child);
+    if (!name) return nullptr;
+    if (kind == kScrollPane) {
+        PPDXProperty* page = mProperties->Find(parent, true);
+        if (!page) return NewError(kPPDErrBadParent, parent, false);
+        auto* pane = new PPDXScrollPane(child, name->display, visible);
+        pane->SetParent(page);
+        page->SetScrollDown(pane);
+        mGroups->Add(pane);
+    } else {
+        auto* pane = dynamic_cast<PPDXScrollPane*>(mGroups->Find(parent, true));
+        if (!pane) return NewError(kPPDErrBadParent, parent, false);
+        auto* rollDown = new PPDXRollDown(child, name->display, visible);
+        rollDown->SetParent(pane);
+        pane->RollDowns()->Add(rollDown);
+        mGroups->Add(rollDown);
+    }
+    return nullptr;
+}
+
+PPDXErrorObj* QalPPD::ParseShortcut(PPDStream& line)
+{
+    char keyword[kTokenSize];
+    if (!NextToken(line, keyword, "\n\r", true) || !keyword[0]) return nullptr;
+    if (!PPDXControl::ValidKeyword(keyword)) return NewError(kPPDErrBadShortcut, keyword, false);
+    mShortcutKeywords.PushBack(new CString(keyword));
+    return nullptr;
+}
+
+void QalPPD::ResolveShortcuts()
+{
+    PointerList found;
+    for (PointerListItr it = mShortcutKeywords.Begin(); it != mShortcutKeywords.End(); ++it) {
+        auto* keyword = static_cast<CString*>(*it);
+        CNTL_TYPE kind;
+        if (PPDXControl* control = mControls->Find(*keyword, kind, true))
+            found.PushBack(control);
+        else
+            RecordError(NewError(kPPDErrBadShortcut, *keyword, false));
+        delete keyword;
+    }
+    mShortcutKeywords.MakeEmpty();
+    delete mShortcuts;
+    mShortcuts = new PPDXShortcuts(found);
+}
+
+void QalPPD::CollectOrphanGroups()
+{
+    for (PointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it) {
+        auto* pending = static_cast<GroupName*>(*it);
+        if (ParseOrphans() && !mGroups->Find(pending->name, true))
+            mGroups->Add(new PPDXGroup(pending->name, pending->display, pending->visible));
+        delete pending;
+    }
+    mGroupNames.MakeEmpty();
+}
+
+PPDXErrorObj* QalPPD::ParseSpecialOption(PPDStream& line)
+{
+    char name[kTokenSize], value[kTokenSize];
+    if (!NextToken(line, name, ":", true) || !NextToken(line, value, "\n\r", true)) return nullptr;
+    OwnedCFString display(CreateDisplayText(name));
+    FlagWords none;
+    auto* option = new (std::nothrow) PPDXSpecialOption(name, display, none.List(), value, nullptr, 0, false);
+    if (!option) return NewError(kPPDErrCantCreate, name, false);
+    SetupControl(nullptr, option, false);
+    return nullptr;
+}
