@@ -1,0 +1,151 @@
+#include "QalJobTicket.h"
+
+#include "PPDObjects/PPDXControl.h"
+
+#include <CoreServices/CoreServices.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr SInt32 kStackBufferSize = 1024;
+
+}  // namespace
+
+QalJobTicket::QalJobTicket(PrintSettingsTicket* ticket, CFStringRef key)
+    : JobTicket(kPMPrintSettingsTicket), mPrintSettingsTicket(ticket), mKey(nullptr), mEntryCount(0),
+      mEntries(nullptr), mDirty(true)
+{
+    mValid = false;
+    mLastError = noErr;
+    if (!ticket || !key) return;
+    mKey = CFStringCreateCopy(kCFAllocatorDefault, key);
+    mValid = Create() == noErr && mKey;
+}
+
+QalJobTicket::~QalJobTicket()
+{
+    if (mEntries) CFRelease(mEntries);
+    if (mKey) CFRelease(mKey);
+}
+
+OSStatus QalJobTicket::Create()
+{
+    if (!mEntries) mEntries = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    return Result(mEntries ? noErr : memFullErr);
+}
+
+bool QalJobTicket::Add(PostScriptInjectionSite site, const unsigned char* bytes, unsigned long length)
+{
+    mLastError = noErr;
+    if (!mEntries || length == 0) return true;
+    int number = site;
+    CFNumberRef siteNumber = CFNumberCreate(kCFAllocatorDefault, kCFNumberIntType, &number);
+    CFDataRef data = bytes ? CFDataCreate(kCFAllocatorDefault, bytes, CFIndex(length)) : nullptr;
+    bool added = siteNumber && data;
+    if (added) {
+        mDirty = true;
+        CFArrayAppendValue(mEntries, siteNumber);
+        CFArrayAppendValue(mEntries, data);
+        ++mEntryCount;
+    } else {
+        mLastError = memFullErr;
+    }
+    if (siteNumber) CFRelease(siteNumber);
+    if (data) CFRelease(data);
+    return added;
+}
+
+bool QalJobTicket::Add(PostScriptInjectionSite site, PPDXControl* control)
+{
+    if (!control) return false;
+    SInt32 needed = control->PostScript(nullptr);
+    if (needed <= 0) return true;
+    unsigned char onStack[kStackBufferSize];
+    unsigned char* buffer = needed <= kStackBufferSize ? onStack : static_cast<unsigned char*>(std::malloc(size_t(needed)));
+    if (!buffer) {
+        mLastError = memFullErr;
+        return false;
+    }
+    SInt32 written = control->PostScript(buffer);
+    bool added = Add(site, buffer, written > 0 ? static_cast<unsigned long>(written) : 0);
+    if (buffer != onStack) std::free(buffer);
+    return added;
+}
+
+OSStatus QalJobTicket::WriteFile(const char* path, CFDataRef xml)
+{
+    // The print filter runs as another user: it must read the file, nobody else may change it,
+    // and an existing file or link at the name is never followed or reused.
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return errno == EEXIST ? OSStatus(dupFNErr) : OSStatus(ioErr);
+    bool written = fchmod(fd, 0644) == 0;
+    const UInt8* bytes = CFDataGetBytePtr(xml);
+    size_t left = size_t(CFDataGetLength(xml));
+    while (written && left > 0) {
+        ssize_t count = write(fd, bytes, left);
+        if (count < 0 && errno == EINTR) continue;
+        written = count > 0;
+        if (written) {
+            bytes += count;
+            left -= size_t(count);
+        }
+    }
+    written = close(fd) == 0 && written;
+    if (!written) unlink(path);
+    return written ? OSStatus(noErr) : OSStatus(ioErr);
+}
+
+bool QalJobTicket::Save(CFStringRef clientID)
+{
+    if (!mPrintSettingsTicket) return false;
+    if (!mDirty) return true;
+    if (!clientID) return false;
+    if (mEntryCount == 0) return true;
+    mDirty = false;
+    CFDataRef xml = mEntries ? CFPropertyListCreateXMLData(kCFAllocatorDefault, mEntries) : nullptr;
+    if (!xml) {
+        Result(memFullErr);
+        return false;
+    }
+    char path[256];
+    CFStringRef name = CreateRandomFileName(kJobTicketFilePrefix, path);
+    OSStatus status = name ? WriteFile(path, xml) : OSStatus(memFullErr);
+    if (status == noErr) status = mPrintSettingsTicket->Set(clientID, mKey, name, kPMUnlocked);
+    Result(status);
+    if (name) CFRelease(name);
+    CFRelease(xml);
+    return status == noErr;
+}
+
+bool QalJobTicket::Invalidate(CFStringRef)
+{
+    if (mKey && mPrintSettingsTicket) Result(mPrintSettingsTicket->Release(mKey));
+    return true;
+}
+
+OSStatus QalJobTicket::EnforceCopiesLimit(CFStringRef clientID, SInt32 copies)
+{
+    if (!mPrintSettingsTicket) return Result(kPMInvalidTicket);
+    return Result(mPrintSettingsTicket->Set(clientID, CFSTR("com.apple.print.PrintSettings.PMCopies"), copies,
+                                            kPMUnlocked));
+}
+
+CFStringRef CreateRandomFileName(const char* prefix, char* path)
+{
+    CFUUIDRef uuid = CFUUIDCreate(kCFAllocatorDefault);
+    CFStringRef uuidText = uuid ? CFUUIDCreateString(kCFAllocatorDefault, uuid) : nullptr;
+    CFMutableStringRef name = uuidText ? CFStringCreateMutable(kCFAllocatorDefault, 0) : nullptr;
+    if (name) {
+        CFStringAppendCString(name, prefix ? prefix : "", kCFStringEncodingUTF8);
+        CFStringAppend(name, uuidText);
+        if (path && !CFStringGetCString(name, path, 256, kCFStringEncodingUTF8)) path[0] = '\0';
+    }
+    if (uuidText) CFRelease(uuidText);
+    if (uuid) CFRelease(uuid);
+    return name;
+}

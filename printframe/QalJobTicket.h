@@ -1,0 +1,70 @@
+// QalJobTicket: the PostScript injection entries (site, bytes) of one commit, in the order added,
+// saved as a job-ticket file (an XML property list under /tmp) whose path goes into the
+// print-settings ticket for the print filter; it also keeps the PPD model's saved state in that
+// ticket (SavePPD and RestorePPD, in PPDUtils/QalPPDUtils.cpp).
+#pragma once
+
+#include "PrinterUtils.h"
+
+class PPDXControl;
+class QalPPD;
+
+// Where the print filter inserts a fragment: -9 a feature keyword whose own code is left out,
+// 81 feature PostScript, 11, 20, 30 and 504 as the panels use them.
+typedef SInt16 PostScriptInjectionSite;
+
+// The job-ticket file's name: this prefix followed by a new UUID string.
+#define kJobTicketFilePrefix "/tmp/Korvo.temp"
+
+class QalJobTicket : public JobTicket
+{
+public:
+    // Keeps the session's print-settings ticket wrapper (not owned) and a copy of the path key
+    // ("Qal.PSData." + bundle identifier); valid with both and a new empty entry list.
+    QalJobTicket(PrintSettingsTicket* ticket, CFStringRef key);
+    ~QalJobTicket() override;
+
+    // Makes the empty entry list; -108 when it can't.
+    OSStatus Create();
+    // Appends the site and a copy of the bytes. An empty fragment, or an object without a list,
+    // adds nothing and answers true; false (-108) when the entry can't be made.
+    bool Add(PostScriptInjectionSite site, const unsigned char* bytes, unsigned long length);
+    // Adds the control's PostScript, produced into a 1024-byte stack buffer when that suffices and
+    // into an allocated one otherwise; false for a null control or when the buffer can't be had.
+    bool Add(PostScriptInjectionSite site, PPDXControl* control);
+    // Writes the entries to a new job-ticket file (created exclusively, mode 0644) and sets its
+    // path in the print-settings ticket under the key for clientID, unlocked. True when the path
+    // was set, and when there is nothing to write (nothing added since the last save, or no
+    // entries at all); false without a ticket wrapper or client identifier.
+    bool Save(CFStringRef clientID);
+    // Removes the path item from the print-settings ticket; always true.
+    bool Invalidate(CFStringRef clientID);
+    // Sets "com.apple.print.PrintSettings.PMCopies" in the print-settings ticket.
+    OSStatus EnforceCopiesLimit(CFStringRef clientID, SInt32 copies);
+
+    // Saves the model's state in the print-settings ticket under bundleID (as key and client): an
+    // XML property list whose root is the flattened Settings store. True only when every step
+    // succeeded; LastError() says which status stopped it.
+    bool SavePPD(QalPPD* ppd, CFStringRef bundleID, CFURLRef ppdURL);
+    // A new model (the caller's) rebuilt from the state saved under bundleID, validated against
+    // the bundle's printer list and the printer's PPD at ppdURL; null when nothing usable is saved.
+    QalPPD* RestorePPD(CFStringRef bundleID, CFURLRef ppdURL);
+
+    UInt32 EntryCount() const { return mEntryCount; }
+    // The list of alternating site numbers and data objects (borrowed), null when invalid.
+    CFArrayRef Entries() const { return mEntries; }
+
+private:
+    // Writes the XML into a new file at path; 0 or the failure status (the file is then removed).
+    OSStatus WriteFile(const char* path, CFDataRef xml);
+
+    PrintSettingsTicket* mPrintSettingsTicket;
+    CFStringRef mKey;
+    UInt32 mEntryCount;
+    CFMutableArrayRef mEntries;
+    bool mDirty;
+};
+
+// A new string (the caller releases it): prefix immediately followed by a new UUID string; path,
+// when given, gets the same text in UTF-8 (a 256-byte buffer).
+CFStringRef CreateRandomFileName(const char* prefix, char* path);
