@@ -61,6 +61,9 @@ bool UpdateWindows()
         Window* window = WindowById(id);
         if (!window) continue;
         window->needsUpdate = false;
+        // The update redraws the whole window: its record starts afresh, so it never grows
+        // without bound however long a session runs.
+        window->port.log.clear();
         PortScope scope(id + kPortOffset);
         if (Control* root = ControlById(window->root)) DrawControlTree(*root);
     }

@@ -126,9 +126,10 @@ void DeleteMenu(MenuID menuID)
 
 MenuRef GetMenuHandle(MenuID menuID)
 {
+    Id newest = 0;  // of several menus inserted with one id, the last made
     for (auto& [id, menu] : Reg().menus)
-        if (menu->inserted && menu->menuID == menuID) return RefOf<MenuRef>(id);
-    return nullptr;
+        if (menu->inserted && menu->menuID == menuID && id > newest) newest = id;
+    return newest ? RefOf<MenuRef>(newest) : nullptr;
 }
 
 MenuRef GetMenuRef(MenuID menuID) { return GetMenuHandle(menuID); }

@@ -28,7 +28,9 @@ std::vector<AlertRecord> Alerts();
 // description, and other faults of the caller's making that the toolbox survived.
 std::vector<std::string> Failures();
 
-// One recorded drawing call. Rectangles are in the port's (window content) coordinates.
+// One recorded drawing call. Rectangles are in the port's (window content) coordinates. A window
+// update (the pump redrawing a window that changed) redraws the whole window and so starts its
+// port's record afresh; calls made in between are added to it.
 struct DrawOp
 {
     // frameRect paintRect eraseRect invertRect frameOval paintOval line framePoly paintPoly
