@@ -280,6 +280,8 @@ void CheckMenuItem(MenuRef theMenu, MenuItemIndex item, Boolean checked)
     if (MenuItem* i = menu ? Item(*menu, item) : nullptr) i->checked = checked;
 }
 
+SInt32 PopUpMenuSelect(MenuRef, SInt16, SInt16, MenuItemIndex) { return 0; }
+
 void CalcMenuSize(MenuRef) {}
 
 SInt16 GetMenuWidth(MenuRef menu)

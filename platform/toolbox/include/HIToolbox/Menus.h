@@ -65,6 +65,10 @@ OSStatus SetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand 
 OSStatus GetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand* outCommandID);
 void CheckMenuItem(MenuRef theMenu, MenuItemIndex item, Boolean checked);
 
+// Nobody chooses from a free-standing menu here: answers 0 (nothing chosen). Popup buttons are
+// chosen from with toolbox::Choose (UserActions.h).
+SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, MenuItemIndex popUpItem);
+
 void CalcMenuSize(MenuRef theMenu);
 SInt16 GetMenuWidth(MenuRef menu);
 // 18 pixels per item.
