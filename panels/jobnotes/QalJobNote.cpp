@@ -1,0 +1,198 @@
+#include "QalJobNote.h"
+
+#include "JobNotesGlobals.h"
+#include "JobNotesPageLines.h"
+#include "PPDXUserAuthLib.h"
+#include "QalJobTicket.h"
+#include "UserAuthName.h"
+
+#include "CString.h"
+#include "PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDObjects/PPDXControls.h"
+#include "PPDObjects/PostScriptText.h"
+#include "PPDX/QalPPD.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr PostScriptInjectionSite kCommentSite = 30;
+constexpr PostScriptInjectionSite kNoteSite = 81;
+
+bool AddText(QalJobTicket& jobTicket, PostScriptInjectionSite site, const std::string& text)
+{
+    return jobTicket.Add(site, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+OSStatus AddFailure(QalJobTicket& jobTicket)
+{
+    return jobTicket.LastError() != noErr ? jobTicket.LastError() : memFullErr;
+}
+
+} // namespace
+
+QalJobNote::QalJobNote(PPDXJobNote* note, bool freshParse) : mNote(note)
+{
+    mNotesOn = freshParse ? true : note->GetNotesOnValue();
+    gUserAuthNameWasInited = !freshParse;
+    mNote->SetNotesOnValue(mNotesOn);
+}
+
+void QalJobNote::SetNotesOn(bool on)
+{
+    mNotesOn = on;
+    mNote->SetNotesOnValue(on);
+}
+
+bool QalJobNote::specialKeyword(short* index) const
+{
+    const char* keyword = mNote->Keyword();
+    for (short i = 0; keyword && i < kJobNoteKeywordCount; ++i)
+        if (std::strcmp(keyword, gKeywordMap[i].keyword) == 0) {
+            if (index) *index = i;
+            return true;
+        }
+    if (index) *index = kOrdinaryNote;
+    return false;
+}
+
+std::string QalJobNote::getTitle() const
+{
+    const char* name = mNote->UserName();
+    return name ? name : "";
+}
+
+std::string QalJobNote::getUserData() const
+{
+    const char* text = mNote->GetNotes();
+    return text ? text : "";
+}
+
+bool QalJobNote::checkRangeValues(const char* text) const
+{
+    return !mNote->IsTwoCharFields() || validateRangeValues(text ? text : "", 2) != 0;
+}
+
+bool QalJobNote::encryptNote(const char* plainText, char* out, NoteCipherResult* result) const
+{
+    std::memset(out, 0, kNoteCipherFieldSize);
+    NoteCipherResult outcome = NoteCipherResult::BadArgument;
+    if (gQalPPD)
+        outcome = EncryptNoteText(plainText, NoteKeyOffset(SpecialOptionValue(kUseSpecialKey)),
+                                  NoteCipherChoice(SpecialOptionValue(kUseSpecialAlgorithm)), gJobNotesKeys, out);
+    if (result) *result = outcome;
+    return outcome == NoteCipherResult::Encrypted;
+}
+
+QalJobNoteList::QalJobNoteList(QalPPD* ppd, bool freshParse) : mPPD(ppd), mValid(false)
+{
+    PPDXControls* controls = ppd ? ppd->GetControls() : nullptr;
+    if (!controls) return;
+    for (PPDXJobNote* note = controls->FirstJobNote(); note; note = controls->NextJobNote())
+        add(new QalJobNote(note, freshParse));
+    mValid = Count() > 0;
+}
+
+OSStatus QalJobNoteList::NotSent(QalJobNote& note, NoteCipherResult why)
+{
+    mNotSentTitle = note.getTitle();
+    mNotSentReason = why;
+    return kJobNoteNotSentErr;
+}
+
+OSStatus QalJobNoteList::AddNotePostScript(QalJobTicket& jobTicket, QalJobNote& item)
+{
+    PPDXJobNote* note = item.Note();
+    const std::string plain = item.getUserData();
+    if (!note->IsEncrypt() || plain.empty()) return jobTicket.Add(kNoteSite, note) ? noErr : AddFailure(jobTicket);
+
+    // The plain text never reaches the PostScript: it is swapped for its ciphertext and back.
+    char cipher[kNoteCipherFieldSize];
+    NoteCipherResult why;
+    if (!item.encryptNote(plain.c_str(), cipher, &why)) return NotSent(item, why);
+    note->SetNotes(cipher);
+    bool added = jobTicket.Add(kNoteSite, note);
+    note->SetNotes(plain.c_str());
+    return added ? noErr : AddFailure(jobTicket);
+}
+
+OSStatus QalJobNoteList::outInjectionData(QalJobTicket* jobTicket, PMPrintSession session)
+{
+    if (!jobTicket || !jobTicket->Valid()) return paramErr;
+    mNotSentTitle.clear();
+    OSStatus status = AddJobNotesPageLines(*jobTicket, session);
+
+    std::string userName; // UTF-8, for the token
+    bool copierAuth = false;
+    for (LinkElementDualIterator it(*this); *it; ++it) {
+        QalJobNote& item = *static_cast<QalJobNote*>(*it);
+        PPDXJobNote* note = item.Note();
+        short index = kOrdinaryNote;
+        item.specialKeyword(&index);
+        const std::string text = item.getUserData();
+        if (!note->GetNotesOnValue()) continue;
+        if (text.empty() && index != kUserNameNote && index != kPasswordNote) continue;
+
+        bool skip = false;
+        bool commentAdded = true;
+        if (index == kOrdinaryNote) {
+            // only its PostScript
+        } else if (index != kPasswordNote && !text.empty() && note->IsEncrypt()) {
+            char cipher[kNoteCipherFieldSize];
+            NoteCipherResult why;
+            if (!item.encryptNote(text.c_str(), cipher, &why)) {
+                status = NotSent(item, why);
+                break;
+            }
+            commentAdded = AddText(*jobTicket, kCommentSite, std::string(gKeywordMap[index].prefix) + cipher + "\n");
+        } else if (index < kUserNameNote) {
+            commentAdded =
+                AddText(*jobTicket, kCommentSite, gKeywordMap[index].prefix + ScrubCommentText(text.c_str()) + "\n");
+        } else if (index == kUserNameNote) {
+            if (SpecialOptionIsTrue(kAuthenticateWithLDAP)) {
+                if (text.empty()) {
+                    userName.clear();
+                    if (!gUserAuthNameWasInited) {
+                        CFStringRef login = CopyLoginUserName();
+                        userName = CFStringToUTF8(login);
+                        if (login) CFRelease(login);
+                    }
+                } else {
+                    const std::string rewritten = ApplySeparatorRule(text);
+                    note->SetNotes(rewritten.c_str());
+                    userName = AppTextToUTF8(rewritten);
+                }
+                copierAuth = true;
+                skip = !SpecialOptionIsTrue(kCopierUserAuth);
+            }
+        } else { // the password note
+            if (!copierAuth) {
+                skip = true;
+            } else {
+                std::string line = gKeywordMap[kPasswordNote].prefix;
+                char* token = nullptr;
+                const unsigned char* transportKey =
+                    gJobNotesKeys.IsValid() ? gJobNotesKeys.TokenTransportKey() : nullptr;
+                if (AUTH_packAndEncrypt(userName.c_str(), text.c_str(), "", kUALPanelDomainType, 0, transportKey,
+                                        &token) == 0 &&
+                    token)
+                    line += token;
+                AUTH_freeBuffer(&token);
+                commentAdded = AddText(*jobTicket, kCommentSite, line + "\n");
+                skip = !SpecialOptionIsTrue(kCopierUserAuth);
+            }
+        }
+        if (!commentAdded) {
+            status = AddFailure(*jobTicket);
+            break;
+        }
+        if (skip) continue;
+        if (OSStatus added = AddNotePostScript(*jobTicket, item); added != noErr) {
+            status = added;
+            break;
+        }
+        if (status != noErr) break;
+    }
+    gUserAuthNameWasInited = false;
+    return status;
+}

@@ -1,0 +1,620 @@
+// The job-note and range model: lists built from a parsed fixture PPD, the special keywords, the
+// range rules, and the PostScript the lists write at commit (page lines, note comment lines, the
+// user-authentication token, encrypted notes, ranges).
+#include "JobNotesTestSupport.h"
+
+#include "CryptoTestSupport.h"
+#include "JobNotesGlobals.h"
+#include "NoteCipher.h"
+#include "PPDXUserAuthLib.h"
+#include "QalJobNote.h"
+#include "QalJobTicket.h"
+#include "QalRange.h"
+#include "UserAuthName.h"
+
+#include "PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDObjects/Controls/PPDXRangeControl.h"
+#include "PPDX/QalPPD.h"
+
+#include <CoreServices/UserName.h>
+#include <Platform/PrintFaults.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace jobnotes_test;
+
+namespace {
+
+// A parsed fixture installed as the panel's model, with its two lists.
+class Model
+{
+public:
+    explicit Model(const std::string& path, bool freshParse = true) : mPPD(ParsePPD(path))
+    {
+        gQalPPD = mPPD;
+        if (!mPPD) return;
+        notes = std::make_unique<QalJobNoteList>(mPPD, freshParse);
+        ranges = std::make_unique<QalRangeList>(*mPPD);
+    }
+    ~Model()
+    {
+        notes.reset();
+        ranges.reset();
+        gQalPPD = nullptr;
+        delete mPPD;
+    }
+    bool ok() const { return mPPD && notes && notes->Valid(); }
+    QalPPD& ppd() { return *mPPD; }
+
+    QalJobNote* Find(const char* keyword) const
+    {
+        for (LinkElementDualIterator it(*notes); *it; ++it) {
+            auto* note = static_cast<QalJobNote*>(*it);
+            if (std::strcmp(note->Note()->Keyword(), keyword) == 0) return note;
+        }
+        return nullptr;
+    }
+    void Set(const char* keyword, const char* text) { Find(keyword)->Note()->SetNotes(text); }
+    // Every note's text emptied, so that only what a test sets is written.
+    void ClearAll()
+    {
+        for (LinkElementDualIterator it(*notes); *it; ++it) static_cast<QalJobNote*>(*it)->Note()->SetNotes("");
+    }
+    // ClearAll, and the user-name and password notes switched off: an empty note of those two
+    // still sends its (empty) feature block.
+    void Quiet()
+    {
+        ClearAll();
+        Find("*QvUserAuthName")->SetNotesOn(false);
+        Find("*QvUserAuthPwd")->SetNotesOn(false);
+    }
+
+    std::unique_ptr<QalJobNoteList> notes;
+    std::unique_ptr<QalRangeList> ranges;
+
+private:
+    QalPPD* mPPD;
+};
+
+std::string Join(const std::vector<std::string>& parts)
+{
+    std::string all;
+    for (const auto& part : parts) all += part;
+    return all;
+}
+
+bool Contains(const Entries& entries, const std::string& text)
+{
+    for (const auto& [site, bytes] : entries)
+        if (bytes.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class JobNoteOutputTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { gUserAuthNameWasInited = false; }
+    testsupport::TempDir dir;
+    ScopedSampleKeys keys;
+};
+
+} // namespace
+
+TEST(JobNoteModelTest, ListsFollowTheModelAndLeaveOtherPanelsRanges)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    std::vector<std::string> titles;
+    for (LinkElementDualIterator it(*model.notes); *it; ++it) {
+        auto* note = static_cast<QalJobNote*>(*it);
+        titles.push_back(note->getTitle());
+        EXPECT_TRUE(note->NotesOn());
+        EXPECT_TRUE(note->Note()->GetNotesOnValue());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Account Number", "Job Note 1", "Job Note 2", "Instructions",
+                                                "Job Note 3", "Personal Password", "Department Password",
+                                                "User Name", "User Password", "Project Code"}));
+    EXPECT_FALSE(gUserAuthNameWasInited);
+
+    ASSERT_TRUE(model.ranges->Valid());
+    std::vector<std::string> ranges;
+    for (LinkElementDualIterator it(*model.ranges); *it; ++it)
+        ranges.push_back(static_cast<QalRange*>(*it)->getTitle());
+    EXPECT_EQ(ranges, (std::vector<std::string>{"Copy Limit", "Shift Bias"}));
+    EXPECT_EQ(model.ranges->Range(0)->getUserData(), "10");
+}
+
+TEST(JobNoteModelTest, NotesOfAnEarlierSessionKeepTheirSwitches)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    model.Find("*Notes1")->SetNotesOn(false);
+    QalJobNoteList again(&model.ppd(), false);
+    EXPECT_TRUE(gUserAuthNameWasInited);
+    EXPECT_FALSE(static_cast<QalJobNote*>(again.Note(1))->NotesOn());
+    EXPECT_TRUE(static_cast<QalJobNote*>(again.Note(0))->NotesOn());
+    QalJobNoteList fresh(&model.ppd(), true);
+    EXPECT_FALSE(gUserAuthNameWasInited);
+    EXPECT_TRUE(fresh.Note(1)->NotesOn());
+}
+
+TEST(JobNoteModelTest, APPDWithoutJobNotesGivesAnInvalidList)
+{
+    testsupport::TempDir dir;
+    std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+    std::string noNotes;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start + 1);
+        if (line.rfind("*%QalJobNote", 0) != 0 && line.rfind("*%Default", 0) != 0 && line.rfind("*%Notes1", 0) != 0)
+            noNotes += line;
+        start = end + 1;
+    }
+    testsupport::WriteFile(dir.file("NoNotes.ppd"), noNotes);
+    Model model(dir.file("NoNotes.ppd"));
+    ASSERT_NE(model.notes, nullptr);
+    EXPECT_FALSE(model.notes->Valid());
+    EXPECT_TRUE(model.ranges->Valid());
+}
+
+TEST(JobNoteModelTest, SpecialKeywordsAreFoundExactlyInTableOrder)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    const struct
+    {
+        const char* keyword;
+        short index;
+    } cases[] = {{"*Notes1", 0}, {"*Notes2", 1},         {"*Instruct", 2},       {"*Notes3", 3},
+                 {"*Resume", 4}, {"*DeptPassword", 5},   {"*QvUserAuthName", 6}, {"*QvUserAuthPwd", 7},
+                 {"*AccountNumber", -1}, {"*QvProject", -1}};
+    for (const auto& c : cases) {
+        short index = 99;
+        EXPECT_EQ(model.Find(c.keyword)->specialKeyword(&index), c.index >= 0) << c.keyword;
+        EXPECT_EQ(index, c.index) << c.keyword;
+    }
+}
+
+TEST(JobNoteModelTest, TwoCharacterNotesRefuseLongerDigitRuns)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    QalJobNote* twoChar = model.Find("*Notes3");
+    QalJobNote* plain = model.Find("*Notes1");
+    EXPECT_TRUE(twoChar->checkRangeValues("1-12,40"));
+    EXPECT_FALSE(twoChar->checkRangeValues("1-123"));
+    EXPECT_TRUE(twoChar->checkRangeValues(""));
+    EXPECT_TRUE(plain->checkRangeValues("1-123"));
+}
+
+TEST(RangeRuleTest, AcceptableValuesFollowLimitsAndIncrement)
+{
+    PointerList none;
+    const struct
+    {
+        SInt32 minimum, maximum, increment;
+        long value;
+        bool accepted;
+    } cases[] = {
+        {0, 100, 5, 0, true},   {0, 100, 5, 5, true},   {0, 100, 5, 100, true}, {0, 100, 5, 3, false},
+        {0, 100, 5, 105, false}, {0, 100, 5, -5, false}, {0, 100, 0, 37, true},  {0, 100, 1, 37, true},
+        {0, 100, 0, 101, false}, {5, 50, 10, 30, true},  {5, 50, 10, 25, false}, {-20, 20, 3, -6, true},
+    };
+    for (const auto& c : cases) {
+        PPDXRangeControl control("*QvRule", nullptr, none, nullptr, 0, c.minimum, c.maximum, c.increment,
+                                 c.minimum, true);
+        QalRange range(&control);
+        EXPECT_EQ(range.acceptableValue(c.value), c.accepted)
+            << c.minimum << ".." << c.maximum << " step " << c.increment << ": " << c.value;
+    }
+}
+
+TEST(RangeRuleTest, TextSetsTheValueOnlyWhenItIsA32BitNumber)
+{
+    PointerList none;
+    PPDXRangeControl control("*QvRule", nullptr, none, nullptr, 0, -100, 100, 5, 10, true);
+    QalRange range(&control);
+    const struct
+    {
+        const char* text;
+        bool taken;
+        SInt32 value;
+    } cases[] = {{"45", true, 45},        {"47", true, 45},          {"-20", true, -20},   {"+5", true, 5},
+                 {"500", true, 100},      {"2147483648", false, 100}, {"-2147483649", false, 100},
+                 {"99999999999", false, 100}, {"-", false, 100},       {"", false, 100},     {"5-", false, 100},
+                 {"1e3", false, 100}};
+    for (const auto& c : cases) {
+        control.SetValue(100);
+        EXPECT_EQ(range.setUserData(c.text), c.taken) << c.text;
+        EXPECT_EQ(control.GetValue(), c.value) << c.text;
+    }
+    SInt32 value = 0;
+    EXPECT_TRUE(ParseRangeValue("-2147483648", value));
+    EXPECT_EQ(value, INT32_MIN);
+    EXPECT_TRUE(ParseRangeValue("2147483647", value));
+    EXPECT_EQ(value, INT32_MAX);
+}
+
+TEST(SeparatorRuleTest, OnlyTheFirstSlashColonGetsASlashMore)
+{
+    const struct
+    {
+        const char* text;
+        const char* rewritten;
+    } cases[] = {{"a/:b", "a//:b"},   {"a//b", "a//b"},          {"a/b", "a/b"},     {"a/:b/:c", "a//:b/:c"},
+                 {"a///:b", "a///:b"}, {"a//b/:c", "a//b/:c"},   {"/:", "//:"},      {"abc/", "abc/"},
+                 {"", ""},             {"dom\\user/:x", "dom\\user//:x"}};
+    for (const auto& c : cases) EXPECT_EQ(ApplySeparatorRule(c.text), c.rewritten) << c.text;
+}
+
+TEST(UserNameTest, ApplicationTextBecomesUTF8)
+{
+    EXPECT_EQ(AppTextToUTF8("plain"), "plain");
+    EXPECT_EQ(AppTextToUTF8("Ren\x8E"), "Ren\xC3\xA9"); // MacRoman e-acute
+    EXPECT_EQ(AppTextToUTF8(""), "");
+}
+
+TEST_F(JobNoteOutputTest, PageLinesFollowLayoutOrientationAndCopies)
+{
+    const std::string portrait = "%%Orientation: Portrait\n", landscape = "%%Orientation: Landscape\n";
+    const std::string nup = "%%MacCoreNUp: true\n";
+    const struct
+    {
+        SInt32 rows, columns; // 0: missing
+        SInt32 orientation;   // 0: missing
+        SInt32 copies;        // 0: missing
+        std::vector<std::string> lines;
+    } cases[] = {
+        {1, 2, 1, 2, {nup, landscape}}, {2, 3, 3, 2, {nup, landscape}}, {1, 2, 2, 2, {nup, portrait}},
+        {3, 2, 4, 2, {nup, portrait}},  {2, 2, 1, 2, {nup, portrait}},  {2, 2, 2, 2, {nup, landscape}},
+        {1, 1, 2, 2, {nup, landscape}}, {0, 2, 2, 2, {landscape}},      {2, 0, 1, 2, {portrait}},
+        {0, 0, 0, 2, {portrait}},       {1, 1, 1, 0, {nup, portrait}},
+        {1, 1, 1, 1,
+         {nup, portrait, "%RBIBeginNonPPDFeature: *NumCopies 1\n",
+          "1/languagelevel where{pop languagelevel 2 ge}{false}ifelse{1 dict begin/NumCopies exch def currentdict "
+          "end setpagedevice}{userdict/#copies 3 -1 roll put}ifelse\n",
+          "%RBIEndNonPPDFeature\n"}},
+    };
+    for (const auto& c : cases) {
+        Model model(FixturePath("JobNotes.ppd"));
+        ASSERT_TRUE(model.ok());
+        Session session(FixturePath("JobNotes.ppd"));
+        auto set = [&](CFStringRef ticket, const char* key, SInt32 value) {
+            if (value)
+                session.SetInt(ticket, key, value);
+            else
+                session.Remove(ticket, key);
+        };
+        set(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMLayoutRows", c.rows);
+        set(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMLayoutColumns", c.columns);
+        set(kPMPageFormatTicketKey, "com.apple.print.PageFormat.PMOrientation", c.orientation);
+        set(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMCopies", c.copies);
+        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+        EXPECT_EQ(AtSite(EntriesOf(session.jobTicket()), 504), c.lines)
+            << c.rows << "x" << c.columns << " orientation " << c.orientation << " copies " << c.copies;
+    }
+}
+
+TEST_F(JobNoteOutputTest, AFailingPageFormatTicketIsTheAnswerAfterTheFirstNote)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    Session session(FixturePath("JobNotes.ppd"));
+    platform::printing::DropSessionTicket(session.session(), kPMPageFormatTicketKey);
+    model.Set("*Notes1", "first");
+    EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), kPMInvalidTicket);
+    Entries entries = EntriesOf(session.jobTicket());
+    // The account number (the first note with PostScript) was written, nothing after it.
+    EXPECT_EQ(AtSite(entries, 81).size(), 1u);
+    EXPECT_FALSE(Contains(entries, "first"));
+    EXPECT_EQ(AtSite(entries, 504), (std::vector<std::string>{"%%MacCoreNUp: true\n", "%%Orientation: Portrait\n"}));
+}
+
+TEST_F(JobNoteOutputTest, AnUnusableJobTicketWritesNothing)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    Session session(FixturePath("JobNotes.ppd"));
+    EXPECT_EQ(model.notes->outInjectionData(nullptr, session.session()), paramErr);
+    QalJobTicket invalid(nullptr, nullptr);
+    EXPECT_EQ(model.notes->outInjectionData(&invalid, session.session()), paramErr);
+    EXPECT_EQ(invalid.EntryCount(), 0u);
+}
+
+TEST_F(JobNoteOutputTest, SpecialNotesWriteTheirCommentLines)
+{
+    char cipher[kNoteCipherFieldSize];
+    ASSERT_EQ(EncryptNoteText("secret plan", 0, NoteCipherKind::DES, gJobNotesKeys, cipher),
+              NoteCipherResult::Encrypted);
+    const struct
+    {
+        const char* keyword;
+        const char* text;
+        std::string line; // "" for none
+    } cases[] = {
+        {"*Notes1", "hello", "%%QalCustom1: hello\n"},
+        {"*Notes2", "secret plan", std::string("%%QalCustom2: ") + cipher + "\n"},
+        {"*Instruct", "staple\r\n%%EOF\x01here", "%%QalCustom3: staple  %%EOF here\n"},
+        {"*Notes3", "1-12", "%%QalCustom4: 1-12\n"},
+        {"*Resume", "1234", "%%PersPassword: 1234\n"},
+        {"*DeptPassword", "acct", "%%DeptPassword: acct\n"},
+        {"*Notes1", "", ""},
+        {"*AccountNumber", "999", ""},
+    };
+    for (const auto& c : cases) {
+        Model model(FixturePath("JobNotes.ppd"));
+        ASSERT_TRUE(model.ok());
+        model.Quiet();
+        model.Set(c.keyword, c.text);
+        Session session(FixturePath("JobNotes.ppd"));
+        ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr) << c.keyword;
+        Entries entries = EntriesOf(session.jobTicket());
+        EXPECT_EQ(Join(AtSite(entries, 30)), c.line) << c.keyword;
+        // Its PostScript goes with it, except for an empty special note.
+        EXPECT_EQ(AtSite(entries, 81).size(), *c.text ? 1u : 0u) << c.keyword;
+    }
+}
+
+TEST_F(JobNoteOutputTest, ANoteSwitchedOffWritesNothing)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    model.Quiet();
+    model.Set("*Notes1", "hello");
+    model.Set("*AccountNumber", "77");
+    model.Find("*Notes1")->SetNotesOn(false);
+    model.Find("*AccountNumber")->SetNotesOn(false);
+    Session session(FixturePath("JobNotes.ppd"));
+    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    Entries entries = EntriesOf(session.jobTicket());
+    EXPECT_TRUE(AtSite(entries, 30).empty());
+    EXPECT_TRUE(AtSite(entries, 81).empty());
+}
+
+TEST_F(JobNoteOutputTest, NotePostScriptCarriesTheTextAndEncryptedNotesOnlyTheirCiphertext)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    model.Quiet();
+    model.Set("*Notes1", "a (b)");
+    model.Set("*Notes2", "secret plan");
+    Session session(FixturePath("JobNotes.ppd"));
+    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    std::vector<std::string> code = AtSite(EntriesOf(session.jobTicket()), 81);
+    ASSERT_EQ(code.size(), 2u);
+    EXPECT_EQ(code[0], "%%BeginFeature: *Notes1 a (b)\n/QalNote1 (a \\(b\\)) def\n%%EndFeature\n");
+    char cipher[kNoteCipherFieldSize];
+    ASSERT_TRUE(model.Find("*Notes2")->encryptNote("secret plan", cipher));
+    EXPECT_EQ(code[1], std::string("%%BeginFeature: *Notes2 ") + cipher + "\n%%EmptyOption\n\n%%EndFeature\n");
+    EXPECT_FALSE(Contains(EntriesOf(session.jobTicket()), "secret"));
+    // The note keeps its plain text.
+    EXPECT_STREQ(model.Find("*Notes2")->Note()->GetNotes(), "secret plan");
+}
+
+TEST_F(JobNoteOutputTest, AnEncryptNoteThatCantBeEncryptedFailsTheCommit)
+{
+    for (bool withKeys : {false, true}) {
+        Model model(FixturePath("JobNotes.ppd"));
+        ASSERT_TRUE(model.ok());
+        model.ClearAll();
+        if (!withKeys) gJobNotesKeys = JobNotesKeys();
+        // Without keys any text; with keys one longer than DES can carry in 255 digits.
+        model.Set("*Notes2", withKeys ? std::string(120, 'x').c_str() : "secret plan");
+        Session session(FixturePath("JobNotes.ppd"));
+        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), kJobNoteNotSentErr);
+        EXPECT_EQ(model.notes->NotSentTitle(), "Job Note 2");
+        EXPECT_EQ(model.notes->NotSentReason(),
+                  withKeys ? NoteCipherResult::TextTooLong : NoteCipherResult::NoKeys);
+        Entries entries = EntriesOf(session.jobTicket());
+        EXPECT_TRUE(AtSite(entries, 30).empty());
+        EXPECT_FALSE(Contains(entries, "secret"));
+        EXPECT_FALSE(Contains(entries, "xxxxxxxx"));
+        gJobNotesKeys = JobNotesKeys::LoadFile(testsupport::SourcePath("samples/JobNotesKeys.sample.plist").c_str());
+    }
+}
+
+TEST_F(JobNoteOutputTest, TheSpecialOptionsPickCipherAndKey)
+{
+    std::string path = FixtureWith(dir, "JobNotes.ppd",
+                                   "*%QalSpecialOption *UseSpecialAlgorithm: 2\n*%QalSpecialOption *UseSpecialKey: 4\n");
+    Model model(path);
+    ASSERT_TRUE(model.ok());
+    model.ClearAll();
+    model.Set("*Notes2", "aes note");
+    Session session(path);
+    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    char cipher[kNoteCipherFieldSize];
+    ASSERT_EQ(EncryptNoteText("aes note", 24, NoteCipherKind::AES, gJobNotesKeys, cipher), NoteCipherResult::Encrypted);
+    EXPECT_EQ(Join(AtSite(EntriesOf(session.jobTicket()), 30)), std::string("%%QalCustom2: ") + cipher + "\n");
+    EXPECT_EQ(std::strlen(cipher), 32u);
+}
+
+namespace {
+
+struct AuthOutcome
+{
+    bool tokenLine;  // a "%%QalUATag: " line with a token
+    bool userCode;   // the user-name note's site-81 PostScript
+    bool passCode;   // the password note's
+};
+
+} // namespace
+
+TEST_F(JobNoteOutputTest, LDAPAndCopierAuthenticationDecideTokenAndPostScript)
+{
+    const char* values[] = {nullptr, "True", "False"};
+    for (const char* ldap : values)
+        for (const char* copier : values) {
+            std::string lines;
+            if (ldap) lines += std::string("*%QalSpecialOption *QalAuthenticateWithLDAP: ") + ldap + "\n";
+            if (copier) lines += std::string("*%QalSpecialOption *CopierUserAuth: ") + copier + "\n";
+            std::string path = FixtureWith(dir, "JobNotes.ppd", lines);
+            Model model(path);
+            ASSERT_TRUE(model.ok());
+            model.ClearAll();
+            model.Set("*QvUserAuthName", "pat");
+            model.Set("*QvUserAuthPwd", "pw");
+            Session session(path);
+            ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+            Entries entries = EntriesOf(session.jobTicket());
+            const bool ldapOn = ldap && std::strcmp(ldap, "True") == 0;
+            const bool copierOn = copier && std::strcmp(copier, "True") == 0;
+            AuthOutcome expected{ldapOn, !ldapOn || copierOn, ldapOn && copierOn};
+            std::vector<std::string> comments = AtSite(entries, 30);
+            const std::string where = std::string("LDAP ") + (ldap ? ldap : "-") + ", copier " + (copier ? copier : "-");
+            ASSERT_EQ(comments.size(), expected.tokenLine ? 1u : 0u) << where;
+            if (expected.tokenLine) {
+                EXPECT_EQ(comments[0].rfind("%%QalUATag: ", 0), 0u) << where;
+                EXPECT_GT(comments[0].size(), std::string("%%QalUATag: \n").size()) << where;
+            }
+            EXPECT_EQ(Contains(entries, "%%BeginFeature: *QvUserAuthName "), expected.userCode) << where;
+            EXPECT_EQ(Contains(entries, "%%BeginFeature: *QvUserAuthPwd "), expected.passCode) << where;
+        }
+}
+
+TEST_F(JobNoteOutputTest, TheTokenCarriesTheRewrittenUserNameAndThePassword)
+{
+    std::string path = FixtureWith(dir, "JobNotes.ppd",
+                                   "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
+                                   "*%QalSpecialOption *CopierUserAuth: True\n");
+    Model model(path);
+    ASSERT_TRUE(model.ok());
+    model.ClearAll();
+    model.Set("*QvUserAuthName", "corp/:pat");
+    model.Set("*QvUserAuthPwd", "s3cret");
+    Session session(path);
+    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    std::vector<std::string> comments = AtSite(EntriesOf(session.jobTicket()), 30);
+    ASSERT_EQ(comments.size(), 1u);
+    const std::string prefix = "%%QalUATag: ";
+    ASSERT_EQ(comments[0].rfind(prefix, 0), 0u);
+    std::string token = comments[0].substr(prefix.size(), comments[0].size() - prefix.size() - 1);
+    char *user = nullptr, *password = nullptr, *domain = nullptr;
+    UAL_DomainType type = 0;
+    unsigned char clientId[kUALClientIdSize];
+    ASSERT_EQ(UAL_UnpackAndDecrypt(token.c_str(), gJobNotesKeys.TokenTransportKey(), &user, &password, &domain,
+                                   &type, clientId),
+              0);
+    EXPECT_STREQ(user, "corp//:pat");
+    EXPECT_STREQ(password, "s3cret");
+    EXPECT_STREQ(domain, "");
+    EXPECT_EQ(type, kUALPanelDomainType);
+    free(user);
+    free(password);
+    free(domain);
+    // The user-name note keeps its rewritten text.
+    EXPECT_STREQ(model.Find("*QvUserAuthName")->Note()->GetNotes(), "corp//:pat");
+}
+
+TEST_F(JobNoteOutputTest, AnEmptyUserNameIsTheLoginNameOnlyAfterAFreshParse)
+{
+    std::string path = FixtureWith(dir, "JobNotes.ppd",
+                                   "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
+                                   "*%QalSpecialOption *CopierUserAuth: True\n");
+    CFStringRef login = CSCopyUserName(false);
+    const std::string loginName = CFStringToUTF8(login);
+    if (login) CFRelease(login);
+    for (bool fresh : {true, false}) {
+        Model model(path, fresh);
+        ASSERT_TRUE(model.ok());
+        model.ClearAll();
+        // A note of an earlier session keeps its switch, which a parsed note has off.
+        model.Find("*QvUserAuthName")->SetNotesOn(true);
+        model.Find("*QvUserAuthPwd")->SetNotesOn(true);
+        model.Set("*QvUserAuthPwd", "pw");
+        Session session(path);
+        ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+        EXPECT_FALSE(gUserAuthNameWasInited);
+        std::vector<std::string> comments = AtSite(EntriesOf(session.jobTicket()), 30);
+        ASSERT_EQ(comments.size(), 1u);
+        std::string token = comments[0].substr(12, comments[0].size() - 13);
+        char *user = nullptr, *password = nullptr, *domain = nullptr;
+        UAL_DomainType type = 0;
+        unsigned char clientId[kUALClientIdSize];
+        ASSERT_EQ(UAL_UnpackAndDecrypt(token.c_str(), gJobNotesKeys.TokenTransportKey(), &user, &password,
+                                       &domain, &type, clientId),
+                  0);
+        // An empty user name packs an empty password too.
+        EXPECT_EQ(std::string(user), fresh ? loginName : "");
+        EXPECT_EQ(std::string(password), fresh && !loginName.empty() ? "pw" : "");
+        free(user);
+        free(password);
+        free(domain);
+    }
+}
+
+TEST_F(JobNoteOutputTest, WithoutKeysTheTokenLineIsTheTagAlone)
+{
+    gJobNotesKeys = JobNotesKeys();
+    std::string path = FixtureWith(dir, "JobNotes.ppd",
+                                   "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
+                                   "*%QalSpecialOption *CopierUserAuth: False\n");
+    Model model(path);
+    ASSERT_TRUE(model.ok());
+    model.ClearAll();
+    model.Set("*QvUserAuthName", "pat");
+    model.Set("*QvUserAuthPwd", "pw");
+    Session session(path);
+    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    Entries entries = EntriesOf(session.jobTicket());
+    EXPECT_EQ(AtSite(entries, 30), (std::vector<std::string>{"%%QalUATag: \n"}));
+    EXPECT_FALSE(Contains(entries, "pw"));
+}
+
+TEST_F(JobNoteOutputTest, APasswordNoteBeforeTheUserNameNoteNeverWritesAToken)
+{
+    std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+    const std::string password = "*%QalJobNote *QvUserAuthPwd/User Password: 32|Password\n";
+    text.erase(text.find(password), password.size());
+    text.insert(text.find("*%QalJobNote *QvUserAuthName"), password);
+    text.insert(text.rfind("*% End"), "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
+                                      "*%QalSpecialOption *CopierUserAuth: True\n");
+    testsupport::WriteFile(dir.file("PasswordFirst.ppd"), text);
+    Model model(dir.file("PasswordFirst.ppd"));
+    ASSERT_TRUE(model.ok());
+    model.ClearAll();
+    model.Set("*QvUserAuthName", "pat");
+    model.Set("*QvUserAuthPwd", "pw");
+    Session session(dir.file("PasswordFirst.ppd"));
+    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    Entries entries = EntriesOf(session.jobTicket());
+    EXPECT_TRUE(AtSite(entries, 30).empty());
+    EXPECT_FALSE(Contains(entries, "*QvUserAuthPwd"));
+    EXPECT_TRUE(Contains(entries, "%%BeginFeature: *QvUserAuthName pat"));
+}
+
+TEST_F(JobNoteOutputTest, AnEncryptedUserNameNoteWritesItsCiphertextAndNoToken)
+{
+    FixtureReplacing(dir, "JobNotes.ppd", "*QvUserAuthName/User Name: 64", "*QvUserAuthName/User Name: 64|Encrypt");
+    std::string text = testsupport::ReadFile(dir.file("Variant.ppd"));
+    text.insert(text.rfind("*% End"), "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
+                                      "*%QalSpecialOption *CopierUserAuth: True\n");
+    testsupport::WriteFile(dir.file("Variant.ppd"), text);
+    Model model(dir.file("Variant.ppd"));
+    ASSERT_TRUE(model.ok());
+    model.ClearAll();
+    model.Set("*QvUserAuthName", "pat");
+    model.Set("*QvUserAuthPwd", "pw");
+    Session session(dir.file("Variant.ppd"));
+    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    char cipher[kNoteCipherFieldSize];
+    ASSERT_TRUE(model.Find("*QvUserAuthName")->encryptNote("pat", cipher));
+    Entries entries = EntriesOf(session.jobTicket());
+    EXPECT_EQ(AtSite(entries, 30), (std::vector<std::string>{std::string(cipher) + "\n"}));
+    EXPECT_TRUE(Contains(entries, std::string("%%BeginFeature: *QvUserAuthName ") + cipher));
+    EXPECT_FALSE(Contains(entries, "*QvUserAuthPwd"));
+}
+
+TEST_F(JobNoteOutputTest, RangesWriteTheirPostScriptAtSite20)
+{
+    Model model(FixturePath("JobNotes.ppd"));
+    ASSERT_TRUE(model.ok());
+    Session session(FixturePath("JobNotes.ppd"));
+    model.ranges->Range(0)->setUserData("35");
+    model.ranges->Range(1)->setUserData("-7");
+    ASSERT_EQ(model.ranges->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    EXPECT_EQ(AtSite(EntriesOf(session.jobTicket()), 20),
+              (std::vector<std::string>{"%%BeginFeature: *QvCopyLimit 35\n35 pop\n%%EndFeature\n",
+                                        "%%BeginFeature: *QvShiftBias -7\n-7 pop\n%%EndFeature\n"}));
+}

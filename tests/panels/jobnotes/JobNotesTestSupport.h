@@ -1,0 +1,69 @@
+// Helpers of the job-notes panel suites: fixture PPDs (with special options added), a parsed
+// model installed as the panel's current one, a print session with its tickets, and the entries
+// of a job ticket.
+#pragma once
+
+#include "TestSupport.h"
+
+#include <PrintCore/PrintCore.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QalPPD;
+class QalJobTicket;
+class PrintSettingsTicket;
+
+namespace jobnotes_test {
+
+// The fixture's path below tests/fixtures/jobnotes.
+std::string FixturePath(const std::string& name);
+// A copy of the fixture in dir with lines added before its last line (special options, notes).
+std::string FixtureWith(const testsupport::TempDir& dir, const std::string& name, const std::string& lines,
+                        const std::string& copyName = "Variant.ppd");
+// A copy of the fixture with every occurrence of from replaced by to.
+std::string FixtureReplacing(const testsupport::TempDir& dir, const std::string& name, const std::string& from,
+                             const std::string& to, const std::string& copyName = "Variant.ppd");
+
+// Parses the PPD with the frame's options, accepting "KORVO.PPD". Null when it fails.
+QalPPD* ParsePPD(const std::string& path);
+
+// The sample keys of the tree, installed as the panel's keys for the object's life.
+class ScopedSampleKeys
+{
+public:
+    ScopedSampleKeys();
+    ~ScopedSampleKeys();
+};
+
+// A session with a printer for the PPD, an orientation in its page-format ticket and copies and
+// layout in its print-settings ticket, and a job ticket over its print settings.
+class Session
+{
+public:
+    explicit Session(const std::string& ppdPath);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    PMPrintSession session() const { return mSession; }
+    PMTicketRef ticket(CFStringRef dataKey) const;
+    void SetInt(CFStringRef dataKey, const char* key, SInt32 value);
+    void Remove(CFStringRef dataKey, const char* key);
+    QalJobTicket& jobTicket() { return *mJobTicket; }
+
+private:
+    PMPrintSession mSession = nullptr;
+    std::unique_ptr<PrintSettingsTicket> mSettings;
+    std::unique_ptr<QalJobTicket> mJobTicket;
+};
+
+// The job ticket's entries as (site, bytes).
+using Entries = std::vector<std::pair<int, std::string>>;
+Entries EntriesOf(QalJobTicket& jobTicket);
+// The bytes of the entries at one site, in order.
+std::vector<std::string> AtSite(const Entries& entries, int site);
+
+} // namespace jobnotes_test
