@@ -1,10 +1,10 @@
 // ATSUI styles and text layouts measured with the fixed metrics.
 #include "AtsuiStyle.h"
+#include "ValueBytes.h"
 
 #include <HIToolbox/TextMetrics.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 struct OpaqueATSUTextLayout
@@ -18,19 +18,13 @@ namespace {
 template <class T>
 bool Copy(ByteCount size, const void* value, T& field)
 {
-    if (size != sizeof(T) || !value) return false;
-    std::memcpy(&field, value, sizeof(T));
-    return true;
+    return toolbox::detail::CopyIn(size, value, field);
 }
 
 template <class T>
 OSStatus Give(const T& field, ByteCount expected, void* out, ByteCount* actual)
 {
-    if (actual) *actual = sizeof(T);
-    if (!out) return noErr;
-    if (expected < sizeof(T)) return paramErr;
-    std::memcpy(out, &field, sizeof(T));
-    return noErr;
+    return toolbox::detail::CopyOut(field, expected, out, actual) ? OSStatus(noErr) : OSStatus(paramErr);
 }
 
 SInt32 LineWidth(const OpaqueATSUTextLayout& layout, UniCharArrayOffset start, UniCharCount length)

@@ -4,6 +4,7 @@
 #include "ControlModel.h"
 #include "MenuModel.h"
 #include "Text.h"
+#include "ValueBytes.h"
 
 #include <HIToolbox/Menus.h>
 
@@ -17,19 +18,13 @@ namespace {
 template <class T>
 bool Read(Size size, const void* data, T& value)
 {
-    if (size != Size(sizeof(T)) || !data) return false;
-    std::memcpy(&value, data, sizeof(T));
-    return true;
+    return CopyIn(size, data, value);
 }
 
 template <class T>
 OSStatus Write(const T& value, Size bufferSize, void* buffer, Size* actualSize)
 {
-    if (actualSize) *actualSize = sizeof(T);
-    if (!buffer) return noErr;
-    if (bufferSize < Size(sizeof(T))) return errDataSizeMismatch;
-    std::memcpy(buffer, &value, sizeof(T));
-    return noErr;
+    return CopyOut(value, bufferSize, buffer, actualSize) ? OSStatus(noErr) : OSStatus(errDataSizeMismatch);
 }
 
 OSStatus WriteBytes(const std::u16string& text, Size bufferSize, void* buffer, Size* actualSize)
