@@ -52,6 +52,10 @@ public:
     QalPPD(const FSSpec& spec, const _PARSE_OPTIONS_& options, CFArrayRef acceptedNames);
     // A model without a file: empty containers, nothing parsed.
     explicit QalPPD(const _PARSE_OPTIONS_& options);
+    // Rebuilt from a saved model, its file the one at the URL. With accepted names the printer
+    // name is checked against that file (the array is borrowed). A store that holds no saved
+    // model, or a refused printer name, builds nothing, and the model is not valid.
+    QalPPD(Settings& settings, CFURLRef url, CFArrayRef acceptedNames);
     ~QalPPD() override;
 
     void Parse() override;

@@ -1,0 +1,503 @@
+// The saved model: a parsed model saved, flattened and rebuilt is the same model; stores from the
+// other byte order, hand-edited and malformed stores; restoring values into a parsed model.
+#include "PPDModelDump.h"
+#include "PPDParseSupport.h"
+#include "PPDTestSupport.h"
+
+#include "PPDObjects/Controls/PPDXBooleanControl.h"
+#include "PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDObjects/Controls/PPDXRangeControl.h"
+#include "PPDObjects/PPDXControls.h"
+#include "PPDObjects/PPDXGroup.h"
+#include "PPDObjects/PPDXGroups.h"
+#include "PPDObjects/PPDXProperties.h"
+#include "PPDObjects/PPDXProperty.h"
+#include "PPDObjects/PPDXSettingsItems.h"
+#include "PPDObjects/PPDXShortcuts.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+
+using namespace ppdtest;
+using namespace PPDXItem;
+
+namespace {
+
+constexpr UInt32 kHeaderTag = 1000;
+
+// The model saved into a store that went through its flattened form, as in a ticket.
+std::unique_ptr<Settings> Saved(QalPPD& model)
+{
+    Settings settings;
+    EXPECT_TRUE(model.Save(settings));
+    return ThroughFlattened(settings);
+}
+
+std::unique_ptr<QalPPD> Rebuilt(Settings& settings, const std::string& path, CFArrayRef names = nullptr)
+{
+    FileURL url(path);
+    return std::make_unique<QalPPD>(settings, url, names);
+}
+
+// Moves every control away from its parsed value (secret job notes aside: their texts are never
+// saved, and the dump leaves them out).
+void ChangeEveryValue(QalPPD& model)
+{
+    DisplayOptions all(kDisplayAll);
+    CNTL_TYPE kind;
+    std::vector<PPDXControl*> controls;
+    for (PPDXControl* control = model.GetControls()->First(kind); control; control = model.GetControls()->Next(kind))
+        controls.push_back(control);
+    for (PPDXControl* control : controls) {
+        if (auto* boolean = dynamic_cast<PPDXBooleanControl*>(control)) {
+            boolean->SetValue(!boolean->IsTrue());
+        } else if (auto* popup = dynamic_cast<PPDXPopupControl*>(control)) {
+            popup->SetValue(popup->ItemCount());
+        } else if (auto* range = dynamic_cast<PPDXRangeControl*>(control)) {
+            range->SetValue(range->MaxVal());
+        } else if (auto* note = dynamic_cast<PPDXJobNote*>(control)) {
+            if (!(note->Flags() & kJobNoteSecretFlags)) note->SetNotes("note (one) \\ two");
+        }
+    }
+}
+
+std::vector<std::string> FixtureFiles()
+{
+    std::vector<std::string> files{SamplePath()};
+    if (DIR* dir = opendir(FixturePath("").c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ppd") == 0) files.push_back(FixturePath(name));
+        }
+        closedir(dir);
+    }
+    std::sort(files.begin() + 1, files.end());
+    return files;
+}
+
+// Every item of the store, in store order.
+struct Item
+{
+    UInt32 tag;
+    SInt32 id;
+    std::vector<UInt8> bytes;
+};
+
+std::vector<Item> Items(Settings& settings)
+{
+    std::vector<Item> items;
+    UInt32 tag;
+    SInt32 id, size, attributes;
+    for (OSStatus status = settings.First(tag, id, size, attributes); status == noErr;
+         status = settings.Next(tag, id, size, attributes)) {
+        Item item{tag, id, std::vector<UInt8>(size_t(size))};
+        SInt32 read = size;
+        EXPECT_EQ(settings.Get(tag, id, item.bytes.data(), read, false), noErr);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::unique_ptr<Settings> StoreOf(const std::vector<Item>& items)
+{
+    auto settings = std::make_unique<Settings>();
+    for (const Item& item : items)
+        EXPECT_EQ(settings->Add(item.tag, item.id, item.bytes.data(), SInt32(item.bytes.size())), noErr);
+    return settings;
+}
+
+// The id under which the group (or control) of that keyword and tag-marker was saved, or 0.
+SInt32 IdOf(Settings& settings, const char* keyword)
+{
+    for (const Item& item : Items(settings))
+        if (item.tag == kKeyword && std::string(item.bytes.begin(), item.bytes.end()) == keyword) return item.id;
+    return 0;
+}
+
+void SetNumber(Settings& settings, UInt32 tag, SInt32 id, SInt32 value)
+{
+    ASSERT_EQ(AddNumber(settings, tag, id, value), noErr);
+}
+
+class SavedModelRoundTrip : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(SavedModelRoundTrip, RebuiltModelEqualsTheParsedOne)
+{
+    auto parsed = ParseFile(GetParam());
+    ASSERT_TRUE(parsed->IsValidPrinterName());
+    ChangeEveryValue(*parsed);
+    const std::string before = DumpModel(*parsed);
+    auto store = Saved(*parsed);
+    auto rebuilt = Rebuilt(*store, GetParam());
+
+    EXPECT_EQ(DumpModel(*rebuilt), before);
+    EXPECT_TRUE(rebuilt->IsValidPPD());
+    EXPECT_TRUE(rebuilt->GetErrors()->Empty());
+    if (parsed->PCFileName()) {
+        EXPECT_TRUE(*rebuilt == *parsed);
+    }
+    // Constraints and the keyword index are not saved.
+    EXPECT_EQ(rebuilt->GetConstraints(), nullptr);
+    EXPECT_EQ(rebuilt->GetKeywordIndex(), nullptr);
+    SharedConstraintRec* records = nullptr;
+    PPDXControl* first = Control(*rebuilt, ControlKeywords(*rebuilt).empty() ? "" : ControlKeywords(*rebuilt)[0].c_str());
+    EXPECT_EQ(rebuilt->GetConstraintList(first, 1, &records), 0);
+    QalPPD::ReleaseConstraintList(records);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleAndFixtures, SavedModelRoundTrip, testing::ValuesIn(FixtureFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(info.param.find_last_of('/') + 1);
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
+                             return name;
+                         });
+
+TEST(SavedModel, ModelMarkComesFirstAndHeaderFollows)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto store = Saved(*parsed);
+    const std::vector<Item> items = Items(*store);
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[0].tag, kHeaderTag);
+    EXPECT_EQ(items[0].id, 1001);
+    SInt32 mark = 0;
+    ASSERT_EQ(items[0].bytes.size(), sizeof mark);
+    memcpy(&mark, items[0].bytes.data(), sizeof mark);
+    EXPECT_EQ(mark, 1024);
+    EXPECT_EQ(items[1].id, 1002);
+    EXPECT_EQ(items[1].bytes.size(), 70u);
+    std::unique_ptr<CString> pcFileName(ReadText(*store, kHeaderTag, 1005));
+    ASSERT_TRUE(pcFileName);
+    EXPECT_STREQ(*pcFileName, "KORVO.PPD");
+    std::unique_ptr<CString> version(ReadText(*store, 2000, 2001));
+    ASSERT_TRUE(version);
+    EXPECT_STREQ(*version, parsed->QvFileVersion());
+}
+
+// Swaps every number of the store as a machine of the other byte order would have written it.
+std::vector<Item> OtherByteOrder(Settings& settings)
+{
+    static const std::set<UInt32> numberTags{kVisible, kShowInPrintDialog, kShowInApp, kBooleanValue,
+                                              kBooleanDefault, kPopupPickMany, kPopupItemCount, kPopupItemSelected,
+                                              kRangeValue, kRangeMinimum, kRangeMaximum, kRangeIncrement,
+                                              kRangeDefault, kJobNoteMaximum, kJobNoteMinimum, kJobNoteFlags,
+                                              kJobNoteOnOff, 3000, 4000, 5000};
+    std::vector<Item> items = Items(settings);
+    for (Item& item : items) {
+        std::vector<UInt8>& b = item.bytes;
+        const bool number = numberTags.count(item.tag) || (item.tag == kHeaderTag && item.id == 1001) ||
+                            (item.tag == 'StCt' && item.id == 6000);
+        if (number && b.size() == 4) {
+            std::reverse(b.begin(), b.end());
+        } else if (item.tag == kOrder && b.size() == 2) {
+            std::swap(b[0], b[1]);
+        } else if (item.tag == kHeaderTag && item.id == 1002 && b.size() == 70) {
+            std::swap(b[0], b[1]);
+            std::reverse(b.begin() + 2, b.begin() + 6);
+        } else if (item.tag == kCFName || item.tag == kPopupItemCFName) {
+            for (size_t i = 0; i + 1 < b.size(); i += 2) std::swap(b[i], b[i + 1]);
+        }
+    }
+    return items;
+}
+
+TEST(SavedModel, StoreFromTheOtherByteOrderRestoresTheSameModel)
+{
+    auto parsed = ParseFile(SamplePath());
+    ChangeEveryValue(*parsed);
+    auto store = Saved(*parsed);
+    auto foreign = StoreOf(OtherByteOrder(*store));
+    // Read natively, the page count is far beyond any real one.
+    SInt32 size = 4, pages = 0;
+    ASSERT_EQ(foreign->Get(3000, 3002, &pages, size, false), noErr);
+    EXPECT_GT(pages, 10000);
+
+    auto rebuilt = Rebuilt(*ThroughFlattened(*foreign), SamplePath());
+    EXPECT_EQ(DumpModel(*rebuilt), DumpModel(*parsed));
+    EXPECT_TRUE(rebuilt->IsValidPPD());
+}
+
+TEST(SavedModel, StoreWithoutModelMarkIsNoSavedModel)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto store = Saved(*parsed);
+    for (SInt32 bytes : {-1, 2, 8}) {
+        SCOPED_TRACE(bytes);
+        auto edited = StoreOf(Items(*store));
+        if (bytes < 0)
+            ASSERT_EQ(edited->Remove(kHeaderTag, 1001), noErr);
+        else
+            ASSERT_EQ(AddBytes(*edited, kHeaderTag, 1001, "\0\4\0\0\0\0\0\0", bytes), noErr);
+        auto rebuilt = Rebuilt(*edited, SamplePath());
+        // The caller parses the PPD afresh instead of trusting an unchecked store.
+        EXPECT_FALSE(rebuilt->IsValidPPD());
+        EXPECT_EQ(rebuilt->GetControls(), nullptr);
+        EXPECT_EQ(rebuilt->GetErrors(), nullptr);
+        EXPECT_EQ(rebuilt->PCFileName(), nullptr);
+    }
+}
+
+TEST(SavedModel, AcceptedNamesCheckTheFileAndStayBorrowed)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto store = Saved(*parsed);
+    NameArray accepted({"OTHER.PPD", "KORVO.PPD"});
+    NameArray refused({"OTHER.PPD"});
+    const CFIndex retained = CFGetRetainCount(accepted);
+
+    auto valid = Rebuilt(*store, SamplePath(), accepted);
+    EXPECT_TRUE(valid->IsValidPrinterName());
+    EXPECT_TRUE(valid->IsValidPPD());
+    EXPECT_STREQ(valid->ModelName(), parsed->ModelName());
+    EXPECT_EQ(CFGetRetainCount(accepted), retained);
+
+    auto invalid = Rebuilt(*store, SamplePath(), refused);
+    EXPECT_FALSE(invalid->IsValidPrinterName());
+    EXPECT_EQ(invalid->GetControls(), nullptr);
+    EXPECT_EQ(invalid->ModelName(), nullptr);
+
+    // Without a saved file reference the model has no file, so no name can be accepted.
+    auto edited = StoreOf(Items(*store));
+    ASSERT_EQ(edited->Remove(kHeaderTag, 1002), noErr);
+    auto fileless = Rebuilt(*edited, SamplePath(), accepted);
+    EXPECT_FALSE(fileless->IsValidPrinterName());
+    EXPECT_EQ(fileless->File(), nullptr);
+    EXPECT_EQ(CFGetRetainCount(accepted), retained);
+}
+
+TEST(SavedModel, SavedSelectionWinsOverTheDefault)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto* pageSize = dynamic_cast<PPDXPopupControl*>(Control(*parsed, "*PageSize"));
+    ASSERT_NE(pageSize, nullptr);
+    ASSERT_GE(pageSize->ItemCount(), 2);
+    pageSize->SetValue(pageSize->DefaultValue() == 2 ? 1 : 2);
+    const SInt32 chosen = pageSize->GetValue();
+    auto store = Saved(*parsed);
+    auto rebuilt = Rebuilt(*store, SamplePath());
+    auto* restored = dynamic_cast<PPDXPopupControl*>(Control(*rebuilt, "*PageSize"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetValue(), chosen);
+    EXPECT_NE(restored->GetValue(), restored->DefaultValue());
+    EXPECT_EQ(Send(*restored), Send(*pageSize));
+}
+
+TEST(SavedModel, RollDownUnderARenamedScrollPaneKeepsItsControls)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto store = Saved(*parsed);
+    const SInt32 paneId = IdOf(*store, "QvKorvoPane");
+    ASSERT_NE(paneId, 0);
+    ASSERT_EQ(AddText(*store, kKeyword, paneId, "QvRenamedPane"), noErr);
+    auto rebuilt = Rebuilt(*store, SamplePath());
+
+    DisplayOptions all(kDisplayAll);
+    auto* rollDown = dynamic_cast<PPDXRollDown*>(rebuilt->GetGroups()->Find("JxPaperSource", true));
+    ASSERT_NE(rollDown, nullptr);
+    EXPECT_EQ(rollDown->GetParent(), nullptr);
+    EXPECT_TRUE(rollDown->IsOrphan());
+    auto* original = dynamic_cast<PPDXRollDown*>(parsed->GetGroups()->Find("JxPaperSource", true));
+    ASSERT_NE(original, nullptr);
+    CNTL_TYPE kind;
+    std::vector<std::string> restoredControls, parsedControls;
+    for (PPDXControl* c = rollDown->Controls()->First(kind); c; c = rollDown->Controls()->Next(kind))
+        restoredControls.push_back(c->Keyword());
+    for (PPDXControl* c = original->Controls()->First(kind); c; c = original->Controls()->Next(kind))
+        parsedControls.push_back(c->Keyword());
+    EXPECT_FALSE(restoredControls.empty());
+    EXPECT_EQ(restoredControls, parsedControls);
+    // The renamed pane still sits on its page; no roll-down finds it.
+    auto* pane = dynamic_cast<PPDXScrollPane*>(rebuilt->GetGroups()->Find("QvRenamedPane", true));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->RollDowns()->Empty());
+    EXPECT_NE(pane->GetParent(), nullptr);
+}
+
+TEST(SavedModel, ManyPagesAndGroupsKeepIdsApart)
+{
+    // From 1000 pages or groups the saved ids of pages, groups and controls would meet.
+    testsupport::TempDir dir;
+    std::string ppd = "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n*LanguageVersion: English\n"
+                      "*LanguageEncoding: ISOLatin1\n";
+    const int count = 1002;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        ppd += "*%QalPropPage P" + n + "/Page " + n + ": True\n*%QalGroupName G" + n + "/Group " + n +
+               ": True\n*%QalParent G" + n + "/P" + n + ": True|Scrollpane\n";
+    }
+    ppd += "*%QalGroupName R/Roll: True\n*%QalParent R/G1001: True|Rolldown\n"
+           "*%QalFlags *Last: Setup\n*%QalGroup *Last: R\n*OpenUI *Last/Last: Boolean\n*DefaultLast: True\n"
+           "*Last True/On: \"on\"\n*Last False/Off: \"off\"\n*CloseUI: *Last\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("many.ppd"), ppd));
+    auto parsed = ParseFile(dir.file("many.ppd"));
+    {
+        DisplayOptions all(kDisplayAll);
+        ASSERT_EQ(parsed->GetProperties()->Count(), count);
+        ASSERT_EQ(parsed->GetGroups()->Count(), count + 1);
+    }
+    auto store = Saved(*parsed);
+    auto rebuilt = Rebuilt(*store, dir.file("many.ppd"));
+    EXPECT_EQ(DumpModel(*rebuilt), DumpModel(*parsed));
+}
+
+// A saved sample store edited by hand: each case must rebuild a model without running away.
+struct Malformed
+{
+    const char* name;
+    std::function<void(Settings&)> edit;
+};
+
+class MalformedStore : public testing::TestWithParam<Malformed>
+{
+};
+
+TEST_P(MalformedStore, RebuildsBoundedWithoutFault)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto store = Saved(*parsed);
+    GetParam().edit(*store);
+    const SInt32 items = store->Count();
+    auto rebuilt = Rebuilt(*ThroughFlattened(*store), SamplePath());
+    ASSERT_TRUE(rebuilt->IsValidPPD());
+    DisplayOptions all(kDisplayAll);
+    EXPECT_LE(rebuilt->GetProperties()->Count(), items);
+    EXPECT_LE(rebuilt->GetGroups()->Count(), items);
+    EXPECT_LE(SInt32(ControlKeywords(*rebuilt).size()), items);
+    EXPECT_LE(rebuilt->GetShortcuts()->Count(), items);
+    DumpModel(*rebuilt);
+    EXPECT_TRUE(rebuilt->Restore(*store) || true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, MalformedStore,
+    testing::Values(
+        Malformed{"HugeCounts",
+                  [](Settings& s) {
+                      SetNumber(s, 3000, 3002, 0x7FFFFFFF);
+                      SetNumber(s, 4000, 4002, 0x7FFFFFFF);
+                      SetNumber(s, 5000, 5002, 0x7FFFFFFF);
+                      SetNumber(s, 'StCt', 6000, 0x7FFFFFFF);
+                  }},
+        Malformed{"NegativeCounts",
+                  [](Settings& s) {
+                      SetNumber(s, 3000, 3002, -5);
+                      SetNumber(s, 4000, 4002, -1);
+                      SetNumber(s, 5000, 5002, 0x80000000);
+                      SetNumber(s, 'StCt', 6000, -2);
+                  }},
+        Malformed{"CountsOfTheWrongSize",
+                  [](Settings& s) {
+                      ASSERT_EQ(AddNumber16(s, 3000, 3002, 2), noErr);
+                      ASSERT_EQ(AddBytes(s, 5000, 5002, "\1\0\0\0\0\0\0\0", 8), noErr);
+                  }},
+        Malformed{"HugeItemCountAndOddSizedNumbers",
+                  [](Settings& s) {
+                      const SInt32 pageSize = IdOf(s, "*PageSize");
+                      ASSERT_NE(pageSize, 0);
+                      SetNumber(s, kPopupItemCount, pageSize, 0x7FFFFFFF);
+                      ASSERT_EQ(AddBytes(s, kVisible, pageSize, "\1\0\0", 3), noErr);
+                      ASSERT_EQ(AddBytes(s, kOrder, pageSize, "\1\0\0\0", 4), noErr);
+                      ASSERT_EQ(AddBytes(s, kBooleanValue, IdOf(s, "*QvOptionalTray"), "", 0), noErr);
+                  }},
+        Malformed{"MarkersRemoved",
+                  [](Settings& s) {
+                      ASSERT_EQ(s.Remove(kPopupMarker, IdOf(s, "*PageSize")), noErr);
+                      ASSERT_EQ(s.Remove(kScrollPaneMarker, IdOf(s, "QvKorvoPane")), noErr);
+                  }},
+        Malformed{"ParentsNamingEveryKind",
+                  [](Settings& s) {
+                      // A page as a control's parent, a control as a roll-down's, a pane as its own.
+                      ASSERT_EQ(AddText(s, kParent, IdOf(s, "*PageSize"), "QvPPKorvoPrint"), noErr);
+                      ASSERT_EQ(AddText(s, kParent, IdOf(s, "JxLayout"), "*PageSize"), noErr);
+                      ASSERT_EQ(AddText(s, kParent, IdOf(s, "QvKorvoPane"), "QvKorvoPane"), noErr);
+                      ASSERT_EQ(AddText(s, kParent, IdOf(s, "QvPPService"), "QvPPService"), noErr);
+                  }}),
+    [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
+
+TEST(SavedModel, SecretNoteTextsNeverReachTheStore)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto* password = dynamic_cast<PPDXJobNote*>(Control(*parsed, "*QvPassword"));
+    auto* account = dynamic_cast<PPDXJobNote*>(Control(*parsed, "*QvAccount"));
+    ASSERT_NE(password, nullptr);
+    ASSERT_NE(account, nullptr);
+    password->SetNotes("73519");
+    account->SetNotes("4242");
+    auto store = Saved(*parsed);
+    bool accountFound = false;
+    for (const Item& item : Items(*store)) {
+        const std::string bytes(item.bytes.begin(), item.bytes.end());
+        EXPECT_EQ(bytes.find("73519"), std::string::npos) << "tag " << item.tag << " id " << item.id;
+        accountFound = accountFound || bytes == "4242";
+    }
+    EXPECT_TRUE(accountFound);
+    auto rebuilt = Rebuilt(*store, SamplePath());
+    auto* restored = dynamic_cast<PPDXJobNote*>(Control(*rebuilt, "*QvPassword"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(!restored->GetNotes() || !*restored->GetNotes());
+}
+
+TEST(SavedModel, RestorePutsSavedValuesIntoAParsedModel)
+{
+    auto changed = ParseFile(SamplePath());
+    ChangeEveryValue(*changed);
+    auto store = Saved(*changed);
+    auto fresh = ParseFile(SamplePath());
+    ASSERT_NE(DumpModel(*fresh), DumpModel(*changed));
+    EXPECT_TRUE(fresh->Restore(*store));
+    EXPECT_EQ(DumpModel(*fresh), DumpModel(*changed));
+
+    QalPPD empty(kParseAll);
+    EXPECT_TRUE(empty.Restore(*store));
+}
+
+TEST(SavedModel, RestoreStopsAtTheFirstControlThatCantRead)
+{
+    auto changed = ParseFile(SamplePath());
+    ChangeEveryValue(*changed);
+    auto store = Saved(*changed);
+    const SInt32 pageSizeId = IdOf(*store, "*PageSize");
+    SInt32 firstItem = 0;
+    ASSERT_TRUE(PopupItemId(pageSizeId, 0, firstItem));
+    ASSERT_EQ(store->Remove(kPopupItemSelected, firstItem), noErr);
+
+    auto fresh = ParseFile(SamplePath());
+    auto* pageSize = dynamic_cast<PPDXPopupControl*>(Control(*fresh, "*PageSize"));
+    const SInt32 parsedValue = pageSize->GetValue();
+    EXPECT_FALSE(fresh->Restore(*store));
+    EXPECT_EQ(pageSize->GetValue(), parsedValue);
+    // Controls after it keep their parsed values.
+    const std::vector<std::string> keywords = ControlKeywords(*fresh);
+    const auto at = std::find(keywords.begin(), keywords.end(), "*PageSize");
+    ASSERT_NE(at, keywords.end());
+    ASSERT_NE(at + 1, keywords.end());
+    auto untouched = ParseFile(SamplePath());
+    EXPECT_EQ(Send(*Control(*fresh, (at + 1)->c_str())), Send(*Control(*untouched, (at + 1)->c_str())));
+}
+
+TEST(SavedModel, FailingStoreFailsTheSaveAndOptionsComeBack)
+{
+    auto parsed = ParseFile(SamplePath());
+    Settings broken(Handle(nullptr));
+    QalPPD::Options(kDisplayOrphans);
+    EXPECT_FALSE(parsed->Save(broken));
+    EXPECT_EQ(QalPPD::Options(), kDisplayOrphans);
+    auto store = Saved(*parsed);
+    EXPECT_EQ(QalPPD::Options(), kDisplayOrphans);
+    auto rebuilt = Rebuilt(*store, SamplePath());
+    EXPECT_TRUE(rebuilt->Restore(*store));
+    EXPECT_EQ(QalPPD::Options(), kDisplayOrphans);
+    QalPPD::Options(0);
+}
+
+} // namespace
