@@ -26,57 +26,6 @@ using namespace jobnotes_test;
 
 namespace {
 
-// A parsed fixture installed as the panel's model, with its two lists.
-class Model
-{
-public:
-    explicit Model(const std::string& path, bool freshParse = true) : mPPD(ParsePPD(path))
-    {
-        gQalPPD = mPPD;
-        if (!mPPD) return;
-        notes = std::make_unique<QalJobNoteList>(mPPD, freshParse);
-        ranges = std::make_unique<QalRangeList>(*mPPD);
-    }
-    ~Model()
-    {
-        notes.reset();
-        ranges.reset();
-        gQalPPD = nullptr;
-        delete mPPD;
-    }
-    bool ok() const { return mPPD && notes && notes->Valid(); }
-    QalPPD& ppd() { return *mPPD; }
-
-    QalJobNote* Find(const char* keyword) const
-    {
-        for (LinkElementDualIterator it(*notes); *it; ++it) {
-            auto* note = static_cast<QalJobNote*>(*it);
-            if (std::strcmp(note->Note()->Keyword(), keyword) == 0) return note;
-        }
-        return nullptr;
-    }
-    void Set(const char* keyword, const char* text) { Find(keyword)->Note()->SetNotes(text); }
-    // Every note's text emptied, so that only what a test sets is written.
-    void ClearAll()
-    {
-        for (LinkElementDualIterator it(*notes); *it; ++it) static_cast<QalJobNote*>(*it)->Note()->SetNotes("");
-    }
-    // ClearAll, and the user-name and password notes switched off: an empty note of those two
-    // still sends its (empty) feature block.
-    void Quiet()
-    {
-        ClearAll();
-        Find("*QvUserAuthName")->SetNotesOn(false);
-        Find("*QvUserAuthPwd")->SetNotesOn(false);
-    }
-
-    std::unique_ptr<QalJobNoteList> notes;
-    std::unique_ptr<QalRangeList> ranges;
-
-private:
-    QalPPD* mPPD;
-};
-
 std::string Join(const std::vector<std::string>& parts)
 {
     std::string all;

@@ -1,9 +1,15 @@
 #include "JobNotesTestSupport.h"
 
 #include "JobNotesGlobals.h"
+#include "QalJobNote.h"
 #include "QalJobTicket.h"
+#include "QalRange.h"
+
+#include "PPDObjects/Controls/PPDXJobNote.h"
 
 #include "PPDX/QalPPD.h"
+
+#include <cstring>
 
 namespace jobnotes_test {
 
@@ -49,6 +55,47 @@ QalPPD* ParsePPD(const std::string& path)
         return nullptr;
     }
     return ppd;
+}
+
+Model::Model(const std::string& path, bool freshParse) : mPPD(ParsePPD(path))
+{
+    gQalPPD = mPPD;
+    if (!mPPD) return;
+    notes = std::make_unique<QalJobNoteList>(mPPD, freshParse);
+    ranges = std::make_unique<QalRangeList>(*mPPD);
+}
+
+Model::~Model()
+{
+    notes.reset();
+    ranges.reset();
+    gQalPPD = nullptr;
+    delete mPPD;
+}
+
+bool Model::ok() const { return mPPD && notes && notes->Valid(); }
+
+QalJobNote* Model::Find(const char* keyword) const
+{
+    for (LinkElementDualIterator it(*notes); *it; ++it) {
+        auto* note = static_cast<QalJobNote*>(*it);
+        if (std::strcmp(note->Note()->Keyword(), keyword) == 0) return note;
+    }
+    return nullptr;
+}
+
+void Model::Set(const char* keyword, const char* text) { Find(keyword)->Note()->SetNotes(text); }
+
+void Model::ClearAll()
+{
+    for (LinkElementDualIterator it(*notes); *it; ++it) static_cast<QalJobNote*>(*it)->Note()->SetNotes("");
+}
+
+void Model::Quiet()
+{
+    ClearAll();
+    Find("*QvUserAuthName")->SetNotesOn(false);
+    Find("*QvUserAuthPwd")->SetNotesOn(false);
 }
 
 ScopedSampleKeys::ScopedSampleKeys()

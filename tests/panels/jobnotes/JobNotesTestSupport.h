@@ -13,6 +13,9 @@
 #include <vector>
 
 class QalPPD;
+class QalJobNote;
+class QalJobNoteList;
+class QalRangeList;
 class QalJobTicket;
 class PrintSettingsTicket;
 
@@ -29,6 +32,32 @@ std::string FixtureReplacing(const testsupport::TempDir& dir, const std::string&
 
 // Parses the PPD with the frame's options, accepting "KORVO.PPD". Null when it fails.
 QalPPD* ParsePPD(const std::string& path);
+
+// A parsed fixture installed as the panel's model (gQalPPD), with its two lists.
+class Model
+{
+public:
+    explicit Model(const std::string& path, bool freshParse = true);
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    bool ok() const;
+    QalPPD& ppd() { return *mPPD; }
+    QalJobNote* Find(const char* keyword) const;
+    void Set(const char* keyword, const char* text);
+    // Every note's text emptied, so that only what a test sets is written.
+    void ClearAll();
+    // ClearAll, and the user-name and password notes switched off: an empty note of those two
+    // still sends its (empty) feature block.
+    void Quiet();
+
+    std::unique_ptr<QalJobNoteList> notes;
+    std::unique_ptr<QalRangeList> ranges;
+
+private:
+    QalPPD* mPPD;
+};
 
 // The sample keys of the tree, installed as the panel's keys for the object's life.
 class ScopedSampleKeys

@@ -1,0 +1,282 @@
+#include "UI_EditControl.h"
+
+#include "JobNotesGlobals.h"
+#include "UserAuthName.h"
+
+#include <vector>
+
+namespace {
+
+constexpr size_t kPasswordLimit = 255;
+constexpr int kMaskLength = 10;
+constexpr UniChar kBullet = 0x2022; // 0xA5 of Mac Roman
+
+// The string in the application text encoding, characters it can't hold as "?", at most limit
+// bytes.
+std::string AppText(CFStringRef text, size_t limit)
+{
+    if (!text) return {};
+    const CFIndex length = CFStringGetLength(text);
+    std::vector<UInt8> bytes(size_t(length) * 4 + 1);
+    CFIndex used = 0;
+    CFStringGetBytes(text, CFRangeMake(0, length), GetApplicationTextEncoding(), '?', false, bytes.data(),
+                     CFIndex(bytes.size()), &used);
+    std::string out(reinterpret_cast<const char*>(bytes.data()), size_t(used));
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
+CFStringRef CFText(const std::string& text)
+{
+    CFStringRef string = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                                 CFIndex(text.size()), GetApplicationTextEncoding(), false);
+    return string ? string : CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingASCII);
+}
+
+void Replace(CFStringRef& slot, CFStringRef value)
+{
+    if (slot) CFRelease(slot);
+    slot = value;
+}
+
+} // namespace
+
+UI_EditControl::UI_EditControl(WindowRef window, ControlRef container, UI_JobNotesBrowser* owner, SInt32 row)
+    : mContainer(container), mWindow(window), mOwner(owner), mRow(row)
+{
+}
+
+UI_EditControl::UI_EditControl(WindowRef window, ControlRef container, QalJobNote* note, UI_JobNotesBrowser* owner,
+                               SInt32 row)
+    : UI_EditControl(window, container, owner, row)
+{
+    mNote = note;
+}
+
+UI_EditControl::UI_EditControl(WindowRef window, ControlRef container, QalRange* range, UI_JobNotesBrowser* owner,
+                               SInt32 row)
+    : UI_EditControl(window, container, owner, row)
+{
+    mRange = range;
+}
+
+UI_EditControl::~UI_EditControl()
+{
+    if (mHandler) RemoveEventHandler(mHandler);
+    if (mControl) DisposeControl(mControl);
+    if (mMask) CFRelease(mMask);
+    if (mSavedText) CFRelease(mSavedText);
+    mPlainText.assign(mPlainText.size(), '\0');
+}
+
+OSStatus UI_EditControl::Initialize(const Rect& bounds, CFStringRef text, bool visible, bool enabled, bool password,
+                                    bool prefillUserName)
+{
+    if (mInited) return noErr;
+    mBounds = bounds;
+    mBounds.top += 8;
+    mBounds.bottom -= 8;
+    mBounds.right -= 16;
+    mPassword = password;
+
+    CFStringRef initial = text ? CFStringCreateCopy(kCFAllocatorDefault, text) : nullptr;
+    if (prefillUserName && !gUserAuthNameWasInited) {
+        if (!initial || CFStringGetLength(initial) == 0) Replace(initial, CopyLoginUserName());
+        gUserAuthNameWasInited = true;
+    }
+    if (!initial) initial = CFText("");
+
+    ControlFontStyleRec style = {};
+    style.flags = kControlUseFontMask | kControlUseSizeMask;
+    style.font = mFont;
+    style.size = mSize ? mSize : 13;
+    OSStatus status = CreateEditUnicodeTextControl(mWindow, &mBounds, initial, password, &style, &mControl);
+    if (status == noErr && mContainer) status = EmbedControl(mControl, mContainer);
+    if (status != noErr) {
+        if (mControl) DisposeControl(mControl);
+        mControl = nullptr;
+        CFRelease(initial);
+        return status;
+    }
+    const ControlID id = {kJobNotesFieldSignature, mRow};
+    SetControlID(mControl, &id);
+    if (!mFontSet) setFontInfo(0, 13, 0);
+    if (password) {
+        mPlainText = AppText(initial, kPasswordLimit);
+        Replace(mSavedText, CFText(mPlainText));
+        UniChar bullets[kMaskLength];
+        for (UniChar& bullet : bullets) bullet = kBullet;
+        Replace(mMask, CFStringCreateWithCharacters(kCFAllocatorDefault, bullets, kMaskLength));
+    }
+    CFRelease(initial);
+    SetControlVisibility(mControl, visible, false);
+    mInited = true;
+    mActive = true;
+    Enable(enabled);
+    return noErr;
+}
+
+void UI_EditControl::Activate(bool on)
+{
+    if (!mInited || on == mActive || (on && !mEnabled)) return;
+    if (mPassword) {
+        if (on) {
+            CFStringRef plain = CFText(mPlainText);
+            SetControlText(plain);
+            CFRelease(plain);
+        } else {
+            CFStringRef typed = CopyControlText();
+            mPlainText = AppText(typed, kPasswordLimit);
+            if (typed) CFRelease(typed);
+            CFStringRef shown = mPlainText.empty() ? CFText("") : CFStringCreateCopy(kCFAllocatorDefault, mMask);
+            SetControlText(shown);
+            CFRelease(shown);
+        }
+        Replace(mSavedText, CFText(mPlainText));
+    }
+    if (on) {
+        ActivateControl(mControl);
+        SetKeyboardFocus(mWindow, mControl, kControlEditTextPart);
+    } else {
+        DeactivateControl(mControl);
+        ControlRef focus = nullptr;
+        if (GetKeyboardFocus(mWindow, &focus) == noErr && focus == mControl) ClearKeyboardFocus(mWindow);
+    }
+    mActive = on;
+    draw();
+}
+
+void UI_EditControl::Enable(bool on)
+{
+    if (!mInited) return;
+    if (!on) Activate(false);
+    mEnabled = on;
+    if (on)
+        EnableControl(mControl);
+    else
+        DisableControl(mControl);
+}
+
+CFStringRef UI_EditControl::CopyControlText() const
+{
+    CFStringRef text = nullptr;
+    const OSType tag = mPassword ? kControlEditTextPasswordCFStringTag : kControlEditTextCFStringTag;
+    GetControlData(mControl, kControlEntireControl, tag, sizeof text, &text, nullptr);
+    return text;
+}
+
+void UI_EditControl::SetControlText(CFStringRef text)
+{
+    SetControlData(mControl, kControlEntireControl, kControlEditTextCFStringTag, sizeof text, &text);
+}
+
+std::string UI_EditControl::getText() const
+{
+    if (!mInited) return {};
+    if (mPassword && !mActive) return mPlainText;
+    CFStringRef text = CopyControlText();
+    std::string bytes = AppText(text, kPasswordLimit);
+    if (text) CFRelease(text);
+    return bytes;
+}
+
+long UI_EditControl::getGlyphCount() const
+{
+    if (!mInited) return 0;
+    if (mPassword && !mActive) return mSavedText ? long(CFStringGetLength(mSavedText)) : 0;
+    CFStringRef text = CopyControlText();
+    long count = text ? long(CFStringGetLength(text)) : 0;
+    if (text) CFRelease(text);
+    return count;
+}
+
+void UI_EditControl::setText(const char* text)
+{
+    if (!mInited) return;
+    CFStringRef string = CFText(text ? text : "");
+    if (mPassword && !mActive) {
+        mPlainText = AppText(string, kPasswordLimit);
+        Replace(mSavedText, CFText(mPlainText));
+        CFRelease(string);
+        string = mPlainText.empty() ? CFText("") : CFStringCreateCopy(kCFAllocatorDefault, mMask);
+    }
+    SetControlText(string);
+    CFRelease(string);
+}
+
+void UI_EditControl::getEditSelection(short& start, short& end) const
+{
+    start = end = 0;
+    ControlEditTextSelectionRec selection = {0, 0};
+    if (mInited &&
+        GetControlData(mControl, kControlEntireControl, kControlEditTextSelectionTag, sizeof selection, &selection,
+                       nullptr) == noErr) {
+        start = selection.selStart;
+        end = selection.selEnd;
+    }
+}
+
+void UI_EditControl::setFontInfo(short font, short size, short face)
+{
+    if (font >= 0) mFont = font;
+    if (size >= 0) mSize = size;
+    if (face >= 0) mFace = face;
+    mFontSet = true;
+    FontInfo info = {};
+    FetchFontInfo(mFont, mSize, mFace, &info);
+    mHeight = short(info.ascent + info.descent + info.leading);
+    if (!mInited) return;
+    ControlFontStyleRec style = {};
+    style.flags = kControlUseFontMask | kControlUseSizeMask | kControlUseFaceMask;
+    style.font = mFont;
+    style.size = mSize;
+    style.style = mFace;
+    SetControlFontStyle(mControl, &style);
+}
+
+void UI_EditControl::draw()
+{
+    if (mInited) Draw1Control(mControl);
+}
+
+void UI_EditControl::erase()
+{
+    if (!mInited) return;
+    Rect area = getBoundsRect();
+    InsetRect(&area, -4, -4);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(mWindow);
+    EraseRect(&area);
+    SetPort(saved);
+}
+
+Rect UI_EditControl::getBoundsRect() const
+{
+    Rect bounds = mBounds;
+    if (mInited) GetControlBounds(mControl, &bounds);
+    return bounds;
+}
+
+void UI_EditControl::setBoundsRect(const Rect& bounds)
+{
+    mBounds = bounds;
+    if (mInited) SetControlBounds(mControl, &bounds);
+}
+
+void UI_EditControl::Show(bool visible)
+{
+    if (mInited) SetControlVisibility(mControl, visible, false);
+}
+
+OSStatus UI_EditControl::InstallHandler(EventHandlerUPP handler)
+{
+    if (!mInited) return paramErr;
+    if (mHandler) return noErr;
+    static const EventTypeSpec kEvents[] = {
+        {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
+        {kEventClassCommand, kEventCommandProcess},
+        {kEventClassControl, kEventControlClick},
+    };
+    return InstallControlEventHandler(mControl, handler, sizeof kEvents / sizeof kEvents[0], kEvents, this, &mHandler);
+}

@@ -1,0 +1,388 @@
+// The job-notes pane through the user actions: layout, rows, typing into a row's field, the key
+// filter and its warnings, password masking, Tab order, the checks when leaving a field, commit,
+// reset and rebuild.
+#include "JobNotesTestSupport.h"
+
+#include "JobNotesGlobals.h"
+#include "QalJobNote.h"
+#include "QalRange.h"
+#include "UI_EditControl.h"
+#include "UI_JobNotesBrowser.h"
+#include "UI_MessageBox.h"
+#include "UI_Panel.h"
+#include "UserAuthName.h"
+
+#include "PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDObjects/Controls/PPDXRangeControl.h"
+
+#include <Carbon/Carbon.h>
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
+#include <gtest/gtest.h>
+
+using namespace jobnotes_test;
+
+namespace {
+
+// Rows of the fixture's table, from 1.
+enum Row : UInt32
+{
+    kAccount = 1,
+    kNote1,
+    kNote2,
+    kInstructions,
+    kNote3,
+    kPersonalPassword,
+    kDeptPassword,
+    kUserName,
+    kUserPassword,
+    kProject,
+    kCopyLimit,
+    kShiftBias,
+};
+
+class PaneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        toolbox::ResetToolbox();
+        platform::clock::UseVirtualTime(true);
+        Rect bounds{60, 40, 600, 640};
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &window), noErr);
+        Rect paneBounds{10, 10, 460, 535};
+        ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, kControlSupportsEmbedding, &userPane), noErr);
+        Rect buttonBounds{500, 400, 520, 480};
+        CreatePushButtonControl(window, &buttonBounds, CFSTR("Print"), &print);
+        SetControlCommandID(print, kHICommandOK);
+        ShowWindow(window);
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        model.reset();
+        toolbox::ResetToolbox();
+        platform::clock::UseVirtualTime(false);
+        gUserAuthNameWasInited = false;
+    }
+    void Build(const std::string& path = FixturePath("JobNotes.ppd"), bool fresh = true)
+    {
+        model = std::make_unique<Model>(path, fresh);
+        ASSERT_TRUE(model->ok());
+        pane = std::make_unique<UI_Panel>(userPane, model->notes.get(), model->ranges.get());
+        ASSERT_TRUE(pane->Valid());
+        toolbox::RunUntilIdle();
+        toolbox::ClearRecords();
+    }
+    UI_JobNotesBrowser& table() { return *pane->Table(); }
+    ControlRef browser() { return table().Browser(); }
+    UI_EditControl* field(UInt32 row) { return table().Field((unsigned short)(row - 1)); }
+    ControlRef Focus()
+    {
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(window, &focus);
+        return focus;
+    }
+    // Selects the row and types into the field it shows, as pdehost's "cell" does.
+    void Cell(UInt32 row, const std::string& text)
+    {
+        ASSERT_TRUE(toolbox::SelectRow(browser(), row).ok());
+        ASSERT_EQ(Focus(), field(row)->Control()) << "row " << row;
+        ASSERT_TRUE(toolbox::Type(Focus(), text).ok());
+    }
+    void Key(const char* name) { ASSERT_TRUE(toolbox::PressKey(window, *toolbox::KeyNamed(name)).ok()); }
+    std::string Shown(UInt32 row)
+    {
+        for (const auto& control : toolbox::Snapshot(field(row)->Control())) return control.text;
+        return {};
+    }
+    std::string Message() { return pane->Message()->Text(); }
+
+    WindowRef window = nullptr;
+    ControlRef userPane = nullptr;
+    ControlRef print = nullptr;
+    std::unique_ptr<Model> model;
+    std::unique_ptr<UI_Panel> pane;
+};
+
+const std::string kBullets10 = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"
+                               "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+
+} // namespace
+
+TEST_F(PaneTest, TableAndMessageLineAreLaidOutInWholeRows)
+{
+    Build();
+    // A field line is 13 pixels: rows of 13 + 22 + 1 = 36, five of them in 200 pixels.
+    EXPECT_EQ(table().RowHeight(), 36u);
+    EXPECT_EQ(table().VisibleRows(), 5u);
+    Rect tableBounds, line, paneBounds;
+    GetControlBounds(browser(), &tableBounds);
+    GetControlBounds(pane->Message()->Control(), &line);
+    GetControlBounds(userPane, &paneBounds);
+    EXPECT_EQ(tableBounds.top, 30);
+    EXPECT_EQ(tableBounds.bottom, 30 + 5 * 36 + 9);
+    EXPECT_EQ(line.top, tableBounds.bottom + 20);
+    EXPECT_EQ(line.bottom, tableBounds.bottom + 80);
+    EXPECT_EQ(paneBounds.bottom, tableBounds.bottom + 100);
+    ControlRef found = nullptr;
+    ControlID id{kJobNotesTableSignature, 1};
+    EXPECT_EQ(GetControlByID(window, &id, &found), noErr);
+    EXPECT_EQ(found, browser());
+}
+
+TEST_F(PaneTest, RowsShowNotesThenRangesAndTheirFields)
+{
+    Build();
+    // Rows below the fifth have no field until their title is first asked for.
+    EXPECT_FALSE(field(kShiftBias)->IsInited());
+    toolbox::BrowserTable rows = toolbox::ReadBrowser(browser());
+    ASSERT_EQ(rows.items.size(), 12u);
+    EXPECT_EQ(rows.cells[0][0], "Account Number");
+    EXPECT_EQ(rows.cells[10][0], "Copy Limit");
+    EXPECT_EQ(rows.cells[11][0], "Shift Bias");
+    // The visible rows' fields exist, show their texts and sit over the value cells.
+    EXPECT_EQ(Shown(kAccount), "1234");
+    EXPECT_TRUE(IsControlVisible(field(kAccount)->Control()));
+    Rect cell, place;
+    GetDataBrowserItemPartBounds(browser(), DataBrowserItemID(field(kAccount)), 'foux', 0, &cell);
+    GetControlBounds(field(kAccount)->Control(), &place);
+    EXPECT_EQ(place.top, cell.top + 8);
+    EXPECT_EQ(place.right, cell.right - 24);
+    // The titles fit 30 capital M with 50 pixels to spare: the table uses size 12.
+    ControlFontStyleRec style{};
+    GetControlData(browser(), 0, kControlFontStyleTag, sizeof style, &style, nullptr);
+    EXPECT_EQ(style.size, 12);
+}
+
+TEST_F(PaneTest, LongTitlesMakeTheTableUseSize9)
+{
+    testsupport::TempDir dir;
+    Build(FixtureReplacing(dir, "JobNotes.ppd", "Job Note 1", "A job note whose title is rather long"));
+    ControlFontStyleRec style{};
+    GetControlData(browser(), 0, kControlFontStyleTag, sizeof style, &style, nullptr);
+    EXPECT_EQ(style.size, 9);
+}
+
+TEST_F(PaneTest, TypedTextReachesTheModelAtCommit)
+{
+    Build();
+    Cell(kNote1, "Rush job");
+    Cell(kCopyLimit, "35");
+    Cell(kAccount, "777");
+    pane->CommitUserChanges();
+    EXPECT_STREQ(model->Find("*Notes1")->Note()->GetNotes(), "Rush job");
+    EXPECT_STREQ(model->Find("*AccountNumber")->Note()->GetNotes(), "777");
+    EXPECT_EQ(model->ranges->Range(0)->Control()->GetValue(), 35);
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+TEST_F(PaneTest, TheKeyFilterRefusesKeysByTheNotesFlags)
+{
+    Build();
+    const struct
+    {
+        UInt32 row;
+        const char* typed;
+        const char* kept;
+        const char* message; // the key of the first warning, "" for none
+    } cases[] = {
+        {kAccount, "12a", "12", "NumbersOnly"},
+        {kPersonalPassword, "123456789", "12345678", "LimitChars"},
+        {kProject, "ab-", "ab", "KeyNotValid"},
+        {kNote1, "any text, 1-2!", "any text, 1-2!", ""},
+        {kCopyLimit, "5-", "5", "NumbersOnly"},
+    };
+    for (const auto& c : cases) {
+        toolbox::ClearRecords();
+        Cell(c.row, c.typed);
+        EXPECT_EQ(field(c.row)->getText(), c.kept) << c.typed;
+        EXPECT_EQ(Message().rfind(c.message, 0), 0u) << c.typed << ": " << Message();
+        EXPECT_EQ(toolbox::BeepCount(), *c.message ? 1 : 0) << c.typed;
+        if (*c.message) {
+            EXPECT_EQ(toolbox::Beeps()[0], 5);
+        }
+        // Leave the row in a state that passes its checks.
+        field(c.row)->setText(c.row == kAccount ? "1" : c.row == kProject ? "abcdef" : c.row == kCopyLimit ? "50" : "");
+        // A later key clears the warning.
+        if (*c.message) {
+            Key("left");
+            EXPECT_EQ(Message(), "");
+        }
+    }
+}
+
+TEST_F(PaneTest, AFullNoteTakesAKeyOverASelection)
+{
+    Build();
+    Cell(kPersonalPassword, "12345678");
+    Key("9");
+    EXPECT_EQ(field(kPersonalPassword)->getText(), "12345678");
+    // Type selects the whole text first, so the new digits replace it.
+    ASSERT_TRUE(toolbox::Type(Focus(), "9").ok());
+    EXPECT_EQ(field(kPersonalPassword)->getText(), "9");
+}
+
+TEST_F(PaneTest, PastingIsRefusedWithABeep)
+{
+    Build();
+    Cell(kNote1, "abc");
+    toolbox::ClearRecords();
+    ASSERT_TRUE(toolbox::Paste(Focus(), "pasted").ok());
+    Key("cmd-v");
+    EXPECT_EQ(field(kNote1)->getText(), "abc");
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+}
+
+TEST_F(PaneTest, PasswordFieldsShowTenBulletsWhenLeft)
+{
+    Build();
+    EXPECT_EQ(Shown(kPersonalPassword), "");
+    Cell(kPersonalPassword, "42");
+    EXPECT_EQ(Shown(kPersonalPassword), "\xE2\x80\xA2\xE2\x80\xA2"); // two masked characters while typed
+    Cell(kNote1, "x");
+    EXPECT_EQ(Shown(kPersonalPassword), kBullets10);
+    EXPECT_EQ(field(kPersonalPassword)->getText(), "42");
+    ASSERT_TRUE(toolbox::SelectRow(browser(), kPersonalPassword).ok());
+    CFStringRef clear = nullptr;
+    GetControlData(field(kPersonalPassword)->Control(), 0, kControlEditTextPasswordCFStringTag, sizeof clear, &clear,
+                   nullptr);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(CFStringToUTF8(clear), "42");
+    CFRelease(clear);
+    pane->CommitUserChanges();
+    EXPECT_STREQ(model->Find("*Resume")->Note()->GetNotes(), "42");
+}
+
+TEST_F(PaneTest, TabMovesThroughTheFieldsAndWraps)
+{
+    Build();
+    ASSERT_TRUE(toolbox::SelectRow(browser(), kAccount).ok());
+    Key("tab");
+    EXPECT_EQ(table().Current(), field(kNote1));
+    EXPECT_EQ(Focus(), field(kNote1)->Control());
+    Key("shift-tab");
+    EXPECT_EQ(Focus(), field(kAccount)->Control());
+    Key("shift-tab");
+    // Backward from the first field wraps to the last, which is scrolled into view.
+    EXPECT_EQ(table().Current(), field(kShiftBias));
+    EXPECT_TRUE(field(kShiftBias)->IsInited());
+    EXPECT_EQ(Focus(), field(kShiftBias)->Control());
+    EXPECT_TRUE(IsControlVisible(field(kShiftBias)->Control()));
+    EXPECT_FALSE(IsControlVisible(field(kAccount)->Control()));
+    Key("tab");
+    EXPECT_EQ(Focus(), field(kAccount)->Control());
+}
+
+TEST_F(PaneTest, ARequiredNoteLeftEmptyCantBeLeft)
+{
+    Build();
+    Cell(kAccount, "1");
+    Key("backspace");
+    EXPECT_EQ(field(kAccount)->getText(), "");
+    toolbox::ClearRecords();
+    Key("tab");
+    EXPECT_EQ(table().Current(), field(kAccount));
+    EXPECT_EQ(Message(), "");
+    ASSERT_TRUE(toolbox::SelectRow(browser(), kNote1).ok());
+    EXPECT_EQ(table().Current(), field(kAccount));
+    EXPECT_EQ(Message(), "NotBlank");
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+    // Print is refused too while the field fails.
+    toolbox::ClearRecords();
+    ASSERT_TRUE(toolbox::Click(print).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+}
+
+TEST_F(PaneTest, LengthAndRangeChecksHoldTheField)
+{
+    Build();
+    const struct
+    {
+        UInt32 row;
+        const char* text;
+        const char* message; // "" when the field may be left
+    } cases[] = {
+        {kProject, "abcd", "Project Code: FixedLength"},
+        {kProject, "abcdef", ""},
+        {kNote3, "1-123", "BadRange"},
+        {kCopyLimit, "33", "Range:Bad Range data"},
+        {kCopyLimit, "35", ""},
+        {kShiftBias, "-5", ""},
+        {kShiftBias, "11", "Range:Bad Range data"},
+    };
+    for (const auto& c : cases) {
+        Cell(c.row, c.text);
+        const UInt32 other = c.row == kNote1 ? kAccount : kNote1;
+        ASSERT_TRUE(toolbox::SelectRow(browser(), other).ok());
+        EXPECT_EQ(table().Current(), *c.message ? field(c.row) : field(other)) << c.text;
+        EXPECT_EQ(Message(), c.message) << c.text;
+        if (*c.message) field(c.row)->setText(c.row == kProject ? "abcdef" : c.row == kNote3 ? "" : "0");
+    }
+}
+
+TEST_F(PaneTest, AnEmptyRangeFieldStopsTabAndClicks)
+{
+    Build();
+    Cell(kCopyLimit, "5");
+    Key("backspace");
+    toolbox::ClearRecords();
+    Key("tab");
+    EXPECT_EQ(table().Current(), field(kCopyLimit));
+    EXPECT_EQ(Message(), "Range:Bad Range data");
+    EXPECT_EQ(toolbox::Beeps(), std::vector<SInt16>{5});
+    ASSERT_TRUE(toolbox::Click(print).ok());
+    EXPECT_EQ(table().Current(), field(kCopyLimit));
+}
+
+TEST_F(PaneTest, TheUserNameStartsWithTheLoginNameOnlyAfterAFreshParse)
+{
+    CFStringRef login = CopyLoginUserName();
+    const std::string loginName = CFStringToUTF8(login);
+    if (login) CFRelease(login);
+    for (bool fresh : {true, false}) {
+        SetUp();
+        gUserAuthNameWasInited = false;
+        Build(FixturePath("JobNotes.ppd"), fresh);
+        ASSERT_TRUE(toolbox::SelectRow(browser(), kUserName).ok());
+        EXPECT_EQ(Shown(kUserName), fresh ? loginName : "") << fresh;
+        pane.reset();
+        model.reset();
+    }
+}
+
+TEST_F(PaneTest, ResetThenSyncRebuildsTheRowsFromNewLists)
+{
+    Build();
+    Cell(kNote1, "before");
+    EXPECT_EQ(pane->SyncUI(model->notes.get(), model->ranges.get()), paramErr);
+    EXPECT_EQ(pane->ResetUI(), noErr);
+    EXPECT_EQ(table().Current(), nullptr);
+    model->Set("*Notes1", "from the model");
+    EXPECT_EQ(pane->SyncUI(model->notes.get(), model->ranges.get()), noErr);
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(toolbox::ReadBrowser(browser()).items.size(), 12u);
+    EXPECT_EQ(Shown(kNote1), "from the model");
+    std::string message;
+    EXPECT_TRUE(pane->ValidateUISettings(message));
+    field(kAccount)->setText("");
+    EXPECT_FALSE(pane->ValidateUISettings(message));
+    EXPECT_EQ(message, "NotBlank");
+}
+
+TEST_F(PaneTest, DefaultsPutNotesAndRangesBack)
+{
+    Build();
+    Cell(kAccount, "999");
+    Cell(kCopyLimit, "95");
+    pane->CommitUserChanges();
+    model->Find("*Notes1")->SetNotesOn(false);
+    table().SetToDefaults();
+    EXPECT_EQ(table().Current(), nullptr);
+    EXPECT_STREQ(model->Find("*AccountNumber")->Note()->GetNotes(), "1234");
+    EXPECT_EQ(Shown(kAccount), "1234");
+    EXPECT_TRUE(model->Find("*Notes1")->NotesOn());
+    EXPECT_EQ(model->ranges->Range(0)->Control()->GetValue(), 10);
+    EXPECT_EQ(field(kCopyLimit)->getText(), "10");
+}
