@@ -1,0 +1,129 @@
+// UI_Panel: the image-shift pane: the NIB window's controls embedded in the dialog's user pane,
+// kept within the PPD's ranges, converted between units and committed into the data object.
+#pragma once
+
+#include <Carbon/Carbon.h>
+
+class VantelData;
+
+// Control ids of the pane (signature 'VnTl').
+inline constexpr SInt32 kVnAlignBox = 4201;
+inline constexpr SInt32 kVnUnitGroup = 4202;
+inline constexpr SInt32 kVnFrontXField = 4203;   // to 4206: front X, front Y, back X, back Y
+inline constexpr SInt32 kVnFrontXArrows = 4207;  // to 4210: their little arrows
+inline constexpr SInt32 kVnFrontPicture = 4211;
+inline constexpr SInt32 kVnBackPicture = 4212;
+inline constexpr SInt32 kVnFrontUp = 4213;       // to 4216: front page up, down, left, right
+inline constexpr SInt32 kVnBackUp = 4217;        // to 4220: back page up, down, left, right
+inline constexpr SInt32 kVnFrontLabel = 4221;
+inline constexpr SInt32 kVnBackLabel = 4222;
+inline constexpr SInt32 kVnDefaults = 4223;
+inline constexpr SInt32 kVnUnitsLabel = 4224;
+inline constexpr SInt32 kVnEnableBox = 4225;
+inline constexpr SInt32 kVnFrontRangeMin = 4226; // to 4229: front minimum, front maximum, back minimum, back maximum
+inline constexpr SInt32 kVnFirstID = kVnAlignBox;
+inline constexpr SInt32 kVnLastID = 4229;
+inline constexpr OSType kVantelSignature = 'VnTl';
+
+class UI_Panel
+{
+public:
+    // Builds the pane from the NIB window "Vantel" into the user pane; the data stays the caller's.
+    UI_Panel(IBNibRef nib, ControlRef userPane, VantelData* data, CFBundleRef bundle);
+    ~UI_Panel();
+    UI_Panel(const UI_Panel&) = delete;
+    UI_Panel& operator=(const UI_Panel&) = delete;
+
+    bool IsBuilt() const { return mBuilt; }
+
+    // Installs the handlers (once), remembers the default button and draws the pages.
+    void Show();
+    // Validates the fields and removes the handlers.
+    void Hide();
+    // Takes a new data object (null detaches the pane) and shows it.
+    void ResetUI(VantelData* data);
+    void ResetUIFromCurrentData();
+    void SetInitialValues();
+    void SetIconsSEFOrLEF(bool portrait) { mPortrait = portrait; }
+    // The fields, unit, alignment and switch into the data.
+    void CommitUserChanges();
+    // Clamps the four offset fields (the one with that id with its stored value); false at the
+    // first field that had to change.
+    bool ValidateUISettings(SInt32 id);
+    // The Print button: eventNotHandledErr when every field is valid, else noErr (swallowed).
+    OSStatus HandlePrintHit();
+
+    // Directions of MoveOffset; pages are 1 front, 2 back.
+    enum Direction { kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
+    // Moves the page's offset by one step; false when it reached a limit.
+    bool MoveOffset(int page, int direction);
+
+private:
+    bool BuildUI(IBNibRef nib);
+    bool MergeEmbedUI(WindowRef window, ControlRef userPane, Rect& unionRect);
+    void CacheOneControl(ControlRef control);
+    void LocalizeRadioGroup(ControlRef group);
+    ControlRef ControlOf(SInt32 id) const { return mControls[id - kVnFirstID]; }
+    ControlRef Field(int index) const { return ControlOf(kVnFrontXField + index); }
+    ControlRef Arrows(int index) const { return ControlOf(kVnFrontXArrows + index); }
+    // The offset index of a field, or -1.
+    int FieldIndex(ControlRef control) const;
+
+    static OSStatus EventHandler(EventHandlerCallRef call, EventRef event, void* userData);
+    OSStatus ProcessControlHit(ControlRef control);
+    OSStatus ProcessControlClick(EventHandlerCallRef call, EventRef event, ControlRef control);
+    OSStatus ProcessControlLoseFocus(EventRef event, ControlRef control);
+    static void ArrowActionProcPtr(ControlRef control, ControlPartCode part);
+    static void TimerMouseDownAction(EventLoopTimerRef timer, void* userData);
+    static ControlKeyFilterResult NumericKeyFilterProcPtr(ControlRef control, SInt16* keyCode, SInt16* charCode,
+                                                          EventModifiers* modifiers);
+    void DoPaste();
+    // The clamp of a field that loses the focus, and its mirror on the aligned partner.
+    void LeaveField(int index);
+
+    bool ClampControlWithinLimits(double* stored, ControlRef field, int index);
+    void SetTextDoubleValue(double* stored, ControlRef field, double value);
+    void MultiplyTextField(double* stored, ControlRef field, double factor, double divisor);
+    void ConvertOffsetDisplays(int fromUnits, int toUnits);
+    void DoInitialAlignment();
+    void SetOffsetsToDefaults();
+    void ShowOutOfRangeErr();
+    // The stored value of a field, else the number of its text.
+    double FieldValue(int index);
+    // A field's text (+1, or null), its replacement and its number.
+    static CFStringRef CopyText(ControlRef field);
+    static void SetText(ControlRef field, CFStringRef text);
+    static double TextNumber(ControlRef field);
+
+    void DrawTiffImages();
+    void ShowOnePageIcon(CFStringRef name, ControlRef picture);
+    void ArrangeArrows();
+
+    void EnableFrontPageControls(bool enable);
+    void EnableBackPageControls(bool enable);
+    void EnableAlignUnitsDefaults(bool enable);
+    // The switch's state: every control follows it, the back page the alignment too.
+    void EnableForState();
+    void RemoveHandlers();
+
+    VantelData* mData;
+    WindowRef mWindow;
+    EventHandlerUPP mEventHandlerUPP;
+    ControlActionUPP mActionUPP;
+    EventHandlerRef mWindowHandler;
+    ControlKeyFilterUPP mKeyFilterUPP;
+    ControlRef mUserPane;
+    ControlRef mControls[kVnLastID - kVnFirstID + 1];
+    ControlRef mDefaultButton;
+    ControlRef mFocus;
+    bool mPortrait;
+    bool mBuilt;
+    CFBundleRef mBundle;
+    OSStatus mStatus;
+    // The handlers on the pane's own controls, removed with the window's.
+    EventHandlerRef mControlHandlers[8];
+    // The press-and-hold timer of a page arrow and what it repeats.
+    EventLoopTimerRef mTimer;
+    int mHoldPage;
+    int mHoldDirection;
+};

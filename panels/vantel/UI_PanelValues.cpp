@@ -1,0 +1,366 @@
+// The pane's values: moving, clamping, mirroring, unit conversion, defaults, and the pages.
+#include "UI_Panel.h"
+
+#include "VantelData.h"
+#include "VantelKeys.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// -value without a negative zero, which would show as "-0.00".
+double Negated(double value) { return 0.0 - value; }
+
+// Whether two values show the same at hundredths.
+bool SameHundredths(double a, double b) { return std::round(a * 100) == std::round(b * 100); }
+
+CFStringRef Format(const char* format, double value)
+{
+    CFStringRef f = CFStringCreateWithCString(kCFAllocatorDefault, format, kCFStringEncodingASCII);
+    CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, f, value);
+    CFRelease(f);
+    return text;
+}
+
+// The alert of ShowOutOfRangeErr is up (one for the whole process).
+bool gOutOfRangeShowing = false;
+
+// Factor and divisor of a conversion between units, indexed [from - 1][to - 1].
+struct Conversion
+{
+    double factor;
+    double divisor;
+};
+const Conversion kConversions[3][3] = {
+    {{1, 1}, {1, 72}, {25.4, 72}},       // from Points
+    {{72, 1}, {1, 1}, {25.4, 1}},        // from Inches
+    {{72, 25.4}, {1, 25.4}, {1, 1}},     // from MM
+};
+
+// A text whose sign is turned around: "-" removed, or put in front unless the number is 0.
+CFStringRef CopyNegated(CFStringRef text)
+{
+    CFMutableStringRef negated = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, text);
+    while (CFStringGetLength(negated) > 0 && CFStringGetCharacterAtIndex(negated, 0) == ' ')
+        CFStringDelete(negated, CFRangeMake(0, 1));
+    if (CFStringHasPrefix(negated, CFSTR("-")))
+        CFStringDelete(negated, CFRangeMake(0, 1));
+    else if (CFStringGetDoubleValue(negated) != 0)
+        CFStringInsert(negated, 0, CFSTR("-"));
+    return negated;
+}
+
+}  // namespace
+
+CFStringRef UI_Panel::CopyText(ControlRef field)
+{
+    CFStringRef text = nullptr;
+    if (!field ||
+        GetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text, nullptr) != noErr)
+        return nullptr;
+    return text;
+}
+
+void UI_Panel::SetText(ControlRef field, CFStringRef text)
+{
+    if (field && text) SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text);
+}
+
+double UI_Panel::TextNumber(ControlRef field)
+{
+    CFStringRef text = CopyText(field);
+    double value = text ? CFStringGetDoubleValue(text) : 0;
+    if (text) CFRelease(text);
+    return value;
+}
+
+double UI_Panel::FieldValue(int index)
+{
+    double stored = mData->Stored(index);
+    return stored != kVantelUnset ? stored : TextNumber(Field(index));
+}
+
+bool UI_Panel::MoveOffset(int page, int direction)
+{
+    if (!mData) return false;
+    bool align = GetControl32BitValue(ControlOf(kVnAlignBox)) != 0;
+    bool x = direction == kLeft || direction == kRight;
+    int index = (page == 1 ? kFrontX : kBackX) + (x ? 0 : 1);
+    int partnerIndex = index ^ 2;
+    ControlRef field = Field(index);
+    ControlRef partner = align ? Field(partnerIndex) : nullptr;
+    if (mFocus != field && (!partner || mFocus != partner) && field)
+        SetKeyboardFocus(mWindow, field, kControlEditTextPart);
+
+    double step = mData->GetIncrementAtIndex(index);
+    if (direction == kDown || direction == kLeft) step = -step;
+    double start = mData->Stored(index) != kVantelUnset ? mData->Stored(index) : TextNumber(field);
+    double value = start + step;
+    double maximum = mData->GetMaxAtIndex(index), minimum = mData->GetMinAtIndex(index);
+    double limit = value > maximum ? maximum : value < minimum ? minimum : value;
+    if (limit != value) {
+        // Only a step that would show beyond the limit is worth an alert.
+        if (!SameHundredths(value, limit)) ShowOutOfRangeErr();
+        value = limit;
+    }
+    mData->LastShown(index) = value;
+    SetTextDoubleValue(&mData->Stored(index), field, value);
+    if (partner) SetTextDoubleValue(nullptr, partner, x ? Negated(value) : value);
+    if (ControlRef arrows = Arrows(index)) SetControl32BitValue(arrows, SInt32(value));
+    if (ControlRef arrows = align ? Arrows(partnerIndex) : nullptr) SetControl32BitValue(arrows, SInt32(value));
+    return value != maximum && value != minimum;
+}
+
+bool UI_Panel::ValidateUISettings(SInt32 id)
+{
+    if (!mData) return true;
+    for (int i = 0; i < kOffsetCount; ++i)
+        if (!ClampControlWithinLimits(kVnFrontXField + i == id ? &mData->Stored(i) : nullptr, Field(i), i))
+            return false;
+    return true;
+}
+
+bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int index)
+{
+    CFStringRef text = CopyText(field);
+    if (!text) return false;
+    CFIndex length = CFStringGetLength(text);
+    int dots = 0;
+    bool broken = false;
+    for (CFIndex i = 0; i < length; ++i) {
+        UniChar c = CFStringGetCharacterAtIndex(text, i);
+        if ((c == '-' && i != 0) || (c == '.' && ++dots > 1)) broken = true;
+    }
+    double typed = CFStringGetDoubleValue(text);
+    bool exactZero = CFStringCompare(text, CFSTR("0"), 0) == kCFCompareEqualTo;
+    CFRelease(text);
+    if (broken) {
+        SetText(field, CFSTR("0"));
+        Draw1Control(field);
+        ShowOutOfRangeErr();
+        return false;
+    }
+    if (typed == 0 && !exactZero) {
+        SetText(field, CFSTR("0"));
+        Draw1Control(field);
+    }
+
+    // Which value is tested: the full-precision stored one while the text still shows it.
+    double& lastShown = mData->LastShown(index);
+    SInt32& editUnits = mData->EditUnits(index);
+    // A stored value that was never set is no value to test.
+    bool haveStored = stored && *stored != kVantelUnset;
+    double tested = typed;
+    bool takeTyped = false;
+    if (editUnits != mData->DisplayUnits()) {
+        bool agrees =
+            haveStored && (SameHundredths(typed, *stored) || std::trunc(typed * 100) == std::trunc(*stored * 100));
+        if (agrees)
+            tested = editUnits == mData->UnitsAtLastHit() ? typed : *stored;
+        else {
+            takeTyped = true;
+            editUnits = mData->DisplayUnits();
+        }
+    } else if (typed == lastShown) {
+        if (haveStored) tested = *stored;
+    } else {
+        takeTyped = true;
+    }
+    if (takeTyped) {
+        if (stored) *stored = typed;
+        lastShown = typed;
+    }
+
+    double maximum = mData->GetMaxAtIndex(index), minimum = mData->GetMinAtIndex(index);
+    long hundredths = std::lround(tested * 100);
+    if (hundredths <= std::lround(maximum * 100) && hundredths >= std::lround(minimum * 100)) {
+        double limit = tested > maximum ? maximum : tested < minimum ? minimum : tested;
+        if (limit != tested) {
+            if (stored) *stored = limit;
+            lastShown = limit;
+        }
+        return true;
+    }
+    double limit = std::round((tested > maximum ? maximum : minimum) * 100) / 100;
+    SetTextDoubleValue(stored, field, limit);
+    ShowOutOfRangeErr();
+    return false;
+}
+
+void UI_Panel::LeaveField(int index)
+{
+    ControlRef field = Field(index);
+    ClampControlWithinLimits(&mData->Stored(index), field, index);
+    int partnerIndex = index ^ 2;
+    ControlRef partner = Field(partnerIndex);
+    if (GetControl32BitValue(ControlOf(kVnAlignBox)) == 0 || !partner) return;
+    CFStringRef text = CopyText(field);
+    if (!text) return;
+    bool x = index == kFrontX || index == kBackX;
+    CFStringRef shown = x ? CopyNegated(text) : CFStringCreateCopy(kCFAllocatorDefault, text);
+    SetText(partner, shown);
+    Draw1Control(partner);
+    mData->Stored(partnerIndex) = x ? Negated(mData->Stored(index)) : mData->Stored(index);
+    CFRelease(shown);
+    CFRelease(text);
+}
+
+void UI_Panel::SetTextDoubleValue(double* stored, ControlRef field, double value)
+{
+    if (stored) *stored = value;
+    double shown = value;
+    if (int index = FieldIndex(field); index >= 0 && SameHundredths(value, mData->LastShown(index)))
+        shown = mData->LastShown(index);
+    CFStringRef text = Format("%5.2f", shown);
+    SetText(field, text);
+    CFRelease(text);
+    if (field) Draw1Control(field);
+}
+
+void UI_Panel::MultiplyTextField(double* stored, ControlRef field, double factor, double divisor)
+{
+    double value = stored && *stored != kVantelUnset ? *stored : TextNumber(field);
+    if (value != 0) SetTextDoubleValue(stored, field, value * factor / divisor);
+}
+
+void UI_Panel::ConvertOffsetDisplays(int fromUnits, int toUnits)
+{
+    const Conversion& c = kConversions[fromUnits - 1][toUnits - 1];
+    for (int i = 0; i < kOffsetCount; ++i) MultiplyTextField(&mData->Stored(i), Field(i), c.factor, c.divisor);
+    for (int i = 0; i < 4; ++i) {
+        ControlRef box = ControlOf(kVnFrontRangeMin + i);
+        if (toUnits == kVantelPoints) {
+            // Points are the ranges' own unit: shown exactly, not through rounded texts.
+            CFStringRef text = nullptr;
+            VantelData::GenerateRangeString(mData->GetDefaultAtIndex(4 + i), &text);
+            SetText(box, text);
+            CFRelease(text);
+            if (box) Draw1Control(box);
+        } else {
+            MultiplyTextField(nullptr, box, c.factor, c.divisor);
+        }
+    }
+}
+
+void UI_Panel::DoInitialAlignment()
+{
+    double frontX = FieldValue(kFrontX), backX = FieldValue(kBackX);
+    double frontY = FieldValue(kFrontY), backY = FieldValue(kBackY);
+    if (frontX != 0)
+        SetTextDoubleValue(&mData->Stored(kBackX), Field(kBackX), Negated(frontX));
+    else
+        SetTextDoubleValue(&mData->Stored(kFrontX), Field(kFrontX), Negated(backX));
+    if (frontY != 0)
+        SetTextDoubleValue(&mData->Stored(kBackY), Field(kBackY), frontY);
+    else
+        SetTextDoubleValue(&mData->Stored(kFrontY), Field(kFrontY), backY);
+}
+
+void UI_Panel::SetOffsetsToDefaults()
+{
+    for (int i = 0; i < kOffsetCount; ++i) {
+        double value = mData->GetDefaultAtIndex(i);
+        mData->Stored(i) = mData->LastShown(i) = value;
+        CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%d"), int(value));
+        SetText(Field(i), text);
+        CFRelease(text);
+        if (Field(i)) Draw1Control(Field(i));
+        if (ControlRef arrows = Arrows(i)) SetControl32BitValue(arrows, SInt32(value));
+    }
+    for (int i = 0; i < 4; ++i) {
+        CFStringRef text = nullptr;
+        VantelData::GenerateRangeString(mData->GetDefaultAtIndex(4 + i), &text);
+        SetText(ControlOf(kVnFrontRangeMin + i), text);
+        CFRelease(text);
+    }
+    mData->SetDisplayedLimits();
+}
+
+void UI_Panel::ShowOutOfRangeErr()
+{
+    if (gOutOfRangeShowing) return;
+    CFMutableStringRef message = CFStringCreateMutable(kCFAllocatorDefault, 0);
+    AppendLocalized(message, CFSTR("PDE Panel Title"));
+    CFStringAppend(message, CFSTR(":"));
+    AppendLocalized(message, CFSTR("Value is out of range."));
+    DialogRef alert = nullptr;
+    if (CreateStandardAlert(kAlertCautionAlert, message, nullptr, nullptr, &alert) == noErr) {
+        gOutOfRangeShowing = true;
+        DialogItemIndex hit = 0;
+        RunStandardAlert(alert, nullptr, &hit);
+        gOutOfRangeShowing = false;
+    }
+    CFRelease(message);
+}
+
+void UI_Panel::DrawTiffImages()
+{
+    ShowOnePageIcon(mPortrait ? CFSTR("portrait_f") : CFSTR("landscape_f"), ControlOf(kVnFrontPicture));
+    ShowOnePageIcon(mPortrait ? CFSTR("portrait_b") : CFSTR("landscape_b"), ControlOf(kVnBackPicture));
+    ArrangeArrows();
+}
+
+void UI_Panel::ShowOnePageIcon(CFStringRef name, ControlRef picture)
+{
+    if (!picture) return;
+    CFURLRef url = CFBundleCopyResourceURL(mBundle, name, CFSTR("tif"), nullptr);
+    if (!url) return;
+    CFURLRef absolute = CFURLCopyAbsoluteURL(url);
+    CFRelease(url);
+    char text[2001] = {};
+    bool ok = absolute && CFStringGetCString(CFURLGetString(absolute), text, sizeof(text), kCFStringEncodingUTF8);
+    if (absolute) CFRelease(absolute);
+    if (!ok) return;
+    Size size = Size(std::strlen(text) + 1);
+    Handle dataRef = NewHandle(size);
+    if (!dataRef) return;
+    std::memcpy(*dataRef, text, size_t(size));
+    GraphicsImportComponent importer = nullptr;
+    if (GetGraphicsImporterForDataRef(dataRef, URLDataHandlerSubType, &importer) == noErr && importer) {
+        Rect natural{}, old{};
+        GraphicsImportGetNaturalBounds(importer, &natural);
+        GetControlBounds(picture, &old);
+        SInt16 width = SInt16(natural.right - natural.left), height = SInt16(natural.bottom - natural.top);
+        SInt16 left = SInt16((old.left + old.right) / 2 - width / 2);
+        Rect bounds{old.top, left, SInt16(old.top + height), SInt16(left + width)};
+        SetControlBounds(picture, &bounds);
+        GraphicsImportSetGWorld(importer, GetWindowPort(mWindow), nullptr);
+        GraphicsImportSetGraphicsMode(importer, graphicsModeStraightAlpha, nullptr);
+        GraphicsImportSetBoundsRect(importer, &bounds);
+        GraphicsImportDraw(importer);
+        CloseComponent(importer);
+    }
+    DisposeHandle(dataRef);
+}
+
+void UI_Panel::ArrangeArrows()
+{
+    for (int page = 0; page < 2; ++page) {
+        ControlRef picture = ControlOf(kVnFrontPicture + page);
+        if (!picture) continue;
+        Rect p{};
+        GetControlBounds(picture, &p);
+        SInt16 centerH = SInt16((p.left + p.right) / 2), centerV = SInt16((p.top + p.bottom) / 2);
+        ControlRef arrows[4];
+        for (int k = 0; k < 4; ++k) arrows[k] = ControlOf((page == 0 ? kVnFrontUp : kVnBackUp) + k);
+        Rect a{};
+        if (arrows[0]) {
+            GetControlBounds(arrows[0], &a);
+            MoveControl(arrows[0], SInt16(centerH - (a.right - a.left) / 2), SInt16(p.top - 3 - (a.bottom - a.top)));
+        }
+        if (arrows[1]) {
+            GetControlBounds(arrows[1], &a);
+            MoveControl(arrows[1], SInt16(centerH - (a.right - a.left) / 2), SInt16(p.bottom + 2));
+        }
+        if (arrows[2]) {
+            GetControlBounds(arrows[2], &a);
+            MoveControl(arrows[2], SInt16(p.left - 2 - (a.right - a.left)), SInt16(centerV - (a.bottom - a.top) / 2));
+        }
+        if (arrows[3]) {
+            GetControlBounds(arrows[3], &a);
+            MoveControl(arrows[3], SInt16(p.right + 2), SInt16(centerV - (a.bottom - a.top) / 2));
+        }
+    }
+}

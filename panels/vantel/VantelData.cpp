@@ -1,0 +1,385 @@
+#include "VantelData.h"
+
+#include "VantelKeys.h"
+
+#include "PDE/PDEBundle.h"
+#include "PPDObjects/Controls/PPDXBooleanControl.h"
+#include "PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDObjects/Controls/PPDXRangeControl.h"
+#include "PPDObjects/PPDXControls.h"
+#include "PPDObjects/PPDXGroup.h"
+#include "PPDObjects/PPDXGroups.h"
+#include "PPDX/QalPPD.h"
+#include "QalJobTicket.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Display value = points x multiple.
+constexpr double kPointsMultiple = 1.0;
+constexpr double kInchesMultiple = 0.013888889;
+constexpr double kMMMultiple = 0.352777778;
+
+// The groups that may hold the image-shift controls, in the order they are tried.
+const char* const kGroupNames[] = {"JxVantel", "JxFinishing", "JxLayout"};
+const char* const kRangeKeywords[kOffsetCount] = {kImageFrontX, kImageFrontY, kImageBackX, kImageBackY};
+
+// The offsets' PostScript goes through a stack buffer up to this size.
+constexpr SInt32 kStackBufferSize = 256;
+
+// The number of a text that may come from a ticket: what is not a number counts as 0.
+double NumberOf(CFStringRef text)
+{
+    double value = text ? CFStringGetDoubleValue(text) : 0.0;
+    return std::isnan(value) ? 0.0 : value;
+}
+
+CFStringRef Format(double value) { return CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%5.2f"), value); }
+
+void Replace(CFStringRef& slot, CFStringRef text)
+{
+    if (text) CFRetain(text);
+    if (slot) CFRelease(slot);
+    slot = text;
+}
+
+bool AddKeyword(QalJobTicket& jobTicket, PPDXControl* control)
+{
+    const char* keyword = control->Keyword();
+    return jobTicket.Add(kKeywordSite, reinterpret_cast<const unsigned char*>(keyword), std::strlen(keyword));
+}
+
+}  // namespace
+
+CFStringRef ClampStringValue(CFStringRef text, double upper, double lower)
+{
+    double value = std::max(std::min(NumberOf(text), upper), lower);
+    return Format(value);
+}
+
+VantelData::VantelData(QalPPD& ppd)
+    : mDisplayUnits(kVantelPoints),
+      mUnitsAtLastHit(0),
+      mDisplayedLimits{},
+      mRanges{},
+      mOffsetText{},
+      mRangeText{},
+      mAlign(false),
+      mFlagPresent(false),
+      mEnabled(true),
+      mUnits(kVantelPoints),
+      mPreviousUnits(kVantelPoints),
+      mSummaryIndex(0),
+      mPPD(ppd),
+      mValid(false)
+{
+    for (int i = 0; i < kOffsetCount; ++i) {
+        mLastShown[i] = mStored[i] = kVantelUnset;
+        mEditUnits[i] = 0;
+        mOffsetText[i] = CFStringCreateWithCString(kCFAllocatorDefault, "0", kCFStringEncodingUTF8);
+    }
+    if (!FindGroup()) return;
+    PPDXControls* controls = mPPD.GetControls();
+    if (PPDXBooleanControl* flag = controls->FindBoolean(kImageFlag, true)) {
+        mEnabled = flag->IsTrue();
+        mFlagPresent = true;
+    }
+    SInt32 units = kVantelPoints;
+    if (PPDXPopupControl* unit = controls->FindPopup(kImageUnit, true)) {
+        const char* defaultKeyword = unit->GetDefaultKeyword();
+        if (defaultKeyword && std::strcmp(defaultKeyword, "MM") == 0)
+            units = kVantelMM;
+        else if (defaultKeyword && std::strcmp(defaultKeyword, "Inches") == 0)
+            units = kVantelInches;
+    }
+    mUnits = mPreviousUnits = mDisplayUnits = units;
+    SetRangesForUnits();
+    mValid = true;
+}
+
+VantelData::~VantelData()
+{
+    for (CFStringRef text : mOffsetText)
+        if (text) CFRelease(text);
+    for (CFStringRef text : mRangeText)
+        if (text) CFRelease(text);
+}
+
+bool VantelData::AreControlsPresent(PPDXRollDown* group)
+{
+    if (!group) return false;
+    PPDXControls* controls = group->Controls();
+    if (!controls) return true;
+    for (int i = 0; i < kOffsetCount; ++i) {
+        PPDXRangeControl* range = controls->FindRangeControl(kRangeKeywords[i], true);
+        if (!range) return false;
+        mRanges[i] = Range{range->MinVal() / 100.0, range->MaxVal() / 100.0, double(range->DefaultValue()),
+                           double(range->Increment())};
+    }
+    return true;
+}
+
+PPDXRollDown* VantelData::FindGroup()
+{
+    PPDXGroups* groups = mPPD.GetGroups();
+    if (!groups) return nullptr;
+    for (const char* name : kGroupNames) {
+        // A plain group or a scroll pane holds no controls of its own.
+        auto* group = dynamic_cast<PPDXRollDown*>(groups->Find(name, true));
+        if (AreControlsPresent(group)) return group;
+    }
+    return nullptr;
+}
+
+double VantelData::GetCurrentUnitsMultiple() const
+{
+    switch (mUnits) {
+    case kVantelInches:
+        return kInchesMultiple;
+    case kVantelMM:
+        return kMMMultiple;
+    default:
+        return kPointsMultiple;
+    }
+}
+
+double VantelData::GetMinAtIndex(int index) const { return mRanges[index].minimum * GetCurrentUnitsMultiple(); }
+
+double VantelData::GetMaxAtIndex(int index) const { return mRanges[index].maximum * GetCurrentUnitsMultiple(); }
+
+double VantelData::GetDefaultAtIndex(int index) const
+{
+    double value = 0;
+    switch (index) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        value = mRanges[index].defaultValue;
+        break;
+    case 4:
+        value = mRanges[kFrontX].minimum;
+        break;
+    case 5:
+        value = mRanges[kFrontX].maximum;
+        break;
+    case 6:
+        value = mRanges[kBackX].minimum;
+        break;
+    case 7:
+        value = mRanges[kBackX].maximum;
+        break;
+    default:
+        return 0;
+    }
+    return value * GetCurrentUnitsMultiple();
+}
+
+double VantelData::GetIncrementAtIndex(int index) const
+{
+    switch (mUnits) {
+    case kVantelMM:
+        return 0.1;
+    case kVantelInches:
+        return 0.01;
+    default:
+        return mRanges[index].increment;
+    }
+}
+
+SInt32 VantelData::GetOneOffsetInPoints(int index) const
+{
+    if (index < 0 || index >= kOffsetCount || !mOffsetText[index]) return 0;
+    double points = NumberOf(mOffsetText[index]);
+    if (mUnits == kVantelInches)
+        points *= 72.0;
+    else if (mUnits == kVantelMM)
+        points = points * 72.0 / 25.4;
+    // A huge number still ends within what the range control can take (it clamps it further).
+    return SInt32(std::clamp(std::round(points * 100.0), double(INT32_MIN), double(INT32_MAX)));
+}
+
+int VantelData::setUnitsIndex(int units)
+{
+    if (units >= kVantelPoints && units <= kVantelMM) mUnits = mDisplayUnits = units;
+    return units - 1;
+}
+
+void VantelData::SetOffsetString(int index, CFStringRef text)
+{
+    CFStringRef clamped = ClampStringValue(text, GetMaxAtIndex(index), GetMinAtIndex(index));
+    if (mOffsetText[index]) CFRelease(mOffsetText[index]);
+    mOffsetText[index] = clamped;
+}
+
+void VantelData::SetRangeString(int index, CFStringRef text) { Replace(mRangeText[index], text); }
+
+void VantelData::GenerateRangeString(double value, CFStringRef* text) { *text = Format(value); }
+
+void VantelData::SetDisplayedLimits()
+{
+    mDisplayedLimits[0] = GetMinAtIndex(kFrontX);
+    mDisplayedLimits[1] = GetMaxAtIndex(kFrontX);
+    mDisplayedLimits[2] = GetMinAtIndex(kBackX);
+    mDisplayedLimits[3] = GetMaxAtIndex(kBackX);
+}
+
+void VantelData::SetRangesForUnits()
+{
+    SetDisplayedLimits();
+    for (int i = 0; i < 4; ++i) {
+        CFStringRef text = nullptr;
+        GenerateRangeString(mDisplayedLimits[i], &text);
+        SetRangeString(i, text);
+        CFRelease(text);
+    }
+}
+
+CFStringRef VantelData::unitsString() const
+{
+    switch (mUnits) {
+    case kVantelPoints:
+        return PDEBundle::GetLocalizedCFString(CFSTR("Points"));
+    case kVantelInches:
+        return PDEBundle::GetLocalizedCFString(CFSTR("Inches"));
+    case kVantelMM:
+        return PDEBundle::GetLocalizedCFString(CFSTR("MM"));
+    default:
+        return nullptr;
+    }
+}
+
+OSStatus VantelData::RestoreNonPSSettings(PrintSettingsTicket* ticket)
+{
+    if (!ticket || !ticket->Valid()) return -1;
+    SInt32 number = 0;
+    if (ticket->GetInt(VantelKey(kKeyImageFlag), number) == noErr) mEnabled = number == 1;
+    if (ticket->GetInt(VantelKey(kKeyFrontBackAlign), number) == noErr) mAlign = number == 1;
+    // Anything but a known unit keeps the PPD's; a restored unit shows the ranges in that unit.
+    if (ticket->GetInt(VantelKey(kKeyUnits), number) == noErr && number >= kVantelPoints && number <= kVantelMM) {
+        setUnitsIndex(number);
+        SetRangesForUnits();
+    }
+    for (int i = 0; i < kOffsetCount; ++i) {
+        CFStringRef text = nullptr;
+        if (ticket->Get(VantelKey(VantelKeyIndex(kKeyFrontX + i)), text) == noErr && text) {
+            CFStringRef copy = CFStringCreateCopy(kCFAllocatorDefault, text);
+            if (mOffsetText[i]) CFRelease(mOffsetText[i]);
+            mOffsetText[i] = copy;
+        }
+    }
+    return noErr;
+}
+
+OSStatus VantelData::SaveNonPSSettings(PrintSettingsTicket* ticket, CFStringRef clientID)
+{
+    if (!ticket || !ticket->Valid() || !clientID) return -1;
+    const SInt32 numbers[] = {mEnabled ? 1 : 0, mAlign ? 1 : 0, mUnits};
+    for (int k = kKeyImageFlag; k <= kKeyUnits; ++k)
+        if (OSStatus status = ticket->Set(clientID, VantelKey(VantelKeyIndex(k)), numbers[k], false); status != noErr)
+            return status;
+    for (int i = 0; i < kOffsetCount; ++i)
+        if (OSStatus status = ticket->Set(clientID, VantelKey(VantelKeyIndex(kKeyFrontX + i)), mOffsetText[i], false);
+            status != noErr)
+            return status;
+    return noErr;
+}
+
+OSStatus VantelData::OutPostscriptData(QalJobTicket& jobTicket)
+{
+    if (!jobTicket.Valid()) return -50;
+    PPDXRollDown* group = FindGroup();
+    if (!group) return -50;
+    PPDXControls* controls = group->Controls();
+    if (!controls) return noErr;
+
+    if (mFlagPresent) {
+        if (PPDXBooleanControl* flag = controls->FindBoolean(kImageFlag, true)) {
+            AddKeyword(jobTicket, flag);
+            flag->SetValue(mEnabled);
+            jobTicket.Add(kPostScriptSite, flag);
+            if (PPDXPopupControl* unit = controls->FindPopup(kImageUnit, true)) {
+                AddKeyword(jobTicket, unit);
+                unit->SetValue(4 - mUnits);
+                jobTicket.Add(kPostScriptSite, unit);
+            }
+        }
+        if (!mEnabled) return noErr;
+    }
+
+    int last = kBackY;
+    if (PPDXBooleanControl* align = controls->FindBoolean(kImageAlign, true)) {
+        AddKeyword(jobTicket, align);
+        align->SetValue(mAlign);
+        jobTicket.Add(kPostScriptSite, align);
+        last = mAlign ? kFrontY : kBackY;
+    }
+    for (int i = kFrontX; i <= last; ++i) {
+        PPDXRangeControl* range = controls->FindRangeControl(kRangeKeywords[i], true);
+        if (!range) continue;
+        range->SetValue(GetOneOffsetInPoints(i));
+        SInt32 length = range->PostScript(nullptr);
+        if (length <= 0) continue;
+        unsigned char stackBuffer[kStackBufferSize];
+        std::unique_ptr<unsigned char[]> allocated;
+        unsigned char* buffer = stackBuffer;
+        if (length > kStackBufferSize) {
+            allocated.reset(new (std::nothrow) unsigned char[size_t(length)]);
+            buffer = allocated.get();
+        }
+        bool added = buffer && jobTicket.Add(kPostScriptSite, buffer, (unsigned long)range->PostScript(buffer));
+        if (!added) break;
+    }
+    return noErr;
+}
+
+bool VantelData::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more)
+{
+    more = true;
+    if (mSummaryIndex >= 6) {
+        mSummaryIndex = 0;
+        more = false;
+        return false;
+    }
+    if (!ReportSummaryData(title, value)) return false;
+    ++mSummaryIndex;
+    return true;
+}
+
+bool VantelData::ReportSummaryData(CFMutableStringRef title, CFMutableStringRef value)
+{
+    static const CFStringRef kOffsetTitles[kOffsetCount] = {CFSTR("Front X Offset"), CFSTR("Front Y Offset"),
+                                                            CFSTR("Back X Offset"), CFSTR("Back Y Offset")};
+    if (mSummaryIndex == 0 && !mFlagPresent) mSummaryIndex = 1;
+    switch (mSummaryIndex) {
+    case 0:
+        AppendLocalized(title, CFSTR("Enable Vantel"));
+        AppendLocalized(value, mEnabled ? CFSTR("Yes") : CFSTR("No"));
+        return true;
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        int index = mSummaryIndex - 1;
+        AppendLocalized(title, kOffsetTitles[index]);
+        if (mOffsetText[index]) CFStringAppend(value, mOffsetText[index]);
+        CFStringAppend(value, CFSTR("  "));
+        if (CFStringRef name = unitsString()) {
+            CFStringAppend(value, name);
+            CFRelease(name);
+        }
+        return true;
+    }
+    case 5:
+        AppendLocalized(title, CFSTR("Align front and back images"));
+        AppendLocalized(value, mAlign ? CFSTR("Yes") : CFSTR("No"));
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,417 @@
+// The image-shift data model: where it finds its controls, units and their texts, offsets in
+// hundredths of a point, the ticket keys, the job-ticket entries and the summary lines.
+#include "VantelData.h"
+#include "VantelKeys.h"
+#include "VantelTestSupport.h"
+
+#include "PDE/PDEBundle.h"
+#include "PDE/PDEIdentity.h"
+#include "PPDX/QalPPD.h"
+#include "PrinterUtils.h"
+#include "QalJobTicket.h"
+
+#include <Platform/PrintFaults.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using vantel_test::Adopt;
+using vantel_test::MakePPD;
+using vantel_test::PPDParts;
+using vantel_test::Text;
+
+class VantelDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(vantel_test::VantelBundle(), nullptr);
+        PDEBundle::InitBundle(vantel_test::VantelBundle());
+    }
+    void TearDown() override { platform::printing::ClearFaults(); }
+
+    // A data object over a model parsed from the parts; both live as long as the test.
+    VantelData& Data(const PPDParts& parts = {})
+    {
+        mModel = vantel_test::ParsePPD(mDir, MakePPD(parts));
+        EXPECT_NE(mModel, nullptr);
+        mData = std::make_unique<VantelData>(*mModel);
+        return *mData;
+    }
+
+    // The job-ticket entries of one commit, as (site, bytes).
+    std::vector<std::pair<int, std::string>> Entries(VantelData& data, OSStatus expected = noErr)
+    {
+        vantel_test::Session session(mDir.file("Korvo.ppd"));
+        PrintSettingsTicket printSettings(session.get());
+        QalJobTicket jobTicket(&printSettings, CFSTR("Qal.PSData.test"));
+        EXPECT_EQ(data.OutPostscriptData(jobTicket), expected);
+        std::vector<std::pair<int, std::string>> entries;
+        CFArrayRef list = jobTicket.Entries();
+        for (CFIndex i = 0; list && i + 1 < CFArrayGetCount(list); i += 2) {
+            int site = 0;
+            CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(list, i)), kCFNumberIntType, &site);
+            auto bytes = static_cast<CFDataRef>(CFArrayGetValueAtIndex(list, i + 1));
+            entries.emplace_back(site, std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(bytes)),
+                                                   size_t(CFDataGetLength(bytes))));
+        }
+        return entries;
+    }
+
+    testsupport::TempDir mDir;
+    std::unique_ptr<QalPPD> mModel;
+    std::unique_ptr<VantelData> mData;
+};
+
+std::string Block(const std::string& keyword, const std::string& option, const std::string& code)
+{
+    return "%%BeginFeature: " + keyword + " " + option + "\n" + code + "\n%%EndFeature\n";
+}
+
+std::string OffsetBlock(const std::string& name, int value)
+{
+    return Block("*" + name, std::to_string(value), "userdict /" + name + " " + std::to_string(value) + " put");
+}
+
+TEST_F(VantelDataTest, FindsTheFirstGroupHoldingTheFourRanges)
+{
+    struct Case
+    {
+        PPDParts parts;
+        bool valid;
+    };
+    PPDParts inLayout;
+    inLayout.group = "JxLayout";
+    PPDParts inFinishing;
+    inFinishing.group = "JxFinishing";
+    PPDParts withoutBackY;
+    withoutBackY.backY = false;
+    for (const Case& c : {Case{{}, true}, Case{inLayout, true}, Case{inFinishing, true}, Case{withoutBackY, false}}) {
+        SCOPED_TRACE(c.parts.group + (c.parts.backY ? "" : " without back Y"));
+        VantelData& data = Data(c.parts);
+        EXPECT_EQ(data.IsValid(), c.valid);
+        if (c.valid) {
+            EXPECT_DOUBLE_EQ(data.GetMaxAtIndex(kBackY), 72.0);
+        }
+    }
+}
+
+TEST_F(VantelDataTest, RangesShowInThePPDsDefaultUnit)
+{
+    struct Case
+    {
+        const char* defaultUnit;
+        bool unit;
+        SInt32 units;
+        const char* minimum;
+        const char* maximum;
+    };
+    for (const Case& c : {Case{"Points", true, kVantelPoints, "-72.00", "72.00"},
+                          Case{"Inches", true, kVantelInches, "-1.00", " 1.00"},
+                          Case{"MM", true, kVantelMM, "-25.40", "25.40"},
+                          Case{"Centimeters", true, kVantelPoints, "-72.00", "72.00"},
+                          Case{"MM", false, kVantelPoints, "-72.00", "72.00"}}) {
+        SCOPED_TRACE(std::string(c.defaultUnit) + (c.unit ? "" : " without unit popup"));
+        PPDParts parts;
+        parts.defaultUnit = c.defaultUnit;
+        parts.unit = c.unit;
+        VantelData& data = Data(parts);
+        ASSERT_TRUE(data.IsValid());
+        EXPECT_EQ(data.Units(), c.units);
+        EXPECT_EQ(data.PreviousUnits(), c.units);
+        EXPECT_EQ(data.DisplayUnits(), c.units);
+        EXPECT_EQ(Text(data.RangeText(0)), c.minimum);
+        EXPECT_EQ(Text(data.RangeText(1)), c.maximum);
+        EXPECT_EQ(Text(data.RangeText(2)), c.minimum);
+        EXPECT_EQ(Text(data.RangeText(3)), c.maximum);
+        EXPECT_EQ(Text(data.OffsetText(kFrontX)), "0");
+    }
+}
+
+TEST_F(VantelDataTest, UnitsConvertPointsAndSetTheStep)
+{
+    VantelData& data = Data();
+    struct Case
+    {
+        int units;
+        double multiple;
+        double increment;
+    };
+    for (const Case& c : {Case{kVantelPoints, 1.0, 1.0}, Case{kVantelInches, 0.013888889, 0.01},
+                          Case{kVantelMM, 0.352777778, 0.1}}) {
+        EXPECT_EQ(data.setUnitsIndex(c.units), c.units - 1);
+        EXPECT_EQ(data.DisplayUnits(), c.units);
+        EXPECT_DOUBLE_EQ(data.GetCurrentUnitsMultiple(), c.multiple);
+        EXPECT_DOUBLE_EQ(data.GetValueInCurrentUnits(36), 36 * c.multiple);
+        EXPECT_DOUBLE_EQ(data.GetIncrementAtIndex(kFrontY), c.increment);
+        EXPECT_DOUBLE_EQ(data.GetMinAtIndex(kBackX), -72 * c.multiple);
+        EXPECT_DOUBLE_EQ(data.GetDefaultAtIndex(5), 72 * c.multiple);
+        EXPECT_DOUBLE_EQ(data.GetDefaultAtIndex(6), -72 * c.multiple);
+        EXPECT_DOUBLE_EQ(data.GetDefaultAtIndex(8), 0);
+    }
+    // An unknown unit changes nothing.
+    EXPECT_EQ(data.setUnitsIndex(7), 6);
+    EXPECT_EQ(data.Units(), kVantelMM);
+}
+
+TEST_F(VantelDataTest, ClampStringValueKeepsTheTextWithinTheLimits)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"80", "72.00"}, {"-100", "-72.00"}, {"1.234", " 1.23"}, {"72", "72.00"}, {"abc", " 0.00"}, {"-0.5", "-0.50"},
+    };
+    for (const auto& [text, clamped] : cases) {
+        CFStringRef input = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
+        EXPECT_EQ(Adopt(ClampStringValue(input, 72.0, -72.0)), clamped) << text;
+        CFRelease(input);
+    }
+}
+
+TEST_F(VantelDataTest, OffsetsInHundredthsOfAPointRoundHalfAwayFromZero)
+{
+    VantelData& data = Data();
+    struct Case
+    {
+        int units;
+        const char* text;
+        SInt32 hundredths;
+    };
+    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    for (const Case& c : {Case{kVantelMM, "10", 2835}, Case{kVantelInches, "0.5", 3600},
+                          Case{kVantelPoints, "-0.125", -13}, Case{kVantelPoints, "0.125", 13},
+                          Case{kVantelMM, "-25.4", -7200}, Case{kVantelPoints, "abc", 0},
+                          Case{kVantelPoints, "nan", 0}, Case{kVantelPoints, "1e300", INT32_MAX}}) {
+        SCOPED_TRACE(c.text);
+        CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, c.text, kCFStringEncodingUTF8);
+        PMTicketSetCFString(session.printSettings(), CFSTR("test"), VantelKey(kKeyFrontY), text, kPMUnlocked);
+        CFRelease(text);
+        PrintSettingsTicket ticket(session.get());
+        ASSERT_EQ(data.RestoreNonPSSettings(&ticket), noErr);
+        data.setUnitsIndex(c.units);
+        EXPECT_EQ(data.GetOneOffsetInPoints(kFrontY), c.hundredths);
+    }
+    EXPECT_EQ(data.GetOneOffsetInPoints(4), 0);
+    EXPECT_EQ(data.GetOneOffsetInPoints(-1), 0);
+}
+
+TEST_F(VantelDataTest, SettersClampToTheCurrentUnitsRange)
+{
+    VantelData& data = Data();
+    data.setUnitsIndex(kVantelMM);
+    data.setFrontXString(CFSTR("30"));
+    data.setBackYString(CFSTR("-12.345"));
+    EXPECT_EQ(Text(data.OffsetText(kFrontX)), "25.40");
+    EXPECT_EQ(Text(data.OffsetText(kBackY)), "-12.35");
+    data.setBackRangeMaxBoxStr(CFSTR("12"));
+    EXPECT_EQ(Text(data.RangeText(3)), "12");
+}
+
+TEST_F(VantelDataTest, TicketKeysSaveAndRestore)
+{
+    VantelData& data = Data();
+    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    PrintSettingsTicket ticket(session.get());
+    data.SetEnabled(false);
+    data.SetAlign(true);
+    data.setUnitsIndex(kVantelInches);
+    data.setFrontXString(CFSTR("0.5"));
+    data.setBackXString(CFSTR("-0.25"));
+    ASSERT_EQ(data.SaveNonPSSettings(&ticket, GetBundleID()), noErr);
+
+    const std::pair<VantelKeyIndex, SInt32> numbers[] = {{kKeyImageFlag, 0}, {kKeyFrontBackAlign, 1}, {kKeyUnits, 2}};
+    for (const auto& [key, value] : numbers) {
+        SInt32 stored = -1;
+        EXPECT_EQ(PMTicketGetSInt32(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(key), &stored), noErr);
+        EXPECT_EQ(stored, value) << Text(VantelKey(key));
+        CFStringRef client = nullptr;
+        PMTicketGetClientID(session.printSettings(), VantelKey(key), &client);
+        EXPECT_EQ(Text(client), Text(GetBundleID()));
+    }
+    const std::pair<VantelKeyIndex, const char*> texts[] = {
+        {kKeyFrontX, " 0.50"}, {kKeyFrontY, "0"}, {kKeyBackX, "-0.25"}, {kKeyBackY, "0"}};
+    for (const auto& [key, value] : texts) {
+        CFStringRef stored = nullptr;
+        EXPECT_EQ(PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(key), &stored), noErr);
+        EXPECT_EQ(Text(stored), value);
+    }
+    EXPECT_EQ(Text(VantelKey(kKeyFrontBackAlign)), "com.korvo.vantel.FrontBackAlign");
+
+    VantelData restored(*mModel);
+    ASSERT_EQ(restored.RestoreNonPSSettings(&ticket), noErr);
+    EXPECT_FALSE(restored.Enabled());
+    EXPECT_TRUE(restored.Align());
+    EXPECT_EQ(restored.Units(), kVantelInches);
+    EXPECT_EQ(restored.DisplayUnits(), kVantelInches);
+    EXPECT_EQ(Text(restored.OffsetText(kFrontX)), " 0.50");
+    EXPECT_EQ(Text(restored.OffsetText(kBackX)), "-0.25");
+    // The range boxes follow the restored unit.
+    EXPECT_EQ(Text(restored.RangeText(0)), "-1.00");
+}
+
+TEST_F(VantelDataTest, RestoreTakesOnlyKnownUnitsAndLeavesMissingKeysAlone)
+{
+    PPDParts parts;
+    parts.defaultUnit = "MM";
+    VantelData& data = Data(parts);
+    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    PrintSettingsTicket ticket(session.get());
+    ASSERT_EQ(data.RestoreNonPSSettings(&ticket), noErr);
+    EXPECT_TRUE(data.Enabled());
+    EXPECT_FALSE(data.Align());
+    EXPECT_EQ(data.Units(), kVantelMM);
+    EXPECT_EQ(Text(data.OffsetText(kBackY)), "0");
+
+    for (SInt32 units : {0, 4, -1, 1}) {
+        PMTicketSetSInt32(session.printSettings(), CFSTR("test"), VantelKey(kKeyUnits), units, kPMUnlocked);
+        ASSERT_EQ(data.RestoreNonPSSettings(&ticket), noErr);
+        EXPECT_EQ(data.Units(), units == 1 ? kVantelPoints : kVantelMM) << units;
+    }
+    EXPECT_EQ(data.RestoreNonPSSettings(nullptr), -1);
+}
+
+TEST_F(VantelDataTest, SaveStopsAtTheFirstKeyThatFails)
+{
+    VantelData& data = Data();
+    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    PrintSettingsTicket ticket(session.get());
+    EXPECT_EQ(data.SaveNonPSSettings(&ticket, nullptr), -1);
+    EXPECT_EQ(data.SaveNonPSSettings(nullptr, GetBundleID()), -1);
+
+    platform::printing::FailTicketSets(VantelKey(kKeyUnits), -50);
+    EXPECT_EQ(data.SaveNonPSSettings(&ticket, GetBundleID()), -50);
+    SInt32 value = 0;
+    EXPECT_EQ(PMTicketGetSInt32(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(kKeyFrontBackAlign), &value),
+              noErr);
+    CFStringRef text = nullptr;
+    EXPECT_NE(PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(kKeyFrontX), &text),
+              noErr);
+}
+
+TEST_F(VantelDataTest, EntriesWriteSwitchUnitAndAlignmentThenEachOffset)
+{
+    const std::string flagOn = Block("*QvImageFlag", "True", "userdict /QvImageFlag true put");
+    const std::string unitMM = Block("*QvImageUnit", "MM", "userdict /QvImageUnit 3 put");
+    const std::string alignOff = Block("*QvImageAlign", "False", "userdict /QvImageAlign false put");
+    const std::string alignOn = Block("*QvImageAlign", "True", "userdict /QvImageAlign true put");
+
+    VantelData& data = Data();
+    data.setUnitsIndex(kVantelMM);
+    data.setFrontXString(CFSTR("10"));
+    data.setFrontYString(CFSTR("-1"));
+    data.setBackXString(CFSTR("-10"));
+    data.setBackYString(CFSTR("0.5"));
+    using EntryList = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(Entries(data), (EntryList{{-9, "*QvImageFlag"},
+                                      {81, flagOn},
+                                      {-9, "*QvImageUnit"},
+                                      {81, unitMM},
+                                      {-9, "*QvImageAlign"},
+                                      {81, alignOff},
+                                      {81, OffsetBlock("QvImageFrontX", 2835)},
+                                      {81, OffsetBlock("QvImageFrontY", -283)},
+                                      {81, OffsetBlock("QvImageBackX", -2835)},
+                                      {81, OffsetBlock("QvImageBackY", 142)}}));
+
+    data.SetAlign(true);
+    EXPECT_EQ(Entries(data), (EntryList{{-9, "*QvImageFlag"},
+                                      {81, flagOn},
+                                      {-9, "*QvImageUnit"},
+                                      {81, unitMM},
+                                      {-9, "*QvImageAlign"},
+                                      {81, alignOn},
+                                      {81, OffsetBlock("QvImageFrontX", 2835)},
+                                      {81, OffsetBlock("QvImageFrontY", -283)}}));
+
+    data.SetEnabled(false);
+    EXPECT_EQ(Entries(data), (EntryList{{-9, "*QvImageFlag"},
+                                      {81, Block("*QvImageFlag", "False", "userdict /QvImageFlag false put")},
+                                      {-9, "*QvImageUnit"},
+                                      {81, unitMM}}));
+}
+
+TEST_F(VantelDataTest, EntriesWithoutSwitchOrAlignmentInThePPD)
+{
+    using EntryList = std::vector<std::pair<int, std::string>>;
+    PPDParts noFlag;
+    noFlag.flag = false;
+    VantelData& data = Data(noFlag);
+    data.SetAlign(true);
+    EXPECT_EQ(Entries(data), (EntryList{{-9, "*QvImageAlign"},
+                                      {81, Block("*QvImageAlign", "True", "userdict /QvImageAlign true put")},
+                                      {81, OffsetBlock("QvImageFrontX", 0)},
+                                      {81, OffsetBlock("QvImageFrontY", 0)}}));
+
+    PPDParts bare;
+    bare.flag = bare.unit = bare.align = false;
+    VantelData& offsetsOnly = Data(bare);
+    offsetsOnly.SetAlign(true);
+    EXPECT_EQ(Entries(offsetsOnly), (EntryList{{81, OffsetBlock("QvImageFrontX", 0)},
+                                             {81, OffsetBlock("QvImageFrontY", 0)},
+                                             {81, OffsetBlock("QvImageBackX", 0)},
+                                             {81, OffsetBlock("QvImageBackY", 0)}}));
+}
+
+TEST_F(VantelDataTest, EntriesNeedAUsableJobTicket)
+{
+    VantelData& data = Data();
+    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    PrintSettingsTicket printSettings(session.get());
+    QalJobTicket invalid(&printSettings, nullptr);
+    EXPECT_EQ(data.OutPostscriptData(invalid), -50);
+}
+
+TEST_F(VantelDataTest, SummaryLines)
+{
+    struct Case
+    {
+        bool flag;
+        std::vector<std::pair<std::string, std::string>> lines;
+    };
+    const Case cases[] = {
+        {true,
+         {{"Enable Image Shift", "Yes"},
+          {"Front X Offset", "10.00  Millimeters"},
+          {"Front Y Offset", "0  Millimeters"},
+          {"Back X Offset", "-10.00  Millimeters"},
+          {"Back Y Offset", "0  Millimeters"},
+          {"Align front and back images", "No"}}},
+        {false,
+         {{"Front X Offset", "10.00  Millimeters"},
+          {"Front Y Offset", "0  Millimeters"},
+          {"Back X Offset", "-10.00  Millimeters"},
+          {"Back Y Offset", "0  Millimeters"},
+          {"Align front and back images", "No"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag ? "with the switch" : "without the switch");
+        PPDParts parts;
+        parts.flag = c.flag;
+        VantelData& data = Data(parts);
+        data.setUnitsIndex(kVantelMM);
+        data.setFrontXString(CFSTR("10"));
+        data.setBackXString(CFSTR("-10"));
+        // Two rounds: the list starts again after its end.
+        for (int round = 0; round < 2; ++round) {
+            std::vector<std::pair<std::string, std::string>> lines;
+            bool more = false;
+            for (;;) {
+                CFMutableStringRef title = CFStringCreateMutable(kCFAllocatorDefault, 0);
+                CFMutableStringRef value = CFStringCreateMutable(kCFAllocatorDefault, 0);
+                bool line = data.GetSummaryLine(title, value, more);
+                if (line) lines.emplace_back(Text(title), Text(value));
+                CFRelease(title);
+                CFRelease(value);
+                if (!line) break;
+                EXPECT_TRUE(more);
+            }
+            EXPECT_FALSE(more);
+            EXPECT_EQ(lines, c.lines);
+        }
+    }
+}
+
+}  // namespace

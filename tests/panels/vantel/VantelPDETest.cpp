@@ -1,0 +1,317 @@
+// The image-shift PDE object with a print session: when the panel is left out, both directions of
+// Sync, what a failed commit or a PPD that stops parsing leaves behind, the summary, and the
+// page pictures of the orientation.
+#include "UI_Panel.h"
+#include "VantelData.h"
+#include "VantelKeys.h"
+#include "VantelPDE.h"
+#include "VantelTestSupport.h"
+
+#include "PDE/PDEIdentity.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/PrintFaults.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using vantel_test::Adopt;
+using vantel_test::MakePPD;
+using vantel_test::PPDParts;
+using vantel_test::Text;
+
+class PDETest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(vantel_test::VantelBundle(), nullptr);
+        mPath = mDir.file("Korvo.ppd");
+        ASSERT_TRUE(testsupport::WriteFile(mPath, MakePPD()));
+        mDialog.emplace();
+        mPDE = std::make_unique<VantelPDE>();
+        ASSERT_TRUE(mPDE->Valid());
+        mKey = Adopt(CreatePostscriptDataFileKey());
+    }
+    void TearDown() override
+    {
+        // Every alert was answered; no modal loop was left running.
+        EXPECT_TRUE(toolbox::Failures().empty());
+        mPDE.reset();
+        for (const std::string& file : mJobTickets) unlink(file.c_str());
+        platform::printing::ClearFaults();
+    }
+
+    OSStatus Initialize(vantel_test::Session& session)
+    {
+        PMPDEFlags flags = 99;
+        OSStatus status = mPDE->Initialize(&flags, nullptr, mDialog->pane, session.get());
+        if (status == noErr) {
+            EXPECT_EQ(flags, 0u);
+        }
+        return status;
+    }
+
+    ControlRef C(SInt32 id) { return toolbox::FindControl(mDialog->pane, kVantelSignature, id); }
+
+    // The job-ticket path the last commit left in the ticket (removed at the end), or "".
+    std::string JobTicketPath(vantel_test::Session& session)
+    {
+        CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
+        CFStringRef path = nullptr;
+        PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, key, &path);
+        CFRelease(key);
+        if (!path) return "";
+        mJobTickets.push_back(Text(path));
+        return Text(path);
+    }
+
+    std::string OffsetKey(vantel_test::Session& session, VantelKeyIndex key)
+    {
+        CFStringRef text = nullptr;
+        PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(key), &text);
+        return Text(text);
+    }
+
+    vantel_test::ToolboxScope mToolbox;
+    testsupport::TempDir mDir;
+    std::string mPath;
+    std::string mKey;
+    std::optional<vantel_test::Dialog> mDialog;
+    std::unique_ptr<VantelPDE> mPDE;
+    std::vector<std::string> mJobTickets;
+    vantel_test::AlertAnswerer mAnswerer;
+};
+
+TEST_F(PDETest, PaneSizeAndTitle)
+{
+    unsigned long width = 0, height = 0;
+    mPDE->PaneSize(width, height);
+    EXPECT_EQ(width, 525u);
+    EXPECT_EQ(height, 200u);
+    EXPECT_EQ(Text(mPDE->Title()), "Image Shift");
+}
+
+TEST_F(PDETest, LeftOutWithoutACompiledPPD)
+{
+    vantel_test::Session session(mPath, 1, false);
+    EXPECT_EQ(Initialize(session), 1);
+    EXPECT_EQ(C(kVnAlignBox), nullptr);
+}
+
+TEST_F(PDETest, LeftOutForAPPDNotInThePrinterListAndThePathItemGoes)
+{
+    PPDParts parts;
+    parts.pcFileName = "OTHER.PPD";
+    ASSERT_TRUE(testsupport::WriteFile(mPath, MakePPD(parts)));
+    vantel_test::Session session(mPath);
+    CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
+    PMTicketSetCFString(session.printSettings(), CFSTR("test"), key, CFSTR("/tmp/old"), kPMUnlocked);
+    EXPECT_EQ(Initialize(session), 1);
+    CFStringRef path = nullptr;
+    EXPECT_NE(PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, key, &path), noErr);
+    CFRelease(key);
+}
+
+TEST_F(PDETest, LeftOutWhenThePPDDoesNotMakeAModel)
+{
+    PPDParts withoutBackY;
+    withoutBackY.backY = false;
+    std::string wrongVersion = MakePPD();
+    wrongVersion.replace(wrongVersion.find("4.3"), 3, "4.2");
+    for (const std::string& text : {wrongVersion, MakePPD(withoutBackY)}) {
+        ASSERT_TRUE(testsupport::WriteFile(mPath, text));
+        vantel_test::Session session(mPath);
+        EXPECT_EQ(Initialize(session), 1);
+        CFArrayRef titles = nullptr, values = nullptr;
+        EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
+        EXPECT_EQ(titles, nullptr);
+        EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+        EXPECT_EQ(JobTicketPath(session), "");
+    }
+}
+
+TEST_F(PDETest, SummaryBeforeAnyDataHasNoArrays)
+{
+    CFArrayRef titles = reinterpret_cast<CFArrayRef>(1), values = reinterpret_cast<CFArrayRef>(1);
+    EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
+    EXPECT_EQ(titles, nullptr);
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(mPDE->Sync(nullptr, true), -30879);
+}
+
+TEST_F(PDETest, CommitWritesTheKeysTheSavedModelAndTheJobTicket)
+{
+    vantel_test::Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Choose(C(kVnUnitGroup), kVantelMM).ok());
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "10").ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+
+    EXPECT_EQ(OffsetKey(session, kKeyFrontX), "10.00");
+    SInt32 units = 0;
+    PMTicketGetSInt32(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(kKeyUnits), &units);
+    EXPECT_EQ(units, kVantelMM);
+    CFDataRef saved = nullptr;
+    EXPECT_EQ(PMTicketGetCFData(session.printSettings(), kPMTopLevel, kPMTopLevel, GetBundleID(), &saved), noErr);
+
+    std::string path = JobTicketPath(session);
+    ASSERT_EQ(path.rfind("/tmp/Korvo.temp", 0), 0u) << path;
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    testsupport::CommandResult read = testsupport::RunPython(
+        "import plistlib, sys\n"
+        "entries = plistlib.load(open(sys.stdin.read(), 'rb'))\n"
+        "print(entries[0], entries[1].decode(), entries[2], entries[4], entries[5].decode(), entries[12],\n"
+        "      entries[13].decode().splitlines()[0], len(entries))\n",
+        path);
+    EXPECT_EQ(read.status, 0) << read.out;
+    EXPECT_EQ(read.out, "-9 *QvImageFlag 81 -9 *QvImageUnit 81 %%BeginFeature: *QvImageFrontX 2835 20\n");
+
+    CFArrayRef titles = nullptr, values = nullptr;
+    ASSERT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(CFArrayGetCount(titles), 6);
+    EXPECT_EQ(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, 1))), "10.00  Millimeters");
+    CFRelease(titles);
+    CFRelease(values);
+}
+
+TEST_F(PDETest, AnotherPanelRestoresFromTheTickets)
+{
+    vantel_test::Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Click(C(kVnAlignBox)).ok());
+    ASSERT_TRUE(toolbox::Choose(C(kVnUnitGroup), kVantelInches).ok());
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "0.5").ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    JobTicketPath(session);
+
+    mPDE = std::make_unique<VantelPDE>();
+    mDialog.emplace();
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    EXPECT_EQ(GetControl32BitValue(C(kVnAlignBox)), 1);
+    EXPECT_EQ(GetControl32BitValue(C(kVnUnitGroup)), kVantelInches);
+    std::vector<toolbox::ControlSnapshot> fields = toolbox::Snapshot(C(kVnFrontXField + 1));
+    EXPECT_EQ(fields[0].text, " 0.50");
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontRangeMin))[0].text, "-1.00");
+    EXPECT_FALSE(IsControlEnabled(C(kVnFrontXField + 2)));
+
+    // Tickets to panel rebuilds the same.
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField + 1))[0].text, " 0.50");
+}
+
+TEST_F(PDETest, FailedCommitDiscardsTheModelUntilReinitialized)
+{
+    vantel_test::Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    platform::printing::FailTicketSets(VantelKey(kKeyFrontY), -50);
+    EXPECT_EQ(mPDE->Sync(session.get(), false), -50);
+    EXPECT_EQ(JobTicketPath(session), "");
+    platform::printing::ClearFaults();
+
+    PMTicketReleaseItem(session.printSettings(), VantelKey(kKeyFrontX));
+    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(OffsetKey(session, kKeyFrontX), "<null>");
+    EXPECT_EQ(JobTicketPath(session), "");
+
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(OffsetKey(session, kKeyFrontX), " 0.00");
+    EXPECT_NE(JobTicketPath(session), "");
+}
+
+TEST_F(PDETest, APPDThatStopsParsingDetachesThePaneUntilItParsesAgain)
+{
+    vantel_test::Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    std::string good = MakePPD();
+    std::string broken = good;
+    broken.replace(broken.find("4.3"), 3, "4.2");
+    ASSERT_TRUE(testsupport::WriteFile(mPath, broken));
+    EXPECT_EQ(mPDE->Sync(session.get(), true), -108);
+
+    // Nothing of the old data is reached from the pane, the commit or the summary.
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "80").ok());
+    ASSERT_TRUE(toolbox::Click(C(kVnFrontXArrows)).ok());
+    ASSERT_TRUE(toolbox::Focus(C(kVnFrontXField + 1)).ok());
+    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(JobTicketPath(session), "");
+    CFArrayRef titles = nullptr, values = nullptr;
+    EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
+    EXPECT_EQ(titles, nullptr);
+    EXPECT_EQ(mPDE->Close(), noErr);
+    EXPECT_TRUE(toolbox::Alerts().empty());
+
+    ASSERT_TRUE(testsupport::WriteFile(mPath, good));
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "0");
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "80").ok());
+    ASSERT_TRUE(toolbox::Focus(C(kVnFrontXField + 1)).ok());
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "72.00");
+    EXPECT_EQ(toolbox::Alerts().size(), 1u);
+}
+
+TEST_F(PDETest, OpenShowsThePicturesOfThePageOrientation)
+{
+    struct Case
+    {
+        SInt32 orientation;  // 0: no orientation in the page format
+        const char* front;
+        const char* back;
+    };
+    for (const Case& c : {Case{1, "portrait_f.tif", "portrait_b.tif"}, Case{2, "landscape_f.tif", "landscape_b.tif"},
+                          Case{3, "portrait_f.tif", "portrait_b.tif"}, Case{4, "landscape_f.tif", "landscape_b.tif"},
+                          Case{0, "landscape_f.tif", "landscape_b.tif"}}) {
+        SCOPED_TRACE(c.orientation);
+        vantel_test::Session session(mPath, c.orientation);
+        if (c.orientation == 0)
+            PMTicketReleaseItem(session.ticket(CFSTR("PMPageFormatTicket")),
+                                CFSTR("com.apple.print.PageFormat.PMOrientation"));
+        mPDE = std::make_unique<VantelPDE>();
+        mDialog.emplace();
+        ASSERT_EQ(Initialize(session), noErr);
+        toolbox::ClearDrawLog(GetWindowPort(mDialog->window));
+        ASSERT_EQ(mPDE->Open(), noErr);
+        std::vector<std::string> pictures;
+        for (const toolbox::DrawOp& op : toolbox::DrawLog(GetWindowPort(mDialog->window)))
+            if (op.op == "picture") pictures.push_back(op.text);
+        EXPECT_EQ(pictures, (std::vector<std::string>{c.front, c.back}));
+        // The picture control takes the image's size; the arrows follow it.
+        Rect picture{}, up{};
+        GetControlBounds(C(kVnFrontPicture), &picture);
+        GetControlBounds(C(kVnFrontUp), &up);
+        EXPECT_EQ(picture.right - picture.left, c.front[0] == 'p' ? 34 : 44);
+        EXPECT_EQ(up.bottom, picture.top - 3);
+    }
+}
+
+TEST_F(PDETest, OpenAgainDoesNotStackHandlers)
+{
+    vantel_test::Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_EQ(mPDE->Close(), noErr);
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "80").ok());
+    ASSERT_TRUE(toolbox::Focus(C(kVnFrontXField + 1)).ok());
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "80");
+    EXPECT_TRUE(toolbox::Alerts().empty());
+}
+
+}  // namespace
