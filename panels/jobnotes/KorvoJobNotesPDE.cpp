@@ -1,0 +1,306 @@
+#include "KorvoJobNotesPDE.h"
+
+#include "FieldMessage.h"
+#include "JobNotesGlobals.h"
+#include "NoteCipher.h"
+#include "QalJobNote.h"
+#include "QalRange.h"
+#include "UI_Panel.h"
+
+#include "PDE/PDEBundle.h"
+#include "PDE/PDEIdentity.h"
+#include "PDE/PDEUtilities.h"
+#include "PDE/PrinterListFile.h"
+#include "PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDUtils/QalPPDUtils.h"
+#include "PPDX/QalPPD.h"
+#include "PrinterUtils.h"
+#include "QalJobTicket.h"
+
+#include <Platform/CFRef.h>
+
+namespace {
+
+const CFStringRef kCompiledPPDKey = CFSTR("com.apple.print.PrinterInfo.PMCompiledPPD");
+constexpr OSStatus kDeclined = 1;
+constexpr OSStatus kNoPrintSession = -30879;
+constexpr CFIndex kSummaryCharacters = 31;
+
+// Makes the bundle's resource map current for one entry and puts the caller's back.
+class ResourceScope
+{
+public:
+    explicit ResourceScope(SInt16 file) : mSaved(CurResFile())
+    {
+        if (file != -1) UseResFile(file);
+    }
+    ~ResourceScope() { UseResFile(mSaved); }
+
+private:
+    ResFileRefNum mSaved;
+};
+
+platform::CFRef<CFURLRef> CopyPPDURL(PMPrintSession session)
+{
+    CFURLRef url = nullptr;
+    FSRef ref{};
+    if (GetPPDFile(session, url, ref) != noErr && url) {
+        CFRelease(url);
+        url = nullptr;
+    }
+    return platform::CFRef<CFURLRef>(url);
+}
+
+// The summary's value of a note: ten bullets for a secret, else the text cut after 31 characters
+// and ended by an ellipsis.
+CFStringRef CreateSummaryValue(const PPDXJobNote& note)
+{
+    if (note.Flags() & kJobNoteSecretFlags) {
+        const UniChar bullets[10] = {0x2022, 0x2022, 0x2022, 0x2022, 0x2022,
+                                     0x2022, 0x2022, 0x2022, 0x2022, 0x2022};
+        return CFStringCreateWithCharacters(kCFAllocatorDefault, bullets, 10);
+    }
+    const char* text = note.GetNotes() ? note.GetNotes() : "";
+    CFStringRef whole = CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding());
+    if (!whole) return CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingASCII);
+    if (CFStringGetLength(whole) <= kSummaryCharacters) return whole;
+    CFMutableStringRef cut = CFStringCreateMutable(kCFAllocatorDefault, 0);
+    CFStringRef start = CFStringCreateWithSubstring(kCFAllocatorDefault, whole, CFRangeMake(0, kSummaryCharacters));
+    CFStringAppend(cut, start);
+    const UniChar ellipsis = 0x2026; // 0xC9 of Mac Roman
+    CFStringAppendCharacters(cut, &ellipsis, 1);
+    CFRelease(start);
+    CFRelease(whole);
+    return cut;
+}
+
+} // namespace
+
+KorvoJobNotesPDE::KorvoJobNotesPDE()
+{
+    mBundleId = CFStringCreateCopy(kCFAllocatorDefault, GetBundleID());
+    mBundle = GetBundleRef();
+    if (!mBundle) return;
+    mResourceFile = SInt16(CFBundleOpenBundleResourceMap(mBundle));
+    mConstructed = mResourceFile != -1;
+    PDEBundle::InitBundle(mBundle);
+    mTitle = PDEBundle::GetLocalizedCFString(CFSTR("Korvo Job Notes"), mBundle);
+}
+
+KorvoJobNotesPDE::~KorvoJobNotesPDE()
+{
+    delete mPane; // before the lists it shows
+    DeleteLists();
+    if (mPPD) ReleasePPDManager(mPPD);
+    if (gQalPPD == mPPD) gQalPPD = nullptr;
+    if (mResourceFile != -1) CFBundleCloseBundleResourceMap(mBundle, mResourceFile);
+    if (mTitle) CFRelease(mTitle);
+    if (mBundleId) CFRelease(mBundleId);
+}
+
+void KorvoJobNotesPDE::PaneSize(unsigned long& width, unsigned long& height)
+{
+    width = 525;
+    height = 450;
+}
+
+void KorvoJobNotesPDE::DeleteLists()
+{
+    delete mNotes;
+    mNotes = nullptr;
+    delete mRanges;
+    mRanges = nullptr;
+}
+
+void KorvoJobNotesPDE::TearDown()
+{
+    if (mPane) mPane->ResetUI();
+    DeleteLists();
+    if (mPPD) ReleasePPDManager(mPPD);
+    if (gQalPPD == mPPD) gQalPPD = nullptr;
+    mPPD = nullptr;
+}
+
+OSStatus KorvoJobNotesPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session)
+{
+    ResourceScope resources(mResourceFile);
+    PrinterInfoTicket printerInfo(session);
+    if (!session || !printerInfo.Valid()) return kDeclined;
+    if (flags) *flags = 0;
+    mRef = ref;
+    mUserPane = userPane;
+    CFTypeRef compiled = nullptr;
+    if (PMTicketGetItem(printerInfo.Ticket(), kPMTopLevel, kPMTopLevel, kCompiledPPDKey, &compiled) != noErr)
+        return kDeclined;
+    if (!SetUp(session)) {
+        delete mPane;
+        mPane = nullptr;
+        TearDown();
+        return kDeclined;
+    }
+    mInitialized = true;
+    return noErr;
+}
+
+bool KorvoJobNotesPDE::SetUp(PMPrintSession session)
+{
+    platform::CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
+    if (!key) return false;
+    PrintSettingsTicket printSettings(session);
+    QalJobTicket jobTicket(&printSettings, key.get());
+    platform::CFRef<CFURLRef> ppdURL = CopyPPDURL(session);
+    if (!ppdURL) return false;
+    platform::CFRef<CFURLRef> contents(CreatePDEContentsURL(mBundleId));
+    if (!contents) return false;
+    PrinterListFile printerList(contents.get(), kCFPropertyListImmutable);
+    if (!printerList.Valid() || !printerList.GetFileNames()) return false;
+    if (!PPDX::ValidateFileName(ppdURL.get(), printerList.GetFileNames(), nullptr)) {
+        jobTicket.Invalidate(mBundleId);
+        return false;
+    }
+    gJobNotesKeys = JobNotesKeys::Load(mBundle);
+
+    // One reference per panel instance, to this printer's model: a listed one, or one restored or
+    // parsed here and listed.
+    bool fresh = false;
+    mPPD = GetSharedPPDManager(ppdURL.get());
+    if (!mPPD) {
+        QalPPD* model = RestoreOrParse(jobTicket, session, ppdURL.get(), fresh);
+        if (model && !InstallSharedPPDManager(model)) {
+            delete model;
+            model = nullptr;
+        }
+        mPPD = model;
+    }
+    gQalPPD = mPPD;
+    if (!mPPD) return false;
+    mNotes = new QalJobNoteList(mPPD, fresh);
+    if (!mNotes->Valid()) return false;
+    mRanges = new QalRangeList(*mPPD);
+    mPane = new UI_Panel(mUserPane, mNotes, mRanges);
+    return mPane->Valid();
+}
+
+QalPPD* KorvoJobNotesPDE::RestoreOrParse(QalJobTicket& jobTicket, PMPrintSession session, CFURLRef ppdURL,
+                                          bool& fresh)
+{
+    fresh = false;
+    QalPPD* model = jobTicket.RestorePPD(mBundleId, ppdURL);
+    if (!model) {
+        model = SetupPPD(session, mBundleId);
+        fresh = model != nullptr;
+    }
+    return model;
+}
+
+OSStatus KorvoJobNotesPDE::Sync(PMPrintSession session, Boolean reinitialize)
+{
+    ResourceScope resources(mResourceFile);
+    if (!session) return kNoPrintSession;
+    JobTicket sessionTicket(session);
+    if (!sessionTicket.Valid()) return kDeclined;
+    platform::CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
+    if (!key) {
+        TearDown();
+        return noErr;
+    }
+    PrintSettingsTicket printSettings(session);
+    QalJobTicket jobTicket(&printSettings, key.get());
+    if (!jobTicket.Valid()) {
+        TearDown();
+        return kDeclined;
+    }
+    gQalPPD = mPPD;
+
+    if (reinitialize) {
+        TearDown();
+        platform::CFRef<CFURLRef> ppdURL = CopyPPDURL(session);
+        bool fresh = false;
+        // Owned singly (not listed); ReleasePPDManager gives it back all the same.
+        mPPD = RestoreOrParse(jobTicket, session, ppdURL.get(), fresh);
+        gQalPPD = mPPD;
+        if (!mPPD) return noErr;
+        mNotes = new QalJobNoteList(mPPD, fresh);
+        if (!mNotes->Valid()) {
+            TearDown();
+            return noErr;
+        }
+        mRanges = new QalRangeList(*mPPD);
+        OSStatus status = mPane ? mPane->SyncUI(mNotes, mRanges) : noErr;
+        if (status != noErr) TearDown();
+        return status;
+    }
+
+    if (!mPPD) {
+        TearDown();
+        return noErr;
+    }
+    OSStatus status = Commit(jobTicket, session);
+    if (status != noErr) TearDown();
+    return status;
+}
+
+OSStatus KorvoJobNotesPDE::Commit(QalJobTicket& jobTicket, PMPrintSession session)
+{
+    if (mPane) mPane->CommitUserChanges();
+    OSStatus status = mNotes->outInjectionData(&jobTicket, session);
+    if (status == kJobNoteNotSentErr) PostNotSent();
+    if (status == noErr) status = mRanges->outInjectionData(&jobTicket, session);
+    if (status != noErr) return status;
+    jobTicket.SavePPD(mPPD, mBundleId, CopyPPDURL(session).get());
+    // The job-ticket file is what carries the notes to the printer: a failure to write it fails
+    // the commit.
+    if (!jobTicket.Save(mBundleId)) return jobTicket.LastError() != noErr ? jobTicket.LastError() : ioErr;
+    return noErr;
+}
+
+void KorvoJobNotesPDE::PostNotSent()
+{
+    FieldMessage message;
+    const std::string title = mNotes->NotSentTitle();
+    if (mNotes->NotSentReason() == NoteCipherResult::TextTooLong)
+        message.Add("NoteNotSentTooLong",
+                    {title, long(MaxNoteTextLength(NoteCipherChoice(SpecialOptionValue(kUseSpecialAlgorithm))))});
+    else if (mNotes->NotSentReason() == NoteCipherResult::NoKeys)
+        message.Add("NoteNotSentNoKeys", {title});
+    else
+        message.Add("NoteNotSent", {title});
+    SysBeep(1);
+    if (mPane) mPane->PostMessage(RenderFieldMessage(message, title, LocalizedFieldFormat));
+}
+
+OSStatus KorvoJobNotesPDE::GetSummaryText(CFArrayRef* titles, CFArrayRef* values)
+{
+    ResourceScope resources(mResourceFile);
+    if (!titles || !values) return paramErr;
+    *titles = nullptr;
+    *values = nullptr;
+    CFMutableArrayRef titleList = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    CFMutableArrayRef valueList = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    if (!titleList || !valueList) {
+        if (titleList) CFRelease(titleList);
+        if (valueList) CFRelease(valueList);
+        return memFullErr;
+    }
+    if (!mNotes || !mNotes->Valid()) {
+        CFRelease(titleList);
+        CFRelease(valueList);
+        return kPMInvalidPDEContext;
+    }
+    for (unsigned short i = 0; i < mNotes->Count(); ++i) {
+        PPDXJobNote* note = mNotes->Note(i)->Note();
+        const char* name = note->UserName();
+        if (!name || !*name || !note->GetNotesOnValue()) continue;
+        CFStringRef title = CFStringCreateWithCString(kCFAllocatorDefault, name, CFStringGetSystemEncoding());
+        CFStringRef value = CreateSummaryValue(*note);
+        if (title && value) {
+            CFArrayAppendValue(titleList, title);
+            CFArrayAppendValue(valueList, value);
+        }
+        if (title) CFRelease(title);
+        if (value) CFRelease(value);
+    }
+    *titles = titleList;
+    *values = valueList;
+    return noErr;
+}
