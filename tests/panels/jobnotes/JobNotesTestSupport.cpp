@@ -105,7 +105,7 @@ ScopedSampleKeys::ScopedSampleKeys()
 
 ScopedSampleKeys::~ScopedSampleKeys() { gJobNotesKeys = JobNotesKeys(); }
 
-Session::Session(const std::string& ppdPath)
+Session::Session(const std::string& ppdPath, bool compiled)
 {
     PMCreateSession(&mSession);
     CFURLRef url = CFURLCreateFromFileSystemRepresentation(
@@ -115,6 +115,12 @@ Session::Session(const std::string& ppdPath)
     PMSessionSetCurrentPMPrinter(mSession, printer);
     PMRelease(printer);
     CFRelease(url);
+    if (compiled) {
+        CFStringRef path = CFStringCreateWithCString(kCFAllocatorDefault, ppdPath.c_str(), kCFStringEncodingUTF8);
+        PMTicketSetCFString(ticket(kPMPrinterInfoTicketKey), CFSTR("test"),
+                            CFSTR("com.apple.print.PrinterInfo.PMCompiledPPD"), path, false);
+        CFRelease(path);
+    }
     SetInt(kPMPageFormatTicketKey, "com.apple.print.PageFormat.PMOrientation", 1);
     SetInt(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMCopies", 2);
     SetInt(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMLayoutRows", 1);

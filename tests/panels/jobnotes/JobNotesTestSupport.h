@@ -67,12 +67,13 @@ public:
     ~ScopedSampleKeys();
 };
 
-// A session with a printer for the PPD, an orientation in its page-format ticket and copies and
-// layout in its print-settings ticket, and a job ticket over its print settings.
+// A session with a printer for the PPD, the compiled-PPD item in its printer-info ticket (unless
+// compiled is false), an orientation in its page-format ticket and copies and layout in its
+// print-settings ticket, and a job ticket over its print settings.
 class Session
 {
 public:
-    explicit Session(const std::string& ppdPath);
+    explicit Session(const std::string& ppdPath, bool compiled = true);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

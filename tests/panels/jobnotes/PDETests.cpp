@@ -1,0 +1,308 @@
+// The job-notes PDE object against the built bundle's resources: when the panel is left out, the
+// shared PPD list with one reference per instance, both directions of Sync, the summary, and a
+// failed commit tearing down pane rows, lists and model together.
+#include "JobNotesTestSupport.h"
+
+#include "JobNotesGlobals.h"
+#include "KorvoJobNotesPDE.h"
+#include "QalJobNote.h"
+#include "UI_EditControl.h"
+#include "UI_JobNotesBrowser.h"
+#include "UI_MessageBox.h"
+#include "UI_Panel.h"
+#include "UserAuthName.h"
+
+#include "PDE/PDEIdentity.h"
+#include "PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDUtils/QalPPDUtils.h"
+#include "PPDX/QalPPD.h"
+
+#include <Carbon/Carbon.h>
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+using namespace jobnotes_test;
+
+namespace {
+
+CFBundleRef JobNotesBundle()
+{
+    static CFBundleRef bundle = [] {
+        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(JOBNOTES_BUNDLE_DIR),
+            CFIndex(std::strlen(JOBNOTES_BUNDLE_DIR)), true);
+        CFBundleRef made = CFBundleCreate(kCFAllocatorDefault, url);
+        CFRelease(url);
+        return made;
+    }();
+    return bundle;
+}
+
+bool SharedListPublished()
+{
+    long value = 0;
+    return Gestalt(kSharedPPDSelector, &value) == noErr && value != 0;
+}
+
+std::string Text(CFStringRef string) { return CFStringToUTF8(string); }
+
+class PDETest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(JobNotesBundle(), nullptr);
+        toolbox::ResetToolbox();
+        platform::clock::UseVirtualTime(true);
+        Rect bounds{60, 40, 600, 640};
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &window), noErr);
+        Rect paneBounds{10, 10, 460, 535};
+        ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, kControlSupportsEmbedding, &userPane), noErr);
+        ShowWindow(window);
+    }
+    void TearDown() override
+    {
+        pde.reset();
+        other.reset();
+        EXPECT_FALSE(SharedListPublished());
+        EXPECT_EQ(gQalPPD, nullptr);
+        for (const std::string& path : jobTickets) unlink(path.c_str());
+        toolbox::ResetToolbox();
+        platform::clock::UseVirtualTime(false);
+    }
+    std::unique_ptr<KorvoJobNotesPDE> Make()
+    {
+        auto made = std::make_unique<KorvoJobNotesPDE>();
+        EXPECT_TRUE(made->Valid());
+        return made;
+    }
+    OSStatus Initialize(KorvoJobNotesPDE& object, Session& session)
+    {
+        PMPDEFlags flags = 99;
+        OSStatus status = object.Initialize(&flags, nullptr, userPane, session.session());
+        toolbox::RunUntilIdle();
+        return status;
+    }
+    CFStringRef PathKey()
+    {
+        static CFStringRef key = CreatePostscriptDataFileKey();
+        return key;
+    }
+    // The job-ticket path of the last commit (removed at the end), "" when none.
+    std::string JobTicketPath(Session& session)
+    {
+        CFStringRef path = nullptr;
+        PMTicketGetCFString(session.ticket(kPMPrintSettingsTicketKey), kPMTopLevel, kPMTopLevel, PathKey(), &path);
+        if (!path) return "";
+        jobTickets.push_back(Text(path));
+        return jobTickets.back();
+    }
+    void Summary(KorvoJobNotesPDE& object, std::vector<std::pair<std::string, std::string>>& lines)
+    {
+        CFArrayRef titles = nullptr, values = nullptr;
+        ASSERT_EQ(object.GetSummaryText(&titles, &values), noErr);
+        for (CFIndex i = 0; i < CFArrayGetCount(titles); ++i)
+            lines.emplace_back(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))),
+                               Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
+        CFRelease(titles);
+        CFRelease(values);
+    }
+
+    testsupport::TempDir dir;
+    ScopedSampleKeys keys;
+    WindowRef window = nullptr;
+    ControlRef userPane = nullptr;
+    std::unique_ptr<KorvoJobNotesPDE> pde, other;
+    std::vector<std::string> jobTickets;
+};
+
+} // namespace
+
+TEST_F(PDETest, SizeTitleOpenAndClose)
+{
+    pde = Make();
+    unsigned long width = 0, height = 0;
+    pde->PaneSize(width, height);
+    EXPECT_EQ(width, 525u);
+    EXPECT_EQ(height, 450u);
+    EXPECT_EQ(Text(pde->Title()), "Job Notes");
+    EXPECT_EQ(pde->Open(), noErr);
+    EXPECT_EQ(pde->Close(), noErr);
+}
+
+TEST_F(PDETest, ThePanelIsLeftOutWhereItHasNothingToShow)
+{
+    // No compiled PPD.
+    {
+        pde = Make();
+        Session session(FixturePath("JobNotes.ppd"), false);
+        EXPECT_EQ(Initialize(*pde, session), 1);
+    }
+    // A printer the bundle's list does not accept: the path item of an earlier commit goes.
+    {
+        pde = Make();
+        std::string foreign = FixtureReplacing(dir, "JobNotes.ppd", "KORVO.PPD", "OTHER.PPD");
+        Session session(foreign);
+        PMTicketSetCFString(session.ticket(kPMPrintSettingsTicketKey), GetBundleID(), PathKey(), CFSTR("/tmp/old"),
+                            false);
+        EXPECT_EQ(Initialize(*pde, session), 1);
+        CFStringRef path = nullptr;
+        EXPECT_EQ(PMTicketGetCFString(session.ticket(kPMPrintSettingsTicketKey), kPMTopLevel, kPMTopLevel, PathKey(),
+                                      &path),
+                  kPMKeyNotFound);
+    }
+    // An accepted PPD without job notes: left out, and its model leaves the shared list.
+    {
+        pde = Make();
+        std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+        std::string withoutNotes;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start + 1);
+            if (line.rfind("*%QalJobNote", 0) != 0) withoutNotes += line;
+            start = end + 1;
+        }
+        testsupport::WriteFile(dir.file("NoNotes.ppd"), withoutNotes);
+        Session session(dir.file("NoNotes.ppd"));
+        EXPECT_EQ(Initialize(*pde, session), 1);
+        EXPECT_FALSE(SharedListPublished());
+        EXPECT_EQ(gQalPPD, nullptr);
+        std::vector<std::pair<std::string, std::string>> lines;
+        CFArrayRef titles = nullptr, values = nullptr;
+        EXPECT_EQ(pde->GetSummaryText(&titles, &values), kPMInvalidPDEContext);
+        EXPECT_EQ(titles, nullptr);
+    }
+}
+
+TEST_F(PDETest, ASecondInstanceSharesTheModelAndItsSwitches)
+{
+    Session session(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    ASSERT_TRUE(SharedListPublished());
+    pde->Notes()->Note(1)->SetNotesOn(false);
+    other = Make();
+    ASSERT_EQ(Initialize(*other, session), noErr);
+    EXPECT_EQ(other->Model(), pde->Model());
+    EXPECT_FALSE(other->Notes()->Note(1)->NotesOn());
+    EXPECT_TRUE(other->Notes()->Note(0)->NotesOn());
+    pde.reset();
+    // The other instance's reference keeps the model listed.
+    EXPECT_TRUE(SharedListPublished());
+    EXPECT_EQ(other->Model()->GetControls() != nullptr, true);
+}
+
+TEST_F(PDETest, TheSummaryCutsLongTextsMasksSecretsAndLeavesOutNotesSwitchedOff)
+{
+    Session session(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    QalJobNoteList& notes = *pde->Notes();
+    notes.Note(1)->Note()->SetNotes("0123456789012345678901234567890X"); // 32 characters
+    notes.Note(3)->Note()->SetNotes("0123456789012345678901234567890");  // 31
+    notes.Note(5)->Note()->SetNotes("1");                                // Password|Resume
+    notes.Note(4)->SetNotesOn(false);
+    std::vector<std::pair<std::string, std::string>> lines;
+    Summary(*pde, lines);
+    const std::string bullets = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"
+                                "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"Account Number", "1234"},
+        {"Job Note 1", "0123456789012345678901234567890\xE2\x80\xA6"},
+        {"Job Note 2", bullets}, // Encrypt
+        {"Instructions", "0123456789012345678901234567890"},
+        {"Personal Password", bullets},
+        {"Department Password", bullets},
+        {"User Name", ""},
+        {"User Password", bullets},
+        {"Project Code", ""},
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(PDETest, CommitWritesTheJobTicketAndTheSavedModelWithoutSecrets)
+{
+    Session session(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    pde->Notes()->Note(1)->Note()->SetNotes("hello");
+    pde->Notes()->Note(5)->Note()->SetNotes("4321");
+    ASSERT_EQ(pde->Sync(session.session(), false), noErr);
+    std::string path = JobTicketPath(session);
+    ASSERT_FALSE(path.empty());
+    // The comment line, the begin line and the code each carry the note.
+    testsupport::CommandResult read = testsupport::RunPython(
+        "import plistlib\nentries=plistlib.load(open('" + path + "','rb'))\n"
+        "print([e for e in entries if isinstance(e,int)])\n"
+        "print(b''.join(e for e in entries if isinstance(e,bytes)).count(b'hello'))");
+    EXPECT_EQ(read.status, 0) << read.out;
+    EXPECT_EQ(read.out, "[504, 504, 81, 30, 81, 30, 81, 20, 20]\n3\n");
+    CFDataRef saved = nullptr;
+    ASSERT_EQ(PMTicketGetCFData(session.ticket(kPMPrintSettingsTicketKey), kPMTopLevel, kPMTopLevel, GetBundleID(),
+                                &saved),
+              noErr);
+    std::string bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(saved)), size_t(CFDataGetLength(saved)));
+    // The saved store is Base64 inside the property list: decode before looking for the texts.
+    testsupport::CommandResult store = testsupport::RunPython(
+        "import plistlib,sys\nd=plistlib.loads(sys.stdin.buffer.read())\n"
+        "print(b'hello' in d, b'4321' in d)",
+        bytes);
+    EXPECT_EQ(store.out, "True False\n");
+}
+
+TEST_F(PDETest, ReinitializingRestoresTheSavedModelAndRebuildsTheRows)
+{
+    Session session(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    pde->Notes()->Note(1)->Note()->SetNotes("kept");
+    pde->Notes()->Note(2)->SetNotesOn(false);
+    ASSERT_EQ(pde->Sync(session.session(), false), noErr);
+    JobTicketPath(session);
+    QalPPD* before = pde->Model();
+    ASSERT_EQ(pde->Sync(session.session(), true), noErr);
+    toolbox::RunUntilIdle();
+    EXPECT_NE(pde->Model(), nullptr);
+    EXPECT_NE(pde->Model(), before);
+    EXPECT_EQ(gQalPPD, pde->Model());
+    EXPECT_STREQ(pde->Notes()->Note(1)->Note()->GetNotes(), "kept");
+    EXPECT_FALSE(pde->Notes()->Note(2)->NotesOn());
+    EXPECT_TRUE(gUserAuthNameWasInited);
+    EXPECT_EQ(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.size(), 12u);
+    // The restored model is this instance's alone: the shared list let go of the first one.
+    EXPECT_FALSE(SharedListPublished());
+    gUserAuthNameWasInited = false;
+}
+
+TEST_F(PDETest, ACommitThatCantEncryptFailsAndTearsDownTheRows)
+{
+    gJobNotesKeys = JobNotesKeys();
+    Session session(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    gJobNotesKeys = JobNotesKeys(); // Initialize loaded the bundle's (none there): still none
+    pde->Notes()->Note(2)->Note()->SetNotes("secret plan");
+    toolbox::ClearRecords();
+    EXPECT_EQ(pde->Sync(session.session(), false), kJobNoteNotSentErr);
+    EXPECT_EQ(JobTicketPath(session), "");
+    EXPECT_EQ(std::string(pde->Pane()->Message()->Text()),
+              "Job Note 2 was not sent: it must be encrypted, and no encryption keys are installed for this printer.");
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    EXPECT_EQ(pde->Model(), nullptr);
+    EXPECT_EQ(pde->Notes(), nullptr);
+    EXPECT_EQ(gQalPPD, nullptr);
+    EXPECT_FALSE(SharedListPublished());
+    EXPECT_TRUE(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.empty());
+    // Without a model a commit writes nothing and succeeds; a reinitializing Sync brings it back.
+    EXPECT_EQ(pde->Sync(session.session(), false), noErr);
+    EXPECT_EQ(JobTicketPath(session), "");
+    EXPECT_EQ(pde->Sync(session.session(), true), noErr);
+    EXPECT_NE(pde->Notes(), nullptr);
+    EXPECT_EQ(pde->Sync(nullptr, false), -30879);
+}
