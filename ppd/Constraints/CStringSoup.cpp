@@ -5,9 +5,10 @@ SInt32 CStringSoup::Insert(const char* text)
     if (!text) return -1;
     const SInt32 found = Find(text);
     if (found >= 0) return found;
-    mStrings.push_back(new CString(text));
+    auto* copy = new CString(text);
+    mStrings.push_back(copy);
     const SInt32 index = SInt32(mStrings.size()) - 1;
-    mIndex.emplace(text, index);
+    mIndex.emplace(std::string_view(*copy, copy->Size()), index);
     return index;
 }
 

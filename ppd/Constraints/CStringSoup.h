@@ -4,7 +4,7 @@
 
 #include "CString.h"
 
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,5 +27,5 @@ public:
 
 private:
     std::vector<CString*> mStrings;
-    std::unordered_map<std::string, SInt32> mIndex; // text -> its position, so that interning stays fast
+    std::unordered_map<std::string_view, SInt32> mIndex; // views of the owned texts -> their positions
 };

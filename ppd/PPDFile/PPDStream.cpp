@@ -1,5 +1,8 @@
 #include "PPDFile/PPDStream.h"
 
+#include <algorithm>
+#include <cstring>
+
 PPDStream::PPDStream()
 {
     Initialize();
@@ -30,18 +33,6 @@ void PPDStream::Setup(const char* bytes, long length)
     mStatus = kGood;
 }
 
-bool PPDStream::GetChar(char& c)
-{
-    if (mCurrent >= mEnd) {
-        c = char(-1);
-        mStatus = kEndOfData;
-        return false;
-    }
-    c = *mCurrent++;
-    mStatus = kGood;
-    return true;
-}
-
 int PPDStream::PeekChar() const
 {
     if (mCurrent >= mEnd) return -1;
@@ -56,21 +47,25 @@ void PPDStream::SkipWhiteSpace()
 
 bool PPDStream::GetLine(char* line)
 {
-    long stored = 0;
-    bool ended = false;
-    char c;
-    while (stored < kMaxLineBytes && GetChar(c)) {
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        if (c == '\r') {
-            if (PeekChar() == '\n') ++mCurrent;
-            ended = true;
-            break;
-        }
-        line[stored++] = c;
+    // GetChar's rules, scanned with memchr: this reads every byte of the file.
+    const long window = std::min<long>(kMaxLineBytes, long(mEnd - mCurrent));
+    const char* end = window > 0 ? static_cast<const char*>(memchr(mCurrent, '\n', size_t(window))) : nullptr;
+    const long searched = end ? long(end - mCurrent) : window;
+    if (searched > 0)
+        if (const char* cr = static_cast<const char*>(memchr(mCurrent, '\r', size_t(searched)))) end = cr;
+    if (!end) {
+        if (window > 0) memcpy(line, mCurrent, size_t(window));
+        line[window > 0 ? window : 0] = 0;
+        mCurrent += window > 0 ? window : 0;
+        // A line of 255 bytes or more stops with its rest in the stream; otherwise the data ended.
+        mStatus = window == kMaxLineBytes ? kGood : kEndOfData;
+        return false;
     }
-    line[stored] = 0;
-    return ended;
+    const long length = long(end - mCurrent);
+    memcpy(line, mCurrent, size_t(length));
+    line[length] = 0;
+    mCurrent = end + 1;
+    if (*end == '\r' && mCurrent < mEnd && *mCurrent == '\n') ++mCurrent;
+    mStatus = kGood;
+    return true;
 }

@@ -26,7 +26,17 @@ public:
     void Setup(const char* bytes, long length);
 
     // The next byte; false at the end of the range, where c becomes 0xFF and the status kEndOfData.
-    bool GetChar(char& c);
+    bool GetChar(char& c)
+    {
+        if (mCurrent >= mEnd) {
+            c = char(-1);
+            mStatus = kEndOfData;
+            return false;
+        }
+        c = *mCurrent++;
+        mStatus = kGood;
+        return true;
+    }
     // The next byte (0 to 255) without advancing, or -1 at the end: a byte 0xFF stays a character.
     int PeekChar() const;
     void SkipWhiteSpace();

@@ -102,6 +102,10 @@ TextEncoding PPDX::GetStringTextEncoding() const
 bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, bool strip)
 {
     if (!token) return false;
+    // The delimiters as a table: this runs for every character the parser reads.
+    UInt64 delimiter[4] = {};
+    for (const char* d = delimiters; d && *d; ++d)
+        delimiter[static_cast<unsigned char>(*d) >> 6] |= UInt64(1) << (*d & 63);
     unsigned long count = 0;
     bool endedAtLineFeed = false;
     char c;
@@ -113,18 +117,22 @@ bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, boo
         if (c == '\r') {
             // A CR LF pair is stored up to the LF, which then ends the token.
             if (stream.PeekChar() != '\n') break;
-        } else if (delimiters && c != '\0' && strchr(delimiters, c)) {
+        } else if (delimiter[static_cast<unsigned char>(c) >> 6] & (UInt64(1) << (c & 63))) {
             break;
         }
         token[count++] = c;
         if (count == kTokenSize - 1) break;
     }
+    if (endedAtLineFeed && count > 0 && token[count - 1] == '\r') --count;
     token[count] = '\0';
-    if (endedAtLineFeed && count > 0 && token[count - 1] == '\r') token[--count] = '\0';
     if (count == 0) return false;
     if (strip) {
-        StripLeadingWhiteSpace(token);
-        StripTrailingWhiteSpace(token);
+        while (count > 0 && IsBlank(token[count - 1]))
+            token[--count] = '\0';
+        unsigned long skip = 0;
+        while (skip < count && IsBlank(token[skip]))
+            ++skip;
+        if (skip) memmove(token, token + skip, count - skip + 1);
     }
     return true;
 }
