@@ -152,6 +152,14 @@ private:
     // A "*%QalJobNote" line: in a group after a flags line (keyword given), or standalone.
     PPDXErrorObj* ParseJobNote(PPDStream& line, const char* keyword, FlagWords* flags, PPDXGroup* group);
     PPDXErrorObj* ParseOpenUIQal(const char* keyword);
+    // Reads the lines of an OpenUI block up to its closing keyword, calling onToken(line, token)
+    // for every ":" token other than that keyword and "*OrderDependency"; false when the file
+    // ends first.
+    template <class F> bool ReadBlock(F&& onToken);
+    // The option line whose first token is given: its option keyword and text, and the
+    // PostScript string from the rest of the line; false without an option keyword.
+    struct OptionLine;
+    bool ReadOptionLine(PPDStream& line, const char* token, OptionLine& option);
     // Places a new control in the group (a roll-down) or only in the model's controls.
     void SetupControl(PPDXGroup* group, PPDXControl* control, bool reportOrphan);
     // The group that a control block names, made from a pending group name when needed.

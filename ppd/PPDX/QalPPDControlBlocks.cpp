@@ -173,50 +173,66 @@ PPDXErrorObj* QalPPD::ParseOpenUI(PPDStream& line, const char* keyword, FlagWord
     return NewError(kPPDErrBadUIType, keyword, false);
 }
 
+struct QalPPD::OptionLine
+{
+    char option[kTokenSize];
+    char text[kTokenSize]; // "" without one
+    char code[kPostScriptSize];
+    SInt32 length;
+};
+
+template <class F> bool QalPPD::ReadBlock(F&& onToken)
+{
+    char lineText[kTokenSize];
+    while (ReadLine(lineText)) {
+        PPDStream line(lineText, long(strlen(lineText)));
+        char token[kTokenSize];
+        while (NextToken(line, token, ":", true)) {
+            if (IsCloseUI(token)) return true;
+            if (!Equal(token, "*OrderDependency")) onToken(line, static_cast<const char*>(token));
+        }
+    }
+    return false;
+}
+
+bool QalPPD::ReadOptionLine(PPDStream& line, const char* token, OptionLine& option)
+{
+    PPDStream optionLine(token, long(strlen(token)));
+    NextToken(optionLine, option.option, kKeywordDelimiters, true);
+    if (!NextToken(optionLine, option.option, "/:", true)) return false;
+    if (!NextToken(optionLine, option.text, ":", true)) option.text[0] = '\0';
+    // The code is read for any option, so that its lines are not taken as the block's.
+    option.length = GetPostscriptString(line, option.code, kPostScriptSize);
+    return true;
+}
+
 PPDXErrorObj* QalPPD::ParsePopupControl(const char* keyword, const char* text, FlagWords& flags, PPDXGroup* group,
                                         bool pickMany)
 {
     OwnedList<_PopupItem> items;
     std::unique_ptr<CString> defaultKeyword;
     int defaults = 0;
-    bool closed = false;
     const size_t keywordLength = strlen(keyword);
-    char lineText[kTokenSize];
-    while (!closed && ReadLine(lineText)) {
-        PPDStream line(lineText, long(strlen(lineText)));
-        char token[kTokenSize];
-        while (NextToken(line, token, ":", true)) {
-            if (IsCloseUI(token)) {
-                closed = true;
-                break;
-            }
-            if (Equal(token, "*OrderDependency")) continue;
-            if (Equal(token, "*Default")) {
-                char named[kTokenSize], option[kTokenSize];
-                if (!NextToken(line, named, "/:", true) || !Equal(named, keyword)) continue;
-                ++defaults;
-                if (NextToken(line, option, kWordDelimiters, true)) defaultKeyword.reset(new CString(option));
-            } else if (BeginsWith(token, "*Default")) {
-                char option[kTokenSize];
-                ++defaults;
-                if (NextToken(line, option, "/:", true)) defaultKeyword.reset(new CString(option));
-            } else if (strncmp(token, keyword, keywordLength) == 0) {
-                PPDStream optionLine(token, long(strlen(token)));
-                char optionKeyword[kTokenSize], optionText[kTokenSize];
-                NextToken(optionLine, optionKeyword, kKeywordDelimiters, true);
-                if (!NextToken(optionLine, optionKeyword, "/:", true)) continue;
-                const bool hasText = NextToken(optionLine, optionText, ":", true) && optionText[0];
-                char code[kPostScriptSize];
-                const SInt32 length = GetPostscriptString(line, code, kPostScriptSize);
-                auto* item = new _PopupItem;
-                item->mKeyword = new CString(optionKeyword);
-                item->mDisplayName = hasText ? CreateDisplayText(optionText) : nullptr;
-                item->mCode = CopyCode(code, length);
-                item->mCodeLength = item->mCode ? length : 0;
-                items.Add(item);
-            }
+    OptionLine option;
+    const bool closed = ReadBlock([&](PPDStream& line, const char* token) {
+        if (Equal(token, "*Default")) {
+            char named[kTokenSize], value[kTokenSize];
+            if (!NextToken(line, named, "/:", true) || !Equal(named, keyword)) return;
+            ++defaults;
+            if (NextToken(line, value, kWordDelimiters, true)) defaultKeyword.reset(new CString(value));
+        } else if (BeginsWith(token, "*Default")) {
+            char value[kTokenSize];
+            ++defaults;
+            if (NextToken(line, value, "/:", true)) defaultKeyword.reset(new CString(value));
+        } else if (strncmp(token, keyword, keywordLength) == 0 && ReadOptionLine(line, token, option)) {
+            auto* item = new _PopupItem;
+            item->mKeyword = new CString(option.option);
+            item->mDisplayName = option.text[0] ? CreateDisplayText(option.text) : nullptr;
+            item->mCode = CopyCode(option.code, option.length);
+            item->mCodeLength = item->mCode ? option.length : 0;
+            items.Add(item);
         }
-    }
+    });
     if (!closed || defaults > 1) return NewError(kPPDErrBadPopupBlock, keyword, true);
     if (!defaultKeyword) RecordError(NewError(kPPDErrNoDefault, keyword, false));
     if (!group && !ParseOrphans()) return NewError(kPPDErrNoGroup, keyword, false);
@@ -237,42 +253,26 @@ PPDXErrorObj* QalPPD::ParseBooleanControl(const char* keyword, const char* text,
                                           PPDXGroup* group)
 {
     BooleanOption trueOption, falseOption;
-    bool defaultSet = false, defaultTrue = false, badOption = false, closed = false;
+    bool defaultSet = false, defaultTrue = false, badOption = false;
     const size_t keywordLength = strlen(keyword);
-    char lineText[kTokenSize];
-    while (!closed && ReadLine(lineText)) {
-        PPDStream line(lineText, long(strlen(lineText)));
-        char token[kTokenSize];
-        while (NextToken(line, token, ":", true)) {
-            if (IsCloseUI(token)) {
-                closed = true;
-                break;
+    OptionLine option;
+    const bool closed = ReadBlock([&](PPDStream& line, const char* token) {
+        if (BeginsWith(token, "*Default")) {
+            char value[kTokenSize];
+            if (NextToken(line, value, "/:", true)) {
+                defaultSet = true;
+                if (Equal(value, "True")) defaultTrue = true;
             }
-            if (Equal(token, "*OrderDependency")) continue;
-            if (BeginsWith(token, "*Default")) {
-                char option[kTokenSize];
-                if (NextToken(line, option, "/:", true)) {
-                    defaultSet = true;
-                    if (Equal(option, "True")) defaultTrue = true;
-                }
-            } else if (strncmp(token, keyword, keywordLength) == 0) {
-                PPDStream optionLine(token, long(strlen(token)));
-                char option[kTokenSize], optionText[kTokenSize];
-                NextToken(optionLine, option, kKeywordDelimiters, true);
-                if (!NextToken(optionLine, option, "/:", true)) continue;
-                const bool hasText = NextToken(optionLine, optionText, ":", true);
-                // The code is read for any option, so that its lines are not taken as the block's.
-                char code[kPostScriptSize];
-                const SInt32 length = GetPostscriptString(line, code, kPostScriptSize);
-                if (Equal(option, "True"))
-                    trueOption.Set(hasText ? optionText : nullptr, code, length);
-                else if (Equal(option, "False"))
-                    falseOption.Set(hasText ? optionText : nullptr, code, length);
-                else
-                    badOption = true;
-            }
+        } else if (strncmp(token, keyword, keywordLength) == 0 && ReadOptionLine(line, token, option)) {
+            const char* optionText = option.text[0] ? option.text : nullptr;
+            if (Equal(option.option, "True"))
+                trueOption.Set(optionText, option.code, option.length);
+            else if (Equal(option.option, "False"))
+                falseOption.Set(optionText, option.code, option.length);
+            else
+                badOption = true;
         }
-    }
+    });
     if (!closed) return nullptr;
     if (badOption) return NewError(kPPDErrBadBooleanOption, keyword, false);
     if (!defaultSet) RecordError(NewError(kPPDErrNoDefault, keyword, false));
