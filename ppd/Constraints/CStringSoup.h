@@ -27,5 +27,16 @@ public:
 
 private:
     std::vector<CString*> mStrings;
-    std::unordered_map<std::string_view, SInt32> mIndex; // views of the owned texts -> their positions
+    // FNV-1a: the texts are short keywords and option names.
+    struct Hash
+    {
+        size_t operator()(std::string_view text) const
+        {
+            size_t hash = 14695981039346656037ull;
+            for (unsigned char c : text)
+                hash = (hash ^ c) * 1099511628211ull;
+            return hash;
+        }
+    };
+    std::unordered_map<std::string_view, SInt32, Hash> mIndex; // views of the owned texts -> their positions
 };

@@ -52,6 +52,9 @@ public:
     bool Bad() const { return mStatus == kBad; }
 
 protected:
+    // The tokenizer scans the range directly: it reads every character of the file.
+    friend class PPDX;
+
     const char* mStart;
     const char* mEnd;
     const char* mCurrent;

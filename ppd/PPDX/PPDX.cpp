@@ -106,23 +106,33 @@ bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, boo
     UInt64 delimiter[4] = {};
     for (const char* d = delimiters; d && *d; ++d)
         delimiter[static_cast<unsigned char>(*d) >> 6] |= UInt64(1) << (*d & 63);
+    // GetChar's rules, scanned directly.
     unsigned long count = 0;
     bool endedAtLineFeed = false;
-    char c;
-    while (stream.GetChar(c)) {
+    const char* p = stream.mCurrent;
+    const char* const end = stream.mEnd;
+    stream.mStatus = PPDStream::kGood;
+    // At most 255 bytes are stored; the end of the range stops the scan as well.
+    const char* const limit = end - p > long(kTokenSize - 1) ? p + (kTokenSize - 1) : end;
+    for (;;) {
+        if (p >= limit) {
+            if (p >= end) stream.mStatus = PPDStream::kEndOfData;
+            break;
+        }
+        const char c = *p++;
         if (c == '\n') {
             endedAtLineFeed = true;
             break;
         }
         if (c == '\r') {
             // A CR LF pair is stored up to the LF, which then ends the token.
-            if (stream.PeekChar() != '\n') break;
+            if (p >= end || *p != '\n') break;
         } else if (delimiter[static_cast<unsigned char>(c) >> 6] & (UInt64(1) << (c & 63))) {
             break;
         }
         token[count++] = c;
-        if (count == kTokenSize - 1) break;
     }
+    stream.mCurrent = p;
     if (endedAtLineFeed && count > 0 && token[count - 1] == '\r') --count;
     token[count] = '\0';
     if (count == 0) return false;
