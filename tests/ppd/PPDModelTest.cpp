@@ -91,6 +91,19 @@ TEST(SamplePPD, ParsesWithoutErrorAndHoldsEveryKind)
     EXPECT_STREQ(media->GetKeywordLocalName("Creme"), "Cr\x8Fme Paper"); // MacRoman e-grave
 }
 
+TEST(SamplePPD, ParsedFromAFileSpecification)
+{
+    FileURL url(SamplePath());
+    FSSpec spec;
+    URLToFSSpec(url, spec);
+    NameArray names({"KORVO.PPD"});
+    QalPPD ppd(spec, kParseAll, names);
+    EXPECT_TRUE(ppd.IsValidPrinterName());
+    EXPECT_TRUE(ppd.IsValidPPD());
+    EXPECT_TRUE(ErrorCodes(ppd).empty());
+    EXPECT_TRUE(ppd == *ParseFile(SamplePath()));
+}
+
 TEST(SamplePPD, EqualityIsTheSameFileAndName)
 {
     auto first = ParseFile(SamplePath());
