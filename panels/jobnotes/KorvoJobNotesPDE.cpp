@@ -1,5 +1,6 @@
 #include "KorvoJobNotesPDE.h"
 
+#include "AppText.h"
 #include "FieldMessage.h"
 #include "JobNotesGlobals.h"
 #include "NoteCipher.h"
@@ -60,9 +61,7 @@ CFStringRef CreateSummaryValue(const PPDXJobNote& note)
                                      0x2022, 0x2022, 0x2022, 0x2022, 0x2022};
         return CFStringCreateWithCharacters(kCFAllocatorDefault, bullets, 10);
     }
-    const char* text = note.GetNotes() ? note.GetNotes() : "";
-    CFStringRef whole = CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding());
-    if (!whole) return CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingASCII);
+    CFStringRef whole = CreateCFStringFromAppText(note.GetNotes() ? note.GetNotes() : "");
     if (CFStringGetLength(whole) <= kSummaryCharacters) return whole;
     CFMutableStringRef cut = CFStringCreateMutable(kCFAllocatorDefault, 0);
     CFStringRef start = CFStringCreateWithSubstring(kCFAllocatorDefault, whole, CFRangeMake(0, kSummaryCharacters));

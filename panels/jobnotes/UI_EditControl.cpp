@@ -1,37 +1,16 @@
 #include "UI_EditControl.h"
 
+#include "AppText.h"
 #include "JobNotesGlobals.h"
 #include "UserAuthName.h"
+#include "WindowPortScope.h"
 
-#include <vector>
 
 namespace {
 
 constexpr size_t kPasswordLimit = 255;
 constexpr int kMaskLength = 10;
 constexpr UniChar kBullet = 0x2022; // 0xA5 of Mac Roman
-
-// The string in the application text encoding, characters it can't hold as "?", at most limit
-// bytes.
-std::string AppText(CFStringRef text, size_t limit)
-{
-    if (!text) return {};
-    const CFIndex length = CFStringGetLength(text);
-    std::vector<UInt8> bytes(size_t(length) * 4 + 1);
-    CFIndex used = 0;
-    CFStringGetBytes(text, CFRangeMake(0, length), GetApplicationTextEncoding(), '?', false, bytes.data(),
-                     CFIndex(bytes.size()), &used);
-    std::string out(reinterpret_cast<const char*>(bytes.data()), size_t(used));
-    if (out.size() > limit) out.resize(limit);
-    return out;
-}
-
-CFStringRef CFText(const std::string& text)
-{
-    CFStringRef string = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
-                                                 CFIndex(text.size()), GetApplicationTextEncoding(), false);
-    return string ? string : CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingASCII);
-}
 
 void Replace(CFStringRef& slot, CFStringRef value)
 {
@@ -84,7 +63,7 @@ OSStatus UI_EditControl::Initialize(const Rect& bounds, CFStringRef text, bool v
         if (!initial || CFStringGetLength(initial) == 0) Replace(initial, CopyLoginUserName());
         gUserAuthNameWasInited = true;
     }
-    if (!initial) initial = CFText("");
+    if (!initial) initial = CreateCFStringFromAppText("");
 
     ControlFontStyleRec style = {};
     style.flags = kControlUseFontMask | kControlUseSizeMask;
@@ -102,8 +81,8 @@ OSStatus UI_EditControl::Initialize(const Rect& bounds, CFStringRef text, bool v
     SetControlID(mControl, &id);
     if (!mFontSet) setFontInfo(0, 13, 0);
     if (password) {
-        mPlainText = AppText(initial, kPasswordLimit);
-        Replace(mSavedText, CFText(mPlainText));
+        mPlainText = AppTextFromCFString(initial, kPasswordLimit);
+        Replace(mSavedText, CreateCFStringFromAppText(mPlainText));
         UniChar bullets[kMaskLength];
         for (UniChar& bullet : bullets) bullet = kBullet;
         Replace(mMask, CFStringCreateWithCharacters(kCFAllocatorDefault, bullets, kMaskLength));
@@ -121,18 +100,18 @@ void UI_EditControl::Activate(bool on)
     if (!mInited || on == mActive || (on && !mEnabled)) return;
     if (mPassword) {
         if (on) {
-            CFStringRef plain = CFText(mPlainText);
+            CFStringRef plain = CreateCFStringFromAppText(mPlainText);
             SetControlText(plain);
             CFRelease(plain);
         } else {
             CFStringRef typed = CopyControlText();
-            mPlainText = AppText(typed, kPasswordLimit);
+            mPlainText = AppTextFromCFString(typed, kPasswordLimit);
             if (typed) CFRelease(typed);
-            CFStringRef shown = mPlainText.empty() ? CFText("") : CFStringCreateCopy(kCFAllocatorDefault, mMask);
+            CFStringRef shown = mPlainText.empty() ? CreateCFStringFromAppText("") : CFStringCreateCopy(kCFAllocatorDefault, mMask);
             SetControlText(shown);
             CFRelease(shown);
         }
-        Replace(mSavedText, CFText(mPlainText));
+        Replace(mSavedText, CreateCFStringFromAppText(mPlainText));
     }
     if (on) {
         ActivateControl(mControl);
@@ -174,8 +153,10 @@ std::string UI_EditControl::getText() const
 {
     if (!mInited) return {};
     if (mPassword && !mActive) return mPlainText;
+    // Only a password's kept text is bounded here; a note's length is the key filter's and the
+    // leave check's business, so nothing is cut without a word.
     CFStringRef text = CopyControlText();
-    std::string bytes = AppText(text, kPasswordLimit);
+    std::string bytes = AppTextFromCFString(text, mPassword ? kPasswordLimit : std::string::npos);
     if (text) CFRelease(text);
     return bytes;
 }
@@ -193,12 +174,12 @@ long UI_EditControl::getGlyphCount() const
 void UI_EditControl::setText(const char* text)
 {
     if (!mInited) return;
-    CFStringRef string = CFText(text ? text : "");
+    CFStringRef string = CreateCFStringFromAppText(text ? text : "");
     if (mPassword && !mActive) {
-        mPlainText = AppText(string, kPasswordLimit);
-        Replace(mSavedText, CFText(mPlainText));
+        mPlainText = AppTextFromCFString(string, kPasswordLimit);
+        Replace(mSavedText, CreateCFStringFromAppText(mPlainText));
         CFRelease(string);
-        string = mPlainText.empty() ? CFText("") : CFStringCreateCopy(kCFAllocatorDefault, mMask);
+        string = mPlainText.empty() ? CreateCFStringFromAppText("") : CFStringCreateCopy(kCFAllocatorDefault, mMask);
     }
     SetControlText(string);
     CFRelease(string);
@@ -244,11 +225,8 @@ void UI_EditControl::erase()
     if (!mInited) return;
     Rect area = getBoundsRect();
     InsetRect(&area, -4, -4);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(mWindow);
+    WindowPortScope port(mWindow);
     EraseRect(&area);
-    SetPort(saved);
 }
 
 Rect UI_EditControl::getBoundsRect() const

@@ -39,8 +39,8 @@ public:
     bool IsActive() const { return mActive; }
     bool IsEnabled() const { return mEnabled; }
 
-    // The text in the application text encoding (characters it can't hold as "?"), at most 255
-    // bytes; a password field's kept text while it is inactive.
+    // The text in the application text encoding (characters it can't hold as "?"); a password
+    // field's (at most 255 bytes) is its kept text while it is inactive.
     std::string getText() const;
     long getTextLen() const { return long(getText().size()); }
     // Characters (UTF-16 units) of the text.

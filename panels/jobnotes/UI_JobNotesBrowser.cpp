@@ -1,10 +1,12 @@
 #include "UI_JobNotesBrowser.h"
 
+#include "AppText.h"
 #include "JobNoteFieldRules.h"
 #include "QalJobNote.h"
 #include "QalRange.h"
 #include "UI_EditControl.h"
 #include "UI_MessageBox.h"
+#include "WindowPortScope.h"
 
 #include "PPDObjects/Controls/PPDXJobNote.h"
 #include "PPDObjects/Controls/PPDXRangeControl.h"
@@ -21,21 +23,6 @@ constexpr UInt16 kCheckWidth = 26;
 
 // Keeps the table's own drawing from running again while it draws.
 bool sDrawing = false;
-
-// Draws in the window's port and puts the caller's port back.
-class PortOf
-{
-public:
-    explicit PortOf(WindowRef window)
-    {
-        GetPort(&mSaved);
-        SetPortWindowPort(window);
-    }
-    ~PortOf() { SetPort(mSaved); }
-
-private:
-    GrafPtr mSaved;
-};
 
 SInt16 Width(const std::string& text) { return TextWidth(text.data(), 0, SInt16(std::min<size_t>(text.size(), 255))); }
 
@@ -54,12 +41,6 @@ DataBrowserListViewColumnDesc Column(DataBrowserPropertyID property, DataBrowser
     return column;
 }
 
-CFStringRef CFAppText(const std::string& text)
-{
-    CFStringRef string = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
-                                                 CFIndex(text.size()), GetApplicationTextEncoding(), false);
-    return string ? string : CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingASCII);
-}
 
 std::string LookupFormat(const std::string& key) { return LocalizedFieldFormat(key); }
 
@@ -120,7 +101,7 @@ OSStatus UI_JobNotesBrowser::DefineDataBrowserCols()
 {
     SInt16 widest = 0, thirtyM = 0;
     {
-        PortOf port(mWindow);
+        WindowPortScope port(mWindow);
         thirtyM = Width(std::string(30, 'M'));
         for (unsigned short i = 0; mNotes && i < mNotes->Count(); ++i)
             widest = std::max(widest, Width(mNotes->Note(i)->getTitle()));
@@ -272,7 +253,7 @@ void UI_JobNotesBrowser::InitializeCellValue(UI_EditControl* field)
         password = note->Note()->IsPassword() || note->Note()->IsMember();
         prefill = note->Note()->Keyword() && std::strcmp(note->Note()->Keyword(), "*QvUserAuthName") == 0;
     }
-    CFStringRef text = CFAppText(TextOf(field));
+    CFStringRef text = CreateCFStringFromAppText(TextOf(field));
     OSStatus status = field->Initialize(bounds, text, true, true, password, prefill);
     CFRelease(text);
     if (status != noErr) return;
@@ -419,7 +400,7 @@ void UI_JobNotesBrowser::draw()
     if (!mBrowser || sDrawing) return;
     sDrawing = true;
     {
-        PortOf port(mWindow);
+        WindowPortScope port(mWindow);
         RgnHandle saved = NewRgn();
         GetClip(saved);
         Rect clip = mBounds;
@@ -657,7 +638,7 @@ OSStatus UI_JobNotesBrowser::BrowserClicked(EventRef event)
     UI_EditControl* field = nullptr;
     if (GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where) ==
         noErr) {
-        PortOf port(mWindow);
+        WindowPortScope port(mWindow);
         GlobalToLocal(&where);
         field = FieldAt(where);
     }

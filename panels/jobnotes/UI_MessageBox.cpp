@@ -1,26 +1,14 @@
 #include "UI_MessageBox.h"
 
+#include "AppText.h"
+#include "WindowPortScope.h"
+
 #include <cstring>
 
 namespace {
 
 const RGBColor kGrey = {0x9038, 0x9038, 0x9038};
 const RGBColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
-
-// Draws in the window's port and puts the caller's port back.
-class PortOf
-{
-public:
-    explicit PortOf(WindowRef window)
-    {
-        GetPort(&mSaved);
-        SetPortWindowPort(window);
-    }
-    ~PortOf() { SetPort(mSaved); }
-
-private:
-    GrafPtr mSaved;
-};
 
 } // namespace
 
@@ -55,7 +43,7 @@ UI_MessageBox::~UI_MessageBox()
 void UI_MessageBox::draw()
 {
     if (!mControl) return;
-    PortOf port(mWindow);
+    WindowPortScope port(mWindow);
     if (mType == kPlainFrame) {
         RGBForeColor(&kGrey);
         FrameRect(&mBounds);
@@ -90,7 +78,7 @@ void UI_MessageBox::post(const char* text)
         ShowTitle();
     }
     {
-        PortOf port(mWindow);
+        WindowPortScope port(mWindow);
         EraseRect(&mTextRect);
     }
     draw();
@@ -101,14 +89,14 @@ void UI_MessageBox::clear()
     if (!mControl) return;
     std::memset(mText.data(), 0, mText.size());
     ShowTitle();
-    PortOf port(mWindow);
+    WindowPortScope port(mWindow);
     EraseRect(&mTextRect);
 }
 
 // The placard's title carries the text too, so that a dump of the pane shows the message.
 void UI_MessageBox::ShowTitle()
 {
-    CFStringRef title = CFStringCreateWithCString(kCFAllocatorDefault, Text(), GetApplicationTextEncoding());
-    SetControlTitleWithCFString(mControl, title ? title : CFSTR(""));
-    if (title) CFRelease(title);
+    CFStringRef title = CreateCFStringFromAppText(Text());
+    SetControlTitleWithCFString(mControl, title);
+    CFRelease(title);
 }

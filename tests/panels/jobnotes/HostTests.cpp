@@ -121,17 +121,10 @@ TEST_F(JobNotesHostTest, DemoScenarioSendsNotesTheEncryptedNoteAndTheToken)
 
     // The token carries the user name (its "/:" doubled) and the password.
     std::string token = Between(out, "30: %%QalUATag: ", "\n");
-    char *user = nullptr, *password = nullptr, *domain = nullptr;
-    UAL_DomainType type = 0;
-    unsigned char clientId[kUALClientIdSize];
-    ASSERT_EQ(UAL_UnpackAndDecrypt(token.c_str(), keys.TokenTransportKey(), &user, &password, &domain, &type, clientId),
-              0)
-        << out;
-    EXPECT_STREQ(user, "corp//:pat");
-    EXPECT_STREQ(password, "s3cret");
-    free(user);
-    free(password);
-    free(domain);
+    Credentials sent;
+    ASSERT_TRUE(UnpackToken(token, keys, sent)) << out;
+    EXPECT_EQ(sent.user, "corp//:pat");
+    EXPECT_EQ(sent.password, "s3cret");
 
     // The pane showed the refused priority; the summary masks the secrets.
     CommandResult pane = Python(R"(

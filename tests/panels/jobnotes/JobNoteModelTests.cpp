@@ -44,6 +44,24 @@ class JobNoteOutputTest : public ::testing::Test
 {
 protected:
     void TearDown() override { gUserAuthNameWasInited = false; }
+    // The fixture with the two user-authentication options (null leaves one out), and from
+    // replaced by to.
+    std::string AuthPPD(const char* ldap, const char* copier, const std::string& from = "", const std::string& to = "")
+    {
+        std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+        if (!from.empty()) text.replace(text.find(from), from.size(), to);
+        if (ldap) text.insert(text.rfind("*% End"), std::string("*%QalSpecialOption *QalAuthenticateWithLDAP: ") + ldap + "\n");
+        if (copier) text.insert(text.rfind("*% End"), std::string("*%QalSpecialOption *CopierUserAuth: ") + copier + "\n");
+        testsupport::WriteFile(dir.file("Auth.ppd"), text);
+        return dir.file("Auth.ppd");
+    }
+    // The notes' output into a new session's job ticket; the answer must be 0.
+    Entries Commit(Model& model, const std::string& path)
+    {
+        Session session(path);
+        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+        return EntriesOf(session.jobTicket());
+    }
     testsupport::TempDir dir;
     ScopedSampleKeys keys;
 };
@@ -296,9 +314,7 @@ TEST_F(JobNoteOutputTest, SpecialNotesWriteTheirCommentLines)
         ASSERT_TRUE(model.ok());
         model.Quiet();
         model.Set(c.keyword, c.text);
-        Session session(FixturePath("JobNotes.ppd"));
-        ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr) << c.keyword;
-        Entries entries = EntriesOf(session.jobTicket());
+        Entries entries = Commit(model, FixturePath("JobNotes.ppd"));
         EXPECT_EQ(Join(AtSite(entries, 30)), c.line) << c.keyword;
         // Its PostScript goes with it, except for an empty special note.
         EXPECT_EQ(AtSite(entries, 81).size(), *c.text ? 1u : 0u) << c.keyword;
@@ -314,9 +330,7 @@ TEST_F(JobNoteOutputTest, ANoteSwitchedOffWritesNothing)
     model.Set("*AccountNumber", "77");
     model.Find("*Notes1")->SetNotesOn(false);
     model.Find("*AccountNumber")->SetNotesOn(false);
-    Session session(FixturePath("JobNotes.ppd"));
-    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
-    Entries entries = EntriesOf(session.jobTicket());
+    Entries entries = Commit(model, FixturePath("JobNotes.ppd"));
     EXPECT_TRUE(AtSite(entries, 30).empty());
     EXPECT_TRUE(AtSite(entries, 81).empty());
 }
@@ -328,15 +342,14 @@ TEST_F(JobNoteOutputTest, NotePostScriptCarriesTheTextAndEncryptedNotesOnlyTheir
     model.Quiet();
     model.Set("*Notes1", "a (b)");
     model.Set("*Notes2", "secret plan");
-    Session session(FixturePath("JobNotes.ppd"));
-    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
-    std::vector<std::string> code = AtSite(EntriesOf(session.jobTicket()), 81);
+    Entries entries = Commit(model, FixturePath("JobNotes.ppd"));
+    std::vector<std::string> code = AtSite(entries, 81);
     ASSERT_EQ(code.size(), 2u);
     EXPECT_EQ(code[0], "%%BeginFeature: *Notes1 a (b)\n/QalNote1 (a \\(b\\)) def\n%%EndFeature\n");
     char cipher[kNoteCipherFieldSize];
     ASSERT_TRUE(model.Find("*Notes2")->encryptNote("secret plan", cipher));
     EXPECT_EQ(code[1], std::string("%%BeginFeature: *Notes2 ") + cipher + "\n%%EmptyOption\n\n%%EndFeature\n");
-    EXPECT_FALSE(Contains(EntriesOf(session.jobTicket()), "secret"));
+    EXPECT_FALSE(Contains(entries, "secret"));
     // The note keeps its plain text.
     EXPECT_STREQ(model.Find("*Notes2")->Note()->GetNotes(), "secret plan");
 }
@@ -371,11 +384,10 @@ TEST_F(JobNoteOutputTest, TheSpecialOptionsPickCipherAndKey)
     ASSERT_TRUE(model.ok());
     model.ClearAll();
     model.Set("*Notes2", "aes note");
-    Session session(path);
-    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    Entries entries = Commit(model, path);
     char cipher[kNoteCipherFieldSize];
     ASSERT_EQ(EncryptNoteText("aes note", 24, NoteCipherKind::AES, gJobNotesKeys, cipher), NoteCipherResult::Encrypted);
-    EXPECT_EQ(Join(AtSite(EntriesOf(session.jobTicket()), 30)), std::string("%%QalCustom2: ") + cipher + "\n");
+    EXPECT_EQ(Join(AtSite(entries, 30)), std::string("%%QalCustom2: ") + cipher + "\n");
     EXPECT_EQ(std::strlen(cipher), 32u);
 }
 
@@ -395,18 +407,13 @@ TEST_F(JobNoteOutputTest, LDAPAndCopierAuthenticationDecideTokenAndPostScript)
     const char* values[] = {nullptr, "True", "False"};
     for (const char* ldap : values)
         for (const char* copier : values) {
-            std::string lines;
-            if (ldap) lines += std::string("*%QalSpecialOption *QalAuthenticateWithLDAP: ") + ldap + "\n";
-            if (copier) lines += std::string("*%QalSpecialOption *CopierUserAuth: ") + copier + "\n";
-            std::string path = FixtureWith(dir, "JobNotes.ppd", lines);
+            std::string path = AuthPPD(ldap, copier);
             Model model(path);
             ASSERT_TRUE(model.ok());
             model.ClearAll();
             model.Set("*QvUserAuthName", "pat");
             model.Set("*QvUserAuthPwd", "pw");
-            Session session(path);
-            ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
-            Entries entries = EntriesOf(session.jobTicket());
+            Entries entries = Commit(model, path);
             const bool ldapOn = ldap && std::strcmp(ldap, "True") == 0;
             const bool copierOn = copier && std::strcmp(copier, "True") == 0;
             AuthOutcome expected{ldapOn, !ldapOn || copierOn, ldapOn && copierOn};
@@ -424,43 +431,30 @@ TEST_F(JobNoteOutputTest, LDAPAndCopierAuthenticationDecideTokenAndPostScript)
 
 TEST_F(JobNoteOutputTest, TheTokenCarriesTheRewrittenUserNameAndThePassword)
 {
-    std::string path = FixtureWith(dir, "JobNotes.ppd",
-                                   "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
-                                   "*%QalSpecialOption *CopierUserAuth: True\n");
+    std::string path = AuthPPD("True", "True");
     Model model(path);
     ASSERT_TRUE(model.ok());
     model.ClearAll();
     model.Set("*QvUserAuthName", "corp/:pat");
     model.Set("*QvUserAuthPwd", "s3cret");
-    Session session(path);
-    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
-    std::vector<std::string> comments = AtSite(EntriesOf(session.jobTicket()), 30);
+    std::vector<std::string> comments = AtSite(Commit(model, path), 30);
     ASSERT_EQ(comments.size(), 1u);
     const std::string prefix = "%%QalUATag: ";
     ASSERT_EQ(comments[0].rfind(prefix, 0), 0u);
     std::string token = comments[0].substr(prefix.size(), comments[0].size() - prefix.size() - 1);
-    char *user = nullptr, *password = nullptr, *domain = nullptr;
-    UAL_DomainType type = 0;
-    unsigned char clientId[kUALClientIdSize];
-    ASSERT_EQ(UAL_UnpackAndDecrypt(token.c_str(), gJobNotesKeys.TokenTransportKey(), &user, &password, &domain,
-                                   &type, clientId),
-              0);
-    EXPECT_STREQ(user, "corp//:pat");
-    EXPECT_STREQ(password, "s3cret");
-    EXPECT_STREQ(domain, "");
-    EXPECT_EQ(type, kUALPanelDomainType);
-    free(user);
-    free(password);
-    free(domain);
+    Credentials sent;
+    ASSERT_TRUE(UnpackToken(token, gJobNotesKeys, sent));
+    EXPECT_EQ(sent.user, "corp//:pat");
+    EXPECT_EQ(sent.password, "s3cret");
+    EXPECT_EQ(sent.domain, "");
+    EXPECT_EQ(sent.type, kUALPanelDomainType);
     // The user-name note keeps its rewritten text.
     EXPECT_STREQ(model.Find("*QvUserAuthName")->Note()->GetNotes(), "corp//:pat");
 }
 
 TEST_F(JobNoteOutputTest, AnEmptyUserNameIsTheLoginNameOnlyAfterAFreshParse)
 {
-    std::string path = FixtureWith(dir, "JobNotes.ppd",
-                                   "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
-                                   "*%QalSpecialOption *CopierUserAuth: True\n");
+    std::string path = AuthPPD("True", "True");
     CFStringRef login = CSCopyUserName(false);
     const std::string loginName = CFStringToUTF8(login);
     if (login) CFRelease(login);
@@ -472,62 +466,43 @@ TEST_F(JobNoteOutputTest, AnEmptyUserNameIsTheLoginNameOnlyAfterAFreshParse)
         model.Find("*QvUserAuthName")->SetNotesOn(true);
         model.Find("*QvUserAuthPwd")->SetNotesOn(true);
         model.Set("*QvUserAuthPwd", "pw");
-        Session session(path);
-        ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+        std::vector<std::string> comments = AtSite(Commit(model, path), 30);
         EXPECT_FALSE(gUserAuthNameWasInited);
-        std::vector<std::string> comments = AtSite(EntriesOf(session.jobTicket()), 30);
         ASSERT_EQ(comments.size(), 1u);
         std::string token = comments[0].substr(12, comments[0].size() - 13);
-        char *user = nullptr, *password = nullptr, *domain = nullptr;
-        UAL_DomainType type = 0;
-        unsigned char clientId[kUALClientIdSize];
-        ASSERT_EQ(UAL_UnpackAndDecrypt(token.c_str(), gJobNotesKeys.TokenTransportKey(), &user, &password,
-                                       &domain, &type, clientId),
-                  0);
+        Credentials sent;
+        ASSERT_TRUE(UnpackToken(token, gJobNotesKeys, sent));
         // An empty user name packs an empty password too.
-        EXPECT_EQ(std::string(user), fresh ? loginName : "");
-        EXPECT_EQ(std::string(password), fresh && !loginName.empty() ? "pw" : "");
-        free(user);
-        free(password);
-        free(domain);
+        EXPECT_EQ(sent.user, fresh ? loginName : "");
+        EXPECT_EQ(sent.password, fresh && !loginName.empty() ? "pw" : "");
     }
 }
 
 TEST_F(JobNoteOutputTest, WithoutKeysTheTokenLineIsTheTagAlone)
 {
     gJobNotesKeys = JobNotesKeys();
-    std::string path = FixtureWith(dir, "JobNotes.ppd",
-                                   "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
-                                   "*%QalSpecialOption *CopierUserAuth: False\n");
+    std::string path = AuthPPD("True", "False");
     Model model(path);
     ASSERT_TRUE(model.ok());
     model.ClearAll();
     model.Set("*QvUserAuthName", "pat");
     model.Set("*QvUserAuthPwd", "pw");
-    Session session(path);
-    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
-    Entries entries = EntriesOf(session.jobTicket());
+    Entries entries = Commit(model, path);
     EXPECT_EQ(AtSite(entries, 30), (std::vector<std::string>{"%%QalUATag: \n"}));
     EXPECT_FALSE(Contains(entries, "pw"));
 }
 
 TEST_F(JobNoteOutputTest, APasswordNoteBeforeTheUserNameNoteNeverWritesAToken)
 {
-    std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+    const std::string name = "*%QalJobNote *QvUserAuthName/User Name: 64\n";
     const std::string password = "*%QalJobNote *QvUserAuthPwd/User Password: 32|Password\n";
-    text.erase(text.find(password), password.size());
-    text.insert(text.find("*%QalJobNote *QvUserAuthName"), password);
-    text.insert(text.rfind("*% End"), "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
-                                      "*%QalSpecialOption *CopierUserAuth: True\n");
-    testsupport::WriteFile(dir.file("PasswordFirst.ppd"), text);
-    Model model(dir.file("PasswordFirst.ppd"));
+    std::string path = AuthPPD("True", "True", name + password, password + name);
+    Model model(path);
     ASSERT_TRUE(model.ok());
     model.ClearAll();
     model.Set("*QvUserAuthName", "pat");
     model.Set("*QvUserAuthPwd", "pw");
-    Session session(dir.file("PasswordFirst.ppd"));
-    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
-    Entries entries = EntriesOf(session.jobTicket());
+    Entries entries = Commit(model, path);
     EXPECT_TRUE(AtSite(entries, 30).empty());
     EXPECT_FALSE(Contains(entries, "*QvUserAuthPwd"));
     EXPECT_TRUE(Contains(entries, "%%BeginFeature: *QvUserAuthName pat"));
@@ -535,21 +510,15 @@ TEST_F(JobNoteOutputTest, APasswordNoteBeforeTheUserNameNoteNeverWritesAToken)
 
 TEST_F(JobNoteOutputTest, AnEncryptedUserNameNoteWritesItsCiphertextAndNoToken)
 {
-    FixtureReplacing(dir, "JobNotes.ppd", "*QvUserAuthName/User Name: 64", "*QvUserAuthName/User Name: 64|Encrypt");
-    std::string text = testsupport::ReadFile(dir.file("Variant.ppd"));
-    text.insert(text.rfind("*% End"), "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
-                                      "*%QalSpecialOption *CopierUserAuth: True\n");
-    testsupport::WriteFile(dir.file("Variant.ppd"), text);
-    Model model(dir.file("Variant.ppd"));
+    std::string path = AuthPPD("True", "True", "*QvUserAuthName/User Name: 64", "*QvUserAuthName/User Name: 64|Encrypt");
+    Model model(path);
     ASSERT_TRUE(model.ok());
     model.ClearAll();
     model.Set("*QvUserAuthName", "pat");
     model.Set("*QvUserAuthPwd", "pw");
-    Session session(dir.file("Variant.ppd"));
-    ASSERT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    Entries entries = Commit(model, path);
     char cipher[kNoteCipherFieldSize];
     ASSERT_TRUE(model.Find("*QvUserAuthName")->encryptNote("pat", cipher));
-    Entries entries = EntriesOf(session.jobTicket());
     EXPECT_EQ(AtSite(entries, 30), (std::vector<std::string>{std::string(cipher) + "\n"}));
     EXPECT_TRUE(Contains(entries, std::string("%%BeginFeature: *QvUserAuthName ") + cipher));
     EXPECT_FALSE(Contains(entries, "*QvUserAuthPwd"));

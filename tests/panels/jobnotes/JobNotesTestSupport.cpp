@@ -1,6 +1,8 @@
 #include "JobNotesTestSupport.h"
 
 #include "JobNotesGlobals.h"
+#include "JobNotesKeys.h"
+#include "PPDXUserAuthLib.h"
 #include "QalJobNote.h"
 #include "QalJobTicket.h"
 #include "QalRange.h"
@@ -9,6 +11,10 @@
 
 #include "PPDX/QalPPD.h"
 
+#include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace jobnotes_test {
@@ -158,6 +164,37 @@ void Session::Remove(CFStringRef dataKey, const char* key)
     CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8);
     PMTicketReleaseItem(ticket(dataKey), cfKey);
     CFRelease(cfKey);
+}
+
+bool UnpackToken(const std::string& token, const JobNotesKeys& keys, Credentials& credentials)
+{
+    char *user = nullptr, *password = nullptr, *domain = nullptr;
+    UAL_DomainType type = 0;
+    unsigned char clientId[kUALClientIdSize];
+    if (UAL_UnpackAndDecrypt(token.c_str(), keys.TokenTransportKey(), &user, &password, &domain, &type, clientId) != 0)
+        return false;
+    credentials = Credentials{user, password, domain, type};
+    free(user);
+    free(password);
+    free(domain);
+    return true;
+}
+
+ToolboxDialog::ToolboxDialog()
+{
+    toolbox::ResetToolbox();
+    platform::clock::UseVirtualTime(true);
+    Rect bounds{60, 40, 600, 640};
+    CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &window);
+    Rect paneBounds{10, 10, 460, 535};
+    CreateUserPaneControl(window, &paneBounds, kControlSupportsEmbedding, &pane);
+    ShowWindow(window);
+}
+
+ToolboxDialog::~ToolboxDialog()
+{
+    toolbox::ResetToolbox();
+    platform::clock::UseVirtualTime(false);
 }
 
 Entries EntriesOf(QalJobTicket& jobTicket)

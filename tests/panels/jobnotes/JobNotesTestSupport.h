@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include <Carbon/Carbon.h>
 #include <PrintCore/PrintCore.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class JobNotesKeys;
 class QalPPD;
 class QalJobNote;
 class QalJobNoteList;
@@ -88,6 +90,31 @@ private:
     PMPrintSession mSession = nullptr;
     std::unique_ptr<PrintSettingsTicket> mSettings;
     std::unique_ptr<QalJobTicket> mJobTicket;
+};
+
+// What a user-authentication token carries, read back with the keys.
+struct Credentials
+{
+    std::string user;
+    std::string password;
+    std::string domain;
+    UInt32 type = 0;
+};
+// False when the token does not unpack.
+bool UnpackToken(const std::string& token, const JobNotesKeys& keys, Credentials& credentials);
+
+// The print dialog as the pane sees it, on a fresh toolbox in virtual time for the object's life:
+// a visible window with a 525 x 450 user pane.
+class ToolboxDialog
+{
+public:
+    ToolboxDialog();
+    ~ToolboxDialog();
+    ToolboxDialog(const ToolboxDialog&) = delete;
+    ToolboxDialog& operator=(const ToolboxDialog&) = delete;
+
+    WindowRef window = nullptr;
+    ControlRef pane = nullptr;
 };
 
 // The job ticket's entries as (site, bytes).

@@ -20,7 +20,6 @@
 #include <Carbon/Carbon.h>
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
-#include <Platform/Clock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,13 +57,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(JobNotesBundle(), nullptr);
-        toolbox::ResetToolbox();
-        platform::clock::UseVirtualTime(true);
-        Rect bounds{60, 40, 600, 640};
-        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &window), noErr);
-        Rect paneBounds{10, 10, 460, 535};
-        ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, kControlSupportsEmbedding, &userPane), noErr);
-        ShowWindow(window);
+        dialog.emplace();
+        window = dialog->window;
+        userPane = dialog->pane;
     }
     void TearDown() override
     {
@@ -73,8 +68,7 @@ protected:
         EXPECT_FALSE(SharedListPublished());
         EXPECT_EQ(gQalPPD, nullptr);
         for (const std::string& path : jobTickets) unlink(path.c_str());
-        toolbox::ResetToolbox();
-        platform::clock::UseVirtualTime(false);
+        dialog.reset();
     }
     std::unique_ptr<KorvoJobNotesPDE> Make()
     {
@@ -116,6 +110,7 @@ protected:
 
     testsupport::TempDir dir;
     ScopedSampleKeys keys;
+    std::optional<ToolboxDialog> dialog;
     WindowRef window = nullptr;
     ControlRef userPane = nullptr;
     std::unique_ptr<KorvoJobNotesPDE> pde, other;

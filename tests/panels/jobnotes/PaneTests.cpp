@@ -18,8 +18,9 @@
 #include <Carbon/Carbon.h>
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
-#include <Platform/Clock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace jobnotes_test;
 
@@ -47,23 +48,18 @@ class PaneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        toolbox::ResetToolbox();
-        platform::clock::UseVirtualTime(true);
-        Rect bounds{60, 40, 600, 640};
-        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &window), noErr);
-        Rect paneBounds{10, 10, 460, 535};
-        ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, kControlSupportsEmbedding, &userPane), noErr);
+        dialog.emplace();
+        window = dialog->window;
+        userPane = dialog->pane;
         Rect buttonBounds{500, 400, 520, 480};
         CreatePushButtonControl(window, &buttonBounds, CFSTR("Print"), &print);
         SetControlCommandID(print, kHICommandOK);
-        ShowWindow(window);
     }
     void TearDown() override
     {
         pane.reset();
         model.reset();
-        toolbox::ResetToolbox();
-        platform::clock::UseVirtualTime(false);
+        dialog.reset();
         gUserAuthNameWasInited = false;
     }
     void Build(const std::string& path = FixturePath("JobNotes.ppd"), bool fresh = true)
@@ -99,6 +95,7 @@ protected:
     }
     std::string Message() { return pane->Message()->Text(); }
 
+    std::optional<ToolboxDialog> dialog;
     WindowRef window = nullptr;
     ControlRef userPane = nullptr;
     ControlRef print = nullptr;
