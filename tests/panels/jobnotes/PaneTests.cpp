@@ -177,6 +177,7 @@ TEST_F(PaneTest, TypedTextReachesTheModelAtCommit)
 
 TEST_F(PaneTest, TheKeyFilterRefusesKeysByTheNotesFlags)
 {
+    const std::string kLongNote(120, 'x');
     Build();
     const struct
     {
@@ -190,6 +191,8 @@ TEST_F(PaneTest, TheKeyFilterRefusesKeysByTheNotesFlags)
         {kProject, "ab-", "ab", "KeyNotValid"},
         {kNote1, "any text, 1-2!", "any text, 1-2!", ""},
         {kCopyLimit, "5-", "5", "NumbersOnly"},
+        // An Encrypt note takes no more than DES can carry in the field's 255 digits.
+        {kNote2, kLongNote.c_str(), kLongNote.c_str() + 1, "LimitChars"},
     };
     for (const auto& c : cases) {
         toolbox::ClearRecords();
