@@ -1,0 +1,373 @@
+#include "UI_RangeControl.h"
+
+#include "ControlUtils.h"
+#include "CustomCarbonEvent.h"
+#include "NumericField.h"
+#include "PPDObjects/Controls/PPDXRangeControl.h"
+
+#include <Platform/CFRef.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+
+using platform::CFRef;
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+// The arrows' step in inches.
+constexpr double kInchStep = 0.1;
+
+// On the edit field and the arrows.
+const EventTypeSpec kControlEvents[] = {
+    {kEventClassControl, kEventControlSetFocusPart},
+    {kEventClassCommand, kEventCommandProcess},
+};
+// On the window.
+const EventTypeSpec kWindowEvents[] = {
+    {kEventClassControl, kEventControlHit},
+    {kEventClassControl, kEventControlClick},
+};
+
+ControlRef FindControl(WindowRef window, OSType signature, unsigned long id)
+{
+    ControlID controlID{signature, SInt32(id)};
+    ControlRef control = nullptr;
+    return GetControlByID(window, &controlID, &control) == noErr ? control : nullptr;
+}
+
+// The whole part of a value, held within 32 bits (a range value, an arrows value).
+SInt32 WholeNumber(double value)
+{
+    if (std::isnan(value)) return 0;
+    return SInt32(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+}  // namespace
+
+UI_RangeControl::UI_RangeControl(WindowRef window, unsigned long id, PPDXRangeControl* range, CFStringRef text,
+                                 ConversionUnitType unit)
+    : mKeyTyped(false),
+      mEdited(false),
+      mHandlerUPP(NewEventHandlerUPP(EventHandler)),
+      mActionUPP(NewControlActionUPP(ArrowAction)),
+      mKeyFilterUPP(NewControlKeyFilterUPP(KeyFilter)),
+      mEditHandler(nullptr),
+      mArrowsHandler(nullptr),
+      mWindowHandler(nullptr),
+      mTitle(FindControl(window, kRowTitleSignature, id)),
+      mEdit(FindControl(window, kRowEditSignature, id)),
+      mArrows(FindControl(window, kRowArrowsSignature, id)),
+      mWindow(window),
+      mValid(false),
+      mInstalled(false),
+      mRange(range),
+      mBaseUnit(unit),
+      mDisplayUnit(unit),
+      mUnconvertedUnit(unit)
+{
+    if (mTitle && mEdit && mArrows) mValid = InitializeRange(text);
+}
+
+UI_RangeControl::~UI_RangeControl()
+{
+    RemoveHandlers();
+    DisposeEventHandlerUPP(mHandlerUPP);
+    DisposeControlActionUPP(mActionUPP);
+    DisposeControlKeyFilterUPP(mKeyFilterUPP);
+}
+
+bool UI_RangeControl::InitializeRange(CFStringRef text)
+{
+    if (!mRange || !mTitle || !mEdit || !mArrows) return false;
+    CFMutableStringRef title = CFStringCreateMutable(kCFAllocatorDefault, 0);
+    if (CFStringRef name = mRange->CFStringUserName()) CFStringAppend(title, name);
+    CFStringAppend(title, CFSTR(": "));
+    ControlUtils::SetControlTitle(mTitle, title);
+    CFRelease(title);
+    // The window description keeps the rows hidden until a range control is bound to them.
+    for (ControlRef control : {mTitle, mEdit, mArrows}) SetControlVisibility(control, true, false);
+    SetControlReference(mEdit, SRefCon(this));
+    SetControlReference(mArrows, SRefCon(this));
+    SetArrowLimits();
+    SetTextDoubleValue(text ? CFStringGetDoubleValue(text)
+                            : ConvertLength(mRange->GetValue(), LengthUnitOf(mBaseUnit), LengthUnitOf(mDisplayUnit)));
+    if (!mInstalled) mInstalled = InstallHandlers();
+    return mInstalled;
+}
+
+bool UI_RangeControl::InstallHandlers()
+{
+    SetControlAction(mArrows, mActionUPP);
+    return SetControlData(mEdit, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(mKeyFilterUPP),
+                          &mKeyFilterUPP) == noErr &&
+           InstallControlEventHandler(mEdit, mHandlerUPP, std::size(kControlEvents), kControlEvents, this,
+                                      &mEditHandler) == noErr &&
+           InstallControlEventHandler(mArrows, mHandlerUPP, std::size(kControlEvents), kControlEvents, this,
+                                      &mArrowsHandler) == noErr &&
+           InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kWindowEvents), kWindowEvents, this,
+                                     &mWindowHandler) == noErr;
+}
+
+void UI_RangeControl::RemoveHandlers()
+{
+    for (EventHandlerRef* handler : {&mEditHandler, &mArrowsHandler, &mWindowHandler}) {
+        if (*handler) RemoveEventHandler(*handler);
+        *handler = nullptr;
+    }
+    // The controls may outlive the row: nothing of theirs may lead back to it.
+    if (mInstalled) {
+        ControlKeyFilterUPP none = nullptr;
+        SetControlData(mEdit, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(none), &none);
+        SetControlAction(mArrows, nullptr);
+    }
+    SetControlReference(mEdit, 0);
+    SetControlReference(mArrows, 0);
+}
+
+void UI_RangeControl::ResetControl(PPDXRangeControl* range, ConversionUnitType unit)
+{
+    mRange = range;
+    // Shown straight in the unit, not converted from a text of another one.
+    mDisplayUnit = unit;
+    mValid = false;
+    mEdited = false;
+    mKeyTyped = false;
+    mUnconverted = {};
+    mValid = InitializeRange(nullptr);
+}
+
+double UI_RangeControl::MinimumInDisplayUnit() const
+{
+    double minimum = mRange ? mRange->MinVal() : 0;
+    if (mDisplayUnit == mBaseUnit) return minimum;
+    return mDisplayUnit == kUnitInches ? minimum / kMillimetresPerInch : minimum;
+}
+
+double UI_RangeControl::MaximumInDisplayUnit() const
+{
+    double maximum = mRange ? mRange->MaxVal() : 0;
+    if (mDisplayUnit == mBaseUnit) return maximum;
+    return mDisplayUnit == kUnitInches ? maximum / kMillimetresPerInch : maximum;
+}
+
+void UI_RangeControl::SetArrowLimits()
+{
+    if (!mRange) return;
+    SInt32 minimum = mRange->MinVal(), maximum = mRange->MaxVal();
+    if (mDisplayUnit == kUnitInches) {
+        minimum = SInt32(minimum / kMillimetresPerInch);
+        maximum = SInt32(maximum / kMillimetresPerInch) + 1;
+    }
+    SetControl32BitMaximum(mArrows, maximum);
+    SetControl32BitMinimum(mArrows, minimum);
+}
+
+void UI_RangeControl::SetTextDoubleValue(double value)
+{
+    if (mDisplayUnit == kUnitMillimetres || mDisplayUnit == kUnitInches)
+        value = std::clamp(value, MinimumInDisplayUnit(), std::max(MinimumInDisplayUnit(), MaximumInDisplayUnit()));
+    value = TruncateToHundredths(value);
+    CFRef<CFStringRef> text(CreateHundredthsText(value));
+    SetFieldText(mEdit, text.get());
+    SetControl32BitValue(mArrows, WholeNumber(value));
+    Draw1Control(mEdit);
+    Draw1Control(mArrows);
+}
+
+void UI_RangeControl::SetConversionUnit(ConversionUnitType unit)
+{
+    if (unit == mDisplayUnit) return;
+    // What the user entered goes in (corrected to a limit when beyond one) in the unit it was
+    // entered in.
+    if (mEdited && mRange && CheckLimits() != Check::kNoText) CommitValue();
+    ConversionUnitType old = mDisplayUnit;
+    mDisplayUnit = unit;
+    SetArrowLimits();
+    // Back to the unit of the last conversion with nothing entered since: the text it showed
+    // then, so that going to inches and back changes nothing.
+    if (mUnconverted && mUnconvertedUnit == unit) {
+        SetFieldText(mEdit, mUnconverted.get());
+        SetControl32BitValue(mArrows, WholeNumber(GetInputtedValueAsDouble()));
+        Draw1Control(mEdit);
+        Draw1Control(mArrows);
+        mUnconverted = {};
+        return;
+    }
+    mUnconverted = CFRef<CFStringRef>(CopyFieldText(mEdit));
+    mUnconvertedUnit = old;
+    double value = GetInputtedValueAsDouble();
+    if (value != 0) SetTextDoubleValue(ConvertLength(value, LengthUnitOf(old), LengthUnitOf(unit)));
+}
+
+void UI_RangeControl::Entered()
+{
+    mEdited = true;
+    mUnconverted = {};
+}
+
+void UI_RangeControl::CommitValue()
+{
+    if (!mRange || !mEdited) return;
+    // Rounding, not cutting: a value shown in inches comes back as the millimetres it stands for.
+    if (mDisplayUnit == kUnitInches)
+        mRange->SetValue(WholeNumber(std::round(GetInputtedValueAsDouble() * kMillimetresPerInch)));
+    else
+        mRange->SetValue(GetInputtedValueAsInt());
+    mEdited = false;
+}
+
+UI_RangeControl::Check UI_RangeControl::CheckLimits()
+{
+    CFRef<CFStringRef> text(CopyFieldText(mEdit));
+    if (!text || CFStringGetLength(text.get()) == 0) return Check::kNoText;
+    double value = CFStringGetDoubleValue(text.get());
+    double minimum = MinimumInDisplayUnit(), maximum = MaximumInDisplayUnit();
+    if (value <= maximum && value >= minimum) return Check::kWithin;
+    if (mDisplayUnit == kUnitMillimetres || mDisplayUnit == kUnitInches)
+        SetTextDoubleValue(value > maximum ? maximum : minimum);
+    SignalOutOfRange();
+    return Check::kReplaced;
+}
+
+bool UI_RangeControl::ClampControlWithinLimits() { return CheckLimits() == Check::kWithin; }
+
+void UI_RangeControl::SignalOutOfRange()
+{
+    SysBeep(1);
+    HICommand command{};
+    command.commandID = kOutOfRangeCommand;
+    CustomCarbonEvent(command, mWindow, kEventClassCommand, kEventCommandProcess).send(nullptr, 2);
+}
+
+bool UI_RangeControl::DoPaste()
+{
+    CFRef<CFStringRef> text(CopyTextWithPastedNumber(mEdit));
+    if (!text) {
+        SignalOutOfRange();
+        return false;
+    }
+    Entered();
+    double value = CFStringGetDoubleValue(text.get());
+    if (value >= MinimumInDisplayUnit() && value <= MaximumInDisplayUnit()) {
+        SetFieldText(mEdit, text.get());
+        Draw1Control(mEdit);
+        return true;
+    }
+    // The default shown in the unit the field shows.
+    double fallback = mRange ? mRange->DefaultValue() : 0;
+    SetTextDoubleValue(ConvertLength(fallback, LengthUnitOf(mBaseUnit), LengthUnitOf(mDisplayUnit)));
+    SignalOutOfRange();
+    return false;
+}
+
+bool UI_RangeControl::ProcessActionClick(ControlRef control, ControlPartCode part)
+{
+    if (!mRange || control != mArrows) return false;
+    ControlRef focus = nullptr;
+    if (GetKeyboardFocus(mWindow, &focus) != noErr || focus != mEdit)
+        SetKeyboardFocus(mWindow, mEdit, kControlEditTextPart);
+    double step = mDisplayUnit == kUnitInches ? kInchStep : mRange->Increment();
+    if (part == kControlDownButtonPart) step = -step;
+    double value = GetInputtedValueAsDouble() + step;
+    double minimum = MinimumInDisplayUnit(), maximum = MaximumInDisplayUnit();
+    Entered();
+    if (value <= maximum && value >= minimum) {
+        SetTextDoubleValue(value);
+        return true;
+    }
+    SetTextDoubleValue(value > maximum ? maximum : minimum);
+    SignalOutOfRange();
+    return true;
+}
+
+double UI_RangeControl::GetInputtedValueAsDouble() const
+{
+    CFRef<CFStringRef> text(CopyFieldText(mEdit));
+    return text ? CFStringGetDoubleValue(text.get()) : 0;
+}
+
+SInt32 UI_RangeControl::GetInputtedValueAsInt() const
+{
+    CFRef<CFStringRef> text(CopyFieldText(mEdit));
+    return text ? CFStringGetIntValue(text.get()) : 0;
+}
+
+OSStatus UI_RangeControl::EventHandler(EventHandlerCallRef, EventRef event, void* userData)
+{
+    return static_cast<UI_RangeControl*>(userData)->HandleEvent(event);
+}
+
+OSStatus UI_RangeControl::HandleEvent(EventRef event)
+{
+    // A hidden pane (another panel shown) or a detached row leaves every event alone.
+    if (!mValid || !mRange || !IsControlVisible(mEdit)) return eventNotHandledErr;
+    if (GetEventClass(event) == kEventClassCommand) {
+        HICommand command{};
+        if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
+                              &command) != noErr ||
+            command.commandID != kHICommandPaste)
+            return eventNotHandledErr;
+        DoPaste();
+        return noErr;
+    }
+    ControlRef control = nullptr;
+    if (GetEventClass(event) != kEventClassControl ||
+        GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
+                          &control) != noErr)
+        return eventNotHandledErr;
+    switch (GetEventKind(event)) {
+    case kEventControlSetFocusPart: {
+        ControlPartCode part = kControlFocusNoPart;
+        GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof(part), nullptr, &part);
+        if (control == mEdit && (part == kControlFocusNoPart || part == kControlFocusNextPart) &&
+            ClampControlWithinLimits())
+            CommitValue();
+        return eventNotHandledErr;
+    }
+    case kEventControlHit:
+        if (control == mEdit || control == mArrows || control == mTitle) return noErr;
+        return LeaveForElsewhere();
+    case kEventControlClick:
+        if (!mKeyTyped) return eventNotHandledErr;
+        mKeyTyped = false;
+        if (control == mEdit) return eventNotHandledErr;
+        return LeaveForElsewhere();
+    default:
+        return eventNotHandledErr;
+    }
+}
+
+OSStatus UI_RangeControl::LeaveForElsewhere()
+{
+    // A click or hit elsewhere: a value beyond a limit is corrected and stops it; a value within
+    // the limits is committed and the event goes on.
+    switch (CheckLimits()) {
+    case Check::kReplaced:
+        return noErr;
+    case Check::kWithin:
+        CommitValue();
+        return eventNotHandledErr;
+    case Check::kNoText:
+        return eventNotHandledErr;
+    }
+    return eventNotHandledErr;
+}
+
+void UI_RangeControl::ArrowAction(ControlRef control, ControlPartCode part)
+{
+    if (auto* row = reinterpret_cast<UI_RangeControl*>(GetControlReference(control)))
+        row->ProcessActionClick(control, part);
+}
+
+ControlKeyFilterResult UI_RangeControl::KeyFilter(ControlRef control, SInt16*, SInt16* charCode, EventModifiers*)
+{
+    if (!IsNumberKey(*charCode, true)) return kControlKeyFilterBlockKey;
+    if (auto* row = reinterpret_cast<UI_RangeControl*>(GetControlReference(control))) {
+        row->mKeyTyped = true;
+        row->Entered();
+    }
+    return kControlKeyFilterPassKey;
+}

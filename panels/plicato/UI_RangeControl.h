@@ -1,0 +1,110 @@
+// UI_RangeControl: one row of the booklet pane: a title, an edit field and little arrows bound to
+// a PPD range control (whole millimetres), shown in millimetres or inches, kept within the range's
+// limits and written into the control when the user edited it.
+#pragma once
+
+#include "PlicatoUnits.h"
+
+#include <Carbon/Carbon.h>
+#include <Platform/CFRef.h>
+
+class PPDXRangeControl;
+
+// Control signatures of a row; the number is the row's id.
+inline constexpr OSType kRowTitleSignature = 'Ttle';
+inline constexpr OSType kRowEditSignature = 'Edit';
+inline constexpr OSType kRowArrowsSignature = 'Arro';
+// The command of the custom event that signals a value out of range.
+inline constexpr UInt32 kOutOfRangeCommand = 'RgEr';
+
+class UI_RangeControl
+{
+public:
+    // Finds {'Ttle', id}, {'Edit', id} and {'Arro', id} in the window; with all three the row
+    // shows the range (InitializeRange) and installs its handlers.
+    UI_RangeControl(WindowRef window, unsigned long id, PPDXRangeControl* range, CFStringRef text,
+                    ConversionUnitType unit);
+    ~UI_RangeControl();
+    UI_RangeControl(const UI_RangeControl&) = delete;
+    UI_RangeControl& operator=(const UI_RangeControl&) = delete;
+
+    bool IsValid() const { return mValid; }
+    PPDXRangeControl* Range() const { return mRange; }
+    ConversionUnitType DisplayUnit() const { return mDisplayUnit; }
+    // The user changed the field (typed, stepped or pasted) since the last commit.
+    bool Edited() const { return mEdited; }
+
+    // Title, field (the text's value, else the range's value in the display unit), the arrows'
+    // limits, and the handlers (once); false without a range or a handler.
+    bool InitializeRange(CFStringRef text);
+    // Takes the range (null detaches the row) and shows it afresh in the unit; the row is then
+    // unedited.
+    void ResetControl(PPDXRangeControl* range, ConversionUnitType unit);
+    // Commits an edited field, gives the arrows the new unit's limits and shows the field's
+    // value converted (0 stays); back in the unit of the last conversion, with nothing entered
+    // since, the field shows again the text it had then.
+    void SetConversionUnit(ConversionUnitType unit);
+    // Writes an edited field into the range: inches to the nearest millimetre, millimetres as the
+    // text's whole number; the range clamps and steps it.
+    void CommitValue();
+    // False without text, and when the value lay beyond a limit: the field then shows the limit
+    // and the out-of-range signal follows.
+    bool ClampControlWithinLimits();
+    // Shows the value clamped to the limits (millimetres and inches) and cut to two decimals; the
+    // arrows take its whole part.
+    void SetTextDoubleValue(double value);
+    // Pastes the scrap's number into the field's selection when the result lies within the limits;
+    // otherwise the field shows the range's default and the signal follows (a scrap that holds no
+    // number only signals). True when the pasted text was taken.
+    bool DoPaste();
+    // The row's own arrows: the field takes the focus and moves one step (the range's increment in
+    // millimetres, 0.1 in inches; down for part 21) up to a limit, which signals.
+    bool ProcessActionClick(ControlRef control, ControlPartCode part);
+    // The field's text as a number; 0 without text.
+    double GetInputtedValueAsDouble() const;
+    SInt32 GetInputtedValueAsInt() const;
+
+    // The limits in the display unit.
+    double MinimumInDisplayUnit() const;
+    double MaximumInDisplayUnit() const;
+
+private:
+    // What the field's value is against the limits.
+    enum class Check { kNoText, kWithin, kReplaced };
+    Check CheckLimits();
+    void SignalOutOfRange();
+    // The user changed the field: it is to be committed, and its text is its own.
+    void Entered();
+    void SetArrowLimits();
+    bool InstallHandlers();
+    void RemoveHandlers();
+
+    static OSStatus EventHandler(EventHandlerCallRef call, EventRef event, void* userData);
+    OSStatus HandleEvent(EventRef event);
+    // A click or hit on another control: noErr (stopped) when the value had to be corrected.
+    OSStatus LeaveForElsewhere();
+    static void ArrowAction(ControlRef control, ControlPartCode part);
+    static ControlKeyFilterResult KeyFilter(ControlRef control, SInt16* keyCode, SInt16* charCode,
+                                            EventModifiers* modifiers);
+
+    bool mKeyTyped;
+    bool mEdited;
+    EventHandlerUPP mHandlerUPP;
+    ControlActionUPP mActionUPP;
+    ControlKeyFilterUPP mKeyFilterUPP;
+    EventHandlerRef mEditHandler;
+    EventHandlerRef mArrowsHandler;
+    EventHandlerRef mWindowHandler;
+    ControlRef mTitle;
+    ControlRef mEdit;
+    ControlRef mArrows;
+    WindowRef mWindow;
+    bool mValid;
+    bool mInstalled;
+    PPDXRangeControl* mRange;
+    ConversionUnitType mBaseUnit;
+    ConversionUnitType mDisplayUnit;
+    // The text shown before the last unit conversion, and its unit; none once the user enters.
+    platform::CFRef<CFStringRef> mUnconverted;
+    ConversionUnitType mUnconvertedUnit;
+};

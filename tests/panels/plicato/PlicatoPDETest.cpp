@@ -1,0 +1,273 @@
+// The booklet PDE object with a print session: when the panel is left out, a commit (PostScript,
+// the unit item, the saved model, the job-ticket file read by plistlib), Sync from the tickets
+// with and without saved state, failed Syncs that leave nothing behind, and the summary.
+#include "PlicatoData.h"
+#include "PlicatoPDE.h"
+#include "PlicatoTestSupport.h"
+#include "UI_Panel.h"
+#include "UI_RangeControl.h"
+
+#include "PDE/PDEIdentity.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/PrintFaults.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+using plicato_test::Adopt;
+using plicato_test::MakePPD;
+using plicato_test::PPDParts;
+using plicato_test::Session;
+using plicato_test::Text;
+
+class PDETest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(plicato_test::PlicatoBundle(), nullptr);
+        PPDParts parts;
+        parts.flagged = 3;
+        mPath = Write("Booklet.ppd", parts);
+        mDialog.emplace();
+        mPDE = std::make_unique<PlicatoPDE>();
+        ASSERT_TRUE(mPDE->Valid());
+        mKey = Adopt(CreatePostscriptDataFileKey());
+    }
+    void TearDown() override
+    {
+        mPDE.reset();
+        EXPECT_TRUE(toolbox::Failures().empty());
+        for (const std::string& file : mJobTickets) unlink(file.c_str());
+        platform::printing::ClearFaults();
+        toolbox::ResetToolbox();
+    }
+
+    std::string Write(const std::string& name, const PPDParts& parts)
+    {
+        std::string path = mDir.file(name);
+        EXPECT_TRUE(testsupport::WriteFile(path, MakePPD(parts)));
+        return path;
+    }
+
+    OSStatus Initialize(Session& session)
+    {
+        PMPDEFlags flags = 99;
+        OSStatus status = mPDE->Initialize(&flags, nullptr, mDialog->pane, session.get());
+        if (status == noErr) {
+            EXPECT_EQ(flags, 0u);
+        }
+        return status;
+    }
+
+    ControlRef C(OSType signature, SInt32 id) { return toolbox::FindControl(mDialog->pane, signature, id); }
+    std::string FieldText(int row)
+    {
+        return toolbox::Snapshot(C(kRowEditSignature, kFirstRowID + row)).front().text;
+    }
+
+    // The ticket's item under key as text ("<none>" when missing).
+    std::string Item(Session& session, CFStringRef key)
+    {
+        CFTypeRef item = nullptr;
+        if (PMTicketGetItem(session.printSettings(), kPMTopLevel, kPMTopLevel, key, &item) != noErr || !item)
+            return "<none>";
+        if (CFGetTypeID(item) == CFStringGetTypeID()) return Text(static_cast<CFStringRef>(item));
+        if (CFGetTypeID(item) == CFDataGetTypeID()) return "data";
+        SInt32 number = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(item), kCFNumberSInt32Type, &number);
+        return std::to_string(number);
+    }
+    std::string Item(Session& session, const std::string& key)
+    {
+        CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
+        std::string value = Item(session, text);
+        CFRelease(text);
+        return value;
+    }
+    // The job-ticket file of the last commit (removed at the end), or "<none>".
+    std::string JobTicketPath(Session& session)
+    {
+        std::string path = Item(session, mKey);
+        if (path != "<none>") mJobTickets.push_back(path);
+        return path;
+    }
+
+    std::vector<std::string> Summary()
+    {
+        CFArrayRef titles = nullptr, values = nullptr;
+        EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
+        std::vector<std::string> lines;
+        if (!titles) {
+            EXPECT_EQ(values, nullptr);
+            return lines;
+        }
+        for (CFIndex i = 0; i < CFArrayGetCount(titles); ++i)
+            lines.push_back(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))) + "|" +
+                            Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
+        CFRelease(titles);
+        CFRelease(values);
+        return lines;
+    }
+
+    testsupport::TempDir mDir;
+    std::string mPath;
+    std::string mKey;
+    std::optional<plicato_test::Dialog> mDialog;
+    std::unique_ptr<PlicatoPDE> mPDE;
+    std::vector<std::string> mJobTickets;
+};
+
+TEST_F(PDETest, IdentityTitleAndPaneSize)
+{
+    ResFileRefNum before = CurResFile();
+    PlicatoPDE other;
+    EXPECT_EQ(CurResFile(), before);
+    EXPECT_EQ(Text(mPDE->Title()), "Booklet");
+    unsigned long width = 0, height = 0;
+    mPDE->PaneSize(width, height);
+    EXPECT_EQ(width, 500u);
+    EXPECT_EQ(height, 100u);
+}
+
+TEST_F(PDETest, InitializeLeavesThePanelOutUnlessThePrinterAndItsPPDServeIt)
+{
+    PPDParts none;
+    none.flagged = 0;
+    PPDParts foreign;
+    foreign.pcFileName = "OTHER.PPD";
+    struct Case
+    {
+        std::string name;
+        std::string ppd;
+        bool compiled;
+        OSStatus status;
+    };
+    const Case cases[] = {
+        {"no booklet controls", Write("none.ppd", none), true, 1},
+        {"a PPD the panel does not accept", Write("foreign.ppd", foreign), true, 1},
+        {"no compiled PPD", mPath, false, 1},
+        {"accepted", mPath, true, noErr},
+    };
+    for (const Case& c : cases) {
+        mPDE = std::make_unique<PlicatoPDE>();
+        mDialog.emplace();
+        Session session(c.ppd, c.compiled);
+        CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
+        PMTicketSetCFString(session.printSettings(), CFSTR("test"), key, CFSTR("/tmp/old"), kPMUnlocked);
+        CFRelease(key);
+        EXPECT_EQ(Initialize(session), c.status) << c.name;
+        EXPECT_EQ(C(kRowEditSignature, kFirstRowID) != nullptr, c.status == noErr) << c.name;
+        // Only a refused PPD name takes the old job-ticket path away.
+        EXPECT_EQ(Item(session, mKey), c.name == "a PPD the panel does not accept" ? "<none>" : "/tmp/old") << c.name;
+    }
+    EXPECT_EQ(mPDE->Initialize(nullptr, nullptr, mDialog->pane, nullptr), 1);
+    EXPECT_EQ(mPDE->Sync(nullptr, false), -30879);
+}
+
+TEST_F(PDETest, CommitWritesThePostScriptTheUnitAndTheModel)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
+    ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID + 1), "1.5").ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+
+    EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "2");
+    EXPECT_EQ(Item(session, GetBundleID()), "data");
+    std::string path = JobTicketPath(session);
+    ASSERT_NE(path, "<none>");
+    testsupport::CommandResult entries = testsupport::RunPython(
+        "import plistlib, sys\nprint(plistlib.load(open(sys.stdin.read(), 'rb')))", path);
+    EXPECT_EQ(entries.out, "[81, b'%%BeginFeature: *QvConv1 10\\nuserdict /QvConv1 10 put\\n%%EndFeature\\n', "
+                           "81, b'%%BeginFeature: *QvConv2 38\\nuserdict /QvConv2 38 put\\n%%EndFeature\\n', "
+                           "81, b'%%BeginFeature: *QvConv3 10\\nuserdict /QvConv3 10 put\\n%%EndFeature\\n']\n");
+    EXPECT_EQ(Summary(), (std::vector<std::string>{"Conv 1| 0.39  Inches", "Conv 2| 1.50  Inches",
+                                                   "Conv 3| 0.39  Inches"}));
+}
+
+TEST_F(PDETest, SyncFromTheTicketsRestoresTheUnitOnlyWithTheSavedModel)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
+    ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "1").ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    JobTicketPath(session);
+
+    // The saved model brings back the value (1 inch went in as 25 mm), the unit its item.
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    EXPECT_EQ(GetControl32BitValue(C('Cntl', 1020)), 2);
+    EXPECT_EQ(FieldText(0), " 0.98");
+    EXPECT_EQ(Summary().front(), "Conv 1| 0.98  Inches");
+
+    // A new panel on the same tickets starts where this one left off.
+    mPDE = std::make_unique<PlicatoPDE>();
+    mDialog.emplace();
+    ASSERT_EQ(Initialize(session), noErr);
+    EXPECT_EQ(GetControl32BitValue(C('Cntl', 1020)), 2);
+    EXPECT_EQ(FieldText(0), " 0.98");
+
+    // Without the saved model the PPD is parsed afresh and the unit is the new data's.
+    PMTicketReleaseItem(session.printSettings(), GetBundleID());
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    EXPECT_EQ(GetControl32BitValue(C('Cntl', 1020)), 1);
+    EXPECT_EQ(FieldText(0), "10.00");
+}
+
+TEST_F(PDETest, FailedSyncLeavesNoModelDataOrBindingUntilTheNextRebuild)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+
+    // The printer's PPD lost its booklet controls: the rebuild fails and leaves nothing.
+    PPDParts none;
+    none.flagged = 0;
+    none.modelName = "Korvo Other";
+    session.SetPPD(Write("none.ppd", none));
+    EXPECT_EQ(mPDE->Sync(session.get(), true), -108);
+    EXPECT_TRUE(Summary().empty());
+    // The pane still takes what the user does, without reaching a model.
+    ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "7").ok());
+    ASSERT_TRUE(toolbox::Click(C(kRowArrowsSignature, kFirstRowID)).ok());
+    ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
+    ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
+    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "<none>");
+    EXPECT_EQ(JobTicketPath(session), "<none>");
+
+    // The next reinitializing Sync on a usable PPD brings the panel back.
+    session.SetPPD(mPath);
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    EXPECT_EQ(Summary().size(), 3u);
+    EXPECT_EQ(FieldText(0), "10.00");
+
+    // A unit item the ticket refuses fails the commit: no saved model, no job ticket, no model.
+    platform::printing::FailTicketSets(CFSTR(".UnitsKey"), -30875);
+    ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "12").ok());
+    EXPECT_EQ(mPDE->Sync(session.get(), false), -30875);
+    EXPECT_EQ(Item(session, GetBundleID()), "<none>");
+    EXPECT_EQ(JobTicketPath(session), "<none>");
+    EXPECT_TRUE(Summary().empty());
+    platform::printing::ClearFaults();
+    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(JobTicketPath(session), "<none>");
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_NE(JobTicketPath(session), "<none>");
+    EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "1");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The frame's pieces that the panels share, as the booklet panel uses them: length conversions,
+// the two-decimal texts, number keys, the summary arrays and the current resource file.
+#include "PlicatoTestSupport.h"
+
+#include "LengthUnits.h"
+#include "NumericField.h"
+#include "PDE/PDESummaryText.h"
+#include "PDE/ResourceFileScope.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plicato_test::Adopt;
+using plicato_test::Text;
+
+TEST(LengthUnitsTest, ConvertsWith72PointsAnd25Point4MillimetresToTheInch)
+{
+    using U = LengthUnit;
+    struct Case
+    {
+        double value;
+        U from, to;
+        double expected;
+    };
+    const Case cases[] = {
+        {25.4, U::kMillimetres, U::kInches, 1.0}, {1.0, U::kInches, U::kMillimetres, 25.4},
+        {72, U::kPoints, U::kInches, 1.0},        {0.5, U::kInches, U::kPoints, 36},
+        {25.4, U::kMillimetres, U::kPoints, 72},  {36, U::kPoints, U::kMillimetres, 12.7},
+        {-3, U::kInches, U::kInches, -3},         {0, U::kMillimetres, U::kPoints, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ConvertLength(c.value, c.from, c.to), c.expected) << c.value;
+    // 50 mm in inches, then back, is not the same number: the panels keep texts, not these.
+    EXPECT_NEAR(ConvertLength(50, U::kMillimetres, U::kInches), 1.9685, 1e-4);
+}
+
+TEST(NumericFieldTest, HundredthsAreCutTowardZeroAndShownWithTwoDecimals)
+{
+    struct Case
+    {
+        double value;
+        double cut;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1.9685, 1.96, " 1.96"}, {0.29, 0.29, " 0.29"},   {0.3 - 0.1, 0.2, " 0.20"},
+        {-0.055, -0.05, "-0.05"}, {50, 50, "50.00"},      {0.004, 0, " 0.00"},
+        {-1.9685, -1.96, "-1.96"}, {123.456, 123.45, "123.45"},
+    };
+    for (const Case& c : cases) {
+        double cut = TruncateToHundredths(c.value);
+        EXPECT_DOUBLE_EQ(cut, c.cut) << c.value;
+        EXPECT_EQ(Adopt(CreateHundredthsText(cut)), c.text) << c.value;
+    }
+}
+
+TEST(NumericFieldTest, NumberKeys)
+{
+    for (char c : std::string("0123456789.-\b")) EXPECT_TRUE(IsNumberKey(c, false)) << int(c);
+    EXPECT_TRUE(IsNumberKey(',', true));
+    EXPECT_FALSE(IsNumberKey(',', false));
+    for (char c : std::string("aE+ \t\x1e\x1f/:")) EXPECT_FALSE(IsNumberKey(c, true)) << int(c);
+}
+
+// A data object of three summary lines.
+struct ThreeLines
+{
+    int next = 0;
+    bool GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more)
+    {
+        more = next < 3;
+        if (!more) {
+            next = 0;
+            return false;
+        }
+        CFStringAppend(title, CFSTR("T"));
+        CFStringAppend(value, next++ == 0 ? CFSTR("a") : CFSTR("b"));
+        return true;
+    }
+};
+
+TEST(PDESummaryTextTest, ArraysOnlyWithLines)
+{
+    ThreeLines data;
+    CFArrayRef titles = CFArrayRef(1), values = CFArrayRef(1);
+    ASSERT_EQ(CollectSummaryText(&data, &titles, &values), 0);
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(CFArrayGetCount(titles), 3);
+    EXPECT_EQ(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, 0))), "a");
+    EXPECT_EQ(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, 2))), "b");
+    CFRelease(titles);
+    CFRelease(values);
+
+    titles = values = CFArrayRef(1);
+    EXPECT_EQ(CollectSummaryText<ThreeLines>(nullptr, &titles, &values), 0);
+    EXPECT_EQ(titles, nullptr);
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(CollectSummaryText(&data, nullptr, &values), -108);
+}
+
+TEST(ResourceFileScopeTest, PutsBackTheFileThatWasCurrent)
+{
+    ASSERT_NE(plicato_test::PlicatoBundle(), nullptr);
+    ResFileRefNum before = CurResFile();
+    CFBundleRefNum map = CFBundleOpenBundleResourceMap(plicato_test::PlicatoBundle());
+    ASSERT_NE(map, -1);
+    UseResFile(before);
+    {
+        ResourceFileScope scope(map);
+        EXPECT_EQ(CurResFile(), map);
+        // The panel's map holds the parse-error texts.
+        Str255 text;
+        GetIndString(text, -8900, 1);
+        EXPECT_GT(text[0], 0);
+    }
+    EXPECT_EQ(CurResFile(), before);
+    CFBundleCloseBundleResourceMap(plicato_test::PlicatoBundle(), map);
+}
+
+}  // namespace

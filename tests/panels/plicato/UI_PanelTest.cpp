@@ -1,0 +1,404 @@
+// The booklet pane through the toolbox's user actions: the rows built from the NIB windows, the
+// first unit, the key filter, leaving a field beyond a limit, the arrows, paste, the units popup,
+// what a commit writes (only edited rows, inches rounded), the Print button, Hide and ResetUI.
+#include "PlicatoData.h"
+#include "PlicatoTestSupport.h"
+#include "UI_Panel.h"
+#include "UI_RangeControl.h"
+
+#include "PDE/PDEBundle.h"
+#include "PPDObjects/Controls/PPDXRangeControl.h"
+#include "PPDX/QalPPD.h"
+#include "PrinterUtils.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using plicato_test::PPDParts;
+
+class PaneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        toolbox::ResetToolbox();
+        platform::clock::UseVirtualTime(true);
+        ASSERT_NE(plicato_test::PlicatoBundle(), nullptr);
+        PDEBundle::InitBundle(plicato_test::PlicatoBundle());
+        ASSERT_EQ(CreateNibReferenceWithCFBundle(plicato_test::PlicatoBundle(), CFSTR("Plicato"), &mNib), noErr);
+    }
+    void TearDown() override
+    {
+        mPane.reset();
+        mData.reset();
+        mModel.reset();
+        DisposeNibReference(mNib);
+        EXPECT_TRUE(toolbox::Failures().empty());
+        toolbox::ResetToolbox();
+        platform::clock::UseVirtualTime(false);
+    }
+
+    // The pane over a fresh model, shown; restoredUnit (1 or 2) plays a unit read from the ticket.
+    UI_Panel& Pane(const PPDParts& parts = {}, SInt32 restoredUnit = 0)
+    {
+        mPane.reset();
+        mData.reset();
+        mModel = plicato_test::ParsePPD(mDir, plicato_test::MakePPD(parts));
+        EXPECT_NE(mModel, nullptr);
+        mData = std::make_unique<PlicatoData>(*mModel);
+        if (restoredUnit) Restore(restoredUnit);
+        mDialog.emplace();
+        mPane = std::make_unique<UI_Panel>(mNib, mDialog->pane, mData.get(), plicato_test::PlicatoBundle());
+        EXPECT_TRUE(mPane->IsBuilt());
+        mPane->Show();
+        return *mPane;
+    }
+
+    void Restore(SInt32 unit)
+    {
+        PMPrintSession session = nullptr;
+        PMCreateSession(&session);
+        PrintSettingsTicket ticket(session);
+        PMTicketSetSInt32(ticket.Ticket(), CFSTR("test"), CFSTR(".UnitsKey"), unit, kPMUnlocked);
+        mData->RestoreNonPSSettings(&ticket);
+        PMRelease(session);
+    }
+
+    ControlRef C(OSType signature, SInt32 id) { return toolbox::FindControl(mDialog->pane, signature, id); }
+    ControlRef Field(int row = 0) { return C(kRowEditSignature, kFirstRowID + row); }
+    ControlRef Arrows(int row = 0) { return C(kRowArrowsSignature, kFirstRowID + row); }
+    ControlRef Popup() { return C(kUnitsPopupID.signature, kUnitsPopupID.id); }
+
+    std::string TextOf(ControlRef field)
+    {
+        CFStringRef text = nullptr;
+        GetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text, nullptr);
+        return plicato_test::Adopt(text);
+    }
+    std::string FieldText(int row = 0) { return TextOf(Field(row)); }
+    SInt32 Value(int slot = 0) { return mData->Control(slot)->GetValue(); }
+
+    // Types into the row's field and leaves it for the other row's field.
+    void Enter(int row, const std::string& text)
+    {
+        ASSERT_TRUE(toolbox::Type(Field(row), text).ok()) << text;
+        ASSERT_TRUE(toolbox::Focus(Field(row == 0 ? 1 : 0)).ok());
+    }
+    void ChooseUnit(SInt32 unit) { ASSERT_TRUE(toolbox::Choose(Popup(), UInt16(unit)).ok()); }
+
+    testsupport::TempDir mDir;
+    IBNibRef mNib = nullptr;
+    std::unique_ptr<QalPPD> mModel;
+    std::unique_ptr<PlicatoData> mData;
+    std::optional<plicato_test::Dialog> mDialog;
+    std::unique_ptr<UI_Panel> mPane;
+};
+
+TEST_F(PaneTest, RowsFollowTheDataObjectsControls)
+{
+    struct Case
+    {
+        int flagged;
+        bool bookMargin;
+        std::vector<std::string> titles;  // of the rows shown
+    };
+    const Case cases[] = {
+        {3, false, {"Conv 1: ", "Conv 2: ", "Conv 3: "}},
+        {8, false, {"Conv 1: ", "Conv 2: ", "Conv 3: ", "Conv 4: ", "Conv 5: ", "Conv 6: "}},
+        // The book margin wins over flagged ranges, in the window made for it.
+        {2, true, {"Book Margin: "}},
+    };
+    for (const Case& c : cases) {
+        PPDParts parts;
+        parts.flagged = c.flagged;
+        parts.bookMargin = c.bookMargin;
+        Pane(parts);
+        std::vector<std::string> titles;
+        for (int i = 0; i < 6; ++i) {
+            ControlRef title = C(kRowTitleSignature, kFirstRowID + i);
+            if (!c.bookMargin) {
+                ASSERT_NE(title, nullptr) << i;
+            }
+            if (title && IsControlVisible(title)) {
+                titles.push_back(toolbox::Snapshot(title).front().text);
+                EXPECT_TRUE(IsControlVisible(Field(i)) && IsControlVisible(Arrows(i)));
+                EXPECT_EQ(FieldText(i), "10.00");
+            }
+        }
+        EXPECT_EQ(titles, c.titles);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(mPane->Row(i) != nullptr, i < int(c.titles.size())) << i;
+    }
+    // The container sits centred in the 500 x 100 pane, which grows to hold it.
+    Rect bounds{};
+    ASSERT_NE(C('PlCt', 0), nullptr);
+    GetControlBounds(C('PlCt', 0), &bounds);
+    EXPECT_EQ((std::vector<int>{bounds.top, bounds.left, bounds.bottom, bounds.right}),
+              (std::vector<int>{25, 30, 95, 530}));
+    toolbox::ControlSnapshot message = toolbox::Snapshot(C('mesg', 0)).front();
+    EXPECT_EQ(message.text, "Booklet Margins");
+}
+
+TEST_F(PaneTest, FirstUnitIsTheRestoredOneElseTheImageUnitDefault)
+{
+    struct Case
+    {
+        std::string imageUnit;
+        SInt32 restored;
+        SInt32 popup;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", 0, 1, "10.00"},       {"MM", 0, 1, "10.00"},      {"Points", 0, 1, "10.00"},
+        {"Inches", 0, 2, " 0.39"}, {"Inches", 1, 1, "10.00"},  {"MM", 2, 2, " 0.39"},
+    };
+    for (const Case& c : cases) {
+        PPDParts parts;
+        parts.imageUnit = c.imageUnit;
+        Pane(parts, c.restored);
+        EXPECT_EQ(GetControl32BitValue(Popup()), c.popup) << c.imageUnit << " " << c.restored;
+        EXPECT_EQ(mData->Units(), c.popup);
+        EXPECT_EQ(FieldText(), c.shown) << c.imageUnit << " " << c.restored;
+        EXPECT_EQ(toolbox::Snapshot(Popup()).front().text, c.popup == 1 ? "Millimeters" : "Inches");
+        EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(Popup())), 2);
+    }
+}
+
+TEST_F(PaneTest, KeyFilterLetsNumbersThrough)
+{
+    Pane();
+    ASSERT_TRUE(toolbox::Type(Field(), "1a2,.x-3").ok());
+    EXPECT_EQ(FieldText(), "12,.-3");
+    ASSERT_TRUE(toolbox::PressKey(Field(), *toolbox::KeyNamed("backspace")).ok());
+    EXPECT_EQ(FieldText(), "12,.-");
+    EXPECT_TRUE(mPane->Row(0)->Edited());
+}
+
+TEST_F(PaneTest, LeavingAFieldBeyondALimitShowsTheLimitAndSignals)
+{
+    plicato_test::OutOfRangeCounter signals;
+    Pane({}, kUnitInches);
+    // 0 to 50 mm is 0 to 1.9685 inches: 3 shows 1.96, with a beep and the 'RgEr' command.
+    Enter(0, "3");
+    EXPECT_EQ(FieldText(), " 1.96");
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(signals.count(), 1);
+    EXPECT_EQ(Value(), 10);  // not committed while it was beyond the limit
+    // A value within the limits is committed when the field is left: inches to the nearest mm.
+    Enter(0, "1.5");
+    EXPECT_EQ(Value(), 38);
+    Enter(1, "-2");
+    EXPECT_EQ(FieldText(1), " 0.00");
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+    // Clearing a field is no value: nothing is corrected or committed when it is left.
+    ASSERT_TRUE(toolbox::PressKey(Field(0), *toolbox::KeyNamed("backspace")).ok());
+    ASSERT_TRUE(toolbox::Focus(Field(1)).ok());
+    EXPECT_EQ(FieldText(), "");
+    EXPECT_EQ(Value(), 38);
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+}
+
+TEST_F(PaneTest, ArrowsStepToALimitAndSignalThere)
+{
+    PPDParts parts;
+    parts.increment = 5;
+    Pane(parts);
+    ControlPartCode up = kControlUpButtonPart, down = kControlDownButtonPart;
+    struct Step
+    {
+        SInt32 unit;         // the popup's unit before the click
+        std::string typed;   // typed first, when not empty
+        ControlPartCode part;
+        std::string shown;
+        int beeps;
+    };
+    const Step steps[] = {
+        {1, "", up, "15.00", 0},     {1, "48", up, "50.00", 1},  {1, "", down, "45.00", 1},
+        {2, "0.05", down, " 0.00", 2}, {2, "0.25", up, " 0.35", 2}, {2, "0.3", down, " 0.20", 2},
+        {2, "1.9", up, " 1.96", 3},
+    };
+    for (const Step& s : steps) {
+        if (GetControl32BitValue(Popup()) != s.unit) ChooseUnit(s.unit);
+        if (!s.typed.empty()) {
+            ASSERT_TRUE(toolbox::Type(Field(), s.typed).ok());
+        }
+        toolbox::ClickOptions click;
+        click.part = s.part;
+        ASSERT_TRUE(toolbox::Click(Arrows(), click).ok());
+        EXPECT_EQ(FieldText(), s.shown) << s.typed;
+        EXPECT_EQ(toolbox::BeepCount(), s.beeps) << s.typed;
+        // The arrows give the field the focus.
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(mDialog->window, &focus);
+        EXPECT_EQ(focus, Field());
+    }
+    // In inches the arrows' own limits are whole inches around the range.
+    EXPECT_EQ(GetControl32BitMinimum(Arrows()), 0);
+    EXPECT_EQ(GetControl32BitMaximum(Arrows()), 2);
+    EXPECT_EQ(GetControl32BitValue(Arrows()), 1);
+}
+
+TEST_F(PaneTest, PasteTakesOnlyANumberWithinTheLimits)
+{
+    Pane();
+    struct Case
+    {
+        std::string pasted;
+        std::string shown;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"12", "12", 0},
+        {"1a", "12", 1},
+        {std::string(30, '1'), "12", 2},
+        {"77", "10.00", 3},  // beyond the limit: the range's default
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(toolbox::Paste(Field(), c.pasted).ok());
+        EXPECT_EQ(FieldText(), c.shown) << c.pasted;
+        EXPECT_EQ(toolbox::BeepCount(), c.beeps) << c.pasted;
+    }
+    // In inches the default shows in inches too.
+    ChooseUnit(kUnitInches);
+    ASSERT_TRUE(toolbox::Paste(Field(), "5").ok());
+    EXPECT_EQ(FieldText(), " 0.39");
+    // The paste goes into the selection.
+    ASSERT_TRUE(toolbox::Type(Field(), ".5").ok());
+    ControlEditTextSelectionRec caret{0, 0};
+    SetControlData(Field(), kControlEntireControl, kControlEditTextSelectionTag, sizeof(caret), &caret);
+    ScrapRef scrap = nullptr;
+    ClearCurrentScrap();
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, 1, "1");
+    EXPECT_TRUE(mPane->Row(0)->DoPaste());
+    EXPECT_EQ(FieldText(), "1.5");
+}
+
+TEST_F(PaneTest, UnitsPopupConvertsTheRows)
+{
+    Pane();
+    ASSERT_TRUE(toolbox::Type(Field(0), "25.4").ok());
+    ChooseUnit(kUnitInches);
+    EXPECT_EQ(mData->Units(), kUnitInches);
+    EXPECT_EQ(FieldText(0), " 1.00");
+    EXPECT_EQ(FieldText(1), " 0.39");
+    // The edited row went in when the popup was clicked: 25.4 mm is 25 mm.
+    EXPECT_EQ(Value(0), 25);
+    // Back in millimetres with nothing entered since: the texts shown before.
+    ChooseUnit(kUnitMillimetres);
+    EXPECT_EQ(FieldText(0), "25.4");
+    EXPECT_EQ(FieldText(1), "10.00");
+    EXPECT_EQ(GetControl32BitMaximum(Arrows()), 50);
+    // Something entered in inches converts again.
+    ChooseUnit(kUnitInches);
+    ASSERT_TRUE(toolbox::Type(Field(1), "0.5").ok());
+    ChooseUnit(kUnitMillimetres);
+    EXPECT_EQ(FieldText(1), "12.70");
+    EXPECT_EQ(Value(1), 13);
+}
+
+TEST_F(PaneTest, CommitWritesOnlyEditedRowsWithoutUnitDrift)
+{
+    PPDParts parts;
+    parts.flagged = 3;
+    Pane(parts);
+    mData->Control(0)->SetValue(25);
+    mData->Control(2)->SetValue(49);
+    mPane->ResetUI(mData.get());
+    // Going to inches and back, and committing in inches each time, leaves untouched margins.
+    for (SInt32 unit : {kUnitInches, kUnitMillimetres, kUnitInches}) {
+        ChooseUnit(unit);
+        mPane->CommitUserChanges();
+        EXPECT_EQ(std::vector<SInt32>({Value(0), Value(1), Value(2)}), std::vector<SInt32>({25, 10, 49}));
+    }
+    EXPECT_EQ(FieldText(0), " 0.98");
+    // Edited in inches: the nearest millimetre (0.39 in is 9.906 mm, 1.95 in is 49.53 mm).
+    ASSERT_TRUE(toolbox::Type(Field(1), "0.39").ok());
+    ASSERT_TRUE(toolbox::Type(Field(2), "1.95").ok());
+    mPane->CommitUserChanges();
+    EXPECT_EQ(std::vector<SInt32>({Value(0), Value(1), Value(2)}), std::vector<SInt32>({25, 10, 50}));
+    EXPECT_EQ(mData->Units(), kUnitInches);
+    ChooseUnit(kUnitMillimetres);
+    EXPECT_EQ(FieldText(0), "25.00");
+    // In millimetres the text's whole number; the range steps it.
+    ASSERT_TRUE(toolbox::Type(Field(0), "33.9").ok());
+    mPane->CommitUserChanges();
+    EXPECT_EQ(Value(0), 33);
+}
+
+TEST_F(PaneTest, PrintButtonCommitsUnlessAValueHadToBeCorrected)
+{
+    Pane();
+    ASSERT_TRUE(toolbox::Type(Field(), "22").ok());
+    ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
+    EXPECT_EQ(Value(), 22);
+
+    // Typed beyond the limit: the click on Print is stopped and the field corrected.
+    int hits = 0;
+    EventHandlerRef counter = nullptr;
+    static const EventTypeSpec kHit = {kEventClassControl, kEventControlHit};
+    InstallControlEventHandler(
+        mDialog->print,
+        NewEventHandlerUPP(+[](EventHandlerCallRef, EventRef, void* count) -> OSStatus {
+            ++*static_cast<int*>(count);
+            return eventNotHandledErr;
+        }),
+        1, &kHit, &hits, &counter);
+    ASSERT_TRUE(toolbox::Type(Field(), "80").ok());
+    ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
+    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(FieldText(), "50.00");
+    EXPECT_EQ(Value(), 22);
+    ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(Value(), 50);
+}
+
+TEST_F(PaneTest, HiddenOrDetachedPaneLeavesEverythingAlone)
+{
+    Pane();
+    mPane->Hide();
+    ChooseUnit(kUnitInches);
+    EXPECT_EQ(mData->Units(), kUnitMillimetres);
+    EXPECT_EQ(FieldText(), "10.00");
+    mPane->Show();
+    mPane->Show();  // once is enough
+    ChooseUnit(kUnitMillimetres);
+    ChooseUnit(kUnitInches);
+    EXPECT_EQ(FieldText(), " 0.39");
+
+    // Detached (the data and the model about to go), the rows keep away from the ranges.
+    mPane->ResetUI(nullptr);
+    mData.reset();
+    mModel.reset();
+    ASSERT_TRUE(toolbox::Type(Field(), "5").ok());
+    ASSERT_TRUE(toolbox::Click(Arrows()).ok());
+    ChooseUnit(kUnitMillimetres);
+    ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
+    mPane->CommitUserChanges();
+
+    // A new model and data bring the rows back, in the data's unit.
+    PPDParts parts;
+    mModel = plicato_test::ParsePPD(mDir, plicato_test::MakePPD(parts));
+    mData = std::make_unique<PlicatoData>(*mModel);
+    mData->setUnitsIndex(kUnitInches);
+    mPane->ResetUI(mData.get());
+    EXPECT_EQ(GetControl32BitValue(Popup()), 2);
+    EXPECT_EQ(FieldText(), " 0.39");
+    EXPECT_FALSE(mPane->Row(0)->Edited());
+    ASSERT_TRUE(toolbox::Type(Field(), "1").ok());
+    ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
+    EXPECT_EQ(Value(), 25);
+}
+
+}  // namespace
