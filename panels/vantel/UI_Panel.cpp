@@ -3,10 +3,10 @@
 
 #include "VantelData.h"
 
+#include "NumericField.h"
 #include "PDE/PDEBundle.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -231,8 +231,8 @@ void UI_Panel::ResetUIFromCurrentData()
 {
     if (!mData) return;
     for (int i = 0; i < kOffsetCount; ++i) {
-        SetText(Field(i), mData->OffsetText(i));
-        SetText(ControlOf(kVnFrontRangeMin + i), mData->RangeText(i));
+        SetFieldText(Field(i), mData->OffsetText(i));
+        SetFieldText(ControlOf(kVnFrontRangeMin + i), mData->RangeText(i));
         if (ControlRef arrows = Arrows(i); arrows && mData->OffsetText(i))
             SetControl32BitValue(arrows, CFStringGetIntValue(mData->OffsetText(i)));
     }
@@ -428,7 +428,7 @@ ControlKeyFilterResult UI_Panel::NumericKeyFilterProcPtr(ControlRef control, SIn
 {
     auto* self = reinterpret_cast<UI_Panel*>(GetControlReference(control));
     SInt16 c = *charCode;
-    if ((c >= '0' && c <= '9') || c == 8 || c == '.' || c == '-') return kControlKeyFilterPassKey;
+    if (IsNumberKey(c, false)) return kControlKeyFilterPassKey;
     int index = self && self->mData ? self->FieldIndex(control) : -1;
     if (index >= 0 && (c == 30 || c == 31)) {
         bool x = index == kFrontX || index == kBackX;
@@ -442,36 +442,17 @@ void UI_Panel::DoPaste()
 {
     ControlRef field = nullptr;
     GetKeyboardFocus(mWindow, &field);
-    ScrapRef scrap = nullptr;
-    Size size = 0;
-    char bytes[30] = {};
-    bool pasted = false;
-    if (field && GetCurrentScrap(&scrap) == noErr && GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) == noErr &&
-        size >= 1 && size <= 29 && GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, bytes) == noErr &&
-        std::strspn(bytes, "0123456789.,-") == size_t(size)) {
-        int index = FieldIndex(field);
-        if (index < 0) index = IdOf(field) < kVnFrontRangeMin + 2 ? kFrontX : kBackX;
-        CFStringRef text = CopyText(field);
-        ControlEditTextSelectionRec selection{};
-        GetControlData(field, kControlEntireControl, kControlEditTextSelectionTag, sizeof(selection), &selection,
-                       nullptr);
-        CFStringRef insert = CFStringCreateWithCString(kCFAllocatorDefault, bytes, kCFStringEncodingASCII);
-        CFMutableStringRef result = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, text ? text : CFSTR(""));
-        CFIndex length = CFStringGetLength(result);
-        CFIndex start = std::clamp<CFIndex>(selection.selStart, 0, length);
-        CFIndex end = std::clamp<CFIndex>(selection.selEnd, start, length);
-        CFStringReplace(result, CFRangeMake(start, end - start), insert);
-        double value = CFStringGetDoubleValue(result);
-        if (value >= mData->GetMinAtIndex(index) && value <= mData->GetMaxAtIndex(index)) {
-            SetText(field, result);
-            Draw1Control(field);
-            pasted = true;
-        }
-        CFRelease(result);
-        CFRelease(insert);
-        if (text) CFRelease(text);
+    CFStringRef result = CopyTextWithPastedNumber(field);
+    int index = FieldIndex(field);
+    if (index < 0) index = IdOf(field) < kVnFrontRangeMin + 2 ? kFrontX : kBackX;
+    double value = result ? CFStringGetDoubleValue(result) : 0;
+    if (result && value >= mData->GetMinAtIndex(index) && value <= mData->GetMaxAtIndex(index)) {
+        SetFieldText(field, result);
+        Draw1Control(field);
+    } else {
+        ShowOutOfRangeErr();
     }
-    if (!pasted) ShowOutOfRangeErr();
+    if (result) CFRelease(result);
 }
 
 OSStatus UI_Panel::ProcessControlLoseFocus(EventRef event, ControlRef control)
@@ -495,14 +476,14 @@ void UI_Panel::CommitUserChanges()
     if (!mData) return;
     if (int index = FieldIndex(mFocus); index >= 0) LeaveField(index);
     CFStringRef texts[kOffsetCount] = {};
-    for (int i = 0; i < kOffsetCount; ++i) texts[i] = CopyText(Field(i));
+    for (int i = 0; i < kOffsetCount; ++i) texts[i] = CopyFieldText(Field(i));
     mData->setFrontXString(texts[kFrontX]);
     mData->setFrontYString(texts[kFrontY]);
     mData->setBackXString(texts[kBackX]);
     mData->setBackYString(texts[kBackY]);
     for (int i = 0; i < kOffsetCount; ++i) {
         if (texts[i]) CFRelease(texts[i]);
-        texts[i] = CopyText(ControlOf(kVnFrontRangeMin + i));
+        texts[i] = CopyFieldText(ControlOf(kVnFrontRangeMin + i));
     }
     mData->setFrontRangeMinBoxStr(texts[0]);
     mData->setFrontRangeMaxBoxStr(texts[1]);

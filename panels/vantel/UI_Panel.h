@@ -83,17 +83,14 @@ private:
 
     bool ClampControlWithinLimits(double* stored, ControlRef field, int index);
     void SetTextDoubleValue(double* stored, ControlRef field, double value);
-    void MultiplyTextField(double* stored, ControlRef field, double factor, double divisor);
+    // The field's value (stored, else its text) converted between the units, unless it is 0.
+    void MultiplyTextField(double* stored, ControlRef field, SInt32 fromUnits, SInt32 toUnits);
     void ConvertOffsetDisplays(int fromUnits, int toUnits);
     void DoInitialAlignment();
     void SetOffsetsToDefaults();
     void ShowOutOfRangeErr();
     // The stored value of a field, else the number of its text.
     double FieldValue(int index);
-    // A field's text (+1, or null), its replacement and its number.
-    static CFStringRef CopyText(ControlRef field);
-    static void SetText(ControlRef field, CFStringRef text);
-    static double TextNumber(ControlRef field);
 
     void DrawTiffImages();
     void ShowOnePageIcon(CFStringRef name, ControlRef picture);

@@ -4,6 +4,9 @@
 #include "VantelData.h"
 #include "VantelKeys.h"
 
+#include "LengthUnits.h"
+#include "NumericField.h"
+
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -16,28 +19,8 @@ double Negated(double value) { return 0.0 - value; }
 // Whether two values show the same at hundredths.
 bool SameHundredths(double a, double b) { return std::round(a * 100) == std::round(b * 100); }
 
-CFStringRef Format(const char* format, double value)
-{
-    CFStringRef f = CFStringCreateWithCString(kCFAllocatorDefault, format, kCFStringEncodingASCII);
-    CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, f, value);
-    CFRelease(f);
-    return text;
-}
-
 // The alert of ShowOutOfRangeErr is up (one for the whole process).
 bool gOutOfRangeShowing = false;
-
-// Factor and divisor of a conversion between units, indexed [from - 1][to - 1].
-struct Conversion
-{
-    double factor;
-    double divisor;
-};
-const Conversion kConversions[3][3] = {
-    {{1, 1}, {1, 72}, {25.4, 72}},       // from Points
-    {{72, 1}, {1, 1}, {25.4, 1}},        // from Inches
-    {{72, 25.4}, {1, 25.4}, {1, 1}},     // from MM
-};
 
 // A text whose sign is turned around: "-" removed, or put in front unless the number is 0.
 CFStringRef CopyNegated(CFStringRef text)
@@ -54,32 +37,10 @@ CFStringRef CopyNegated(CFStringRef text)
 
 }  // namespace
 
-CFStringRef UI_Panel::CopyText(ControlRef field)
-{
-    CFStringRef text = nullptr;
-    if (!field ||
-        GetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text, nullptr) != noErr)
-        return nullptr;
-    return text;
-}
-
-void UI_Panel::SetText(ControlRef field, CFStringRef text)
-{
-    if (field && text) SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text);
-}
-
-double UI_Panel::TextNumber(ControlRef field)
-{
-    CFStringRef text = CopyText(field);
-    double value = text ? CFStringGetDoubleValue(text) : 0;
-    if (text) CFRelease(text);
-    return value;
-}
-
 double UI_Panel::FieldValue(int index)
 {
     double stored = mData->Stored(index);
-    return stored != kVantelUnset ? stored : TextNumber(Field(index));
+    return stored != kVantelUnset ? stored : FieldNumber(Field(index));
 }
 
 bool UI_Panel::MoveOffset(int page, int direction)
@@ -96,7 +57,7 @@ bool UI_Panel::MoveOffset(int page, int direction)
 
     double step = mData->GetIncrementAtIndex(index);
     if (direction == kDown || direction == kLeft) step = -step;
-    double start = mData->Stored(index) != kVantelUnset ? mData->Stored(index) : TextNumber(field);
+    double start = mData->Stored(index) != kVantelUnset ? mData->Stored(index) : FieldNumber(field);
     double value = start + step;
     double maximum = mData->GetMaxAtIndex(index), minimum = mData->GetMinAtIndex(index);
     double limit = value > maximum ? maximum : value < minimum ? minimum : value;
@@ -124,7 +85,7 @@ bool UI_Panel::ValidateUISettings(SInt32 id)
 
 bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int index)
 {
-    CFStringRef text = CopyText(field);
+    CFStringRef text = CopyFieldText(field);
     if (!text) return false;
     CFIndex length = CFStringGetLength(text);
     int dots = 0;
@@ -137,13 +98,13 @@ bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int in
     bool exactZero = CFStringCompare(text, CFSTR("0"), 0) == kCFCompareEqualTo;
     CFRelease(text);
     if (broken) {
-        SetText(field, CFSTR("0"));
+        SetFieldText(field, CFSTR("0"));
         Draw1Control(field);
         ShowOutOfRangeErr();
         return false;
     }
     if (typed == 0 && !exactZero) {
-        SetText(field, CFSTR("0"));
+        SetFieldText(field, CFSTR("0"));
         Draw1Control(field);
     }
 
@@ -196,11 +157,11 @@ void UI_Panel::LeaveField(int index)
     int partnerIndex = index ^ 2;
     ControlRef partner = Field(partnerIndex);
     if (GetControl32BitValue(ControlOf(kVnAlignBox)) == 0 || !partner) return;
-    CFStringRef text = CopyText(field);
+    CFStringRef text = CopyFieldText(field);
     if (!text) return;
     bool x = index == kFrontX || index == kBackX;
     CFStringRef shown = x ? CopyNegated(text) : CFStringCreateCopy(kCFAllocatorDefault, text);
-    SetText(partner, shown);
+    SetFieldText(partner, shown);
     Draw1Control(partner);
     mData->Stored(partnerIndex) = x ? Negated(mData->Stored(index)) : mData->Stored(index);
     CFRelease(shown);
@@ -213,33 +174,33 @@ void UI_Panel::SetTextDoubleValue(double* stored, ControlRef field, double value
     double shown = value;
     if (int index = FieldIndex(field); index >= 0 && SameHundredths(value, mData->LastShown(index)))
         shown = mData->LastShown(index);
-    CFStringRef text = Format("%5.2f", shown);
-    SetText(field, text);
+    CFStringRef text = CreateHundredthsText(shown);
+    SetFieldText(field, text);
     CFRelease(text);
     if (field) Draw1Control(field);
 }
 
-void UI_Panel::MultiplyTextField(double* stored, ControlRef field, double factor, double divisor)
+void UI_Panel::MultiplyTextField(double* stored, ControlRef field, SInt32 fromUnits, SInt32 toUnits)
 {
-    double value = stored && *stored != kVantelUnset ? *stored : TextNumber(field);
-    if (value != 0) SetTextDoubleValue(stored, field, value * factor / divisor);
+    double value = stored && *stored != kVantelUnset ? *stored : FieldNumber(field);
+    if (value != 0)
+        SetTextDoubleValue(stored, field, ConvertLength(value, VantelLengthUnit(fromUnits), VantelLengthUnit(toUnits)));
 }
 
 void UI_Panel::ConvertOffsetDisplays(int fromUnits, int toUnits)
 {
-    const Conversion& c = kConversions[fromUnits - 1][toUnits - 1];
-    for (int i = 0; i < kOffsetCount; ++i) MultiplyTextField(&mData->Stored(i), Field(i), c.factor, c.divisor);
+    for (int i = 0; i < kOffsetCount; ++i) MultiplyTextField(&mData->Stored(i), Field(i), fromUnits, toUnits);
     for (int i = 0; i < 4; ++i) {
         ControlRef box = ControlOf(kVnFrontRangeMin + i);
         if (toUnits == kVantelPoints) {
             // Points are the ranges' own unit: shown exactly, not through rounded texts.
             CFStringRef text = nullptr;
             VantelData::GenerateRangeString(mData->GetDefaultAtIndex(4 + i), &text);
-            SetText(box, text);
+            SetFieldText(box, text);
             CFRelease(text);
             if (box) Draw1Control(box);
         } else {
-            MultiplyTextField(nullptr, box, c.factor, c.divisor);
+            MultiplyTextField(nullptr, box, fromUnits, toUnits);
         }
     }
 }
@@ -264,7 +225,7 @@ void UI_Panel::SetOffsetsToDefaults()
         double value = mData->GetDefaultAtIndex(i);
         mData->Stored(i) = mData->LastShown(i) = value;
         CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%d"), int(value));
-        SetText(Field(i), text);
+        SetFieldText(Field(i), text);
         CFRelease(text);
         if (Field(i)) Draw1Control(Field(i));
         if (ControlRef arrows = Arrows(i)) SetControl32BitValue(arrows, SInt32(value));
@@ -272,7 +233,7 @@ void UI_Panel::SetOffsetsToDefaults()
     for (int i = 0; i < 4; ++i) {
         CFStringRef text = nullptr;
         VantelData::GenerateRangeString(mData->GetDefaultAtIndex(4 + i), &text);
-        SetText(ControlOf(kVnFrontRangeMin + i), text);
+        SetFieldText(ControlOf(kVnFrontRangeMin + i), text);
         CFRelease(text);
     }
     mData->SetDisplayedLimits();

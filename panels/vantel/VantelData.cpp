@@ -2,6 +2,8 @@
 
 #include "VantelKeys.h"
 
+#include "LengthUnits.h"
+#include "NumericField.h"
 #include "PDE/PDEBundle.h"
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
@@ -39,7 +41,6 @@ double NumberOf(CFStringRef text)
     return std::isnan(value) ? 0.0 : value;
 }
 
-CFStringRef Format(double value) { return CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%5.2f"), value); }
 
 void Replace(CFStringRef& slot, CFStringRef text)
 {
@@ -56,10 +57,22 @@ bool AddKeyword(QalJobTicket& jobTicket, PPDXControl* control)
 
 }  // namespace
 
+LengthUnit VantelLengthUnit(SInt32 units)
+{
+    switch (units) {
+    case kVantelInches:
+        return LengthUnit::kInches;
+    case kVantelMM:
+        return LengthUnit::kMillimetres;
+    default:
+        return LengthUnit::kPoints;
+    }
+}
+
 CFStringRef ClampStringValue(CFStringRef text, double upper, double lower)
 {
     double value = std::max(std::min(NumberOf(text), upper), lower);
-    return Format(value);
+    return CreateHundredthsText(value);
 }
 
 VantelData::VantelData(QalPPD& ppd)
@@ -195,11 +208,7 @@ double VantelData::GetIncrementAtIndex(int index) const
 SInt32 VantelData::GetOneOffsetInPoints(int index) const
 {
     if (index < 0 || index >= kOffsetCount || !mOffsetText[index]) return 0;
-    double points = NumberOf(mOffsetText[index]);
-    if (mUnits == kVantelInches)
-        points *= 72.0;
-    else if (mUnits == kVantelMM)
-        points = points * 72.0 / 25.4;
+    double points = ConvertLength(NumberOf(mOffsetText[index]), VantelLengthUnit(mUnits), LengthUnit::kPoints);
     // A huge number still ends within what the range control can take (it clamps it further).
     return SInt32(std::clamp(std::round(points * 100.0), double(INT32_MIN), double(INT32_MAX)));
 }
@@ -219,7 +228,7 @@ void VantelData::SetOffsetString(int index, CFStringRef text)
 
 void VantelData::SetRangeString(int index, CFStringRef text) { Replace(mRangeText[index], text); }
 
-void VantelData::GenerateRangeString(double value, CFStringRef* text) { *text = Format(value); }
+void VantelData::GenerateRangeString(double value, CFStringRef* text) { *text = CreateHundredthsText(value); }
 
 void VantelData::SetDisplayedLimits()
 {

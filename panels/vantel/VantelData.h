@@ -2,6 +2,8 @@
 // the PPD's ranges), with their ticket keys, PostScript and summary lines.
 #pragma once
 
+#include "LengthUnits.h"
+
 #include <CoreFoundation/CoreFoundation.h>
 
 class PPDXRollDown;
@@ -16,6 +18,9 @@ enum VantelUnits : SInt32
     kVantelInches = 2,
     kVantelMM = 3,
 };
+
+// The length unit of a display unit (anything unknown as points).
+LengthUnit VantelLengthUnit(SInt32 units);
 
 // Offset indexes, also the order of the range records and of the pane's fields.
 enum VantelOffset : int

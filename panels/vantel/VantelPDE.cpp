@@ -5,9 +5,10 @@
 
 #include "PDE/PDEBundle.h"
 #include "PDE/PDEIdentity.h"
+#include "PDE/PDESummaryText.h"
 #include "PDE/PDEUtilities.h"
-#include "PDE/PrinterListFile.h"
-#include "PPDUtils/QalPPDUtils.h"
+#include "PDE/ResourceFileScope.h"
+#include "PPDUtils/PanelPPDSetup.h"
 #include "PPDX/QalPPD.h"
 #include "PrinterUtils.h"
 #include "QalJobTicket.h"
@@ -16,33 +17,11 @@
 
 namespace {
 
-const CFStringRef kCompiledPPDKey = CFSTR("com.apple.print.PrinterInfo.PMCompiledPPD");
 const CFStringRef kOrientationKey = CFSTR("com.apple.print.PageFormat.PMOrientation");
 
 // The panel is left out of the dialog.
 constexpr OSStatus kDeclined = 1;
 constexpr OSStatus kNoPrintSession = -30879;
-
-// Makes the resource file current at construction current again when it goes.
-class SavedResourceFile
-{
-public:
-    SavedResourceFile() : mFile(CurResFile()) {}
-    ~SavedResourceFile() { UseResFile(mFile); }
-
-private:
-    ResFileRefNum mFile;
-};
-
-// The current printer's PPD URL; null when the session can't give it.
-platform::CFRef<CFURLRef> CopyPPDURL(PMPrintSession session, OSStatus* status = nullptr)
-{
-    CFURLRef url = nullptr;
-    FSRef ref{};
-    OSStatus result = GetPPDFile(session, url, ref);
-    if (status) *status = result;
-    return platform::CFRef<CFURLRef>(url);
-}
 
 }  // namespace
 
@@ -91,7 +70,7 @@ void VantelPDE::DeleteModel()
 
 OSStatus VantelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef parentUserPane, PMPrintSession session)
 {
-    SavedResourceFile resources;
+    ResourceFileScope resources;
     PrinterInfoTicket printerInfo(session);
     if (!session || !printerInfo.Valid()) return kDeclined;
     if (flags) *flags = 0;
@@ -113,25 +92,14 @@ OSStatus VantelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef paren
 
 bool VantelPDE::SetupPanel(PrinterInfoTicket& printerInfo, OSStatus& result)
 {
-    CFTypeRef compiled = nullptr;
-    if (PMTicketGetItem(printerInfo.Ticket(), kPMTopLevel, kPMTopLevel, kCompiledPPDKey, &compiled) != noErr)
-        return false;
     platform::CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
     if (!key) return false;
-    OSStatus status = noErr;
-    platform::CFRef<CFURLRef> ppdURL = CopyPPDURL(mSession, &status);
-    if (status != noErr) return false;
-    platform::CFRef<CFURLRef> contents(CreatePDEContentsURL(GetBundleID()));
-    PrinterListFile printerList(contents.get(), kCFPropertyListImmutable);
-    if (!printerList.Valid() || !printerList.GetFileNames()) return false;
     PrintSettingsTicket printSettings(mSession);
     QalJobTicket jobTicket(&printSettings, key.get());
-    if (!PPDX::ValidateFileName(ppdURL.get(), printerList.GetFileNames(), nullptr)) {
-        jobTicket.Invalidate(GetBundleID());
-        return false;
-    }
     bool restored = false;
-    if (!SetupPPD(jobTicket, restored) || !mModel) return false;
+    if (!PanelAcceptsPrinter(mSession, printerInfo, jobTicket, GetBundleID()) || !SetupPPD(jobTicket, restored) ||
+        !mModel)
+        return false;
     mData = new VantelData(*mModel);
     if (!mData->IsValid()) return false;
     result = mData->RestoreNonPSSettings(&printSettings);
@@ -147,12 +115,7 @@ bool VantelPDE::SetupPPD(QalJobTicket& jobTicket, bool& restored)
     platform::CFRef<CFStringRef> bundleID(CFStringCreateCopy(kCFAllocatorDefault, GetBundleID()));
     if (!bundleID) return false;
     DeleteModel();
-    platform::CFRef<CFURLRef> ppdURL = CopyPPDURL(mSession);
-    mModel = jobTicket.RestorePPD(bundleID.get(), ppdURL.get());
-    if (mModel)
-        restored = true;
-    else
-        mModel = ::SetupPPD(mSession, bundleID.get());
+    mModel = SetupPanelPPD(mSession, jobTicket, bundleID.get(), restored);
     return true;
 }
 
@@ -193,7 +156,7 @@ OSStatus VantelPDE::Sync(PMPrintSession session, Boolean reinitialize)
         result = mData->OutPostscriptData(jobTicket);
         if (result == noErr) result = mData->SaveNonPSSettings(&printSettings, GetBundleID());
         if (result == noErr) {
-            jobTicket.SavePPD(mModel, GetBundleID(), CopyPPDURL(session).get());
+            SavePanelPPD(session, jobTicket, mModel, GetBundleID());
             jobTicket.Save(GetBundleID());
         }
     }
@@ -203,39 +166,8 @@ OSStatus VantelPDE::Sync(PMPrintSession session, Boolean reinitialize)
 
 OSStatus VantelPDE::GetSummaryText(CFArrayRef* titles, CFArrayRef* values)
 {
-    SavedResourceFile resources;
-    if (titles) *titles = nullptr;
-    if (values) *values = nullptr;
-    CFMutableArrayRef titleArray = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    CFMutableArrayRef valueArray = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    if (!titleArray || !valueArray || !titles || !values) {
-        if (titleArray) CFRelease(titleArray);
-        if (valueArray) CFRelease(valueArray);
-        return -108;
-    }
-    if (mData) {
-        bool more = true;
-        for (;;) {
-            CFMutableStringRef title = CFStringCreateMutable(kCFAllocatorDefault, 0);
-            CFMutableStringRef value = CFStringCreateMutable(kCFAllocatorDefault, 0);
-            bool line = mData->GetSummaryLine(title, value, more);
-            if (line) {
-                CFArrayAppendValue(titleArray, title);
-                CFArrayAppendValue(valueArray, value);
-            }
-            CFRelease(title);
-            CFRelease(value);
-            if (!line) break;
-        }
-    }
-    if (CFArrayGetCount(titleArray) > 0) {
-        *titles = titleArray;
-        *values = valueArray;
-        return noErr;
-    }
-    CFRelease(titleArray);
-    CFRelease(valueArray);
-    return noErr;
+    ResourceFileScope resources;
+    return CollectSummaryText(mData, titles, values);
 }
 
 bool VantelPDE::CurrentOrientationPortrait(PMPrintSession session)

@@ -59,7 +59,12 @@ protected:
 
 TEST_F(VantelHostTest, DemoScenarioShiftsTheFrontImage)
 {
-    std::string report = Host("--script " + testsupport::SourcePath("samples/demo.script"));
+    // The demo's image-shift section: from "open Vantel" to its commit.
+    std::string demo = testsupport::ReadFile(testsupport::SourcePath("samples/demo.script"));
+    size_t begin = demo.find("open Vantel\n");
+    size_t end = demo.find("commit\n", begin);
+    ASSERT_NE(end, std::string::npos) << demo;
+    std::string report = Host("--script " + Script("demo.script", demo.substr(begin, end + 7 - begin)));
     ASSERT_FALSE(mJobTickets.empty());
     CommandResult out = Python(R"(
 import base64, plistlib
