@@ -41,7 +41,6 @@ double NumberOf(CFStringRef text)
     return std::isnan(value) ? 0.0 : value;
 }
 
-
 void Replace(CFStringRef& slot, CFStringRef text)
 {
     if (text) CFRetain(text);
