@@ -10,9 +10,11 @@
 
 #include "PDE/PDEBundle.h"
 #include "PDE/PDEIdentity.h"
+#include "PDE/PDESummaryText.h"
 #include "PDE/PDEUtilities.h"
-#include "PDE/PrinterListFile.h"
+#include "PDE/ResourceFileScope.h"
 #include "PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDUtils/PanelPPDSetup.h"
 #include "PPDUtils/QalPPDUtils.h"
 #include "PPDX/QalPPD.h"
 #include "PrinterUtils.h"
@@ -22,24 +24,10 @@
 
 namespace {
 
-const CFStringRef kCompiledPPDKey = CFSTR("com.apple.print.PrinterInfo.PMCompiledPPD");
 constexpr OSStatus kDeclined = 1;
 constexpr OSStatus kNoPrintSession = -30879;
 constexpr CFIndex kSummaryCharacters = 31;
 
-// Makes the bundle's resource map current for one entry and puts the caller's back.
-class ResourceScope
-{
-public:
-    explicit ResourceScope(SInt16 file) : mSaved(CurResFile())
-    {
-        if (file != -1) UseResFile(file);
-    }
-    ~ResourceScope() { UseResFile(mSaved); }
-
-private:
-    ResFileRefNum mSaved;
-};
 
 platform::CFRef<CFURLRef> CopyPPDURL(PMPrintSession session)
 {
@@ -72,6 +60,38 @@ CFStringRef CreateSummaryValue(const PPDXJobNote& note)
     CFRelease(whole);
     return cut;
 }
+
+// The summary's lines: the notes that have a display name and are switched on, in list order.
+class SummaryLines
+{
+public:
+    explicit SummaryLines(QalJobNoteList& notes) : mNotes(notes) {}
+
+    bool GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more)
+    {
+        while (mNext < mNotes.Count()) {
+            PPDXJobNote* note = mNotes.Note(mNext++)->Note();
+            const char* name = note->UserName();
+            if (!name || !*name || !note->GetNotesOnValue()) continue;
+            CFStringRef titleText = CFStringCreateWithCString(kCFAllocatorDefault, name, CFStringGetSystemEncoding());
+            CFStringRef valueText = CreateSummaryValue(*note);
+            const bool made = titleText && valueText;
+            if (made) {
+                CFStringAppend(title, titleText);
+                CFStringAppend(value, valueText);
+            }
+            if (titleText) CFRelease(titleText);
+            if (valueText) CFRelease(valueText);
+            if (made) return more = true;
+        }
+        more = false;
+        return false;
+    }
+
+private:
+    QalJobNoteList& mNotes;
+    unsigned short mNext = 0;
+};
 
 } // namespace
 
@@ -122,16 +142,13 @@ void KorvoJobNotesPDE::TearDown()
 
 OSStatus KorvoJobNotesPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session)
 {
-    ResourceScope resources(mResourceFile);
+    ResourceFileScope resources(mResourceFile);
     PrinterInfoTicket printerInfo(session);
     if (!session || !printerInfo.Valid()) return kDeclined;
     if (flags) *flags = 0;
     mRef = ref;
     mUserPane = userPane;
-    CFTypeRef compiled = nullptr;
-    if (PMTicketGetItem(printerInfo.Ticket(), kPMTopLevel, kPMTopLevel, kCompiledPPDKey, &compiled) != noErr)
-        return kDeclined;
-    if (!SetUp(session)) {
+    if (!SetUp(session, printerInfo)) {
         delete mPane;
         mPane = nullptr;
         TearDown();
@@ -141,22 +158,14 @@ OSStatus KorvoJobNotesPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRe
     return noErr;
 }
 
-bool KorvoJobNotesPDE::SetUp(PMPrintSession session)
+bool KorvoJobNotesPDE::SetUp(PMPrintSession session, PrinterInfoTicket& printerInfo)
 {
     platform::CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
     if (!key) return false;
     PrintSettingsTicket printSettings(session);
     QalJobTicket jobTicket(&printSettings, key.get());
+    if (!PanelAcceptsPrinter(session, printerInfo, jobTicket, mBundleId)) return false;
     platform::CFRef<CFURLRef> ppdURL = CopyPPDURL(session);
-    if (!ppdURL) return false;
-    platform::CFRef<CFURLRef> contents(CreatePDEContentsURL(mBundleId));
-    if (!contents) return false;
-    PrinterListFile printerList(contents.get(), kCFPropertyListImmutable);
-    if (!printerList.Valid() || !printerList.GetFileNames()) return false;
-    if (!PPDX::ValidateFileName(ppdURL.get(), printerList.GetFileNames(), nullptr)) {
-        jobTicket.Invalidate(mBundleId);
-        return false;
-    }
     gJobNotesKeys = JobNotesKeys::Load(mBundle);
 
     // One reference per panel instance, to this printer's model: a listed one, or one restored or
@@ -164,7 +173,9 @@ bool KorvoJobNotesPDE::SetUp(PMPrintSession session)
     bool fresh = false;
     mPPD = GetSharedPPDManager(ppdURL.get());
     if (!mPPD) {
-        QalPPD* model = RestoreOrParse(jobTicket, session, ppdURL.get(), fresh);
+        bool restored = false;
+        QalPPD* model = SetupPanelPPD(session, jobTicket, mBundleId, restored);
+        fresh = model && !restored;
         if (model && !InstallSharedPPDManager(model)) {
             delete model;
             model = nullptr;
@@ -180,21 +191,9 @@ bool KorvoJobNotesPDE::SetUp(PMPrintSession session)
     return mPane->Valid();
 }
 
-QalPPD* KorvoJobNotesPDE::RestoreOrParse(QalJobTicket& jobTicket, PMPrintSession session, CFURLRef ppdURL,
-                                          bool& fresh)
-{
-    fresh = false;
-    QalPPD* model = jobTicket.RestorePPD(mBundleId, ppdURL);
-    if (!model) {
-        model = SetupPPD(session, mBundleId);
-        fresh = model != nullptr;
-    }
-    return model;
-}
-
 OSStatus KorvoJobNotesPDE::Sync(PMPrintSession session, Boolean reinitialize)
 {
-    ResourceScope resources(mResourceFile);
+    ResourceFileScope resources(mResourceFile);
     if (!session) return kNoPrintSession;
     JobTicket sessionTicket(session);
     if (!sessionTicket.Valid()) return kDeclined;
@@ -213,13 +212,12 @@ OSStatus KorvoJobNotesPDE::Sync(PMPrintSession session, Boolean reinitialize)
 
     if (reinitialize) {
         TearDown();
-        platform::CFRef<CFURLRef> ppdURL = CopyPPDURL(session);
-        bool fresh = false;
         // Owned singly (not listed); ReleasePPDManager gives it back all the same.
-        mPPD = RestoreOrParse(jobTicket, session, ppdURL.get(), fresh);
+        bool restored = false;
+        mPPD = SetupPanelPPD(session, jobTicket, mBundleId, restored);
         gQalPPD = mPPD;
         if (!mPPD) return noErr;
-        mNotes = new QalJobNoteList(mPPD, fresh);
+        mNotes = new QalJobNoteList(mPPD, !restored);
         if (!mNotes->Valid()) {
             TearDown();
             return noErr;
@@ -246,7 +244,7 @@ OSStatus KorvoJobNotesPDE::Commit(QalJobTicket& jobTicket, PMPrintSession sessio
     if (status == kJobNoteNotSentErr) PostNotSent();
     if (status == noErr) status = mRanges->outInjectionData(&jobTicket, session);
     if (status != noErr) return status;
-    jobTicket.SavePPD(mPPD, mBundleId, CopyPPDURL(session).get());
+    SavePanelPPD(session, jobTicket, mPPD, mBundleId);
     // The job-ticket file is what carries the notes to the printer: a failure to write it fails
     // the commit.
     if (!jobTicket.Save(mBundleId)) return jobTicket.LastError() != noErr ? jobTicket.LastError() : ioErr;
@@ -270,36 +268,10 @@ void KorvoJobNotesPDE::PostNotSent()
 
 OSStatus KorvoJobNotesPDE::GetSummaryText(CFArrayRef* titles, CFArrayRef* values)
 {
-    ResourceScope resources(mResourceFile);
-    if (!titles || !values) return paramErr;
-    *titles = nullptr;
-    *values = nullptr;
-    CFMutableArrayRef titleList = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    CFMutableArrayRef valueList = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    if (!titleList || !valueList) {
-        if (titleList) CFRelease(titleList);
-        if (valueList) CFRelease(valueList);
-        return memFullErr;
-    }
-    if (!mNotes || !mNotes->Valid()) {
-        CFRelease(titleList);
-        CFRelease(valueList);
-        return kPMInvalidPDEContext;
-    }
-    for (unsigned short i = 0; i < mNotes->Count(); ++i) {
-        PPDXJobNote* note = mNotes->Note(i)->Note();
-        const char* name = note->UserName();
-        if (!name || !*name || !note->GetNotesOnValue()) continue;
-        CFStringRef title = CFStringCreateWithCString(kCFAllocatorDefault, name, CFStringGetSystemEncoding());
-        CFStringRef value = CreateSummaryValue(*note);
-        if (title && value) {
-            CFArrayAppendValue(titleList, title);
-            CFArrayAppendValue(valueList, value);
-        }
-        if (title) CFRelease(title);
-        if (value) CFRelease(value);
-    }
-    *titles = titleList;
-    *values = valueList;
-    return noErr;
+    ResourceFileScope resources(mResourceFile);
+    if (titles) *titles = nullptr;
+    if (values) *values = nullptr;
+    if (!mNotes || !mNotes->Valid()) return kPMInvalidPDEContext;
+    SummaryLines lines(*mNotes);
+    return CollectSummaryText(&lines, titles, values);
 }

@@ -7,6 +7,7 @@
 #include <Carbon/Carbon.h>
 #include <PrintCore/PMPrintingDialogExtensions.h>
 
+class PrinterInfoTicket;
 class QalJobNoteList;
 class QalJobTicket;
 class QalPPD;
@@ -33,7 +34,8 @@ public:
     // rebuilt. Panel to tickets: the pane's edits, the notes' and ranges' PostScript, the saved
     // model and the job-ticket file. A failure tears down pane rows, lists and model together.
     OSStatus Sync(PMPrintSession session, Boolean reinitialize);
-    // The notes that have a display name and are switched on; secrets masked, long texts cut.
+    // The notes that have a display name and are switched on; secrets masked, long texts cut. No
+    // arrays when none is shown; -9530 without notes.
     OSStatus GetSummaryText(CFArrayRef* titles, CFArrayRef* values);
     OSStatus Open() { return noErr; }
     OSStatus Close() { return noErr; }
@@ -44,9 +46,7 @@ public:
 
 private:
     // The steps of Initialize that may fail; false leaves the panel out.
-    bool SetUp(PMPrintSession session);
-    // Restored from the ticket, else parsed afresh (fresh set then); null when neither works.
-    QalPPD* RestoreOrParse(QalJobTicket& jobTicket, PMPrintSession session, CFURLRef ppdURL, bool& fresh);
+    bool SetUp(PMPrintSession session, PrinterInfoTicket& printerInfo);
     OSStatus Commit(QalJobTicket& jobTicket, PMPrintSession session);
     // Empties the pane's rows, deletes the lists and gives back the model.
     void TearDown();
