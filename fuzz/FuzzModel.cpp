@@ -1,0 +1,170 @@
+#include "FuzzModel.h"
+
+#include "PPDErrors/PPDXErrors.h"
+#include "PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDObjects/Controls/PPDXSpecialOption.h"
+#include "PPDObjects/PPDXControls.h"
+#include "PPDObjects/PPDXGroup.h"
+#include "PPDObjects/PPDXGroups.h"
+#include "PPDObjects/PPDXProperties.h"
+#include "PPDObjects/PPDXProperty.h"
+#include "PPDObjects/PPDXShortcuts.h"
+#include "PPDQuery/PPDXQuery.h"
+#include "Settings.h"
+
+#include <CoreServices/MacMemory.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace fuzzmodel {
+
+namespace {
+
+class Scratch
+{
+public:
+    Scratch() : mPath("/tmp/pde-fuzz-" + std::to_string(getpid()) + ".ppd")
+    {
+        mURL = CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
+                                                       reinterpret_cast<const UInt8*>(mPath.c_str()),
+                                                       CFIndex(mPath.size()), false);
+    }
+    ~Scratch()
+    {
+        unlink(mPath.c_str());
+        if (mURL) CFRelease(mURL);
+    }
+    CFURLRef Write(const uint8_t* data, size_t size)
+    {
+        if (FILE* file = fopen(mPath.c_str(), "wb")) {
+            if (size) fwrite(data, 1, size, file);
+            fclose(file);
+        }
+        return mURL;
+    }
+
+private:
+    std::string mPath;
+    CFURLRef mURL;
+};
+
+// Both calls of the size protocol.
+template <class Produce> void Send(Produce produce)
+{
+    const SInt32 size = produce(nullptr);
+    if (size <= 0) return;
+    std::vector<unsigned char> buffer(static_cast<size_t>(size));
+    produce(buffer.data());
+}
+
+void ExerciseControl(QalPPD& model, PPDXControl* control, CNTL_TYPE kind)
+{
+    GetControlFlagCount(control);
+    for (const char* flag = GetFirstControlFlag(control); flag; flag = GetNextControlFlag(control)) {
+    }
+    IsMacVantelControl(control);
+    UserName(control);
+    IsOrphan(control);
+    Send([&](unsigned char* buffer) { return GetPostScript(control, buffer); });
+    if (CFStringRef value = control->GetCurrentControlValueString()) {
+        if (kind != kSpecialOptionControl) control->SetCurrentControlWithCFString(value);
+        CFRelease(value);
+    }
+    SInt32 values = 2;
+    if (auto* popup = dynamic_cast<PPDXPopupControl*>(control)) {
+        values = PopupItemCount(popup) + 1;
+        PopupItemInfo info;
+        for (bool more = FirstItem(popup, &info); more; more = NextItem(popup, &info)) {
+            if (!info.keyword) continue;
+            GetKeywordLocalName(popup, info.keyword);
+            IsKeywordSelected(popup, info.keyword);
+            Send([&](unsigned char* buffer) { return GetKeywordPSData(popup, info.keyword, buffer); });
+        }
+        SetPopupValue(popup, GetPopupDefaultValue(popup));
+    }
+    for (SInt32 value = 0; value < values && value < 64; ++value) {
+        SharedConstraintRec* records = nullptr;
+        model.GetConstraintList(control, value, &records);
+        QalPPD::ReleaseConstraintList(records);
+    }
+    SharedConstraintRec* records = nullptr;
+    model.GetRequiresList(control, &records);
+    QalPPD::ReleaseRequiresList(records);
+    if (kind != kSpecialOptionControl) ResetControlToDefault(control);
+    Send([&](unsigned char* buffer) { return GetPostScript(control, buffer); });
+}
+
+} // namespace
+
+CFURLRef ScratchPPD(const uint8_t* data, size_t size)
+{
+    static Scratch scratch;
+    return scratch.Write(data, size);
+}
+
+std::vector<uint8_t> Flatten(QalPPD& model)
+{
+    Settings settings;
+    Handle flattened = nullptr;
+    if (!model.Save(settings) || settings.GetSettingsHandle(&flattened) != noErr || !flattened) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*flattened);
+    std::vector<uint8_t> out(bytes, bytes + GetHandleSize(flattened));
+    DisposeHandle(flattened);
+    return out;
+}
+
+std::unique_ptr<QalPPD> Rebuild(const uint8_t* data, size_t size, CFURLRef url, CFArrayRef acceptedNames)
+{
+    Handle flattened = NewHandle(Size(size));
+    if (!flattened) return nullptr;
+    if (size) memcpy(*flattened, data, size);
+    Settings settings(flattened);
+    DisposeHandle(flattened);
+    if (!settings.Valid()) return nullptr;
+    auto model = std::make_unique<QalPPD>(settings, url, acceptedNames);
+    model->Restore(settings);
+    return model;
+}
+
+void Exercise(QalPPD& model)
+{
+    ScopedDisplayOptions all(kDisplayAll);
+    model.IsValidPPD();
+    PPDXErrors* errors = model.GetErrors();
+    ErrorCount(errors);
+    for (PPDXErrorObj* error = FirstError(errors); error; error = NextError(errors)) {
+        GetErrorKeyword(error);
+        GetErrorDescription(error);
+    }
+    PPDXProperties* pages = model.GetProperties();
+    for (PPDXProperty* page = FirstProperty(pages); page; page = NextProperty(pages)) {
+        UserName(page);
+        PPDXGroups* rollDowns = GetScrollPaneRollDowns(GetPropertyScrollDown(page));
+        for (PPDXGroup* group = FirstGroup(rollDowns); group; group = NextGroup(rollDowns))
+            GetControlCount(GetRollDownControlList(dynamic_cast<PPDXRollDown*>(group)));
+    }
+    PPDXGroups* groups = model.GetGroups();
+    for (PPDXGroup* group = FirstGroup(groups); group; group = NextGroup(groups)) {
+        UserName(group);
+        GetParent(group);
+    }
+    PPDXControls* controls = model.GetControls();
+    GetControlCount(controls);
+    GetJobnoteCount(controls);
+    // Constraint look-ups may search the container, so the walk goes over a copy of its order.
+    std::vector<std::pair<PPDXControl*, CNTL_TYPE>> walk;
+    CNTL_TYPE kind;
+    for (PPDXControl* control = GetFirst(controls, kind); control; control = GetNext(controls, kind))
+        walk.emplace_back(control, kind);
+    for (auto [control, controlKind] : walk) ExerciseControl(model, control, controlKind);
+    PPDXShortcuts* shortcuts = model.GetShortcuts();
+    GetShortcutCount(shortcuts);
+    GetPageSizeShortcut(shortcuts);
+    for (PPDXPopupControl* popup = FirstShortcut(shortcuts); popup; popup = NextShortcut(shortcuts)) Keyword(popup);
+}
+
+} // namespace fuzzmodel
