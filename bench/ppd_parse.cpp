@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <vector>
 
 // libcups marks its PPD reader deprecated; it is only the yardstick here.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -46,10 +47,11 @@ class Reporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // The medians of the repetitions: the machine may be busy with other work.
         for (const Run& run : runs)
-            if (run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-                cpuSeconds[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
+                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+                cpuSeconds[run.run_name.function_name] = run.cpu_accumulated_time / double(run.iterations);
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -80,7 +82,14 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("QalPPD", BM_QalPPD)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("libcups ppdOpenFile", BM_libcups)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
+    // Repeated, interleaved at random, compared by their medians.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates});
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -99,22 +99,49 @@ TextEncoding PPDX::GetStringTextEncoding() const
     return mConverter ? mConverter->GetOutputEncoding() : 0;
 }
 
+namespace {
+
+// The bytes that end a token: line ends and the delimiters. Built once per delimiter set for
+// each thread (the sets are the parser's constants), as this runs for every character read.
+struct StopTable
+{
+    const char* delimiters;
+    bool stop[256];
+};
+
+const bool* StopBytes(const char* delimiters, StopTable& local)
+{
+    constexpr int kCached = 8;
+    thread_local StopTable cache[kCached];
+    thread_local int used = 0;
+    for (int i = 0; i < used; ++i)
+        if (cache[i].delimiters == delimiters) return cache[i].stop;
+    StopTable& table = used < kCached ? cache[used++] : local;
+    table.delimiters = delimiters;
+    memset(table.stop, 0, sizeof table.stop);
+    table.stop[static_cast<unsigned char>('\n')] = table.stop[static_cast<unsigned char>('\r')] = true;
+    for (const char* d = delimiters; d && *d; ++d)
+        table.stop[static_cast<unsigned char>(*d)] = true;
+    return table.stop;
+}
+
+} // namespace
+
 bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, bool strip)
 {
     if (!token) return false;
-    // The delimiters as a table: this runs for every character the parser reads.
-    UInt64 delimiter[4] = {};
-    for (const char* d = delimiters; d && *d; ++d)
-        delimiter[static_cast<unsigned char>(*d) >> 6] |= UInt64(1) << (*d & 63);
-    // GetChar's rules, scanned directly.
+    StopTable local;
+    const bool* stop = StopBytes(delimiters, local);
+    // GetChar's rules, scanned directly; at most 255 bytes are stored.
     unsigned long count = 0;
     bool endedAtLineFeed = false;
     const char* p = stream.mCurrent;
     const char* const end = stream.mEnd;
-    stream.mStatus = PPDStream::kGood;
-    // At most 255 bytes are stored; the end of the range stops the scan as well.
     const char* const limit = end - p > long(kTokenSize - 1) ? p + (kTokenSize - 1) : end;
+    stream.mStatus = PPDStream::kGood;
     for (;;) {
+        while (p < limit && !stop[static_cast<unsigned char>(*p)])
+            token[count++] = *p++;
         if (p >= limit) {
             if (p >= end) stream.mStatus = PPDStream::kEndOfData;
             break;
@@ -124,12 +151,9 @@ bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, boo
             endedAtLineFeed = true;
             break;
         }
-        if (c == '\r') {
-            // A CR LF pair is stored up to the LF, which then ends the token.
-            if (p >= end || *p != '\n') break;
-        } else if (delimiter[static_cast<unsigned char>(c) >> 6] & (UInt64(1) << (c & 63))) {
-            break;
-        }
+        // A CR LF pair is stored up to the LF, which then ends the token; any other stop byte
+        // (a CR alone, a delimiter) ends it here.
+        if (c != '\r' || p >= end || *p != '\n') break;
         token[count++] = c;
     }
     stream.mCurrent = p;

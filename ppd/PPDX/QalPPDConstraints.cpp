@@ -15,24 +15,29 @@ using namespace qalparse;
 
 PPDXErrorObj* QalPPD::ParseConstraint(PPDStream& line, ConstraintKind kind)
 {
-    // One blank-separated token after the blanks before it; false when there is none.
-    const auto next = [&line](char* token) {
-        line.SkipWhiteSpace();
-        return NextToken(line, token, " \t", true) && token[0];
-    };
-    char k1[kTokenSize], second[kTokenSize], k2[kTokenSize] = "", o1[kTokenSize] = "", o2[kTokenSize] = "";
-    bool complete = false;
-    if (next(k1) && next(second)) {
-        if (second[0] == '*') {
-            strcpy(k2, second);
-            complete = true;
-        } else {
-            strcpy(o1, second);
-            complete = next(k2);
-        }
+    // The rest of the line in one read, then its blank-separated tokens in place: the same
+    // tokens as reading each with the delimiters blank and tab after skipping blanks, and these
+    // lines are most of a large PPD.
+    char rest[kTokenSize];
+    if (!NextToken(line, rest, nullptr, false)) rest[0] = '\0';
+    const char* tokens[4] = {};
+    int count = 0;
+    for (char* p = rest; *p && count < 4;) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!*p) break;
+        tokens[count++] = p;
+        while (*p && *p != ' ' && *p != '\t')
+            ++p;
+        if (*p) *p++ = '\0';
     }
-    if (!complete) return NewError(kPPDErrBadConstraint, nullptr, false);
-    if (!next(o2)) o2[0] = '\0';
+    // K1, then either K2 (a keyword) or O1 and K2, then O2 when there is one.
+    const char* k1 = count > 0 ? tokens[0] : nullptr;
+    const bool withOption = count > 1 && tokens[1][0] != '*';
+    const char* o1 = withOption ? tokens[1] : "";
+    const char* k2 = count > (withOption ? 2 : 1) ? tokens[withOption ? 2 : 1] : nullptr;
+    const char* o2 = count > (withOption ? 3 : 2) ? tokens[withOption ? 3 : 2] : "";
+    if (!k1 || !k2) return NewError(kPPDErrBadConstraint, nullptr, false);
 
     const SInt32 option2 = mConstraintStrings->Insert(o2);
     const SInt32 keyword2 = mConstraintStrings->Insert(k2);
