@@ -73,29 +73,30 @@ void Flatten(benchmark::State& state, const Subject* subject)
 }
 
 // The part of restoring that only reads the flattened bytes back into a store.
-void Unflatten(benchmark::State& state, const Subject* subject)
+// Runs step over the subject's flattened model: the store read back, then what step does with it.
+template <class Step> void FromFlattened(benchmark::State& state, const Subject* subject, Step step)
 {
     QalPPD parsed(subject->url, kParseAll, nullptr);
     Handle handle = Flattened(parsed);
     if (!handle) state.SkipWithError("save failed");
     for (auto _ : state) {
         Settings settings(handle);
-        benchmark::DoNotOptimize(settings.Count());
+        step(settings);
     }
     if (handle) DisposeHandle(handle);
 }
 
+void Unflatten(benchmark::State& state, const Subject* subject)
+{
+    FromFlattened(state, subject, [](Settings& settings) { benchmark::DoNotOptimize(settings.Count()); });
+}
+
 void Restore(benchmark::State& state, const Subject* subject)
 {
-    QalPPD parsed(subject->url, kParseAll, nullptr);
-    Handle handle = Flattened(parsed);
-    if (!handle) state.SkipWithError("save failed");
-    for (auto _ : state) {
-        Settings settings(handle);
+    FromFlattened(state, subject, [&](Settings& settings) {
         QalPPD model(settings, subject->url, nullptr);
         if (!model.IsValidPPD()) state.SkipWithError("restore failed");
-    }
-    if (handle) DisposeHandle(handle);
+    });
 }
 
 // Keeps the mean time of each run beside the console output.

@@ -117,16 +117,22 @@ std::vector<uint8_t> Flatten(QalPPD& model)
     return out;
 }
 
-std::unique_ptr<QalPPD> Rebuild(const uint8_t* data, size_t size, CFURLRef url, CFArrayRef acceptedNames)
+std::unique_ptr<Settings> Unflatten(const uint8_t* data, size_t size)
 {
     Handle flattened = NewHandle(Size(size));
     if (!flattened) return nullptr;
     if (size) memcpy(*flattened, data, size);
-    Settings settings(flattened);
+    auto settings = std::make_unique<Settings>(flattened);
     DisposeHandle(flattened);
-    if (!settings.Valid()) return nullptr;
-    auto model = std::make_unique<QalPPD>(settings, url, acceptedNames);
-    model->Restore(settings);
+    return settings->Valid() ? std::move(settings) : nullptr;
+}
+
+std::unique_ptr<QalPPD> Rebuild(const uint8_t* data, size_t size, CFURLRef url, CFArrayRef acceptedNames)
+{
+    std::unique_ptr<Settings> settings = Unflatten(data, size);
+    if (!settings) return nullptr;
+    auto model = std::make_unique<QalPPD>(*settings, url, acceptedNames);
+    model->Restore(*settings);
     return model;
 }
 

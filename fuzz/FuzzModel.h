@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PPDX/QalPPD.h"
+#include "Settings.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 
@@ -18,6 +19,9 @@ CFURLRef ScratchPPD(const uint8_t* data, size_t size);
 
 // The model saved into a new store and flattened; empty when the save fails.
 std::vector<uint8_t> Flatten(QalPPD& model);
+
+// A store unflattened from the bytes; null when they are no store.
+std::unique_ptr<Settings> Unflatten(const uint8_t* data, size_t size);
 
 // A model rebuilt from flattened store bytes with the given file URL; null when the bytes are no
 // store. With acceptedNames the printer-name check runs on the URL's file.

@@ -7,8 +7,6 @@
 // removal, ids borrowed from other items) and flattens it again.
 #include "FuzzModel.h"
 
-#include "Settings.h"
-
 #include <CoreServices/MacMemory.h>
 
 #include <algorithm>
@@ -30,18 +28,14 @@ struct Item
 
 bool ReadItems(const uint8_t* data, size_t size, std::vector<Item>& items)
 {
-    Handle flattened = NewHandle(Size(size));
-    if (!flattened) return false;
-    if (size) memcpy(*flattened, data, size);
-    Settings settings(flattened);
-    DisposeHandle(flattened);
-    if (!settings.Valid()) return false;
+    std::unique_ptr<Settings> settings = fuzzmodel::Unflatten(data, size);
+    if (!settings) return false;
     UInt32 tag;
     SInt32 id, itemSize, attributes;
-    for (OSStatus status = settings.First(tag, id, itemSize, attributes); status == noErr;
-         status = settings.Next(tag, id, itemSize, attributes)) {
+    for (OSStatus status = settings->First(tag, id, itemSize, attributes); status == noErr;
+         status = settings->Next(tag, id, itemSize, attributes)) {
         Item item{tag, id, std::vector<uint8_t>(size_t(itemSize))};
-        settings.Get(tag, id, item.bytes.data(), itemSize, false);
+        settings->Get(tag, id, item.bytes.data(), itemSize, false);
         items.push_back(std::move(item));
     }
     return true;
