@@ -7,14 +7,9 @@
 #include "PrinterUtils.h"
 #include "QalJobTicket.h"
 
-#include <Platform/CFRef.h>
-
-namespace {
-
 using platform::CFRef;
 
-// The URL of the session's printer PPD (null when there is none).
-CFRef<CFURLRef> PPDURL(PMPrintSession session)
+CFRef<CFURLRef> CopyPrinterPPDURL(PMPrintSession session)
 {
     CFURLRef url = nullptr;
     FSRef ref{};
@@ -25,8 +20,6 @@ CFRef<CFURLRef> PPDURL(PMPrintSession session)
     return CFRef<CFURLRef>(url);
 }
 
-}  // namespace
-
 bool PanelAcceptsPrinter(PMPrintSession session, PrinterInfoTicket& printerInfo, QalJobTicket& jobTicket,
                          CFStringRef bundleID)
 {
@@ -35,7 +28,7 @@ bool PanelAcceptsPrinter(PMPrintSession session, PrinterInfoTicket& printerInfo,
         PMTicketGetItem(printerInfo.Ticket(), kPMTopLevel, kPMTopLevel,
                         CFSTR("com.apple.print.PrinterInfo.PMCompiledPPD"), &compiled) != noErr)
         return false;
-    CFRef<CFURLRef> ppdURL = PPDURL(session);
+    CFRef<CFURLRef> ppdURL = CopyPrinterPPDURL(session);
     if (!ppdURL) return false;
     CFRef<CFURLRef> contents(CreatePDEContentsURL(bundleID));
     PrinterListFile printerList(contents.get(), kCFPropertyListImmutable);
@@ -49,7 +42,7 @@ bool PanelAcceptsPrinter(PMPrintSession session, PrinterInfoTicket& printerInfo,
 
 QalPPD* SetupPanelPPD(PMPrintSession session, QalJobTicket& jobTicket, CFStringRef bundleID, bool& restored)
 {
-    CFRef<CFURLRef> ppdURL = PPDURL(session);
+    CFRef<CFURLRef> ppdURL = CopyPrinterPPDURL(session);
     QalPPD* model = jobTicket.RestorePPD(bundleID, ppdURL.get());
     restored = model != nullptr;
     return model ? model : SetupPPD(session, bundleID);
@@ -57,6 +50,6 @@ QalPPD* SetupPanelPPD(PMPrintSession session, QalJobTicket& jobTicket, CFStringR
 
 bool SavePanelPPD(PMPrintSession session, QalJobTicket& jobTicket, QalPPD* model, CFStringRef bundleID)
 {
-    CFRef<CFURLRef> ppdURL = PPDURL(session);
+    CFRef<CFURLRef> ppdURL = CopyPrinterPPDURL(session);
     return jobTicket.SavePPD(model, bundleID, ppdURL.get());
 }

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <Carbon/Carbon.h>
+#include <Platform/CFRef.h>
 
 class PrinterInfoTicket;
 class QalJobTicket;
 class QalPPD;
+
+// The URL of the session's printer PPD (GetPPDFile), null when it names no PPD file.
+platform::CFRef<CFURLRef> CopyPrinterPPDURL(PMPrintSession session);
 
 // The printer-information ticket holds "com.apple.print.PrinterInfo.PMCompiledPPD", the session's
 // printer has a PPD file, the bundle's PrinterList.plist is valid and names the PPD's

@@ -334,6 +334,15 @@ TEST_F(PaneTest, CommitWritesOnlyEditedRowsWithoutUnitDrift)
     ASSERT_TRUE(toolbox::Type(Field(0), "33.9").ok());
     mPane->CommitUserChanges();
     EXPECT_EQ(Value(0), 33);
+
+    // A default off the range's steps stays as long as nobody touches it.
+    parts.increment = 3;
+    Pane(parts);
+    mPane->CommitUserChanges();
+    EXPECT_EQ(Value(0), 10);
+    ASSERT_TRUE(toolbox::Type(Field(0), "10").ok());
+    mPane->CommitUserChanges();
+    EXPECT_EQ(Value(0), 9);
 }
 
 TEST_F(PaneTest, PrintButtonCommitsUnlessAValueHadToBeCorrected)
