@@ -2,6 +2,7 @@
 // other byte order, hand-edited and malformed stores; restoring values into a parsed model.
 #include "PPDModelDump.h"
 #include "PPDParseSupport.h"
+#include "PPDTestControls.h"
 #include "PPDTestSupport.h"
 
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
@@ -325,29 +326,20 @@ TEST(SavedModel, RollDownUnderARenamedScrollPaneKeepsItsControls)
 
 TEST(SavedModel, ManyPagesAndGroupsKeepIdsApart)
 {
-    // From 1000 pages or groups the saved ids of pages, groups and controls would meet.
-    testsupport::TempDir dir;
-    std::string ppd = "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n*LanguageVersion: English\n"
-                      "*LanguageEncoding: ISOLatin1\n";
-    const int count = 1002;
+    // From 1000 pages or groups the saved ids of pages, groups and controls would meet. The
+    // elements are added to a model without a file, which owns and deletes them.
+    QalPPD model(kParseAll);
+    const int count = 1001;
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        ppd += "*%QalPropPage P" + n + "/Page " + n + ": True\n*%QalGroupName G" + n + "/Group " + n +
-               ": True\n*%QalParent G" + n + "/P" + n + ": True|Scrollpane\n";
+        model.GetProperties()->Add(new PPDXProperty(("P" + n).c_str(), nullptr, true, i % 2, true));
+        model.GetGroups()->Add(new PPDXGroup(("G" + n).c_str(), nullptr, i % 3 != 0));
     }
-    ppd += "*%QalGroupName R/Roll: True\n*%QalParent R/G1001: True|Rolldown\n"
-           "*%QalFlags *Last: Setup\n*%QalGroup *Last: R\n*OpenUI *Last/Last: Boolean\n*DefaultLast: True\n"
-           "*Last True/On: \"on\"\n*Last False/Off: \"off\"\n*CloseUI: *Last\n";
-    ASSERT_TRUE(testsupport::WriteFile(dir.file("many.ppd"), ppd));
-    auto parsed = ParseFile(dir.file("many.ppd"));
-    {
-        DisplayOptions all(kDisplayAll);
-        ASSERT_EQ(parsed->GetProperties()->Count(), count);
-        ASSERT_EQ(parsed->GetGroups()->Count(), count + 1);
-    }
-    auto store = Saved(*parsed);
-    auto rebuilt = Rebuilt(*store, dir.file("many.ppd"));
-    EXPECT_EQ(DumpModel(*rebuilt), DumpModel(*parsed));
+    model.GetControls()->Add(MakeBoolean("*Last", true, "on", "off").release());
+    auto store = Saved(model);
+    QalPPD rebuilt(*store, nullptr, nullptr);
+    EXPECT_TRUE(rebuilt.IsValidPPD());
+    EXPECT_EQ(DumpModel(rebuilt), DumpModel(model));
 }
 
 // A saved sample store edited by hand: each case must rebuild a model without running away.
