@@ -9,7 +9,7 @@ using platform::CFRef;
 CFBundleRef TestBundle()
 {
     static CFBundleRef bundle = [] {
-        std::string path = testsupport::BinaryPath("tests/bundles/PrintFrameTest.plugin");
+        std::string path = testsupport::BinaryPath("tests/printframe-bundles/PrintFrameTest.plugin");
         CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
             kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()), CFIndex(path.size()), true));
         return CFBundleCreate(kCFAllocatorDefault, url.get());

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        std::string path = testsupport::BinaryPath("tests/bundles/PrintFramePanel.plugin");
+        std::string path = testsupport::BinaryPath("tests/printframe-bundles/PrintFramePanel.plugin");
         CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
             kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()), CFIndex(path.size()), true));
         mBundle = CFBundleCreate(kCFAllocatorDefault, url.get());
@@ -64,7 +64,7 @@ TEST_F(PanelBundleTest, TheBundleNamesItsIdentityAndMergesTheParseErrorTexts)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Panel text");
     CFBundleCloseBundleResourceMap(mBundle, resources);
 
-    std::string list = testsupport::ReadFile(testsupport::BinaryPath("tests/bundles/PrintFramePanel.plugin/Contents/PrinterList.plist"));
+    std::string list = testsupport::ReadFile(testsupport::BinaryPath("tests/printframe-bundles/PrintFramePanel.plugin/Contents/PrinterList.plist"));
     EXPECT_NE(list.find("KORVOPF1.PPD"), std::string::npos);
 }
 
