@@ -99,39 +99,15 @@ TextEncoding PPDX::GetStringTextEncoding() const
     return mConverter ? mConverter->GetOutputEncoding() : 0;
 }
 
-namespace {
-
-// The bytes that end a token: line ends and the delimiters. Built once per delimiter set for
-// each thread (the sets are the parser's constants), as this runs for every character read.
-struct StopTable
-{
-    const char* delimiters;
-    bool stop[256];
-};
-
-const bool* StopBytes(const char* delimiters, StopTable& local)
-{
-    constexpr int kCached = 8;
-    thread_local StopTable cache[kCached];
-    thread_local int used = 0;
-    for (int i = 0; i < used; ++i)
-        if (cache[i].delimiters == delimiters) return cache[i].stop;
-    StopTable& table = used < kCached ? cache[used++] : local;
-    table.delimiters = delimiters;
-    memset(table.stop, 0, sizeof table.stop);
-    table.stop[static_cast<unsigned char>('\n')] = table.stop[static_cast<unsigned char>('\r')] = true;
-    for (const char* d = delimiters; d && *d; ++d)
-        table.stop[static_cast<unsigned char>(*d)] = true;
-    return table.stop;
-}
-
-} // namespace
-
 bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, bool strip)
 {
     if (!token) return false;
-    StopTable local;
-    const bool* stop = StopBytes(delimiters, local);
+    // The bytes that end a token, as a table: this runs for every character the parser reads.
+    bool stop[256];
+    memset(stop, 0, sizeof stop);
+    stop[static_cast<unsigned char>('\n')] = stop[static_cast<unsigned char>('\r')] = true;
+    for (const char* d = delimiters; d && *d; ++d)
+        stop[static_cast<unsigned char>(*d)] = true;
     // GetChar's rules, scanned directly; at most 255 bytes are stored.
     unsigned long count = 0;
     bool endedAtLineFeed = false;
