@@ -101,14 +101,17 @@ bool UI_RangeControl::InitializeRange(CFStringRef text)
 bool UI_RangeControl::InstallHandlers()
 {
     SetControlAction(mArrows, mActionUPP);
-    return SetControlData(mEdit, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(mKeyFilterUPP),
-                          &mKeyFilterUPP) == noErr &&
-           InstallControlEventHandler(mEdit, mHandlerUPP, std::size(kControlEvents), kControlEvents, this,
-                                      &mEditHandler) == noErr &&
-           InstallControlEventHandler(mArrows, mHandlerUPP, std::size(kControlEvents), kControlEvents, this,
-                                      &mArrowsHandler) == noErr &&
-           InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kWindowEvents), kWindowEvents, this,
-                                     &mWindowHandler) == noErr;
+    bool installed = SetControlData(mEdit, kControlEntireControl, kControlEditTextKeyFilterTag,
+                                    sizeof(mKeyFilterUPP), &mKeyFilterUPP) == noErr &&
+                     InstallControlEventHandler(mEdit, mHandlerUPP, std::size(kControlEvents), kControlEvents,
+                                                this, &mEditHandler) == noErr &&
+                     InstallControlEventHandler(mArrows, mHandlerUPP, std::size(kControlEvents), kControlEvents,
+                                                this, &mArrowsHandler) == noErr &&
+                     InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kWindowEvents), kWindowEvents,
+                                               this, &mWindowHandler) == noErr;
+    // Half installed is not installed: a later attempt starts from nothing.
+    if (!installed) RemoveHandlers();
+    return installed;
 }
 
 void UI_RangeControl::RemoveHandlers()
@@ -118,11 +121,9 @@ void UI_RangeControl::RemoveHandlers()
         *handler = nullptr;
     }
     // The controls may outlive the row: nothing of theirs may lead back to it.
-    if (mInstalled) {
-        ControlKeyFilterUPP none = nullptr;
-        SetControlData(mEdit, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(none), &none);
-        SetControlAction(mArrows, nullptr);
-    }
+    ControlKeyFilterUPP none = nullptr;
+    SetControlData(mEdit, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(none), &none);
+    SetControlAction(mArrows, nullptr);
     SetControlReference(mEdit, 0);
     SetControlReference(mArrows, 0);
 }
@@ -139,19 +140,15 @@ void UI_RangeControl::ResetControl(PPDXRangeControl* range, ConversionUnitType u
     mValid = InitializeRange(nullptr);
 }
 
-double UI_RangeControl::MinimumInDisplayUnit() const
+double UI_RangeControl::InDisplayUnit(SInt32 limit) const
 {
-    double minimum = mRange ? mRange->MinVal() : 0;
-    if (mDisplayUnit == mBaseUnit) return minimum;
-    return mDisplayUnit == kUnitInches ? minimum / kMillimetresPerInch : minimum;
+    if (mDisplayUnit == mBaseUnit) return limit;
+    return mDisplayUnit == kUnitInches ? limit / kMillimetresPerInch : limit;
 }
 
-double UI_RangeControl::MaximumInDisplayUnit() const
-{
-    double maximum = mRange ? mRange->MaxVal() : 0;
-    if (mDisplayUnit == mBaseUnit) return maximum;
-    return mDisplayUnit == kUnitInches ? maximum / kMillimetresPerInch : maximum;
-}
+double UI_RangeControl::MinimumInDisplayUnit() const { return InDisplayUnit(mRange ? mRange->MinVal() : 0); }
+
+double UI_RangeControl::MaximumInDisplayUnit() const { return InDisplayUnit(mRange ? mRange->MaxVal() : 0); }
 
 void UI_RangeControl::SetArrowLimits()
 {

@@ -72,6 +72,8 @@ private:
     // What the field's value is against the limits.
     enum class Check { kNoText, kWithin, kReplaced };
     Check CheckLimits();
+    // A limit of the range (millimetres) in the display unit; points are not converted.
+    double InDisplayUnit(SInt32 limit) const;
     void SignalOutOfRange();
     // The user changed the field: it is to be committed, and its text is its own.
     void Entered();
