@@ -1,6 +1,10 @@
 # Project-wide compile settings and helpers shared by every folder.
 
 add_compile_options(-Wall -Wextra -Wno-multichar)
+# GCC 12 reports -Wrestrict on inlined std::string concatenation in optimised builds (GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(PDE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
