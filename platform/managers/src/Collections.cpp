@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct OpaqueCollection
@@ -15,20 +17,41 @@ struct OpaqueCollection
         CollectionTag tag;
         SInt32 id;
         SInt32 attributes;
-        std::vector<UInt8> bytes;
+        std::string bytes;  // most items are a few bytes: the short-string buffer saves an allocation
     };
     std::vector<Item> items;
+    // Position of each (tag, id) in items: saved models hold thousands of items, and a linear
+    // search made restoring one quadratic.
+    std::unordered_map<UInt64, size_t> positions;
+
+    static UInt64 Key(CollectionTag tag, SInt32 id) { return UInt64(tag) << 32 | UInt32(id); }
 
     Item* Find(CollectionTag tag, SInt32 id)
     {
-        for (Item& item : items)
-            if (item.tag == tag && item.id == id)
-                return &item;
-        return nullptr;
+        auto found = positions.find(Key(tag, id));
+        return found == positions.end() ? nullptr : &items[found->second];
     }
     Item* At(SInt32 index)  // 1-based
     {
         return index >= 1 && size_t(index) <= items.size() ? &items[index - 1] : nullptr;
+    }
+    // Appends an item whose (tag, id) is not present yet.
+    void Append(Item&& item)
+    {
+        positions.emplace(Key(item.tag, item.id), items.size());
+        try {
+            items.push_back(std::move(item));
+        } catch (...) {
+            positions.erase(Key(item.tag, item.id));
+            throw;
+        }
+    }
+    void Erase(Item* item)
+    {
+        items.erase(items.begin() + (item - items.data()));
+        positions.clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            positions.emplace(Key(items[i].tag, items[i].id), i);
     }
 };
 
@@ -58,8 +81,10 @@ UInt32 GetLE32(const UInt8* p)
 OSErr SetBytes(OpaqueCollection::Item& item, SInt32 itemSize, const void* itemData)
 {
     try {
-        const UInt8* bytes = static_cast<const UInt8*>(itemData);
-        item.bytes.assign(bytes, bytes + itemSize);
+        if (itemSize > 0)
+            item.bytes.assign(static_cast<const char*>(itemData), size_t(itemSize));
+        else
+            item.bytes.clear();
     } catch (const std::bad_alloc&) {
         return memFullErr;
     }
@@ -92,6 +117,7 @@ Collection CopyCollection(Collection src, Collection dst)
     if (src != dst) {
         try {
             dst->items = src->items;
+            dst->positions = src->positions;
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
@@ -110,15 +136,15 @@ OSErr AddCollectionItem(Collection c, CollectionTag tag, SInt32 id, SInt32 itemS
         return paramErr;
     if (OpaqueCollection::Item* item = c->Find(tag, id))
         return Locked(*item) ? OSErr(collectionItemLockedErr) : SetBytes(*item, itemSize, itemData);
+    OpaqueCollection::Item item{tag, id, kCollectionDefaultAttributes, {}};
+    if (OSErr err = SetBytes(item, itemSize, itemData))
+        return err;
     try {
-        c->items.push_back({tag, id, kCollectionDefaultAttributes, {}});
+        c->Append(std::move(item));
     } catch (const std::bad_alloc&) {
         return memFullErr;
     }
-    OSErr err = SetBytes(c->items.back(), itemSize, itemData);
-    if (err)
-        c->items.pop_back();
-    return err;
+    return noErr;
 }
 
 OSErr GetCollectionItem(Collection c, CollectionTag tag, SInt32 id, SInt32* itemSize, void* itemData)
@@ -145,7 +171,11 @@ OSErr RemoveCollectionItem(Collection c, CollectionTag tag, SInt32 id)
         return collectionItemNotFoundErr;
     if (Locked(*item))
         return collectionItemLockedErr;
-    c->items.erase(c->items.begin() + (item - c->items.data()));
+    try {
+        c->Erase(item);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
     return noErr;
 }
 
@@ -253,6 +283,7 @@ OSErr UnflattenCollectionFromHdl(Collection c, Handle h)
     std::vector<OpaqueCollection::Item> read;
     try {
         read.reserve(count);
+        c->positions.reserve(c->items.size() + count);
         size_t at = kHeaderSize;
         for (UInt32 i = 0; i < count; ++i) {
             if (length - at < kItemHeaderSize)
@@ -263,7 +294,7 @@ OSErr UnflattenCollectionFromHdl(Collection c, Handle h)
             if (size > length - at || size > 0x7FFFFFFF)
                 return paramErr;
             read.push_back({GetLE32(p), SInt32(GetLE32(p + 4)), SInt32(GetLE32(p + 8)),
-                            std::vector<UInt8>(bytes + at, bytes + at + size)});
+                            std::string(reinterpret_cast<const char*>(bytes) + at, size)});
             at += size;
         }
         if (at != length)
@@ -275,7 +306,7 @@ OSErr UnflattenCollectionFromHdl(Collection c, Handle h)
             if (OpaqueCollection::Item* existing = c->Find(item.tag, item.id))
                 *existing = std::move(item);
             else
-                c->items.push_back(std::move(item));
+                c->Append(std::move(item));
         }
     } catch (const std::bad_alloc&) {
         return memFullErr;
