@@ -15,6 +15,6 @@ public:
     // No file.
     explicit PPDFile(unsigned char);
     explicit PPDFile(CFURLRef url);
-    // The file of the specification, by its full path (names longer than a record holds too).
+    // The file an FSSpec names, opened by its full path (names longer than a record holds too).
     explicit PPDFile(const FSSpec& spec);
 };

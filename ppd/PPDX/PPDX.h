@@ -26,7 +26,7 @@ public:
 
     // No file.
     PPDX();
-    // The file at the URL (or the specification). With accepted names, the printer name is valid
+    // The file at the URL (or the FSSpec). With accepted names, the printer name is valid
     // only when the file's "*PCFileName" is one of them; the array is borrowed for the check only.
     PPDX(CFURLRef url, CFArrayRef acceptedNames);
     PPDX(const FSSpec& spec, CFArrayRef acceptedNames);
