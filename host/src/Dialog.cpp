@@ -63,6 +63,9 @@ bool Dialog::build(const std::vector<PaneSize>& panes, bool sheet)
     SetControlID(mPrint, &kPrintButtonID);
     SetControlCommandID(mPrint, kHICommandOK);
     SetWindowDefaultButton(mWindow, mPrint);
+    // Installed before any panel's handlers; it only watches, the command goes on as before.
+    const EventTypeSpec command = {kEventClassCommand, kEventCommandProcess};
+    if (InstallControlEventHandler(mPrint, PrintCommand, 1, &command, this, nullptr) != noErr) return false;
     SetControlID(cancel, &kCancelButtonID);
     SetControlCommandID(cancel, kHICommandCancel);
     SetWindowCancelButton(mWindow, cancel);
@@ -72,6 +75,16 @@ bool Dialog::build(const std::vector<PaneSize>& panes, bool sheet)
     else
         ShowWindow(mWindow);
     return true;
+}
+
+OSStatus Dialog::PrintCommand(EventHandlerCallRef, EventRef event, void* self)
+{
+    HICommand command{};
+    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command) ==
+            noErr &&
+        command.commandID == kHICommandOK)
+        ++static_cast<Dialog*>(self)->mPrintCommands;
+    return eventNotHandledErr;
 }
 
 Dialog::~Dialog()

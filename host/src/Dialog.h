@@ -1,6 +1,7 @@
 // The print dialog's window as the host builds it: a user pane per panel, the default Print
 // button {'pdlg', 1} and a Cancel button {'pdlg', 2} (command 'not!'); a document window, or a
-// sheet on a document window.
+// sheet on a document window. It notes each Print command its button sends, so that the host can
+// tell a Print click that went through from one a panel swallowed.
 #pragma once
 
 #include <Carbon/Carbon.h>
@@ -21,19 +22,29 @@ public:
         UInt32 height;
     };
 
+    Dialog() = default;
+    ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
     // Builds and shows the window; the panes start hidden. False when the toolbox refuses.
     bool build(const std::vector<PaneSize>& panes, bool sheet);
-    ~Dialog();
 
     WindowRef window() const { return mWindow; }
     ControlRef pane(size_t index) const { return mPanes.at(index); }
     ControlRef printButton() const { return mPrint; }
+    // Print commands ('ok  ') the Print button has sent: the toolbox sends one only when no handler
+    // swallowed the click or took the hit.
+    UInt32 printCommands() const { return mPrintCommands; }
 
 private:
+    static OSStatus PrintCommand(EventHandlerCallRef call, EventRef event, void* self);
+
     WindowRef mParent = nullptr;  // the document window a sheet hangs on
     WindowRef mWindow = nullptr;
     std::vector<ControlRef> mPanes;
     ControlRef mPrint = nullptr;
+    UInt32 mPrintCommands = 0;
 };
 
 }  // namespace pdehost

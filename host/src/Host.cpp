@@ -78,7 +78,7 @@ int Host::run()
     if (prepare() && loadPanels()) {
         runScript();
         if (!mFailed && !mCommitted) {
-            std::string problem = commit();
+            std::string problem = commit(0);
             if (!problem.empty()) fail("final commit: " + problem);
         }
         for (const std::string& failure : toolbox::Failures()) fail(mScript.path + ": " + failure);
@@ -201,10 +201,17 @@ ControlRef Host::findControl(OSType signature, SInt32 id) const
     return toolbox::FindControl(root, signature, id);
 }
 
-std::string Host::commit()
+std::string Host::commit(int line)
 {
+    // The toolbox answers the same for a click that went through and one a handler swallowed
+    // (a pane whose fields fail their checks refuses to print); only the Print command tells.
+    UInt32 commands = mDialog->printCommands();
     toolbox::ActionResult hit = toolbox::Click(mDialog->printButton());
     if (!hit.ok()) return "the Print button: " + hit.message;
+    if (mDialog->printCommands() == commands) {
+        mReport.printRefused.push_back(PrintRefusal{mScript.path, line});
+        return {};
+    }
     for (const auto& panel : mPanels)
         if (!panel->declined()) panel->sync(mSession.session(), false);
     toolbox::RunUntilIdle();
@@ -237,7 +244,7 @@ std::string Host::apply(const Action& action)
         return {};
     }
     case ActionKind::Commit:
-        return commit();
+        return commit(action.line);
     case ActionKind::Reopen:
         for (const auto& panel : mPanels)
             if (!panel->declined()) panel->sync(mSession.session(), true);
@@ -320,6 +327,8 @@ void Host::collect()
         report.height = panel->height();
         report.initialize = panel->initializeStatus();
         report.declined = panel->declined();
+        report.syncStatus = panel->syncStatus();
+        report.reopenStatus = panel->reopenStatus();
         if (!report.declined) {
             report.summary = panel->summary();
             for (const TicketItemReport& item : mReport.printSettings)

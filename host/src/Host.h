@@ -31,7 +31,8 @@ private:
     void applyNext();
     // A message for an action that can't be applied, or "".
     std::string apply(const Action& action);
-    std::string commit();
+    // Presses Print; line is the script's (0 for the final commit).
+    std::string commit(int line);
     ControlRef findControl(OSType signature, SInt32 id) const;
     Panel* findPanel(const std::string& name) const;
     void collect();

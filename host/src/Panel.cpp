@@ -111,7 +111,9 @@ OSStatus Panel::close()
 
 OSStatus Panel::sync(PMPrintSession session, bool reinitialize)
 {
-    return mInterface->vtable->Sync(mContext, session, reinitialize);
+    OSStatus status = mInterface->vtable->Sync(mContext, session, reinitialize);
+    (reinitialize ? mReopenStatus : mSyncStatus) = status;
+    return status;
 }
 
 std::vector<std::pair<std::string, std::string>> Panel::summary()

@@ -6,6 +6,7 @@
 
 #include <Carbon/Carbon.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ public:
     void initialize(ControlRef userPane, PMPrintSession session);
     OSStatus open();
     OSStatus close();
+    // Sync to tickets, or with reinitialize Sync from tickets; the answer is kept for the report.
     OSStatus sync(PMPrintSession session, bool reinitialize);
     // The (title, value) pairs of GetSummaryText.
     std::vector<std::pair<std::string, std::string>> summary();
@@ -42,6 +44,9 @@ public:
     OSStatus initializeStatus() const { return mInitializeStatus; }
     bool declined() const { return mInitializeStatus != noErr; }
     bool isOpen() const { return mOpen; }
+    // The answers of the last Sync to tickets and of the last Sync from tickets; none before the first.
+    std::optional<OSStatus> syncStatus() const { return mSyncStatus; }
+    std::optional<OSStatus> reopenStatus() const { return mReopenStatus; }
     ControlRef userPane() const { return mUserPane; }
 
     ~Panel() { unload(); }
@@ -65,6 +70,8 @@ private:
     OSStatus mInitializeStatus = noErr;
     bool mInitialized = false;
     bool mOpen = false;
+    std::optional<OSStatus> mSyncStatus;
+    std::optional<OSStatus> mReopenStatus;
     ControlRef mUserPane = nullptr;
 };
 

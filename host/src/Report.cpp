@@ -24,6 +24,11 @@ void WriteItems(std::ostringstream& out, const std::vector<TicketItemReport>& it
         out << indent << item.key << " [" << item.client << "] " << item.type << " = " << item.text << "\n";
 }
 
+Json StatusJson(const std::optional<OSStatus>& status)
+{
+    return status ? Json(static_cast<long long>(*status)) : Json();
+}
+
 Json ItemsJson(const std::vector<TicketItemReport>& items)
 {
     Json array = Json::Array();
@@ -51,6 +56,10 @@ std::string Report::text() const
             out << "  left out: Initialize answered " << panel.initialize << "\n";
             continue;
         }
+        if (panel.syncStatus.value_or(noErr) != noErr)
+            out << "  Sync to tickets failed: " << *panel.syncStatus << "\n";
+        if (panel.reopenStatus.value_or(noErr) != noErr)
+            out << "  Sync from tickets (reopen) failed: " << *panel.reopenStatus << "\n";
         out << "  summary:\n";
         for (const auto& [title, value] : panel.summary) out << "    " << title << ": " << value << "\n";
         out << "  print settings:\n";
@@ -69,6 +78,13 @@ std::string Report::text() const
         bool panelItem = false;
         for (const PanelReport& panel : panels) panelItem = panelItem || IsPanelClient(item.client, panel.bundleID);
         if (!panelItem) WriteItems(out, {item}, "  ");
+    }
+    for (const PrintRefusal& refusal : printRefused) {
+        out << "Print refused: the dialog stayed open (";
+        if (refusal.line > 0)
+            out << refusal.script << ":" << refusal.line << ")\n";
+        else
+            out << "the final commit)\n";
     }
     out << "Beeps: " << beeps << "\n";
     out << "Alerts: " << alerts.size() << "\n";
@@ -91,6 +107,8 @@ std::string Report::json() const
         entry.set("height", static_cast<long long>(panel.height));
         entry.set("initialize", static_cast<long long>(panel.initialize));
         entry.set("declined", panel.declined);
+        entry.set("syncStatus", StatusJson(panel.syncStatus));
+        entry.set("reopenStatus", StatusJson(panel.reopenStatus));
         Json& summary = entry.set("summary", Json::Array());
         for (const auto& [title, value] : panel.summary) {
             Json& line = summary.push(Json::Object());
@@ -119,6 +137,9 @@ std::string Report::json() const
         entry.set("panel", dump.panel);
         entry.set("controls", dump.controls);
     }
+    Json& refusals = root.set("printRefused", Json::Array());
+    for (const PrintRefusal& refusal : printRefused)
+        refusals.push(refusal.line > 0 ? Json(refusal.line) : Json());
     root.set("beeps", beeps);
     Json& alertList = root.set("alerts", Json::Array());
     for (const AlertReport& alert : alerts) {

@@ -46,6 +46,8 @@ struct PanelReport
     UInt32 height = 0;
     OSStatus initialize = 0;
     bool declined = false;
+    std::optional<OSStatus> syncStatus;    // the last Sync to tickets; none when it never ran
+    std::optional<OSStatus> reopenStatus;  // the last Sync from tickets (reopen)
     std::vector<std::pair<std::string, std::string>> summary;
     std::vector<TicketItemReport> items;  // the print-settings items under its client identifier
     std::optional<JobTicketReport> jobTicket;
@@ -57,11 +59,19 @@ struct AlertReport
     std::string explanation;
 };
 
+// A commit whose Print click a panel swallowed: the dialog stayed open and nothing was synced.
+struct PrintRefusal
+{
+    std::string script;
+    int line = 0;  // 0: the final commit, which no script line asked for
+};
+
 struct Report
 {
     std::vector<PanelReport> panels;
     std::vector<TicketItemReport> printSettings;  // every item; the text form lists the panels' under them
     std::vector<ControlDump> dumps;
+    std::vector<PrintRefusal> printRefused;
     int beeps = 0;
     std::vector<AlertReport> alerts;
     std::vector<std::string> errors;

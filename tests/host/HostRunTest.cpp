@@ -1,11 +1,14 @@
-// pdehost end to end with the test panel: the call order, the report, a declining panel, saved
-// tickets, localization, and the errors that stop a run.
+// pdehost end to end with the test panel: the call order, the report, a declining panel, a Print
+// click the panel refuses, a failing Sync, saved tickets, localization, and the errors that stop a
+// run.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +74,8 @@ TEST_F(HostRunTest, DefaultRunCallsTheEntriesInDialogOrder)
               "Initialize 0\n"
               "Open\n"
               "Close\n"
+              "Pass click\n"
+              "Pass hit\n"
               "Sync panel-to-tickets\n"
               "GetSummaryText\n"
               "Terminate\n"
@@ -146,10 +151,11 @@ TEST_F(HostRunTest, DecliningPanelIsLeftOut)
     ASSERT_EQ(result.status, 0) << result.out << mStderr;
     EXPECT_EQ(CheckJson(R"(
 panel = report["panels"][0]
-print(panel["initialize"], panel["declined"], panel["summary"], panel["jobTicket"])
+print(panel["initialize"], panel["declined"], panel["summary"], panel["jobTicket"], panel["syncStatus"],
+      panel["reopenStatus"])
 )",
                         result.out),
-              "1 True [] None\n");
+              "1 True [] None None None\n");
     std::string trace = ReadFile(mDir.file("trace"));
     EXPECT_NE(trace.find("Initialize 1\nTerminate\nRelease 1\nRelease 0\nPlugInRelease 0\n"), std::string::npos)
         << trace;
@@ -159,6 +165,94 @@ print(panel["initialize"], panel["declined"], panel["summary"], panel["jobTicket
     result = Host("--script " + script + " --ticket print-settings:com.example.print.pde.TestPDE.Decline=1");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(mStderr.find(script + ":1: open: TestPDE was left out"), std::string::npos) << mStderr;
+}
+
+TEST_F(HostRunTest, RefusedPrintLeavesTheDialogOpenAndNothingSynced)
+{
+    const std::string refuse = "ticket print-settings com.example.print.pde.TestPDE.RefusePrint ";
+    struct Case
+    {
+        const char* name;
+        std::string script;
+        std::string json;   // printRefused, syncStatus, the staple item, a job ticket, errors
+        std::string trace;  // the Print button's click and hit, and the Syncs
+        std::string text;   // the refusal line
+    };
+    const Case cases[] = {
+        {"click swallowed", "open TestPDE\nclick TsPD 1\n" + refuse + "1\ncommit\n", "[4] None None False []\n",
+         "Refuse click\n", "Print refused: the dialog stayed open (" + mDir.file("test.script") + ":4)\n"},
+        {"hit taken", "open TestPDE\nclick TsPD 1\n" + refuse + "2\ncommit\n", "[4] None None False []\n",
+         "Pass click\nRefuse hit\n", "Print refused: the dialog stayed open (" + mDir.file("test.script") + ":4)\n"},
+        {"final commit", "open TestPDE\nclick TsPD 1\n" + refuse + "1\n", "[None] None None False []\n",
+         "Refuse click\n", "Print refused: the dialog stayed open (the final commit)\n"},
+        {"refusal lifted", "open TestPDE\nclick TsPD 1\n" + refuse + "1\ncommit\n" + refuse + "0\ncommit\n",
+         "[4] 0 1 True []\n", "Refuse click\nPass click\nPass hit\nSync panel-to-tickets\n",
+         "Print refused: the dialog stayed open (" + mDir.file("test.script") + ":4)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = Script(c.script);
+        unlink(mDir.file("trace").c_str());
+        CommandResult result = Host("--json --script " + script);
+        EXPECT_EQ(result.status, 0) << result.out << mStderr;
+        EXPECT_EQ(CheckJson(R"(
+panel = report["panels"][0]
+items = {i["key"]: i["value"] for i in report["printSettings"]}
+print(report["printRefused"], panel["syncStatus"], items.get("com.example.print.pde.TestPDE.Staple"),
+      panel["jobTicket"] is not None, report["errors"])
+)",
+                            result.out),
+                  c.json);
+        std::string trace, line;
+        std::istringstream lines(ReadFile(mDir.file("trace")));
+        while (std::getline(lines, line))
+            if (line.rfind("Refuse ", 0) == 0 || line.rfind("Pass ", 0) == 0 || line.rfind("Sync", 0) == 0)
+                trace += line + "\n";
+        EXPECT_EQ(trace, c.trace);
+
+        result = Host("--script " + script);
+        EXPECT_EQ(result.status, 0) << result.out << mStderr;
+        EXPECT_NE(result.out.find(c.text), std::string::npos) << result.out;
+        EXPECT_EQ(mStderr, "");
+    }
+}
+
+TEST_F(HostRunTest, FailedSyncIsThePanelsOutcome)
+{
+    const std::string fail = "ticket print-settings com.example.print.pde.TestPDE.SyncStatus ";
+    struct Case
+    {
+        const char* name;
+        std::string script;
+        std::string json;  // syncStatus, reopenStatus, errors
+        bool syncFailedLine;
+        bool reopenFailedLine;
+    };
+    const Case cases[] = {
+        {"both ways fail", fail + "-108\ncommit\nreopen\n", "-108 -108 []\n", true, true},
+        {"the last Sync counts", fail + "-108\ncommit\nreopen\n" + fail + "0\ncommit\n", "0 -108 []\n", false, true},
+        {"never reopened", "commit\n", "0 None []\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = Script(c.script);
+        CommandResult result = Host("--json --script " + script);
+        EXPECT_EQ(result.status, 0) << result.out << mStderr;
+        EXPECT_EQ(CheckJson(R"(
+panel = report["panels"][0]
+print(panel["syncStatus"], panel["reopenStatus"], report["errors"])
+)",
+                            result.out),
+                  c.json);
+
+        result = Host("--script " + script);
+        EXPECT_EQ(result.status, 0) << result.out << mStderr;
+        EXPECT_EQ(result.out.find("  Sync to tickets failed: -108\n") != std::string::npos, c.syncFailedLine)
+            << result.out;
+        EXPECT_EQ(result.out.find("  Sync from tickets (reopen) failed: -108\n") != std::string::npos,
+                  c.reopenFailedLine)
+            << result.out;
+    }
 }
 
 TEST_F(HostRunTest, SavedTicketsCarryTheSettingsIntoTheNextRun)
