@@ -2,6 +2,7 @@
 // get, the checks when the user leaves a field, the warnings for refused keys, and the bounded
 // formatting of the messages.
 #include "JobNotesTestSupport.h"
+#include "PanelInputs.h"
 
 #include "FieldMessage.h"
 #include "JobNoteFieldRules.h"
@@ -13,6 +14,8 @@
 #include "PPDX/QalPPD.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace jobnotes_test;
 
@@ -111,13 +114,12 @@ TEST(FieldKeysTest, FieldLimitsAreBoundedByTheBufferAndTheCipher)
     for (const auto& c : cases) {
         std::string lines = c.algorithm ? std::string("*%QalSpecialOption *UseSpecialAlgorithm: ") + c.algorithm + "\n"
                                         : std::string();
-        QalPPD* ppd = ParsePPD(FixtureWith(dir, "JobNotes.ppd", lines));
+        std::unique_ptr<QalPPD> ppd = panel_test::ParsePPD(FixtureWith(dir, "JobNotes.ppd", lines), {kAcceptedName});
         ASSERT_NE(ppd, nullptr);
-        gQalPPD = ppd;
+        gQalPPD = ppd.get();
         Note note(c.flags, c.maximum);
         EXPECT_EQ(NoteFieldLimit(note.note), c.limit) << (c.algorithm ? c.algorithm : "-") << " " << c.maximum;
         gQalPPD = nullptr;
-        delete ppd;
     }
 }
 

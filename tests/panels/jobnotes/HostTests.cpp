@@ -5,23 +5,20 @@
 #include "JobNotesTestSupport.h"
 
 #include "CryptoTestSupport.h"
+#include "HostTest.h"
 #include "JobNotesKeys.h"
 #include "NoteCipher.h"
 #include "PPDXUserAuthLib.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace jobnotes_test;
 
 namespace {
 
 using testsupport::CommandResult;
-using testsupport::RunCommand;
-using testsupport::RunPython;
 
 // Prints the panel's job-ticket entries as "site: text" lines from the JSON report.
 const char* const kEntries = R"(
@@ -32,54 +29,18 @@ for e in (ticket["entries"] if ticket else []):
     print(str(e["site"]) + ": " + base64.b64decode(e["base64"]).decode("latin-1"), end="|\n")
 )";
 
-class JobNotesHostTest : public ::testing::Test
+class JobNotesHostTest : public panel_test::HostTest
 {
 protected:
-    void TearDown() override
-    {
-        for (const std::string& path : mJobTickets) unlink(path.c_str());
-    }
+    JobNotesHostTest() : HostTest("KorvoJobNotes") {}
 
-    // Runs pdehost on the PPD with the job-notes bundle (and the others named); answers its JSON
-    // report. keys: with the sample keys named through KORVO_JOBNOTES_KEYS.
-    std::string Host(const std::string& ppd, const std::string& arguments, bool keys = true,
-                     const std::string& panels = "--panel KorvoJobNotes", int expectedStatus = 0)
+    // Runs pdehost on the PPD with the job-notes panel; answers its JSON report. keys: with the
+    // sample keys named through KORVO_JOBNOTES_KEYS, else with that variable unset.
+    std::string Host(const std::string& ppd, const std::string& arguments, bool keys = true)
     {
-        std::string command = std::string(keys ? "KORVO_JOBNOTES_KEYS=" + jncrypto::SampleKeysPath() + " "
-                                               : "env -u KORVO_JOBNOTES_KEYS ") +
-                              PDEHOST_PATH + " --ppd " + ppd + " --bundles " + JOBNOTES_BUNDLES_DIR + " " + panels +
-                              " --json " + arguments + " 2>" + mDir.file("stderr");
-        CommandResult result = RunCommand(command, "", false);
-        EXPECT_EQ(result.status, expectedStatus) << result.out << testsupport::ReadFile(mDir.file("stderr"));
-        CommandResult paths = Python(R"(
-for p in report["panels"]:
-    if p.get("jobTicket"): print(p["jobTicket"]["path"])
-)",
-                                     result.out);
-        for (size_t start = 0; start < paths.out.size();) {
-            size_t end = paths.out.find('\n', start);
-            mJobTickets.push_back(paths.out.substr(start, end - start));
-            start = end + 1;
-        }
-        return result.out;
+        return RunHost(arguments, ppd,
+                       keys ? "KORVO_JOBNOTES_KEYS=" + jncrypto::SampleKeysPath() : "env -u KORVO_JOBNOTES_KEYS");
     }
-
-    std::string Script(const std::string& text)
-    {
-        std::string path = mDir.file("test.script");
-        EXPECT_TRUE(testsupport::WriteFile(path, text));
-        return path;
-    }
-
-    CommandResult Python(const std::string& program, const std::string& json)
-    {
-        CommandResult result = RunPython("import json, sys\nreport = json.load(sys.stdin)\n" + program, json);
-        EXPECT_EQ(result.status, 0) << result.out << "\nreport: " << json;
-        return result;
-    }
-
-    testsupport::TempDir mDir;
-    std::vector<std::string> mJobTickets;
 };
 
 std::string Between(const std::string& text, const std::string& from, const std::string& to)
@@ -95,13 +56,10 @@ std::string Between(const std::string& text, const std::string& from, const std:
 TEST_F(JobNotesHostTest, DemoScenarioSendsNotesTheEncryptedNoteAndTheToken)
 {
     // The demo's job-notes section: from its "open" to its "commit" (one commit, one file).
-    std::string demo = testsupport::ReadFile(testsupport::SourcePath("samples/demo.script"));
-    size_t start = demo.find("open KorvoJobNotes\n");
-    ASSERT_NE(start, std::string::npos);
-    size_t end = demo.find("commit\n", start);
-    ASSERT_NE(end, std::string::npos);
-    std::string report = Host(testsupport::SourcePath("samples/Korvo.ppd"),
-                              "--script " + Script(demo.substr(start, end + 7 - start)));
+    std::string section = panel_test::DemoSection("KorvoJobNotes");
+    ASSERT_NE(section, "");
+    std::string report = Host(testsupport::SourcePath("samples/Korvo.ppd"), "--script " + Script(section));
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
     CommandResult entries = Python(kEntries, report);
     const std::string& out = entries.out;
     // Page lines, the notes' comment lines and PostScript, the ranges.
@@ -162,15 +120,9 @@ print(entries[1::2] == [base64.b64decode(e["base64"]) for e in panel["jobTicket"
                                 report);
     EXPECT_EQ(file.out, "True\nTrue\n");
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
-    CommandResult job = RunPython(R"(
-import base64, json, plistlib, sys
-report = json.load(sys.stdin)
-panel = [p for p in report["panels"] if p["name"] == "KorvoJobNotes"][0]
-entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
-sys.stdout.buffer.write(b"%!PS-Adobe-3.0\n" + b"".join(entries[1::2]) + b"showpage\n")
-)",
-                                  report);
-    CommandResult gs = RunCommand("gs -dNODISPLAY -dBATCH -dSAFER -dNOPAUSE -q -", job.out);
+    std::string postscript = JobTicketPostScript(mJobTickets.paths().front());
+    EXPECT_NE(postscript.find("userdict /QvJobPriority 60 put\n"), std::string::npos) << postscript;
+    CommandResult gs = panel_test::RunGhostscript("%!PS-Adobe-3.0\n" + postscript + "showpage\n");
     EXPECT_EQ(gs.status, 0) << gs.out;
     EXPECT_EQ(gs.out, "");
 }

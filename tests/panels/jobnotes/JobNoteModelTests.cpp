@@ -23,6 +23,9 @@
 #include <cstring>
 
 using namespace jobnotes_test;
+using panel_test::AtSite;
+using panel_test::Entries;
+using panel_test::EntriesOf;
 
 namespace {
 
@@ -59,7 +62,7 @@ protected:
     Entries Commit(Model& model, const std::string& path)
     {
         Session session(path);
-        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.get()), noErr);
         return EntriesOf(session.jobTicket());
     }
     testsupport::TempDir dir;
@@ -257,7 +260,7 @@ TEST_F(JobNoteOutputTest, PageLinesFollowLayoutOrientationAndCopies)
         set(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMLayoutColumns", c.columns);
         set(kPMPageFormatTicketKey, "com.apple.print.PageFormat.PMOrientation", c.orientation);
         set(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMCopies", c.copies);
-        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), noErr);
+        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.get()), noErr);
         EXPECT_EQ(AtSite(EntriesOf(session.jobTicket()), 504), c.lines)
             << c.rows << "x" << c.columns << " orientation " << c.orientation << " copies " << c.copies;
     }
@@ -268,9 +271,9 @@ TEST_F(JobNoteOutputTest, AFailingPageFormatTicketIsTheAnswerAfterTheFirstNote)
     Model model(FixturePath("JobNotes.ppd"));
     ASSERT_TRUE(model.ok());
     Session session(FixturePath("JobNotes.ppd"));
-    platform::printing::DropSessionTicket(session.session(), kPMPageFormatTicketKey);
+    platform::printing::DropSessionTicket(session.get(), kPMPageFormatTicketKey);
     model.Set("*Notes1", "first");
-    EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), kPMInvalidTicket);
+    EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.get()), kPMInvalidTicket);
     Entries entries = EntriesOf(session.jobTicket());
     // The account number (the first note with PostScript) was written, nothing after it.
     EXPECT_EQ(AtSite(entries, 81).size(), 1u);
@@ -283,9 +286,9 @@ TEST_F(JobNoteOutputTest, AnUnusableJobTicketWritesNothing)
     Model model(FixturePath("JobNotes.ppd"));
     ASSERT_TRUE(model.ok());
     Session session(FixturePath("JobNotes.ppd"));
-    EXPECT_EQ(model.notes->outInjectionData(nullptr, session.session()), paramErr);
+    EXPECT_EQ(model.notes->outInjectionData(nullptr, session.get()), paramErr);
     QalJobTicket invalid(nullptr, nullptr);
-    EXPECT_EQ(model.notes->outInjectionData(&invalid, session.session()), paramErr);
+    EXPECT_EQ(model.notes->outInjectionData(&invalid, session.get()), paramErr);
     EXPECT_EQ(invalid.EntryCount(), 0u);
 }
 
@@ -364,7 +367,7 @@ TEST_F(JobNoteOutputTest, AnEncryptNoteThatCantBeEncryptedFailsTheCommit)
         // Without keys any text; with keys one longer than DES can carry in 255 digits.
         model.Set("*Notes2", withKeys ? std::string(120, 'x').c_str() : "secret plan");
         Session session(FixturePath("JobNotes.ppd"));
-        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.session()), kJobNoteNotSentErr);
+        EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.get()), kJobNoteNotSentErr);
         EXPECT_EQ(model.notes->NotSentTitle(), "Job Note 2");
         EXPECT_EQ(model.notes->NotSentReason(),
                   withKeys ? NoteCipherResult::TextTooLong : NoteCipherResult::NoKeys);
@@ -531,7 +534,7 @@ TEST_F(JobNoteOutputTest, RangesWriteTheirPostScriptAtSite20)
     Session session(FixturePath("JobNotes.ppd"));
     model.ranges->Range(0)->setUserData("35");
     model.ranges->Range(1)->setUserData("-7");
-    ASSERT_EQ(model.ranges->outInjectionData(&session.jobTicket(), session.session()), noErr);
+    ASSERT_EQ(model.ranges->outInjectionData(&session.jobTicket(), session.get()), noErr);
     EXPECT_EQ(AtSite(EntriesOf(session.jobTicket()), 20),
               (std::vector<std::string>{"%%BeginFeature: *QvCopyLimit 35\n35 pop\n%%EndFeature\n",
                                         "%%BeginFeature: *QvShiftBias -7\n-7 pop\n%%EndFeature\n"}));

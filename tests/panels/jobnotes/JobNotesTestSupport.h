@@ -1,25 +1,22 @@
 // Helpers of the job-notes panel suites: fixture PPDs (with special options added), a parsed
-// model installed as the panel's current one, a print session with its tickets, and the entries
-// of a job ticket.
+// model installed as the panel's current one, a print session with the panel's print settings, the
+// sample keys, the token's credentials and the print dialog at the pane's size.
 #pragma once
 
+#include "PanelDialog.h"
+#include "PrintSession.h"
 #include "TestSupport.h"
 
 #include <Carbon/Carbon.h>
-#include <PrintCore/PrintCore.h>
 
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 class JobNotesKeys;
 class QalPPD;
 class QalJobNote;
 class QalJobNoteList;
 class QalRangeList;
-class QalJobTicket;
-class PrintSettingsTicket;
 
 namespace jobnotes_test {
 
@@ -32,10 +29,11 @@ std::string FixtureWith(const testsupport::TempDir& dir, const std::string& name
 std::string FixtureReplacing(const testsupport::TempDir& dir, const std::string& name, const std::string& from,
                              const std::string& to, const std::string& copyName = "Variant.ppd");
 
-// Parses the PPD with the frame's options, accepting "KORVO.PPD". Null when it fails.
-QalPPD* ParsePPD(const std::string& path);
+// The printer name the panel's bundle accepts.
+constexpr const char* kAcceptedName = "KORVO.PPD";
 
-// A parsed fixture installed as the panel's model (gQalPPD), with its two lists.
+// A parsed fixture (accepting kAcceptedName) installed as the panel's model (gQalPPD), with its
+// two lists.
 class Model
 {
 public:
@@ -58,7 +56,7 @@ public:
     std::unique_ptr<QalRangeList> ranges;
 
 private:
-    QalPPD* mPPD;
+    std::unique_ptr<QalPPD> mPPD;
 };
 
 // The sample keys of the tree, installed as the panel's keys for the object's life.
@@ -69,27 +67,11 @@ public:
     ~ScopedSampleKeys();
 };
 
-// A session with a printer for the PPD, the compiled-PPD item in its printer-info ticket (unless
-// compiled is false), an orientation in its page-format ticket and copies and layout in its
-// print-settings ticket, and a job ticket over its print settings.
-class Session
+// The shared print session (portrait) with 2 copies and a 1 x 1 layout in its print settings.
+class Session : public panel_test::Session
 {
 public:
     explicit Session(const std::string& ppdPath, bool compiled = true);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    PMPrintSession session() const { return mSession; }
-    PMTicketRef ticket(CFStringRef dataKey) const;
-    void SetInt(CFStringRef dataKey, const char* key, SInt32 value);
-    void Remove(CFStringRef dataKey, const char* key);
-    QalJobTicket& jobTicket() { return *mJobTicket; }
-
-private:
-    PMPrintSession mSession = nullptr;
-    std::unique_ptr<PrintSettingsTicket> mSettings;
-    std::unique_ptr<QalJobTicket> mJobTicket;
 };
 
 // What a user-authentication token carries, read back with the keys.
@@ -104,23 +86,10 @@ struct Credentials
 bool UnpackToken(const std::string& token, const JobNotesKeys& keys, Credentials& credentials);
 
 // The print dialog as the pane sees it, on a fresh toolbox in virtual time for the object's life:
-// a visible window with a 525 x 450 user pane.
-class ToolboxDialog
+// a 600 x 540 window with a 525 x 450 user pane and the Print button below it.
+struct ToolboxDialog : private panel_test::ToolboxScope, public panel_test::Dialog
 {
-public:
-    ToolboxDialog();
-    ~ToolboxDialog();
-    ToolboxDialog(const ToolboxDialog&) = delete;
-    ToolboxDialog& operator=(const ToolboxDialog&) = delete;
-
-    WindowRef window = nullptr;
-    ControlRef pane = nullptr;
+    ToolboxDialog() : Dialog({10, 10, 460, 535}, {60, 40, 600, 640}, {500, 400, 520, 480}) {}
 };
-
-// The job ticket's entries as (site, bytes).
-using Entries = std::vector<std::pair<int, std::string>>;
-Entries EntriesOf(QalJobTicket& jobTicket);
-// The bytes of the entries at one site, in order.
-std::vector<std::string> AtSite(const Entries& entries, int site);
 
 } // namespace jobnotes_test

@@ -3,6 +3,11 @@
 // failed commit tearing down pane rows, lists and model together.
 #include "JobNotesTestSupport.h"
 
+#include "CFText.h"
+#include "JobTicketFiles.h"
+#include "PDECalls.h"
+#include "PanelInputs.h"
+
 #include "JobNotesGlobals.h"
 #include "KorvoJobNotesPDE.h"
 #include "QalJobNote.h"
@@ -22,26 +27,11 @@
 #include <HIToolbox/UserActions.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
-#include <unistd.h>
 
 using namespace jobnotes_test;
 
 namespace {
-
-CFBundleRef JobNotesBundle()
-{
-    static CFBundleRef bundle = [] {
-        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(JOBNOTES_BUNDLE_DIR),
-            CFIndex(std::strlen(JOBNOTES_BUNDLE_DIR)), true);
-        CFBundleRef made = CFBundleCreate(kCFAllocatorDefault, url);
-        CFRelease(url);
-        return made;
-    }();
-    return bundle;
-}
 
 bool SharedListPublished()
 {
@@ -49,14 +39,14 @@ bool SharedListPublished()
     return Gestalt(kSharedPPDSelector, &value) == noErr && value != 0;
 }
 
-std::string Text(CFStringRef string) { return CFStringToUTF8(string); }
+using panel_test::Text;
 
 class PDETest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(JobNotesBundle(), nullptr);
+        ASSERT_NE(panel_test::Bundle(JOBNOTES_BUNDLE_DIR), nullptr);
         dialog.emplace();
         window = dialog->window;
         userPane = dialog->pane;
@@ -67,7 +57,6 @@ protected:
         other.reset();
         EXPECT_FALSE(SharedListPublished());
         EXPECT_EQ(gQalPPD, nullptr);
-        for (const std::string& path : jobTickets) unlink(path.c_str());
         dialog.reset();
     }
     std::unique_ptr<KorvoJobNotesPDE> Make()
@@ -78,8 +67,7 @@ protected:
     }
     OSStatus Initialize(KorvoJobNotesPDE& object, Session& session)
     {
-        PMPDEFlags flags = 99;
-        OSStatus status = object.Initialize(&flags, nullptr, userPane, session.session());
+        OSStatus status = panel_test::InitializePDE(object, userPane, session.get());
         toolbox::RunUntilIdle();
         return status;
     }
@@ -89,24 +77,7 @@ protected:
         return key;
     }
     // The job-ticket path of the last commit (removed at the end), "" when none.
-    std::string JobTicketPath(Session& session)
-    {
-        CFStringRef path = nullptr;
-        PMTicketGetCFString(session.ticket(kPMPrintSettingsTicketKey), kPMTopLevel, kPMTopLevel, PathKey(), &path);
-        if (!path) return "";
-        jobTickets.push_back(Text(path));
-        return jobTickets.back();
-    }
-    void Summary(KorvoJobNotesPDE& object, std::vector<std::pair<std::string, std::string>>& lines)
-    {
-        CFArrayRef titles = nullptr, values = nullptr;
-        ASSERT_EQ(object.GetSummaryText(&titles, &values), noErr);
-        for (CFIndex i = 0; i < CFArrayGetCount(titles); ++i)
-            lines.emplace_back(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))),
-                               Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
-        CFRelease(titles);
-        CFRelease(values);
-    }
+    std::string JobTicketPath(Session& session) { return jobTickets.FromTicket(session.printSettings(), PathKey()); }
 
     testsupport::TempDir dir;
     ScopedSampleKeys keys;
@@ -114,7 +85,7 @@ protected:
     WindowRef window = nullptr;
     ControlRef userPane = nullptr;
     std::unique_ptr<KorvoJobNotesPDE> pde, other;
-    std::vector<std::string> jobTickets;
+    panel_test::JobTicketFiles jobTickets;
 };
 
 } // namespace
@@ -144,11 +115,11 @@ TEST_F(PDETest, ThePanelIsLeftOutWhereItHasNothingToShow)
         pde = Make();
         std::string foreign = FixtureReplacing(dir, "JobNotes.ppd", "KORVO.PPD", "OTHER.PPD");
         Session session(foreign);
-        PMTicketSetCFString(session.ticket(kPMPrintSettingsTicketKey), GetBundleID(), PathKey(), CFSTR("/tmp/old"),
+        PMTicketSetCFString(session.printSettings(), GetBundleID(), PathKey(), CFSTR("/tmp/old"),
                             false);
         EXPECT_EQ(Initialize(*pde, session), 1);
         CFStringRef path = nullptr;
-        EXPECT_EQ(PMTicketGetCFString(session.ticket(kPMPrintSettingsTicketKey), kPMTopLevel, kPMTopLevel, PathKey(),
+        EXPECT_EQ(PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, PathKey(),
                                       &path),
                   kPMKeyNotFound);
     }
@@ -203,8 +174,7 @@ TEST_F(PDETest, TheSummaryCutsLongTextsMasksSecretsAndLeavesOutNotesSwitchedOff)
     notes.Note(3)->Note()->SetNotes("0123456789012345678901234567890");  // 31
     notes.Note(5)->Note()->SetNotes("1");                                // Password|Resume
     notes.Note(4)->SetNotesOn(false);
-    std::vector<std::pair<std::string, std::string>> lines;
-    Summary(*pde, lines);
+    panel_test::SummaryLines lines = panel_test::SummaryOf(*pde);
     const std::string bullets = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"
                                 "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
     std::vector<std::pair<std::string, std::string>> expected = {
@@ -228,7 +198,7 @@ TEST_F(PDETest, CommitWritesTheJobTicketAndTheSavedModelWithoutSecrets)
     ASSERT_EQ(Initialize(*pde, session), noErr);
     pde->Notes()->Note(1)->Note()->SetNotes("hello");
     pde->Notes()->Note(5)->Note()->SetNotes("4321");
-    ASSERT_EQ(pde->Sync(session.session(), false), noErr);
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
     std::string path = JobTicketPath(session);
     ASSERT_FALSE(path.empty());
     // The comment line, the begin line and the code each carry the note.
@@ -239,7 +209,7 @@ TEST_F(PDETest, CommitWritesTheJobTicketAndTheSavedModelWithoutSecrets)
     EXPECT_EQ(read.status, 0) << read.out;
     EXPECT_EQ(read.out, "[504, 504, 81, 30, 81, 30, 81, 20, 20]\n3\n");
     CFDataRef saved = nullptr;
-    ASSERT_EQ(PMTicketGetCFData(session.ticket(kPMPrintSettingsTicketKey), kPMTopLevel, kPMTopLevel, GetBundleID(),
+    ASSERT_EQ(PMTicketGetCFData(session.printSettings(), kPMTopLevel, kPMTopLevel, GetBundleID(),
                                 &saved),
               noErr);
     std::string bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(saved)), size_t(CFDataGetLength(saved)));
@@ -258,10 +228,10 @@ TEST_F(PDETest, ReinitializingRestoresTheSavedModelAndRebuildsTheRows)
     ASSERT_EQ(Initialize(*pde, session), noErr);
     pde->Notes()->Note(1)->Note()->SetNotes("kept");
     pde->Notes()->Note(2)->SetNotesOn(false);
-    ASSERT_EQ(pde->Sync(session.session(), false), noErr);
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
     JobTicketPath(session);
     QalPPD* before = pde->Model();
-    ASSERT_EQ(pde->Sync(session.session(), true), noErr);
+    ASSERT_EQ(pde->Sync(session.get(), true), noErr);
     toolbox::RunUntilIdle();
     EXPECT_NE(pde->Model(), nullptr);
     EXPECT_NE(pde->Model(), before);
@@ -284,7 +254,7 @@ TEST_F(PDETest, ACommitThatCantEncryptFailsAndTearsDownTheRows)
     gJobNotesKeys = JobNotesKeys(); // Initialize loaded the bundle's (none there): still none
     pde->Notes()->Note(2)->Note()->SetNotes("secret plan");
     toolbox::ClearRecords();
-    EXPECT_EQ(pde->Sync(session.session(), false), kJobNoteNotSentErr);
+    EXPECT_EQ(pde->Sync(session.get(), false), kJobNoteNotSentErr);
     EXPECT_EQ(JobTicketPath(session), "");
     EXPECT_EQ(std::string(pde->Pane()->Message()->Text()),
               "Job Note 2 was not sent: it must be encrypted, and no encryption keys are installed for this printer.");
@@ -295,9 +265,9 @@ TEST_F(PDETest, ACommitThatCantEncryptFailsAndTearsDownTheRows)
     EXPECT_FALSE(SharedListPublished());
     EXPECT_TRUE(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.empty());
     // Without a model a commit writes nothing and succeeds; a reinitializing Sync brings it back.
-    EXPECT_EQ(pde->Sync(session.session(), false), noErr);
+    EXPECT_EQ(pde->Sync(session.get(), false), noErr);
     EXPECT_EQ(JobTicketPath(session), "");
-    EXPECT_EQ(pde->Sync(session.session(), true), noErr);
+    EXPECT_EQ(pde->Sync(session.get(), true), noErr);
     EXPECT_NE(pde->Notes(), nullptr);
     EXPECT_EQ(pde->Sync(nullptr, false), -30879);
 }

@@ -51,9 +51,7 @@ protected:
         dialog.emplace();
         window = dialog->window;
         userPane = dialog->pane;
-        Rect buttonBounds{500, 400, 520, 480};
-        CreatePushButtonControl(window, &buttonBounds, CFSTR("Print"), &print);
-        SetControlCommandID(print, kHICommandOK);
+        print = dialog->print;
     }
     void TearDown() override
     {

@@ -4,6 +4,9 @@
 #include "PlicatoTestSupport.h"
 #include "RangeControlItem.h"
 
+#include "CFText.h"
+#include "PrintSession.h"
+
 #include "PDE/PDEBundle.h"
 #include "PDE/PDEIdentity.h"
 #include "PPDObjects/Controls/PPDXRangeControl.h"
@@ -19,10 +22,10 @@
 
 namespace {
 
-using plicato_test::Adopt;
+using panel_test::Adopt;
+using panel_test::Text;
 using plicato_test::MakePPD;
 using plicato_test::PPDParts;
-using plicato_test::Text;
 
 class DataTest : public ::testing::Test
 {
@@ -36,7 +39,7 @@ protected:
     PlicatoData& Data(const PPDParts& parts = {})
     {
         mData.reset();
-        mModel = plicato_test::ParsePPD(mDir, MakePPD(parts));
+        mModel = panel_test::ParsePPD(mDir, "Booklet.ppd", MakePPD(parts));
         EXPECT_NE(mModel, nullptr);
         mData = std::make_unique<PlicatoData>(*mModel);
         return *mData;
@@ -111,30 +114,16 @@ TEST_F(DataTest, PostScriptOfEachSlotAtSite81InSlotOrder)
     data.Control(0)->SetValue(12);
     data.Control(2)->SetValue(49);
 
-    PMPrintSession session = nullptr;
-    ASSERT_EQ(PMCreateSession(&session), noErr);
-    PrintSettingsTicket printSettings(session);
-    QalJobTicket jobTicket(&printSettings, CFSTR("Qal.PSData.test"));
-    ASSERT_EQ(data.OutPostscriptData(jobTicket), noErr);
-    CFArrayRef entries = jobTicket.Entries();
-    ASSERT_EQ(CFArrayGetCount(entries), 6);
-    std::vector<std::string> fragments;
-    for (CFIndex i = 0; i < 6; i += 2) {
-        SInt32 site = 0;
-        CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(entries, i)), kCFNumberSInt32Type, &site);
-        EXPECT_EQ(site, 81);
-        auto bytes = static_cast<CFDataRef>(CFArrayGetValueAtIndex(entries, i + 1));
-        fragments.emplace_back(reinterpret_cast<const char*>(CFDataGetBytePtr(bytes)), size_t(CFDataGetLength(bytes)));
-    }
-    EXPECT_EQ(fragments, (std::vector<std::string>{
-                             "%%BeginFeature: *QvConv1 12\nuserdict /QvConv1 12 put\n%%EndFeature\n",
-                             "%%BeginFeature: *QvConv2 10\nuserdict /QvConv2 10 put\n%%EndFeature\n",
-                             "%%BeginFeature: *QvConv3 49\nuserdict /QvConv3 49 put\n%%EndFeature\n"}));
+    panel_test::Session session(mDir.file("Booklet.ppd"));
+    ASSERT_EQ(data.OutPostscriptData(session.jobTicket()), noErr);
+    EXPECT_EQ(panel_test::EntriesOf(session.jobTicket()),
+              (panel_test::Entries{{81, "%%BeginFeature: *QvConv1 12\nuserdict /QvConv1 12 put\n%%EndFeature\n"},
+                                   {81, "%%BeginFeature: *QvConv2 10\nuserdict /QvConv2 10 put\n%%EndFeature\n"},
+                                   {81, "%%BeginFeature: *QvConv3 49\nuserdict /QvConv3 49 put\n%%EndFeature\n"}}));
 
     // A job ticket without its print-settings ticket can't take entries.
     QalJobTicket unusable(nullptr, CFSTR("Qal.PSData.test"));
     EXPECT_EQ(data.OutPostscriptData(unusable), -50);
-    PMRelease(session);
 }
 
 TEST_F(DataTest, UnitsKeyRoundTripTakesOnlyMillimetresOrInches)

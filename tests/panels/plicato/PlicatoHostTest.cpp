@@ -1,73 +1,29 @@
 // The booklet panel end to end through pdehost on the sample PPD: the demo's booklet section, the
 // job-ticket file read by Python's plistlib and run through Ghostscript, and a second run from the
 // saved tickets that brings back the same pane.
-#include "TestSupport.h"
+#include "HostTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 using testsupport::CommandResult;
-using testsupport::RunCommand;
-using testsupport::RunPython;
 
-class PlicatoHostTest : public ::testing::Test
+class PlicatoHostTest : public panel_test::HostTest
 {
 protected:
-    void TearDown() override
-    {
-        for (const std::string& path : mJobTickets) unlink(path.c_str());
-    }
-
-    // Runs pdehost with the Plicato bundle on the sample PPD; answers its JSON report.
-    std::string Host(const std::string& arguments)
-    {
-        std::string command = std::string(PDEHOST_PATH) + " --ppd " + testsupport::SourcePath("samples/Korvo.ppd") +
-                              " --bundles " + PLICATO_BUNDLES_DIR + " --panel Plicato --json " + arguments + " 2>" +
-                              mDir.file("stderr");
-        CommandResult result = RunCommand(command, "", false);
-        EXPECT_EQ(result.status, 0) << result.out << testsupport::ReadFile(mDir.file("stderr"));
-        // Every job-ticket file the run wrote is removed at the end.
-        std::string path = Python("ticket = report['panels'][0]['jobTicket']\nprint(ticket['path'] if ticket else '')",
-                                  result.out)
-                               .out;
-        path = path.substr(0, path.find('\n'));
-        if (!path.empty()) mJobTickets.push_back(path);
-        return result.out;
-    }
-
-    std::string Script(const std::string& name, const std::string& text)
-    {
-        std::string path = mDir.file(name);
-        EXPECT_TRUE(testsupport::WriteFile(path, text));
-        return path;
-    }
-
-    CommandResult Python(const std::string& program, const std::string& json)
-    {
-        CommandResult result = RunPython("import json, sys\nreport = json.load(sys.stdin)\n" + program, json);
-        EXPECT_EQ(result.status, 0) << result.out << "\nreport: " << json;
-        return result;
-    }
-
-    testsupport::TempDir mDir;
-    std::vector<std::string> mJobTickets;
+    PlicatoHostTest() : HostTest("Plicato") {}
 };
 
 TEST_F(PlicatoHostTest, DemoSectionSetsTheBookletMarginsInInches)
 {
     // The demo's booklet section: from its "open" to its "commit".
-    std::string demo = testsupport::ReadFile(testsupport::SourcePath("samples/demo.script"));
-    size_t start = demo.find("open Plicato\n");
-    ASSERT_NE(start, std::string::npos);
-    size_t end = demo.find("commit\n", start);
-    ASSERT_NE(end, std::string::npos);
-    std::string report = Host("--script " + Script("booklet.script", demo.substr(start, end + 7 - start)));
-    ASSERT_EQ(mJobTickets.size(), 1u);
+    std::string section = panel_test::DemoSection("Plicato");
+    ASSERT_NE(section, "");
+    std::string report = RunHost("--script " + Script(section));
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
     CommandResult out = Python(R"(
 import base64, plistlib
 panel = report["panels"][0]
@@ -97,15 +53,9 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
 
     // The fragments run, and the margins arrive in whole millimetres.
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
-    CommandResult job = RunPython(R"(
-import plistlib, sys
-entries = plistlib.load(open(sys.stdin.read(), "rb"))
-sys.stdout.write("".join(b.decode() for b in entries[1::2]))
-sys.stdout.write("QvCreep == QvBookletCenterMargin == QvBindingMarginWd ==\n")
-)",
-                                  mJobTickets.front());
-    ASSERT_EQ(job.status, 0) << job.out;
-    CommandResult gs = RunCommand("gs -dNODISPLAY -dBATCH -dSAFER -dNOPAUSE -q -", job.out);
+    std::string job = JobTicketPostScript(mJobTickets.paths().front()) +
+                      "QvCreep == QvBookletCenterMargin == QvBindingMarginWd ==\n";
+    CommandResult gs = panel_test::RunGhostscript(job);
     EXPECT_EQ(gs.status, 0) << gs.out;
     EXPECT_EQ(gs.out, "9\n50\n7\n");
 }
@@ -115,16 +65,16 @@ TEST_F(PlicatoHostTest, SavedTicketsBringBackTheSamePane)
     // Each run commits once (the first script ends with its commit, the second has the host's),
     // so each leaves one job-ticket file, which the fixture removes.
     std::string tickets = mDir.file("tickets.xml");
-    std::string first = Host("--tickets-out " + tickets + " --script " +
-                             Script("first.script", "open Plicato\n"
-                                                    "type Edit 1011 33\n"
-                                                    "choose Cntl 1020 2\n"
-                                                    "click Arro 1012\n"
-                                                    "dump Plicato\n"
-                                                    "commit\n"));
-    std::string second = Host("--tickets-in " + tickets + " --script " +
-                              Script("second.script", "open Plicato\ndump Plicato\n"));
-    EXPECT_EQ(mJobTickets.size(), 2u);
+    std::string first = RunHost("--tickets-out " + tickets + " --script " +
+                                Script("open Plicato\n"
+                                       "type Edit 1011 33\n"
+                                       "choose Cntl 1020 2\n"
+                                       "click Arro 1012\n"
+                                       "dump Plicato\n"
+                                       "commit\n"));
+    std::string second = RunHost("--tickets-in " + tickets + " --script " +
+                                 Script("open Plicato\ndump Plicato\n"));
+    EXPECT_EQ(mJobTickets.paths().size(), 2u);
     const std::string program = R"(
 dump = report["dumps"][0]["controls"]
 print([(c["signature"], c["id"], c["value"], c["text"]) for c in dump if c["signature"] in ("Edit", "Cntl") and c["visible"]])

@@ -7,6 +7,12 @@
 #include "UI_Panel.h"
 #include "UI_RangeControl.h"
 
+#include "CFText.h"
+#include "JobTicketFiles.h"
+#include "PDECalls.h"
+#include "PanelDialog.h"
+#include "PrintSession.h"
+
 #include "PDE/PDEIdentity.h"
 
 #include <HIToolbox/Records.h>
@@ -19,15 +25,14 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
-using plicato_test::Adopt;
+using panel_test::Adopt;
+using panel_test::Session;
+using panel_test::Text;
 using plicato_test::MakePPD;
 using plicato_test::PPDParts;
-using plicato_test::Session;
-using plicato_test::Text;
 
 class PDETest : public ::testing::Test
 {
@@ -38,7 +43,7 @@ protected:
         PPDParts parts;
         parts.flagged = 3;
         mPath = Write("Booklet.ppd", parts);
-        mDialog.emplace();
+        mDialog.emplace(plicato_test::kPaneBounds);
         mPDE = std::make_unique<PlicatoPDE>();
         ASSERT_TRUE(mPDE->Valid());
         mKey = Adopt(CreatePostscriptDataFileKey());
@@ -47,9 +52,7 @@ protected:
     {
         mPDE.reset();
         EXPECT_TRUE(toolbox::Failures().empty());
-        for (const std::string& file : mJobTickets) unlink(file.c_str());
         platform::printing::ClearFaults();
-        toolbox::ResetToolbox();
     }
 
     std::string Write(const std::string& name, const PPDParts& parts)
@@ -59,15 +62,7 @@ protected:
         return path;
     }
 
-    OSStatus Initialize(Session& session)
-    {
-        PMPDEFlags flags = 99;
-        OSStatus status = mPDE->Initialize(&flags, nullptr, mDialog->pane, session.get());
-        if (status == noErr) {
-            EXPECT_EQ(flags, 0u);
-        }
-        return status;
-    }
+    OSStatus Initialize(Session& session) { return panel_test::InitializePDE(*mPDE, mDialog->pane, session.get()); }
 
     ControlRef C(OSType signature, SInt32 id) { return toolbox::FindControl(mDialog->pane, signature, id); }
     std::string FieldText(int row)
@@ -94,37 +89,29 @@ protected:
         CFRelease(text);
         return value;
     }
-    // The job-ticket file of the last commit (removed at the end), or "<none>".
+    // The job-ticket file of the last commit (removed at the end), or "".
     std::string JobTicketPath(Session& session)
     {
-        std::string path = Item(session, mKey);
-        if (path != "<none>") mJobTickets.push_back(path);
+        CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
+        std::string path = mJobTickets.FromTicket(session.printSettings(), key);
+        CFRelease(key);
         return path;
     }
 
     std::vector<std::string> Summary()
     {
-        CFArrayRef titles = nullptr, values = nullptr;
-        EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
         std::vector<std::string> lines;
-        if (!titles) {
-            EXPECT_EQ(values, nullptr);
-            return lines;
-        }
-        for (CFIndex i = 0; i < CFArrayGetCount(titles); ++i)
-            lines.push_back(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))) + "|" +
-                            Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
-        CFRelease(titles);
-        CFRelease(values);
+        for (const auto& [title, value] : panel_test::SummaryOf(*mPDE)) lines.push_back(title + "|" + value);
         return lines;
     }
 
+    panel_test::ToolboxScope mToolbox;
     testsupport::TempDir mDir;
     std::string mPath;
     std::string mKey;
-    std::optional<plicato_test::Dialog> mDialog;
+    std::optional<panel_test::Dialog> mDialog;
     std::unique_ptr<PlicatoPDE> mPDE;
-    std::vector<std::string> mJobTickets;
+    panel_test::JobTicketFiles mJobTickets;
 };
 
 TEST_F(PDETest, IdentityTitleAndPaneSize)
@@ -160,7 +147,7 @@ TEST_F(PDETest, InitializeLeavesThePanelOutUnlessThePrinterAndItsPPDServeIt)
     };
     for (const Case& c : cases) {
         mPDE = std::make_unique<PlicatoPDE>();
-        mDialog.emplace();
+        mDialog.emplace(plicato_test::kPaneBounds);
         Session session(c.ppd, c.compiled);
         CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
         PMTicketSetCFString(session.printSettings(), CFSTR("test"), key, CFSTR("/tmp/old"), kPMUnlocked);
@@ -186,7 +173,7 @@ TEST_F(PDETest, CommitWritesThePostScriptTheUnitAndTheModel)
     EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "2");
     EXPECT_EQ(Item(session, GetBundleID()), "data");
     std::string path = JobTicketPath(session);
-    ASSERT_NE(path, "<none>");
+    ASSERT_NE(path, "");
     testsupport::CommandResult entries = testsupport::RunPython(
         "import plistlib, sys\nprint(plistlib.load(open(sys.stdin.read(), 'rb')))", path);
     EXPECT_EQ(entries.out, "[81, b'%%BeginFeature: *QvConv1 10\\nuserdict /QvConv1 10 put\\n%%EndFeature\\n', "
@@ -214,7 +201,7 @@ TEST_F(PDETest, SyncFromTheTicketsRestoresTheUnitOnlyWithTheSavedModel)
 
     // A new panel on the same tickets starts where this one left off.
     mPDE = std::make_unique<PlicatoPDE>();
-    mDialog.emplace();
+    mDialog.emplace(plicato_test::kPaneBounds);
     ASSERT_EQ(Initialize(session), noErr);
     EXPECT_EQ(GetControl32BitValue(C('Cntl', 1020)), 2);
     EXPECT_EQ(FieldText(0), " 0.98");
@@ -246,7 +233,7 @@ TEST_F(PDETest, FailedSyncLeavesNoModelDataOrBindingUntilTheNextRebuild)
     ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
     EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
     EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "<none>");
-    EXPECT_EQ(JobTicketPath(session), "<none>");
+    EXPECT_EQ(JobTicketPath(session), "");
 
     // The next reinitializing Sync on a usable PPD brings the panel back.
     session.SetPPD(mPath);
@@ -259,14 +246,14 @@ TEST_F(PDETest, FailedSyncLeavesNoModelDataOrBindingUntilTheNextRebuild)
     ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "12").ok());
     EXPECT_EQ(mPDE->Sync(session.get(), false), -30875);
     EXPECT_EQ(Item(session, GetBundleID()), "<none>");
-    EXPECT_EQ(JobTicketPath(session), "<none>");
+    EXPECT_EQ(JobTicketPath(session), "");
     EXPECT_TRUE(Summary().empty());
     platform::printing::ClearFaults();
     EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
-    EXPECT_EQ(JobTicketPath(session), "<none>");
+    EXPECT_EQ(JobTicketPath(session), "");
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
     ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-    EXPECT_NE(JobTicketPath(session), "<none>");
+    EXPECT_NE(JobTicketPath(session), "");
     EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "1");
 }
 

@@ -2,6 +2,8 @@
 // the two-decimal texts, number keys, the summary arrays and the current resource file.
 #include "PlicatoTestSupport.h"
 
+#include "CFText.h"
+
 #include "LengthUnits.h"
 #include "NumericField.h"
 #include "PDE/PDESummaryText.h"
@@ -14,8 +16,8 @@
 
 namespace {
 
-using plicato_test::Adopt;
-using plicato_test::Text;
+using panel_test::Adopt;
+using panel_test::Text;
 
 TEST(LengthUnitsTest, ConvertsWith72PointsAnd25Point4MillimetresToTheInch)
 {

@@ -6,6 +6,9 @@
 #include "UI_Panel.h"
 #include "UI_RangeControl.h"
 
+#include "CFText.h"
+#include "PanelDialog.h"
+
 #include "PDE/PDEBundle.h"
 #include "PPDObjects/Controls/PPDXRangeControl.h"
 #include "PPDX/QalPPD.h"
@@ -13,7 +16,6 @@
 
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
-#include <Platform/Clock.h>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +33,6 @@ class PaneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        toolbox::ResetToolbox();
-        platform::clock::UseVirtualTime(true);
         ASSERT_NE(plicato_test::PlicatoBundle(), nullptr);
         PDEBundle::InitBundle(plicato_test::PlicatoBundle());
         ASSERT_EQ(CreateNibReferenceWithCFBundle(plicato_test::PlicatoBundle(), CFSTR("Plicato"), &mNib), noErr);
@@ -44,8 +44,6 @@ protected:
         mModel.reset();
         DisposeNibReference(mNib);
         EXPECT_TRUE(toolbox::Failures().empty());
-        toolbox::ResetToolbox();
-        platform::clock::UseVirtualTime(false);
     }
 
     // The pane over a fresh model, shown; restoredUnit (1 or 2) plays a unit read from the ticket.
@@ -53,11 +51,11 @@ protected:
     {
         mPane.reset();
         mData.reset();
-        mModel = plicato_test::ParsePPD(mDir, plicato_test::MakePPD(parts));
+        mModel = panel_test::ParsePPD(mDir, "Booklet.ppd", plicato_test::MakePPD(parts));
         EXPECT_NE(mModel, nullptr);
         mData = std::make_unique<PlicatoData>(*mModel);
         if (restoredUnit) Restore(restoredUnit);
-        mDialog.emplace();
+        mDialog.emplace(plicato_test::kPaneBounds);
         mPane = std::make_unique<UI_Panel>(mNib, mDialog->pane, mData.get(), plicato_test::PlicatoBundle());
         EXPECT_TRUE(mPane->IsBuilt());
         mPane->Show();
@@ -83,7 +81,7 @@ protected:
     {
         CFStringRef text = nullptr;
         GetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text, nullptr);
-        return plicato_test::Adopt(text);
+        return panel_test::Adopt(text);
     }
     std::string FieldText(int row = 0) { return TextOf(Field(row)); }
     SInt32 Value(int slot = 0) { return mData->Control(slot)->GetValue(); }
@@ -96,11 +94,12 @@ protected:
     }
     void ChooseUnit(SInt32 unit) { ASSERT_TRUE(toolbox::Choose(Popup(), UInt16(unit)).ok()); }
 
+    panel_test::ToolboxScope mToolbox;
     testsupport::TempDir mDir;
     IBNibRef mNib = nullptr;
     std::unique_ptr<QalPPD> mModel;
     std::unique_ptr<PlicatoData> mData;
-    std::optional<plicato_test::Dialog> mDialog;
+    std::optional<panel_test::Dialog> mDialog;
     std::unique_ptr<UI_Panel> mPane;
 };
 
@@ -398,7 +397,7 @@ TEST_F(PaneTest, HiddenOrDetachedPaneLeavesEverythingAlone)
 
     // A new model and data bring the rows back, in the data's unit.
     PPDParts parts;
-    mModel = plicato_test::ParsePPD(mDir, plicato_test::MakePPD(parts));
+    mModel = panel_test::ParsePPD(mDir, "Booklet.ppd", plicato_test::MakePPD(parts));
     mData = std::make_unique<PlicatoData>(*mModel);
     mData->setUnitsIndex(kUnitInches);
     mPane->ResetUI(mData.get());

@@ -5,6 +5,9 @@
 #include "VantelData.h"
 #include "VantelTestSupport.h"
 
+#include "CFText.h"
+#include "PanelDialog.h"
+
 #include "PDE/PDEBundle.h"
 #include "PPDX/QalPPD.h"
 
@@ -44,10 +47,10 @@ protected:
     {
         mPane.reset();
         mData.reset();
-        mModel = vantel_test::ParsePPD(mDir, vantel_test::MakePPD(parts));
+        mModel = panel_test::ParsePPD(mDir, "Korvo.ppd", vantel_test::MakePPD(parts));
         EXPECT_NE(mModel, nullptr);
         mData = std::make_unique<VantelData>(*mModel);
-        mDialog.emplace();
+        mDialog.emplace(vantel_test::kPaneBounds);
         mPane = std::make_unique<UI_Panel>(mNib, mDialog->pane, mData.get(), vantel_test::VantelBundle());
         EXPECT_TRUE(mPane->IsBuilt());
         mPane->Show();
@@ -60,7 +63,7 @@ protected:
     {
         CFStringRef text = nullptr;
         GetControlData(C(id), kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text, nullptr);
-        return vantel_test::Adopt(text);
+        return panel_test::Adopt(text);
     }
 
     // Types the text into the field and leaves it for another field.
@@ -72,14 +75,14 @@ protected:
 
     size_t AlertCount() { return toolbox::Alerts().size(); }
 
-    vantel_test::ToolboxScope mToolbox;
+    panel_test::ToolboxScope mToolbox;
     testsupport::TempDir mDir;
     IBNibRef mNib = nullptr;
     std::unique_ptr<QalPPD> mModel;
     std::unique_ptr<VantelData> mData;
-    std::optional<vantel_test::Dialog> mDialog;
+    std::optional<panel_test::Dialog> mDialog;
     std::unique_ptr<UI_Panel> mPane;
-    vantel_test::AlertAnswerer mAnswerer;
+    panel_test::AlertAnswerer mAnswerer;
 };
 
 TEST_F(PaneTest, BuildsFromTheNibIntoTheUserPane)
@@ -212,7 +215,7 @@ TEST_F(PaneTest, LeavingAFieldClampsItsValue)
     Enter(kVnFrontXField, "72.004");
     EXPECT_DOUBLE_EQ(mData->Stored(kFrontX), 72.0);
     mPane->CommitUserChanges();
-    EXPECT_EQ(vantel_test::Text(mData->OffsetText(kFrontX)), "72.00");
+    EXPECT_EQ(panel_test::Text(mData->OffsetText(kFrontX)), "72.00");
 }
 
 TEST_F(PaneTest, KeyFilterTakesNumbersAndMovesWithTheArrowKeys)
@@ -376,8 +379,8 @@ TEST_F(PaneTest, CommitTakesTheControlsIntoTheData)
     ASSERT_TRUE(toolbox::Click(C(kVnAlignBox)).ok());
     ASSERT_TRUE(toolbox::Click(C(kVnEnableBox)).ok());
     mPane->CommitUserChanges();
-    EXPECT_EQ(vantel_test::Text(mData->OffsetText(kFrontX)), "10.50");
-    EXPECT_EQ(vantel_test::Text(mData->OffsetText(kBackY)), "-3.00");
+    EXPECT_EQ(panel_test::Text(mData->OffsetText(kFrontX)), "10.50");
+    EXPECT_EQ(panel_test::Text(mData->OffsetText(kBackY)), "-3.00");
     EXPECT_TRUE(mData->Align());
     EXPECT_FALSE(mData->Enabled());
 }

@@ -4,6 +4,9 @@
 #include "VantelKeys.h"
 #include "VantelTestSupport.h"
 
+#include "CFText.h"
+#include "PrintSession.h"
+
 #include "PDE/PDEBundle.h"
 #include "PDE/PDEIdentity.h"
 #include "PPDX/QalPPD.h"
@@ -20,10 +23,11 @@
 
 namespace {
 
-using vantel_test::Adopt;
+using panel_test::Adopt;
+using panel_test::Session;
+using panel_test::Text;
 using vantel_test::MakePPD;
 using vantel_test::PPDParts;
-using vantel_test::Text;
 
 class VantelDataTest : public ::testing::Test
 {
@@ -38,29 +42,18 @@ protected:
     // A data object over a model parsed from the parts; both live as long as the test.
     VantelData& Data(const PPDParts& parts = {})
     {
-        mModel = vantel_test::ParsePPD(mDir, MakePPD(parts));
+        mModel = panel_test::ParsePPD(mDir, "Korvo.ppd", MakePPD(parts));
         EXPECT_NE(mModel, nullptr);
         mData = std::make_unique<VantelData>(*mModel);
         return *mData;
     }
 
     // The job-ticket entries of one commit, as (site, bytes).
-    std::vector<std::pair<int, std::string>> Entries(VantelData& data, OSStatus expected = noErr)
+    panel_test::Entries Entries(VantelData& data, OSStatus expected = noErr)
     {
-        vantel_test::Session session(mDir.file("Korvo.ppd"));
-        PrintSettingsTicket printSettings(session.get());
-        QalJobTicket jobTicket(&printSettings, CFSTR("Qal.PSData.test"));
-        EXPECT_EQ(data.OutPostscriptData(jobTicket), expected);
-        std::vector<std::pair<int, std::string>> entries;
-        CFArrayRef list = jobTicket.Entries();
-        for (CFIndex i = 0; list && i + 1 < CFArrayGetCount(list); i += 2) {
-            int site = 0;
-            CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(list, i)), kCFNumberIntType, &site);
-            auto bytes = static_cast<CFDataRef>(CFArrayGetValueAtIndex(list, i + 1));
-            entries.emplace_back(site, std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(bytes)),
-                                                   size_t(CFDataGetLength(bytes))));
-        }
-        return entries;
+        Session session(mDir.file("Korvo.ppd"));
+        EXPECT_EQ(data.OutPostscriptData(session.jobTicket()), expected);
+        return panel_test::EntriesOf(session.jobTicket());
     }
 
     testsupport::TempDir mDir;
@@ -180,7 +173,7 @@ TEST_F(VantelDataTest, OffsetsInHundredthsOfAPointRoundHalfAwayFromZero)
         const char* text;
         SInt32 hundredths;
     };
-    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    Session session(mDir.file("Korvo.ppd"));
     for (const Case& c : {Case{kVantelMM, "10", 2835}, Case{kVantelInches, "0.5", 3600},
                           Case{kVantelPoints, "-0.125", -13}, Case{kVantelPoints, "0.125", 13},
                           Case{kVantelMM, "-25.4", -7200}, Case{kVantelPoints, "abc", 0},
@@ -213,7 +206,7 @@ TEST_F(VantelDataTest, SettersClampToTheCurrentUnitsRange)
 TEST_F(VantelDataTest, TicketKeysSaveAndRestore)
 {
     VantelData& data = Data();
-    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    Session session(mDir.file("Korvo.ppd"));
     PrintSettingsTicket ticket(session.get());
     data.SetEnabled(false);
     data.SetAlign(true);
@@ -257,7 +250,7 @@ TEST_F(VantelDataTest, RestoreTakesOnlyKnownUnitsAndLeavesMissingKeysAlone)
     PPDParts parts;
     parts.defaultUnit = "MM";
     VantelData& data = Data(parts);
-    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    Session session(mDir.file("Korvo.ppd"));
     PrintSettingsTicket ticket(session.get());
     ASSERT_EQ(data.RestoreNonPSSettings(&ticket), noErr);
     EXPECT_TRUE(data.Enabled());
@@ -276,7 +269,7 @@ TEST_F(VantelDataTest, RestoreTakesOnlyKnownUnitsAndLeavesMissingKeysAlone)
 TEST_F(VantelDataTest, SaveStopsAtTheFirstKeyThatFails)
 {
     VantelData& data = Data();
-    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    Session session(mDir.file("Korvo.ppd"));
     PrintSettingsTicket ticket(session.get());
     EXPECT_EQ(data.SaveNonPSSettings(&ticket, nullptr), -1);
     EXPECT_EQ(data.SaveNonPSSettings(nullptr, GetBundleID()), -1);
@@ -358,7 +351,7 @@ TEST_F(VantelDataTest, EntriesWithoutSwitchOrAlignmentInThePPD)
 TEST_F(VantelDataTest, EntriesNeedAUsableJobTicket)
 {
     VantelData& data = Data();
-    vantel_test::Session session(mDir.file("Korvo.ppd"));
+    Session session(mDir.file("Korvo.ppd"));
     PrintSettingsTicket printSettings(session.get());
     QalJobTicket invalid(&printSettings, nullptr);
     EXPECT_EQ(data.OutPostscriptData(invalid), -50);

@@ -7,6 +7,12 @@
 #include "VantelPDE.h"
 #include "VantelTestSupport.h"
 
+#include "CFText.h"
+#include "JobTicketFiles.h"
+#include "PDECalls.h"
+#include "PanelDialog.h"
+#include "PrintSession.h"
+
 #include "PDE/PDEIdentity.h"
 
 #include <HIToolbox/Records.h>
@@ -19,14 +25,14 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-using vantel_test::Adopt;
+using panel_test::Adopt;
+using panel_test::Session;
+using panel_test::Text;
 using vantel_test::MakePPD;
 using vantel_test::PPDParts;
-using vantel_test::Text;
 
 class PDETest : public ::testing::Test
 {
@@ -36,7 +42,7 @@ protected:
         ASSERT_NE(vantel_test::VantelBundle(), nullptr);
         mPath = mDir.file("Korvo.ppd");
         ASSERT_TRUE(testsupport::WriteFile(mPath, MakePPD()));
-        mDialog.emplace();
+        mDialog.emplace(vantel_test::kPaneBounds);
         mPDE = std::make_unique<VantelPDE>();
         ASSERT_TRUE(mPDE->Valid());
         mKey = Adopt(CreatePostscriptDataFileKey());
@@ -46,49 +52,37 @@ protected:
         // Every alert was answered; no modal loop was left running.
         EXPECT_TRUE(toolbox::Failures().empty());
         mPDE.reset();
-        for (const std::string& file : mJobTickets) unlink(file.c_str());
         platform::printing::ClearFaults();
     }
 
-    OSStatus Initialize(vantel_test::Session& session)
-    {
-        PMPDEFlags flags = 99;
-        OSStatus status = mPDE->Initialize(&flags, nullptr, mDialog->pane, session.get());
-        if (status == noErr) {
-            EXPECT_EQ(flags, 0u);
-        }
-        return status;
-    }
+    OSStatus Initialize(Session& session) { return panel_test::InitializePDE(*mPDE, mDialog->pane, session.get()); }
 
     ControlRef C(SInt32 id) { return toolbox::FindControl(mDialog->pane, kVantelSignature, id); }
 
     // The job-ticket path the last commit left in the ticket (removed at the end), or "".
-    std::string JobTicketPath(vantel_test::Session& session)
+    std::string JobTicketPath(Session& session)
     {
         CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
-        CFStringRef path = nullptr;
-        PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, key, &path);
+        std::string path = mJobTickets.FromTicket(session.printSettings(), key);
         CFRelease(key);
-        if (!path) return "";
-        mJobTickets.push_back(Text(path));
-        return Text(path);
+        return path;
     }
 
-    std::string OffsetKey(vantel_test::Session& session, VantelKeyIndex key)
+    std::string OffsetKey(Session& session, VantelKeyIndex key)
     {
         CFStringRef text = nullptr;
         PMTicketGetCFString(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(key), &text);
         return Text(text);
     }
 
-    vantel_test::ToolboxScope mToolbox;
+    panel_test::ToolboxScope mToolbox;
     testsupport::TempDir mDir;
     std::string mPath;
     std::string mKey;
-    std::optional<vantel_test::Dialog> mDialog;
+    std::optional<panel_test::Dialog> mDialog;
     std::unique_ptr<VantelPDE> mPDE;
-    std::vector<std::string> mJobTickets;
-    vantel_test::AlertAnswerer mAnswerer;
+    panel_test::JobTicketFiles mJobTickets;
+    panel_test::AlertAnswerer mAnswerer;
 };
 
 TEST_F(PDETest, PaneSizeAndTitle)
@@ -102,7 +96,7 @@ TEST_F(PDETest, PaneSizeAndTitle)
 
 TEST_F(PDETest, LeftOutWithoutACompiledPPD)
 {
-    vantel_test::Session session(mPath, 1, false);
+    Session session(mPath, false);
     EXPECT_EQ(Initialize(session), 1);
     EXPECT_EQ(C(kVnAlignBox), nullptr);
 }
@@ -112,7 +106,7 @@ TEST_F(PDETest, LeftOutForAPPDNotInThePrinterListAndThePathItemGoes)
     PPDParts parts;
     parts.pcFileName = "OTHER.PPD";
     ASSERT_TRUE(testsupport::WriteFile(mPath, MakePPD(parts)));
-    vantel_test::Session session(mPath);
+    Session session(mPath);
     CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
     PMTicketSetCFString(session.printSettings(), CFSTR("test"), key, CFSTR("/tmp/old"), kPMUnlocked);
     EXPECT_EQ(Initialize(session), 1);
@@ -129,7 +123,7 @@ TEST_F(PDETest, LeftOutWhenThePPDDoesNotMakeAModel)
     wrongVersion.replace(wrongVersion.find("4.3"), 3, "4.2");
     for (const std::string& text : {wrongVersion, MakePPD(withoutBackY)}) {
         ASSERT_TRUE(testsupport::WriteFile(mPath, text));
-        vantel_test::Session session(mPath);
+        Session session(mPath);
         EXPECT_EQ(Initialize(session), 1);
         CFArrayRef titles = nullptr, values = nullptr;
         EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
@@ -150,7 +144,7 @@ TEST_F(PDETest, SummaryBeforeAnyDataHasNoArrays)
 
 TEST_F(PDETest, CommitWritesTheKeysTheSavedModelAndTheJobTicket)
 {
-    vantel_test::Session session(mPath);
+    Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
     ASSERT_EQ(mPDE->Open(), noErr);
     ASSERT_TRUE(toolbox::Choose(C(kVnUnitGroup), kVantelMM).ok());
@@ -178,18 +172,14 @@ TEST_F(PDETest, CommitWritesTheKeysTheSavedModelAndTheJobTicket)
     EXPECT_EQ(read.status, 0) << read.out;
     EXPECT_EQ(read.out, "-9 *QvImageFlag 81 -9 *QvImageUnit 81 %%BeginFeature: *QvImageFrontX 2835 20\n");
 
-    CFArrayRef titles = nullptr, values = nullptr;
-    ASSERT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
-    ASSERT_NE(titles, nullptr);
-    EXPECT_EQ(CFArrayGetCount(titles), 6);
-    EXPECT_EQ(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, 1))), "10.00  Millimeters");
-    CFRelease(titles);
-    CFRelease(values);
+    panel_test::SummaryLines lines = panel_test::SummaryOf(*mPDE);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1].second, "10.00  Millimeters");
 }
 
 TEST_F(PDETest, AnotherPanelRestoresFromTheTickets)
 {
-    vantel_test::Session session(mPath);
+    Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
     ASSERT_EQ(mPDE->Open(), noErr);
     ASSERT_TRUE(toolbox::Click(C(kVnAlignBox)).ok());
@@ -199,7 +189,7 @@ TEST_F(PDETest, AnotherPanelRestoresFromTheTickets)
     JobTicketPath(session);
 
     mPDE = std::make_unique<VantelPDE>();
-    mDialog.emplace();
+    mDialog.emplace(vantel_test::kPaneBounds);
     ASSERT_EQ(Initialize(session), noErr);
     ASSERT_EQ(mPDE->Open(), noErr);
     EXPECT_EQ(GetControl32BitValue(C(kVnAlignBox)), 1);
@@ -216,7 +206,7 @@ TEST_F(PDETest, AnotherPanelRestoresFromTheTickets)
 
 TEST_F(PDETest, FailedCommitDiscardsTheModelUntilReinitialized)
 {
-    vantel_test::Session session(mPath);
+    Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
     platform::printing::FailTicketSets(VantelKey(kKeyFrontY), -50);
     EXPECT_EQ(mPDE->Sync(session.get(), false), -50);
@@ -236,7 +226,7 @@ TEST_F(PDETest, FailedCommitDiscardsTheModelUntilReinitialized)
 
 TEST_F(PDETest, APPDThatStopsParsingDetachesThePaneUntilItParsesAgain)
 {
-    vantel_test::Session session(mPath);
+    Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
     ASSERT_EQ(mPDE->Open(), noErr);
     std::string good = MakePPD();
@@ -279,12 +269,9 @@ TEST_F(PDETest, OpenShowsThePicturesOfThePageOrientation)
                           Case{3, "portrait_f.tif", "portrait_b.tif"}, Case{4, "landscape_f.tif", "landscape_b.tif"},
                           Case{0, "landscape_f.tif", "landscape_b.tif"}}) {
         SCOPED_TRACE(c.orientation);
-        vantel_test::Session session(mPath, c.orientation);
-        if (c.orientation == 0)
-            PMTicketReleaseItem(session.ticket(CFSTR("PMPageFormatTicket")),
-                                CFSTR("com.apple.print.PageFormat.PMOrientation"));
+        Session session(mPath, true, c.orientation);
         mPDE = std::make_unique<VantelPDE>();
-        mDialog.emplace();
+        mDialog.emplace(vantel_test::kPaneBounds);
         ASSERT_EQ(Initialize(session), noErr);
         toolbox::ClearDrawLog(GetWindowPort(mDialog->window));
         ASSERT_EQ(mPDE->Open(), noErr);
@@ -303,7 +290,7 @@ TEST_F(PDETest, OpenShowsThePicturesOfThePageOrientation)
 
 TEST_F(PDETest, OpenAgainDoesNotStackHandlers)
 {
-    vantel_test::Session session(mPath);
+    Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
     ASSERT_EQ(mPDE->Open(), noErr);
     ASSERT_EQ(mPDE->Open(), noErr);

@@ -1,0 +1,90 @@
+#include "PrintSession.h"
+
+#include "CFText.h"
+
+#include "PrinterUtils.h"
+#include "QalJobTicket.h"
+
+namespace panel_test {
+
+Session::Session(const std::string& ppdPath, bool compiled, SInt32 orientation)
+{
+    PMCreateSession(&mSession);
+    SetPPD(ppdPath);
+    if (compiled) {
+        CFStringRef path =
+            CFStringCreateWithCString(kCFAllocatorDefault, ppdPath.c_str(), kCFStringEncodingUTF8);
+        PMTicketSetCFString(ticket(kPMPrinterInfoTicketKey), CFSTR("test"),
+                            CFSTR("com.apple.print.PrinterInfo.PMCompiledPPD"), path, kPMUnlocked);
+        CFRelease(path);
+    }
+    if (orientation) SetInt(kPMPageFormatTicketKey, "com.apple.print.PageFormat.PMOrientation", orientation);
+    mSettings = std::make_unique<PrintSettingsTicket>(mSession);
+    mJobTicket = std::make_unique<QalJobTicket>(mSettings.get(), CFSTR("Qal.PSData.test"));
+}
+
+Session::~Session()
+{
+    mJobTicket.reset();
+    mSettings.reset();
+    if (mSession) PMRelease(mSession);
+}
+
+PMTicketRef Session::ticket(CFStringRef dataKey) const
+{
+    CFTypeRef data = nullptr;
+    SInt32 handle = 0;
+    if (PMSessionGetDataFromSession(mSession, dataKey, &data) != noErr || !data ||
+        CFGetTypeID(data) != CFNumberGetTypeID() ||
+        !CFNumberGetValue(static_cast<CFNumberRef>(data), kCFNumberSInt32Type, &handle))
+        return nullptr;
+    return PMTicketRefFromHandle(handle);
+}
+
+void Session::SetPPD(const std::string& ppdPath)
+{
+    CFURLRef url = FileURL(ppdPath);
+    PMPrinter printer = nullptr;
+    PMPrinterCreate(CFSTR("Korvo"), url, nullptr, &printer);
+    PMSessionSetCurrentPMPrinter(mSession, printer);
+    PMRelease(printer);
+    CFRelease(url);
+}
+
+void Session::SetInt(CFStringRef dataKey, const char* key, SInt32 value)
+{
+    CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8);
+    PMTicketSetSInt32(ticket(dataKey), CFSTR("test"), cfKey, value, kPMUnlocked);
+    CFRelease(cfKey);
+}
+
+void Session::Remove(CFStringRef dataKey, const char* key)
+{
+    CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8);
+    PMTicketReleaseItem(ticket(dataKey), cfKey);
+    CFRelease(cfKey);
+}
+
+Entries EntriesOf(const QalJobTicket& jobTicket)
+{
+    Entries entries;
+    CFArrayRef list = jobTicket.Entries();
+    for (CFIndex i = 0; list && i + 1 < CFArrayGetCount(list); i += 2) {
+        int site = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(list, i)), kCFNumberIntType, &site);
+        auto data = static_cast<CFDataRef>(CFArrayGetValueAtIndex(list, i + 1));
+        entries.emplace_back(site, std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                                               size_t(CFDataGetLength(data))));
+    }
+    return entries;
+}
+
+std::vector<std::string> AtSite(const Entries& entries, int site)
+{
+    std::vector<std::string> bytes;
+    for (const auto& [at, text] : entries)
+        if (at == site) bytes.push_back(text);
+    return bytes;
+}
+
+} // namespace panel_test
