@@ -28,18 +28,6 @@ constexpr OSStatus kDeclined = 1;
 constexpr OSStatus kNoPrintSession = -30879;
 constexpr CFIndex kSummaryCharacters = 31;
 
-
-platform::CFRef<CFURLRef> CopyPPDURL(PMPrintSession session)
-{
-    CFURLRef url = nullptr;
-    FSRef ref{};
-    if (GetPPDFile(session, url, ref) != noErr && url) {
-        CFRelease(url);
-        url = nullptr;
-    }
-    return platform::CFRef<CFURLRef>(url);
-}
-
 // The summary's value of a note: ten bullets for a secret, else the text cut after 31 characters
 // and ended by an ellipsis.
 CFStringRef CreateSummaryValue(const PPDXJobNote& note)
@@ -165,7 +153,7 @@ bool KorvoJobNotesPDE::SetUp(PMPrintSession session, PrinterInfoTicket& printerI
     PrintSettingsTicket printSettings(session);
     QalJobTicket jobTicket(&printSettings, key.get());
     if (!PanelAcceptsPrinter(session, printerInfo, jobTicket, mBundleId)) return false;
-    platform::CFRef<CFURLRef> ppdURL = CopyPPDURL(session);
+    platform::CFRef<CFURLRef> ppdURL = CopyPrinterPPDURL(session);
     gJobNotesKeys = JobNotesKeys::Load(mBundle);
 
     // One reference per panel instance, to this printer's model: a listed one, or one restored or

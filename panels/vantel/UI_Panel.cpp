@@ -5,6 +5,7 @@
 
 #include "NumericField.h"
 #include "PDE/PDEBundle.h"
+#include "PDE/PDEUtilities.h"
 
 #include <algorithm>
 #include <iterator>
@@ -129,23 +130,18 @@ bool UI_Panel::BuildUI(IBNibRef nib)
 
 bool UI_Panel::MergeEmbedUI(WindowRef window, ControlRef userPane, Rect& unionRect)
 {
-    Rect content{}, pane{};
-    GetWindowBounds(window, kWindowContentRgn, &content);
-    GetControlBounds(userPane, &pane);
-    SInt16 dh = SInt16(pane.left + std::max(0, ((pane.right - pane.left) - (content.right - content.left)) / 2));
-    SInt16 dv = SInt16(pane.top + std::max(0, ((pane.bottom - pane.top) - (content.bottom - content.top)) / 2));
     ControlRef root = nullptr;
     if (GetRootControl(window, &root) != noErr) return false;
     bool first = true;
     UInt16 count = 0;
     while (CountSubControls(root, &count) == noErr && count > 0) {
-        ControlRef control = nullptr;
+        ControlRef next = nullptr, control = nullptr;
         Rect bounds{};
-        if (GetIndexedSubControl(root, 1, &control) != noErr) return false;
-        GetControlBounds(control, &bounds);
-        MoveControl(control, SInt16(bounds.left + dh), SInt16(bounds.top + dv));
-        // A control that can't be moved over would stay first in the window for ever.
-        if ((mStatus = EmbedControl(control, userPane)) != noErr) return false;
+        if (GetIndexedSubControl(root, 1, &next) != noErr) return false;
+        // Placed as the window's content centred in the pane (the NIB's controls are all visible,
+        // so the frame showing them changes nothing). A control that can't be moved over would
+        // stay first in the window for ever.
+        if ((mStatus = MyEmbedControl(window, userPane, next, &control)) != noErr) return false;
         UnionInto(unionRect, *GetControlBounds(control, &bounds), first);
         CacheOneControl(control);
         UInt16 subCount = 0;

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -30,9 +29,6 @@ constexpr double kMMMultiple = 0.352777778;
 // The groups that may hold the image-shift controls, in the order they are tried.
 const char* const kGroupNames[] = {"JxVantel", "JxFinishing", "JxLayout"};
 const char* const kRangeKeywords[kOffsetCount] = {kImageFrontX, kImageFrontY, kImageBackX, kImageBackY};
-
-// The offsets' PostScript goes through a stack buffer up to this size.
-constexpr SInt32 kStackBufferSize = 256;
 
 // The number of a text that may come from a ticket: what is not a number counts as 0.
 double NumberOf(CFStringRef text)
@@ -331,17 +327,8 @@ OSStatus VantelData::OutPostscriptData(QalJobTicket& jobTicket)
         PPDXRangeControl* range = controls->FindRangeControl(kRangeKeywords[i], true);
         if (!range) continue;
         range->SetValue(GetOneOffsetInPoints(i));
-        SInt32 length = range->PostScript(nullptr);
-        if (length <= 0) continue;
-        unsigned char stackBuffer[kStackBufferSize];
-        std::unique_ptr<unsigned char[]> allocated;
-        unsigned char* buffer = stackBuffer;
-        if (length > kStackBufferSize) {
-            allocated.reset(new (std::nothrow) unsigned char[size_t(length)]);
-            buffer = allocated.get();
-        }
-        bool added = buffer && jobTicket.Add(kPostScriptSite, buffer, (unsigned long)range->PostScript(buffer));
-        if (!added) break;
+        // An entry that can't be added ends the offsets; an empty fragment is no failure.
+        if (!jobTicket.Add(kPostScriptSite, range)) break;
     }
     return noErr;
 }
