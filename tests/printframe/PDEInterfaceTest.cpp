@@ -107,7 +107,7 @@ TEST_F(ShellTest, QueryInterfaceAnswersTheInstanceSeparatePDEObjectsOrNoInterfac
     }
 
     void* other = &other;
-    EXPECT_EQ(Query(mInstance, UUID(CFSTR("C1BF838E-B72A-11D3-9644-0050E4603277")).get(), &other), E_NOINTERFACE);
+    EXPECT_EQ(Query(mInstance, UUID(CFSTR("5227179A-1470-4C20-8B89-6DC3C8FD04E3")).get(), &other), E_NOINTERFACE);
     EXPECT_EQ(other, nullptr);
 }
 

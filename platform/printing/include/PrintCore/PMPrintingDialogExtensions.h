@@ -14,7 +14,7 @@
 // The PDE interface.
 #define kDialogExtensionIntfIDStr CFSTR("A996FD7E-B738-11D3-8519-0050E4603277")
 // The plug-in type of print-dialog panels, under which the dialog looks for factories.
-#define kPDEPlugInTypeIDStr CFSTR("C1BF838E-B72A-11D3-9644-0050E4603277")
+#define kPDEPlugInTypeIDStr CFSTR("5227179A-1470-4C20-8B89-6DC3C8FD04E3")
 
 typedef struct OpaqueControlRef* ControlRef;
 
