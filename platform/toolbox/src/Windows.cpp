@@ -368,8 +368,9 @@ BitMap* GetQDGlobalsScreenBits(BitMap* screenBits)
 
 struct OpaqueGDHandle
 {
+    Rect bounds;  // the one screen
 };
-static OpaqueGDHandle gMainDevice;
+static OpaqueGDHandle gMainDevice{Rect{0, 0, kScreenHeight, kScreenWidth}};
 GDHandle GetMainDevice(void) { return &gMainDevice; }
 GDHandle GetGDevice(void) { return &gMainDevice; }
 
