@@ -1,11 +1,11 @@
 // CFArray and CFMutableArray.
 #include "CallBacks.h"
 #include "CFObject.h"
+#include "Copies.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -88,16 +88,16 @@ private:
 
 ArrayObject* Mutable(CFMutableArrayRef array, const char* call) { return AsMutable<ArrayObject>(array, call); }
 
-CFMutableArrayRef CopyOf(CFArrayRef theArray, bool isMutable)
-{
-    const ArrayObject* source = As<ArrayObject>(theArray);
-    if (!source) return nullptr;
-    auto* copy = new ArrayObject(&source->callBacks(), isMutable);
-    for (const void* value : source->values()) copy->values().push_back(copy->retainValue(value));
-    return ToRef<CFMutableArrayRef>(copy);
-}
-
 }  // namespace
+
+CFArrayRef CreateArrayCopy(CFArrayRef array)
+{
+    const ArrayObject* source = As<ArrayObject>(array);
+    if (!source) return nullptr;
+    auto* copy = new ArrayObject(&source->callBacks(), false);
+    for (const void* value : source->values()) copy->values().push_back(copy->retainValue(value));
+    return ToRef<CFArrayRef>(copy);
+}
 
 }  // namespace platform::cf
 
@@ -115,16 +115,9 @@ CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
     return ToRef<CFArrayRef>(array);
 }
 
-CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) { return CopyOf(theArray, false); }
-
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex, const CFArrayCallBacks* callBacks)
 {
     return ToRef<CFMutableArrayRef>(new ArrayObject(callBacks, true));
-}
-
-CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex, CFArrayRef theArray)
-{
-    return CopyOf(theArray, true);
 }
 
 CFIndex CFArrayGetCount(CFArrayRef theArray)
@@ -140,61 +133,10 @@ const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx)
     return array->values()[size_t(idx)];
 }
 
-void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values)
-{
-    const ArrayObject* array = As<ArrayObject>(theArray);
-    if (!array || !values) return;
-    auto [start, end] = ClipRange(array->values().size(), range);
-    std::copy(array->values().begin() + long(start), array->values().begin() + long(end), values);
-}
-
-CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void* value)
-{
-    const ArrayObject* array = As<ArrayObject>(theArray);
-    if (!array) return kCFNotFound;
-    auto [start, end] = ClipRange(array->values().size(), range);
-    for (size_t i = start; i < end; ++i)
-        if (array->equalValues(array->values()[i], value)) return CFIndex(i);
-    return kCFNotFound;
-}
-
-Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* value)
-{
-    return CFArrayGetFirstIndexOfValue(theArray, range, value) != kCFNotFound;
-}
-
-void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void* context)
-{
-    const ArrayObject* array = As<ArrayObject>(theArray);
-    if (!array || !applier) return;
-    auto [start, end] = ClipRange(array->values().size(), range);
-    std::vector<const void*> values(array->values().begin() + long(start), array->values().begin() + long(end));
-    for (const void* value : values) applier(value, context);
-}
-
-void CFArrayInsertValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value)
-{
-    ArrayObject* array = Mutable(theArray, "CFArrayInsertValueAtIndex");
-    if (!array || idx < 0 || size_t(idx) > array->values().size()) return;
-    array->values().insert(array->values().begin() + idx, array->retainValue(value));
-}
-
 void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value)
 {
-    CFArrayInsertValueAtIndex(theArray, CFArrayGetCount(theArray), value);
-}
-
-void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value)
-{
-    ArrayObject* array = Mutable(theArray, "CFArraySetValueAtIndex");
-    if (!array || idx < 0 || size_t(idx) > array->values().size()) return;
-    if (size_t(idx) == array->values().size()) {
-        array->values().push_back(array->retainValue(value));
-        return;
-    }
-    const void* old = array->values()[size_t(idx)];
-    array->values()[size_t(idx)] = array->retainValue(value);
-    array->releaseValue(old);
+    ArrayObject* array = Mutable(theArray, "CFArrayAppendValue");
+    if (array) array->values().push_back(array->retainValue(value));
 }
 
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx)
@@ -204,40 +146,4 @@ void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx)
     const void* old = array->values()[size_t(idx)];
     array->values().erase(array->values().begin() + idx);
     array->releaseValue(old);
-}
-
-void CFArrayRemoveAllValues(CFMutableArrayRef theArray)
-{
-    ArrayObject* array = Mutable(theArray, "CFArrayRemoveAllValues");
-    if (!array) return;
-    std::vector<const void*> old;
-    old.swap(array->values());
-    for (const void* value : old) array->releaseValue(value);
-}
-
-void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRange otherRange)
-{
-    ArrayObject* array = Mutable(theArray, "CFArrayAppendArray");
-    const ArrayObject* other = As<ArrayObject>(otherArray);
-    if (!array || !other) return;
-    auto [start, end] = ClipRange(other->values().size(), otherRange);
-    std::vector<const void*> values(other->values().begin() + long(start), other->values().begin() + long(end));
-    for (const void* value : values) array->values().push_back(array->retainValue(value));
-}
-
-void CFArrayExchangeValuesAtIndices(CFMutableArrayRef theArray, CFIndex idx1, CFIndex idx2)
-{
-    ArrayObject* array = Mutable(theArray, "CFArrayExchangeValuesAtIndices");
-    CFIndex count = CFArrayGetCount(theArray);
-    if (!array || idx1 < 0 || idx2 < 0 || idx1 >= count || idx2 >= count) return;
-    std::swap(array->values()[size_t(idx1)], array->values()[size_t(idx2)]);
-}
-
-void CFArraySortValues(CFMutableArrayRef theArray, CFRange range, CFComparatorFunction comparator, void* context)
-{
-    ArrayObject* array = Mutable(theArray, "CFArraySortValues");
-    if (!array || !comparator) return;
-    auto [start, end] = ClipRange(array->values().size(), range);
-    std::stable_sort(array->values().begin() + long(start), array->values().begin() + long(end),
-                     [&](const void* a, const void* b) { return comparator(a, b, context) == kCFCompareLessThan; });
 }

@@ -145,18 +145,7 @@ public:
                 return nullptr;
             }
         }
-        mLoaded = true;
         return mHandle;
-    }
-    bool loaded()
-    {
-        std::lock_guard guard(mLock);
-        return mLoaded;
-    }
-    void unload()
-    {
-        std::lock_guard guard(mLock);
-        mLoaded = false;
     }
 
     bool equal(const CFObject& other) const override { return this == &other; }
@@ -180,7 +169,6 @@ private:
     std::mutex mLock;
     std::map<std::string, CFDictionaryRef> mTables;
     void* mHandle = nullptr;
-    bool mLoaded = false;
 };
 
 BundleObject* Bundle(CFBundleRef bundle) { return const_cast<BundleObject*>(As<BundleObject>(bundle)); }
@@ -342,12 +330,6 @@ CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle)
     return object ? FileURL(object->path(), true) : nullptr;
 }
 
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle)
-{
-    BundleObject* object = Bundle(bundle);
-    return object ? FileURL(object->resources(), true) : nullptr;
-}
-
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle)
 {
     BundleObject* object = Bundle(bundle);
@@ -370,12 +352,6 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
         if (IsFile(path)) return FileURL(path, IsDirectory(path));
     }
     return nullptr;
-}
-
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle)
-{
-    BundleObject* object = Bundle(bundle);
-    return object ? object->info() : nullptr;
 }
 
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key)
@@ -418,17 +394,6 @@ Boolean CFBundleLoadExecutableAndReturnError(CFBundleRef bundle, CFErrorRef* err
 }
 
 Boolean CFBundleLoadExecutable(CFBundleRef bundle) { return CFBundleLoadExecutableAndReturnError(bundle, nullptr); }
-
-Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle)
-{
-    BundleObject* object = Bundle(bundle);
-    return object && object->loaded();
-}
-
-void CFBundleUnloadExecutable(CFBundleRef bundle)
-{
-    if (BundleObject* object = Bundle(bundle)) object->unload();
-}
 
 void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName)
 {

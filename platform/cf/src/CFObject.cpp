@@ -63,7 +63,6 @@ public:
 };
 
 Allocator gSystemDefault;
-Allocator gNull;
 
 }  // namespace
 
@@ -73,7 +72,6 @@ using namespace platform::cf;
 
 const CFAllocatorRef kCFAllocatorDefault = nullptr;
 const CFAllocatorRef kCFAllocatorSystemDefault = ToRef<CFAllocatorRef>(&gSystemDefault);
-const CFAllocatorRef kCFAllocatorNull = ToRef<CFAllocatorRef>(&gNull);
 
 CFTypeRef CFRetain(CFTypeRef cf)
 {

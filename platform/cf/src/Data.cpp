@@ -4,8 +4,6 @@
 #include <CoreFoundation/CFData.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,20 +20,11 @@ public:
         : CFObject(kTypeID), mBytes(std::move(bytes)), mMutable(isMutable)
     {
     }
-    // Bytes used in place, freed with free() when owned.
-    DataObject(const UInt8* bytes, size_t length, bool freeBytes)
-        : CFObject(kTypeID), mMutable(false), mForeign(bytes), mForeignLength(length), mFreeForeign(freeBytes)
-    {
-    }
-    ~DataObject() override
-    {
-        if (mFreeForeign) std::free(const_cast<UInt8*>(mForeign));
-    }
     [[noreturn]] static void MutationOfImmutable(const char* call) { Fatal(call, "the data is immutable"); }
 
     bool isMutable() const { return mMutable; }
-    const UInt8* bytes() const { return mForeign ? mForeign : mBytes.data(); }
-    size_t length() const { return mForeign ? mForeignLength : mBytes.size(); }
+    const UInt8* bytes() const { return mBytes.data(); }
+    size_t length() const { return mBytes.size(); }
     std::vector<UInt8>& storage() { return mBytes; }
 
     bool equal(const CFObject& other) const override
@@ -54,9 +43,6 @@ public:
 private:
     std::vector<UInt8> mBytes;
     const bool mMutable;
-    const UInt8* mForeign = nullptr;
-    size_t mForeignLength = 0;
-    bool mFreeForeign = false;
 };
 
 CFDataRef Make(const UInt8* bytes, CFIndex length, bool isMutable)
@@ -74,20 +60,6 @@ using namespace platform::cf;
 CFTypeID CFDataGetTypeID(void) { return kDataTypeID; }
 
 CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) { return Make(bytes, length, false); }
-
-CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const UInt8* bytes, CFIndex length,
-                                      CFAllocatorRef bytesDeallocator)
-{
-    if (length < 0 || (length > 0 && !bytes)) return nullptr;
-    return ToRef<CFDataRef>(new DataObject(bytes, size_t(length), bytesDeallocator != kCFAllocatorNull));
-}
-
-CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData)
-{
-    const DataObject* data = As<DataObject>(theData);
-    if (!data) return nullptr;
-    return Make(data->bytes(), CFIndex(data->length()), false);
-}
 
 CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex)
 {
@@ -133,27 +105,8 @@ void CFDataSetLength(CFMutableDataRef theData, CFIndex length)
     if (data && length >= 0) data->storage().resize(size_t(length), 0);
 }
 
-void CFDataIncreaseLength(CFMutableDataRef theData, CFIndex extraLength)
-{
-    DataObject* data = AsMutable<DataObject>(theData, "CFDataIncreaseLength");
-    if (data && extraLength > 0) data->storage().resize(data->storage().size() + size_t(extraLength), 0);
-}
-
 void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex length)
 {
     DataObject* data = AsMutable<DataObject>(theData, "CFDataAppendBytes");
     if (data && bytes && length > 0) data->storage().insert(data->storage().end(), bytes, bytes + length);
 }
-
-void CFDataReplaceBytes(CFMutableDataRef theData, CFRange range, const UInt8* newBytes, CFIndex newLength)
-{
-    DataObject* data = AsMutable<DataObject>(theData, "CFDataReplaceBytes");
-    if (!data || newLength < 0 || (newLength > 0 && !newBytes)) return;
-    std::vector<UInt8>& storage = data->storage();
-    auto [start, end] = ClipRange(storage.size(), range);
-    std::vector<UInt8> replacement(newBytes, newBytes + newLength);  // newBytes may point into the data
-    storage.erase(storage.begin() + long(start), storage.begin() + long(end));
-    storage.insert(storage.begin() + long(start), replacement.begin(), replacement.end());
-}
-
-void CFDataDeleteBytes(CFMutableDataRef theData, CFRange range) { CFDataReplaceBytes(theData, range, nullptr, 0); }

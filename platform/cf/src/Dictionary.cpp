@@ -1,6 +1,7 @@
 // CFDictionary and CFMutableDictionary.
 #include "CallBacks.h"
 #include "CFObject.h"
+#include "Copies.h"
 
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>
@@ -44,12 +45,12 @@ public:
         found = entry != mMap.end();
         return found ? entry->second : nullptr;
     }
-    // Adds when absent (add), replaces when present (replace).
-    void put(const void* key, const void* value, bool add, bool replace)
+    // Adds when absent; replaces when present only with replace.
+    void put(const void* key, const void* value, bool replace)
     {
         auto entry = mMap.find(key);
         if (entry == mMap.end()) {
-            if (add) mMap.emplace(retainKey(key), retainValue(value));
+            mMap.emplace(retainKey(key), retainValue(value));
         } else if (replace) {
             const void* old = entry->second;
             entry->second = retainValue(value);
@@ -145,11 +146,13 @@ CFMutableDictionaryRef CopyOf(CFDictionaryRef theDict, bool isMutable)
     const DictionaryObject* source = As<DictionaryObject>(theDict);
     if (!source) return nullptr;
     auto* copy = new DictionaryObject(&source->keyCallBacks(), &source->valueCallBacks(), isMutable);
-    for (auto [key, value] : source->entries()) copy->put(key, value, true, true);
+    for (auto [key, value] : source->entries()) copy->put(key, value, true);
     return ToRef<CFMutableDictionaryRef>(copy);
 }
 
 }  // namespace
+
+CFDictionaryRef CreateDictionaryCopy(CFDictionaryRef dictionary) { return CopyOf(dictionary, false); }
 
 }  // namespace platform::cf
 
@@ -170,11 +173,9 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void
 {
     if (numValues < 0 || (numValues > 0 && (!keys || !values))) return nullptr;
     auto* dictionary = new DictionaryObject(keyCallBacks, valueCallBacks, false);
-    for (CFIndex i = 0; i < numValues; ++i) dictionary->put(keys[i], values[i], true, true);
+    for (CFIndex i = 0; i < numValues; ++i) dictionary->put(keys[i], values[i], true);
     return ToRef<CFDictionaryRef>(dictionary);
 }
-
-CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef theDict) { return CopyOf(theDict, false); }
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex, const CFDictionaryKeyCallBacks* keyCallBacks,
                                                  const CFDictionaryValueCallBacks* valueCallBacks)
@@ -215,15 +216,6 @@ Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void* key)
     return CFDictionaryGetValueIfPresent(theDict, key, nullptr);
 }
 
-Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void* value)
-{
-    const DictionaryObject* dictionary = As<DictionaryObject>(theDict);
-    if (!dictionary) return false;
-    for (auto entry : dictionary->entries())
-        if (dictionary->equalValues(entry.second, value)) return true;
-    return false;
-}
-
 void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, const void** values)
 {
     const DictionaryObject* dictionary = As<DictionaryObject>(theDict);
@@ -245,26 +237,15 @@ void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunct
 
 void CFDictionaryAddValue(CFMutableDictionaryRef theDict, const void* key, const void* value)
 {
-    if (DictionaryObject* dictionary = Mutable(theDict, "CFDictionaryAddValue")) dictionary->put(key, value, true, false);
+    if (DictionaryObject* dictionary = Mutable(theDict, "CFDictionaryAddValue")) dictionary->put(key, value, false);
 }
 
 void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void* key, const void* value)
 {
-    if (DictionaryObject* dictionary = Mutable(theDict, "CFDictionarySetValue")) dictionary->put(key, value, true, true);
-}
-
-void CFDictionaryReplaceValue(CFMutableDictionaryRef theDict, const void* key, const void* value)
-{
-    if (DictionaryObject* dictionary = Mutable(theDict, "CFDictionaryReplaceValue"))
-        dictionary->put(key, value, false, true);
+    if (DictionaryObject* dictionary = Mutable(theDict, "CFDictionarySetValue")) dictionary->put(key, value, true);
 }
 
 void CFDictionaryRemoveValue(CFMutableDictionaryRef theDict, const void* key)
 {
     if (DictionaryObject* dictionary = Mutable(theDict, "CFDictionaryRemoveValue")) dictionary->remove(key);
-}
-
-void CFDictionaryRemoveAllValues(CFMutableDictionaryRef theDict)
-{
-    if (DictionaryObject* dictionary = Mutable(theDict, "CFDictionaryRemoveAllValues")) dictionary->clear();
 }

@@ -1,5 +1,6 @@
 // CFError.
 #include "CFObject.h"
+#include "Copies.h"
 #include "Encoding.h"
 #include "Errors.h"
 #include "StringObject.h"
@@ -17,7 +18,7 @@ public:
 
     ErrorObject(CFStringRef domain, CFIndex code, CFDictionaryRef userInfo)
         : CFObject(kTypeID), mDomain(CFStringCreateCopy(nullptr, domain)), mCode(code),
-          mUserInfo(userInfo ? CFDictionaryCreateCopy(nullptr, userInfo)
+          mUserInfo(userInfo ? CreateDictionaryCopy(userInfo)
                              : CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
                                                   &kCFTypeDictionaryValueCallBacks))
     {
@@ -30,7 +31,6 @@ public:
 
     CFStringRef domain() const { return mDomain; }
     CFIndex code() const { return mCode; }
-    CFDictionaryRef userInfo() const { return mUserInfo; }
 
     std::u16string description() const override
     {
@@ -89,12 +89,6 @@ CFIndex CFErrorGetCode(CFErrorRef err)
 {
     const ErrorObject* error = As<ErrorObject>(err);
     return error ? error->code() : 0;
-}
-
-CFDictionaryRef CFErrorCopyUserInfo(CFErrorRef err)
-{
-    const ErrorObject* error = As<ErrorObject>(err);
-    return error ? static_cast<CFDictionaryRef>(CFRetain(error->userInfo())) : nullptr;
 }
 
 CFStringRef CFErrorCopyDescription(CFErrorRef err)

@@ -194,12 +194,6 @@ CFNumberType CFNumberGetType(CFNumberRef number)
     }
 }
 
-CFIndex CFNumberGetByteSize(CFNumberRef number)
-{
-    const NumberObject* object = As<NumberObject>(number);
-    return object ? CFIndex(object->info().size) : 0;
-}
-
 Boolean CFNumberIsFloatType(CFNumberRef number)
 {
     const NumberObject* object = As<NumberObject>(number);
@@ -218,12 +212,4 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePt
     case 4: return StoreInteger<SInt32>(*object, valuePtr);
     default: return StoreInteger<SInt64>(*object, valuePtr);
     }
-}
-
-CFComparisonResult CFNumberCompare(CFNumberRef number, CFNumberRef otherNumber, void*)
-{
-    const NumberObject* a = As<NumberObject>(number);
-    const NumberObject* b = As<NumberObject>(otherNumber);
-    if (!a || !b) return kCFCompareEqualTo;
-    return a->compare(*b);
 }

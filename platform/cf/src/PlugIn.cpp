@@ -34,7 +34,6 @@ struct Factory
     Key id;
     CFBundleRef bundle = nullptr;  // bundles live for the whole process
     CFStringRef functionName = nullptr;
-    CFPlugInFactoryFunction function = nullptr;
     std::vector<Key> types;
 };
 
@@ -59,20 +58,30 @@ Factory* Find(Registry& registry, const Key& id)
     return found == registry.factories.end() ? nullptr : &*found;
 }
 
-bool Register(CFUUIDRef factoryUUID, CFBundleRef bundle, CFStringRef functionName, CFPlugInFactoryFunction function)
+// The first registration of a factory id holds.
+void RegisterFactory(CFUUIDRef factoryUUID, CFBundleRef bundle, CFStringRef functionName)
 {
-    if (CFGetTypeID(factoryUUID) != CFUUIDGetTypeID()) return false;
     Registry& registry = TheRegistry();
     std::lock_guard guard(registry.lock);
     Key id = KeyOf(factoryUUID);
-    if (Find(registry, id)) return false;
+    if (Find(registry, id)) return;
     Factory factory;
     factory.id = id;
     factory.bundle = bundle;
-    factory.functionName = functionName ? CFStringCreateCopy(nullptr, functionName) : nullptr;
-    factory.function = function;
+    factory.functionName = CFStringCreateCopy(nullptr, functionName);
     registry.factories.push_back(factory);
-    return true;
+}
+
+// Lists a registered factory under the type, once.
+void RegisterType(CFUUIDRef factoryUUID, CFUUIDRef typeUUID)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard guard(registry.lock);
+    Factory* factory = Find(registry, KeyOf(factoryUUID));
+    if (!factory) return;
+    Key type = KeyOf(typeUUID);
+    if (std::find(factory->types.begin(), factory->types.end(), type) == factory->types.end())
+        factory->types.push_back(type);
 }
 
 CFUUIDRef UUIDOf(const Key& key)
@@ -80,28 +89,6 @@ CFUUIDRef UUIDOf(const Key& key)
     CFUUIDBytes bytes;
     std::memcpy(&bytes, key.data(), key.size());
     return CFUUIDCreateFromUUIDBytes(nullptr, bytes);
-}
-
-CFArrayRef FactoriesFor(CFUUIDRef typeUUID, CFBundleRef onlyIn)
-{
-    CFMutableArrayRef result = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-    if (CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return result;
-    Key type = KeyOf(typeUUID);
-    std::vector<Key> found;
-    {
-        Registry& registry = TheRegistry();
-        std::lock_guard guard(registry.lock);
-        for (const Factory& factory : registry.factories)
-            if ((!onlyIn || factory.bundle == onlyIn) &&
-                std::find(factory.types.begin(), factory.types.end(), type) != factory.types.end())
-                found.push_back(factory.id);
-    }
-    for (const Key& key : found) {
-        CFUUIDRef uuid = UUIDOf(key);
-        CFArrayAppendValue(result, uuid);
-        CFRelease(uuid);
-    }
-    return result;
 }
 
 // The dictionary's keys in order, so that registration follows the text, not the hash order.
@@ -131,7 +118,7 @@ void RegisterPlugInFactories(CFBundleRef bundle)
             CFTypeRef name = CFDictionaryGetValue(factories, key);
             CFUUIDRef factory = CFUUIDCreateFromString(nullptr, key);
             if (factory && CFGetTypeID(name) == CFStringGetTypeID())
-                CFPlugInRegisterFactoryFunctionByName(factory, bundle, static_cast<CFStringRef>(name));
+                RegisterFactory(factory, bundle, static_cast<CFStringRef>(name));
             if (factory) CFRelease(factory);
         }
     }
@@ -148,7 +135,7 @@ void RegisterPlugInFactories(CFBundleRef bundle)
                                             ? CFUUIDCreateFromString(nullptr, static_cast<CFStringRef>(item))
                                             : nullptr;
                     if (factory) {
-                        CFPlugInRegisterPlugInType(factory, type);
+                        RegisterType(factory, type);
                         CFRelease(factory);
                     }
                 }
@@ -179,21 +166,31 @@ const CFStringRef kCFPlugInTypesKey = CFSTR("CFPlugInTypes");
 
 CFTypeID CFPlugInGetTypeID(void) { return CFBundleGetTypeID(); }
 
-CFPlugInRef CFPlugInCreate(CFAllocatorRef allocator, CFURLRef plugInURL) { return CFBundleCreate(allocator, plugInURL); }
-
-CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn) { return plugIn; }
-
-CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) { return FactoriesFor(typeUUID, nullptr); }
-
 CFArrayRef CFPlugInFindFactoriesForPlugInTypeInPlugIn(CFUUIDRef typeUUID, CFPlugInRef plugIn)
 {
-    return FactoriesFor(typeUUID, plugIn);
+    CFMutableArrayRef result = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    if (CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return result;
+    Key type = KeyOf(typeUUID);
+    std::vector<Key> found;
+    {
+        Registry& registry = TheRegistry();
+        std::lock_guard guard(registry.lock);
+        for (const Factory& factory : registry.factories)
+            if ((!plugIn || factory.bundle == plugIn) &&
+                std::find(factory.types.begin(), factory.types.end(), type) != factory.types.end())
+                found.push_back(factory.id);
+    }
+    for (const Key& key : found) {
+        CFUUIDRef uuid = UUIDOf(key);
+        CFArrayAppendValue(result, uuid);
+        CFRelease(uuid);
+    }
+    return result;
 }
 
 void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CFUUIDRef typeUUID)
 {
     if (CFGetTypeID(factoryUUID) != CFUUIDGetTypeID() || CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return nullptr;
-    CFPlugInFactoryFunction function = nullptr;
     CFBundleRef bundle = nullptr;
     CFStringRef name = nullptr;
     {
@@ -202,66 +199,13 @@ void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CF
         Factory* factory = Find(registry, KeyOf(factoryUUID));
         if (!factory || std::find(factory->types.begin(), factory->types.end(), KeyOf(typeUUID)) == factory->types.end())
             return nullptr;
-        function = factory->function;
         bundle = factory->bundle;
-        name = factory->functionName ? static_cast<CFStringRef>(CFRetain(factory->functionName)) : nullptr;
+        name = static_cast<CFStringRef>(CFRetain(factory->functionName));
     }
-    if (!function && bundle && name)
-        function = reinterpret_cast<CFPlugInFactoryFunction>(CFBundleGetFunctionPointerForName(bundle, name));
-    if (name) CFRelease(name);
+    auto function = reinterpret_cast<CFPlugInFactoryFunction>(CFBundleGetFunctionPointerForName(bundle, name));
+    CFRelease(name);
     // The factory runs without the registry's lock: it registers its instance.
     return function ? function(allocator, typeUUID) : nullptr;
-}
-
-Boolean CFPlugInRegisterFactoryFunction(CFUUIDRef factoryUUID, CFPlugInFactoryFunction func)
-{
-    return func && Register(factoryUUID, nullptr, nullptr, func);
-}
-
-Boolean CFPlugInRegisterFactoryFunctionByName(CFUUIDRef factoryUUID, CFPlugInRef plugIn, CFStringRef functionName)
-{
-    if (CFGetTypeID(plugIn) != CFBundleGetTypeID() || CFGetTypeID(functionName) != CFStringGetTypeID()) return false;
-    return Register(factoryUUID, plugIn, functionName, nullptr);
-}
-
-Boolean CFPlugInUnregisterFactory(CFUUIDRef factoryUUID)
-{
-    if (CFGetTypeID(factoryUUID) != CFUUIDGetTypeID()) return false;
-    Registry& registry = TheRegistry();
-    std::lock_guard guard(registry.lock);
-    Key id = KeyOf(factoryUUID);
-    auto found = std::find_if(registry.factories.begin(), registry.factories.end(),
-                              [&](const Factory& factory) { return factory.id == id; });
-    if (found == registry.factories.end()) return false;
-    if (found->functionName) CFRelease(found->functionName);
-    registry.factories.erase(found);
-    return true;
-}
-
-Boolean CFPlugInRegisterPlugInType(CFUUIDRef factoryUUID, CFUUIDRef typeUUID)
-{
-    if (CFGetTypeID(factoryUUID) != CFUUIDGetTypeID() || CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return false;
-    Registry& registry = TheRegistry();
-    std::lock_guard guard(registry.lock);
-    Factory* factory = Find(registry, KeyOf(factoryUUID));
-    if (!factory) return false;
-    Key type = KeyOf(typeUUID);
-    if (std::find(factory->types.begin(), factory->types.end(), type) == factory->types.end())
-        factory->types.push_back(type);
-    return true;
-}
-
-Boolean CFPlugInUnregisterPlugInType(CFUUIDRef factoryUUID, CFUUIDRef typeUUID)
-{
-    if (CFGetTypeID(factoryUUID) != CFUUIDGetTypeID() || CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return false;
-    Registry& registry = TheRegistry();
-    std::lock_guard guard(registry.lock);
-    Factory* factory = Find(registry, KeyOf(factoryUUID));
-    if (!factory) return false;
-    auto found = std::find(factory->types.begin(), factory->types.end(), KeyOf(typeUUID));
-    if (found == factory->types.end()) return false;
-    factory->types.erase(found);
-    return true;
 }
 
 void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID)

@@ -1,6 +1,7 @@
 // Property lists: CF trees to and from XML (and binary) plist documents through libplist.
 #include "CFObject.h"
 #include "CLocale.h"
+#include "Copies.h"
 #include "Encoding.h"
 #include "Errors.h"
 #include "StringObject.h"
@@ -111,7 +112,7 @@ CFTypeRef MakeArray(size_t count, const std::function<CFTypeRef(size_t)>& item, 
         CFRelease(value);
     }
     if (mutableContainers) return array;
-    CFArrayRef frozen = CFArrayCreateCopy(nullptr, array);
+    CFArrayRef frozen = CreateArrayCopy(array);
     CFRelease(array);
     return frozen;
 }
@@ -120,7 +121,7 @@ CFTypeRef MakeArray(size_t count, const std::function<CFTypeRef(size_t)>& item, 
 CFTypeRef Finish(CFMutableDictionaryRef dictionary, bool mutableContainers)
 {
     if (mutableContainers) return dictionary;
-    CFDictionaryRef frozen = CFDictionaryCreateCopy(nullptr, dictionary);
+    CFDictionaryRef frozen = CreateDictionaryCopy(dictionary);
     CFRelease(dictionary);
     return frozen;
 }
@@ -266,49 +267,6 @@ CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std
     return data;
 }
 
-// A copy of a property-list tree with the given mutability; null for other objects.
-CFTypeRef DeepCopy(CFTypeRef value, CFOptionFlags mutability, int depth)
-{
-    if (!value || depth > kMaximumDepth) return nullptr;
-    bool mutableContainers = mutability != kCFPropertyListImmutable;
-    bool mutableLeaves = mutability == kCFPropertyListMutableContainersAndLeaves;
-    CFTypeID type = CFGetTypeID(value);
-    if (type == CFBooleanGetTypeID() || type == CFNumberGetTypeID()) return CFRetain(value);
-    if (type == CFStringGetTypeID()) {
-        auto string = static_cast<CFStringRef>(value);
-        return mutableLeaves ? CFTypeRef(CFStringCreateMutableCopy(nullptr, 0, string))
-                             : CFTypeRef(CFStringCreateCopy(nullptr, string));
-    }
-    if (type == CFDataGetTypeID()) {
-        auto data = static_cast<CFDataRef>(value);
-        return mutableLeaves ? CFTypeRef(CFDataCreateMutableCopy(nullptr, 0, data)) : CFDataCreateCopy(nullptr, data);
-    }
-    if (type == CFArrayGetTypeID()) {
-        auto array = static_cast<CFArrayRef>(value);
-        return MakeArray(
-            size_t(CFArrayGetCount(array)),
-            [&](size_t i) { return DeepCopy(CFArrayGetValueAtIndex(array, CFIndex(i)), mutability, depth + 1); },
-            mutableContainers);
-    }
-    if (type == CFDictionaryGetTypeID()) {
-        CFMutableDictionaryRef copy = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                                                &kCFTypeDictionaryValueCallBacks);
-        for (auto [key, item] : SortedEntries(static_cast<CFDictionaryRef>(value))) {
-            CFTypeRef itemCopy = CFGetTypeID(key) == CFStringGetTypeID() ? DeepCopy(item, mutability, depth + 1) : nullptr;
-            if (!itemCopy) {
-                CFRelease(copy);
-                return nullptr;
-            }
-            CFStringRef keyCopy = StringObject::Create(TextOf(key));
-            CFDictionarySetValue(copy, keyCopy, itemCopy);
-            CFRelease(keyCopy);
-            CFRelease(itemCopy);
-        }
-        return Finish(copy, mutableContainers);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 }  // namespace platform::cf
@@ -349,18 +307,4 @@ CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, C
     CFPropertyListRef result = Read(data, options, format, why);
     if (!result && error) *error = CreateError(kCFErrorDomainCocoa, kCFPropertyListReadCorruptError, why);
     return result;
-}
-
-CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList,
-                                               CFOptionFlags mutabilityOption)
-{
-    return DeepCopy(propertyList, mutabilityOption, 0);
-}
-
-Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format)
-{
-    if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0) return false;
-    std::string why;
-    Node node(ToNode(plist, 0, why));
-    return node != nullptr;
 }

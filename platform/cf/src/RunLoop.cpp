@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfloat>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -81,18 +79,16 @@ public:
 
     // Under Lock().
     std::vector<Entry> entries;
-    std::set<std::u16string> commonModes{kDefaultModeName};
     bool wakePending = false;
-    bool stopPending = false;
     std::atomic<bool> waiting{false};
 
     bool runsIn(const Entry& entry, const std::u16string& mode) const
     {
-        return entry.mode == mode || (entry.mode == kCommonModesName && commonModes.count(mode));
+        return entry.mode == mode || (entry.mode == kCommonModesName && mode == kDefaultModeName);
     }
     bool hasWork(const std::u16string& mode) const
     {
-        if (wakePending || stopPending) return true;
+        if (wakePending) return true;
         return std::any_of(entries.begin(), entries.end(),
                            [&](const Entry& entry) { return runsIn(entry, mode) && entry.source->signalled; });
     }
@@ -214,7 +210,6 @@ CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds
     double deadline = platform::clock::Now() + (seconds > 0 ? seconds : 0);
     bool handledAny = false;
     for (;;) {
-        if (Take(loop->stopPending)) return kCFRunLoopRunStopped;
         bool handled = loop->performPass(modeName);
         handledAny = handledAny || handled;
         if (handled && returnAfterSourceHandled) return kCFRunLoopRunHandledSource;
@@ -227,23 +222,6 @@ CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds
         });
         loop->waiting = false;
     }
-}
-
-void CFRunLoopRun(void)
-{
-    while (CFRunLoopRunInMode(kCFRunLoopDefaultMode, DBL_MAX, false) != kCFRunLoopRunStopped) {
-    }
-}
-
-void CFRunLoopStop(CFRunLoopRef rl)
-{
-    RunLoopObject* loop = Loop(rl);
-    if (!loop) return;
-    {
-        std::lock_guard guard(Lock());
-        loop->stopPending = true;
-    }
-    platform::clock::Notify();
 }
 
 void CFRunLoopWakeUp(CFRunLoopRef rl)
@@ -261,14 +239,6 @@ Boolean CFRunLoopIsWaiting(CFRunLoopRef rl)
 {
     RunLoopObject* loop = Loop(rl);
     return loop && loop->waiting;
-}
-
-void CFRunLoopAddCommonMode(CFRunLoopRef rl, CFRunLoopMode mode)
-{
-    RunLoopObject* loop = Loop(rl);
-    if (!loop || !As<StringObject>(mode)) return;
-    std::lock_guard guard(Lock());
-    loop->commonModes.insert(TextOf(mode));
 }
 
 void CFRunLoopAddSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode)
@@ -297,30 +267,12 @@ void CFRunLoopRemoveSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoop
     loop->remove([&](const RunLoopObject::Entry& entry) { return entry.source == object && entry.mode == modeName; });
 }
 
-Boolean CFRunLoopContainsSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode)
-{
-    RunLoopObject* loop = Loop(rl);
-    SourceObject* object = Source(source);
-    if (!loop || !object) return false;
-    std::u16string modeName = TextOf(mode);
-    std::lock_guard guard(Lock());
-    return std::any_of(loop->entries.begin(), loop->entries.end(), [&](const RunLoopObject::Entry& entry) {
-        return entry.source == object && (entry.mode == modeName || loop->runsIn(entry, modeName));
-    });
-}
-
 CFTypeID CFRunLoopSourceGetTypeID(void) { return kRunLoopSourceTypeID; }
 
 CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef, CFIndex order, CFRunLoopSourceContext* context)
 {
     if (!context || context->version != 0) return nullptr;
     return ToRef<CFRunLoopSourceRef>(new SourceObject(order, *context));
-}
-
-CFIndex CFRunLoopSourceGetOrder(CFRunLoopSourceRef source)
-{
-    SourceObject* object = Source(source);
-    return object ? object->order() : 0;
 }
 
 void CFRunLoopSourceSignal(CFRunLoopSourceRef source)

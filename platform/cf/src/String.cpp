@@ -129,12 +129,6 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFString
     return CreateFromBytes(reinterpret_cast<const UInt8*>(cStr), std::strlen(cStr), encoding, false);
 }
 
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef, ConstStr255Param pStr, CFStringEncoding encoding)
-{
-    if (!pStr) return nullptr;
-    return CreateFromBytes(pStr + 1, pStr[0], encoding, false);
-}
-
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding,
                                     Boolean isExternalRepresentation)
 {
@@ -183,8 +177,6 @@ void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer
     std::u16string part = Substring(TextOf(theString), range);
     std::copy(part.begin(), part.end(), buffer);
 }
-
-const UniChar* CFStringGetCharactersPtr(CFStringRef) { return nullptr; }
 
 Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding)
 {
@@ -251,8 +243,6 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
     return length * CFIndex(perUnit);
 }
 
-Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) { return encoding::IsAvailable(encoding); }
-
 CFStringEncoding CFStringGetMostCompatibleMacStringEncoding(CFStringEncoding encoding)
 {
     switch (encoding) {
@@ -290,13 +280,6 @@ void CFStringAppendCString(CFMutableStringRef theString, const char* cStr, CFStr
     std::u16string chars;
     if (cStr && encoding::Decode(encoding, reinterpret_cast<const UInt8*>(cStr), std::strlen(cStr), false, chars))
         AppendText(theString, chars, "CFStringAppendCString");
-}
-
-void CFStringAppendPascalString(CFMutableStringRef theString, ConstStr255Param pStr, CFStringEncoding encoding)
-{
-    std::u16string chars;
-    if (pStr && encoding::Decode(encoding, pStr + 1, pStr[0], false, chars))
-        AppendText(theString, chars, "CFStringAppendPascalString");
 }
 
 void CFStringInsert(CFMutableStringRef str, CFIndex idx, CFStringRef insertedStr)

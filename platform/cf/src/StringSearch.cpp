@@ -123,13 +123,6 @@ Boolean CFStringHasPrefix(CFStringRef theString, CFStringRef prefix)
     return !start.empty() && text.compare(0, start.size(), start) == 0;
 }
 
-Boolean CFStringHasSuffix(CFStringRef theString, CFStringRef suffix)
-{
-    const std::u16string& text = TextOf(theString);
-    const std::u16string& end = TextOf(suffix);
-    return !end.empty() && text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 Boolean CFStringFindWithOptions(CFStringRef theString, CFStringRef stringToFind, CFRange rangeToSearch,
                                 CFStringCompareFlags searchOptions, CFRange* result)
 {

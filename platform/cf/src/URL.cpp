@@ -278,18 +278,6 @@ CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url, CFS
     return Make(parts.prefix + parts.path + parts.suffix, object->base());
 }
 
-CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url)
-{
-    const URLObject* object = URL(url);
-    if (!object) return nullptr;
-    Parts parts = Split(object->text());
-    std::string path = parts.path;
-    if (path.size() > 1 && path.ends_with("/")) path.pop_back();
-    size_t slash = path.rfind('/');
-    path = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-    return Make(parts.prefix + path + parts.suffix, object->base());
-}
-
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL)
 {
     const URLObject* url = URL(relativeURL);
@@ -302,12 +290,6 @@ CFStringRef CFURLGetString(CFURLRef anURL)
 {
     const URLObject* url = URL(anURL);
     return url ? url->string() : nullptr;
-}
-
-CFURLRef CFURLGetBaseURL(CFURLRef anURL)
-{
-    const URLObject* url = URL(anURL);
-    return url ? url->base() : nullptr;
 }
 
 CFStringRef CFURLCopyScheme(CFURLRef anURL)
@@ -324,23 +306,6 @@ CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle)
     std::string path;
     if (pathStyle != kCFURLPOSIXPathStyle || !FilePath(anURL, false, path)) return nullptr;
     return StringObject::Create(encoding::FromUtf8(path));
-}
-
-CFStringRef CFURLCopyLastPathComponent(CFURLRef url)
-{
-    const URLObject* object = URL(url);
-    if (!object) return nullptr;
-    std::string path = Unescape(Split(object->text()).path);
-    if (path.size() > 1 && path.ends_with("/")) path.pop_back();
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && path.size() > 1) path = path.substr(slash + 1);
-    return StringObject::Create(encoding::FromUtf8(path));
-}
-
-Boolean CFURLHasDirectoryPath(CFURLRef anURL)
-{
-    const URLObject* url = URL(anURL);
-    return url && Split(url->text()).path.ends_with("/");
 }
 
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen)

@@ -121,9 +121,6 @@ TEST_F(CFBundle, ResourceURLs)
     url = CFBundleCopyResourceURL(mBundle, CFSTR("Flag"), CFSTR("png"), nullptr);
     EXPECT_EQ(PathOf(url), resources + "/fr.lproj/Flag.png");
     CFRelease(url);
-    url = CFBundleCopyResourcesDirectoryURL(mBundle);
-    EXPECT_EQ(PathOf(url), resources);
-    CFRelease(url);
 }
 
 TEST_F(CFBundle, LocalizedStringsByLanguage)
@@ -143,10 +140,6 @@ TEST_F(CFBundle, LocalizedStringsByLanguage)
     EXPECT_EQ(Localized("English Only"), "Only in English");  // the development region fills gaps
     platform::cf::SetPreferredLocalization(CFSTR("de"));      // no such folder: the development region
     EXPECT_EQ(Localized("PDE Panel Title"), "Test Panel");
-
-    CFStringRef text = CFCopyLocalizedStringFromTableInBundle(CFSTR("OK"), CFSTR("Dialogs"), mBundle, "comment");
-    EXPECT_EQ(Text(text), "Okay");
-    CFRelease(text);
 }
 
 TEST_F(CFBundle, FactoriesInstancesAndCounts)
@@ -161,7 +154,7 @@ TEST_F(CFBundle, FactoriesInstancesAndCounts)
     EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(factories, 0), factory));
     EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(factories, 1), broken));
     CFRelease(factories);
-    factories = CFPlugInFindFactoriesForPlugInType(otherType);
+    factories = CFPlugInFindFactoriesForPlugInTypeInPlugIn(otherType, mBundle);
     EXPECT_EQ(CFArrayGetCount(factories), 0);
     CFRelease(factories);
 
@@ -171,7 +164,6 @@ TEST_F(CFBundle, FactoriesInstancesAndCounts)
 
     auto** first = static_cast<IUnknownVTbl**>(CFPlugInInstanceCreate(nullptr, factory, type));
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(CFBundleIsExecutableLoaded(mBundle));
     auto** second = static_cast<IUnknownVTbl**>(CFPlugInInstanceCreate(nullptr, factory, type));
     EXPECT_EQ(platform::cf::PlugInInstanceCount(factory), 2);
 
@@ -197,26 +189,6 @@ TEST_F(CFBundle, FactoriesInstancesAndCounts)
     CFRelease(type);
 }
 
-TEST_F(CFBundle, RegisteredFactoryFunctions)
-{
-    CFUUIDRef factory = UUID("22222222-3333-4444-5555-666666666666");
-    CFUUIDRef type = UUID("33333333-4444-5555-6666-777777777777");
-    static int made = 0;
-    EXPECT_TRUE(CFPlugInRegisterFactoryFunction(factory, [](CFAllocatorRef, CFUUIDRef) -> void* {
-        ++made;
-        return &made;
-    }));
-    EXPECT_EQ(CFPlugInInstanceCreate(nullptr, factory, type), nullptr);
-    EXPECT_TRUE(CFPlugInRegisterPlugInType(factory, type));
-    EXPECT_EQ(CFPlugInInstanceCreate(nullptr, factory, type), &made);
-    EXPECT_TRUE(CFPlugInUnregisterPlugInType(factory, type));
-    EXPECT_TRUE(CFPlugInUnregisterFactory(factory));
-    EXPECT_EQ(CFPlugInInstanceCreate(nullptr, factory, type), nullptr);
-    EXPECT_EQ(made, 1);
-    CFRelease(type);
-    CFRelease(factory);
-}
-
 TEST_F(CFBundle, BundleWithoutALoadableExecutable)
 {
     testsupport::TempDir dir;
@@ -237,7 +209,7 @@ TEST_F(CFBundle, BundleWithoutALoadableExecutable)
     EXPECT_NE(Text(description).find("Broken"), std::string::npos) << Text(description);
     CFRelease(description);
     CFRelease(error);
-    EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle));
+    EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle, CFSTR("TestPlugInFactory")), nullptr);
     EXPECT_EQ(CFBundleOpenBundleResourceMap(bundle), -1);  // no Resource Manager hook in these tests
     CFRelease(bundle);
 }
@@ -249,13 +221,13 @@ TEST_F(CFBundle, MainBundleIsTheHostOrTheOneSet)
     CFURLRef executable = CFBundleCopyExecutableURL(host);
     EXPECT_NE(PathOf(executable).find("platform_cf_tests"), std::string::npos);
     CFRelease(executable);
-    EXPECT_TRUE(CFBundleIsExecutableLoaded(host) || CFBundleLoadExecutable(host));
+    EXPECT_TRUE(CFBundleLoadExecutable(host));
 
     CFURLRef url = DirectoryURL(CF_TEST_BUNDLE);
     platform::cf::SetMainBundleURL(url);
     CFRelease(url);
     EXPECT_EQ(CFBundleGetMainBundle(), mBundle);
-    CFStringRef text = CFCopyLocalizedString(CFSTR("PDE Panel Title"), "comment");
+    CFStringRef text = CFBundleCopyLocalizedString(CFBundleGetMainBundle(), CFSTR("PDE Panel Title"), nullptr, nullptr);
     EXPECT_EQ(Text(text), "Test Panel");
     CFRelease(text);
     platform::cf::SetMainBundleURL(nullptr);

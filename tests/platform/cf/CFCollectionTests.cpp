@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -28,12 +26,8 @@ TEST(CFArray, TypeCallbacksRetainAndRelease)
     CFArrayAppendValue(array, item);
     CFArrayAppendValue(array, item);
     EXPECT_EQ(CFGetRetainCount(item), 3);
-    CFArrayRef copy = CFArrayCreateCopy(nullptr, array);
-    EXPECT_EQ(CFGetRetainCount(item), 5);
-    EXPECT_TRUE(CFEqual(copy, array));
     CFArrayRemoveValueAtIndex(array, 0);
-    EXPECT_EQ(CFGetRetainCount(item), 4);
-    CFRelease(copy);
+    EXPECT_EQ(CFGetRetainCount(item), 2);
     CFRelease(array);
     EXPECT_EQ(CFGetRetainCount(item), 1);
     CFRelease(item);
@@ -44,50 +38,41 @@ TEST(CFArray, NullAndCustomCallbacks)
     int a = 1, b = 2;
     CFMutableArrayRef plain = CFArrayCreateMutable(nullptr, 0, nullptr);
     CFArrayAppendValue(plain, &a);
-    CFArrayInsertValueAtIndex(plain, 0, &b);
-    EXPECT_EQ(CFArrayGetValueAtIndex(plain, 0), &b);
-    EXPECT_EQ(CFArrayGetFirstIndexOfValue(plain, CFRangeMake(0, 2), &a), 1);
+    CFArrayAppendValue(plain, &b);
+    EXPECT_EQ(CFArrayGetValueAtIndex(plain, 1), &b);
     EXPECT_EQ(CFArrayGetValueAtIndex(plain, 2), nullptr);
+    EXPECT_EQ(CFArrayGetValueAtIndex(plain, -1), nullptr);
     CFRelease(plain);
 
     CFArrayCallBacks counting = {0, CountRetain, CountRelease, nullptr, nullptr};
     gHeld.clear();
     CFMutableArrayRef counted = CFArrayCreateMutable(nullptr, 0, &counting);
     CFArrayAppendValue(counted, &a);
-    CFArraySetValueAtIndex(counted, 0, &b);
+    CFArrayAppendValue(counted, &b);
     CFArrayAppendValue(counted, &a);
-    EXPECT_EQ(gHeld[&a], 1);
+    EXPECT_EQ(gHeld[&a], 2);
     EXPECT_EQ(gHeld[&b], 1);
-    CFArrayRemoveAllValues(counted);
+    CFArrayRemoveValueAtIndex(counted, 0);
+    EXPECT_EQ(gHeld[&a], 1);
+    CFArrayRemoveValueAtIndex(counted, 5);  // outside the array: nothing
+    EXPECT_EQ(CFArrayGetCount(counted), 2);
+    CFRelease(counted);
     EXPECT_EQ(gHeld[&a], 0);
     EXPECT_EQ(gHeld[&b], 0);
-    CFRelease(counted);
 }
 
-TEST(CFArray, ExchangeSortAndAppendArray)
+TEST(CFArray, ChangingAnImmutableArrayAborts)
 {
-    const void* values[] = {CFSTR("c"), CFSTR("a"), CFSTR("b")};
-    CFArrayRef source = CFArrayCreate(nullptr, values, 3, &kCFTypeArrayCallBacks);
-    CFMutableArrayRef array = CFArrayCreateMutableCopy(nullptr, 0, source);
-    CFArraySortValues(array, CFRangeMake(0, 3),
-                      [](const void* x, const void* y, void*) {
-                          return CFStringCompare(static_cast<CFStringRef>(x), static_cast<CFStringRef>(y), 0);
-                      },
-                      nullptr);
-    EXPECT_EQ(CFArrayGetValueAtIndex(array, 0), CFSTR("a"));
-    CFArrayExchangeValuesAtIndices(array, 0, 2);
-    EXPECT_EQ(CFArrayGetValueAtIndex(array, 0), CFSTR("c"));
-    CFArrayAppendArray(array, source, CFRangeMake(1, 2));
-    EXPECT_EQ(CFArrayGetCount(array), 5);
-    EXPECT_TRUE(CFArrayContainsValue(array, CFRangeMake(3, 2), CFSTR("b")));
+    const void* values[] = {CFSTR("c"), CFSTR("a")};
+    CFArrayRef source = CFArrayCreate(nullptr, values, 2, &kCFTypeArrayCallBacks);
+    EXPECT_EQ(CFArrayGetCount(source), 2);
     EXPECT_DEATH(CFArrayAppendValue(const_cast<CFMutableArrayRef>(source), CFSTR("x")), "immutable");
-    CFRelease(array);
+    EXPECT_DEATH(CFArrayRemoveValueAtIndex(const_cast<CFMutableArrayRef>(source), 0), "immutable");
     CFRelease(source);
 }
 
-// Add keeps an existing value, Set replaces it, Replace changes only what exists; keys compare
-// by value, not by object.
-TEST(CFDictionary, AddSetAndReplace)
+// Add keeps an existing value, Set replaces it; keys compare by value, not by object.
+TEST(CFDictionary, AddAndSet)
 {
     CFMutableDictionaryRef dictionary =
         CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
@@ -97,12 +82,8 @@ TEST(CFDictionary, AddSetAndReplace)
     EXPECT_EQ(CFDictionaryGetValue(dictionary, CFSTR("key")), CFSTR("first"));
     CFDictionarySetValue(dictionary, CFSTR("key"), CFSTR("third"));
     EXPECT_EQ(CFDictionaryGetValue(dictionary, key), CFSTR("third"));
-    CFDictionaryReplaceValue(dictionary, CFSTR("absent"), CFSTR("x"));
     EXPECT_FALSE(CFDictionaryContainsKey(dictionary, CFSTR("absent")));
-    CFDictionaryReplaceValue(dictionary, CFSTR("key"), CFSTR("fourth"));
     EXPECT_EQ(CFDictionaryGetCount(dictionary), 1);
-    EXPECT_EQ(CFDictionaryGetValue(dictionary, key), CFSTR("fourth"));
-    EXPECT_TRUE(CFDictionaryContainsValue(dictionary, CFSTR("fourth")));
     EXPECT_EQ(CFGetRetainCount(key), 2);
     CFDictionaryRemoveValue(dictionary, CFSTR("key"));
     EXPECT_EQ(CFGetRetainCount(key), 1);
@@ -131,8 +112,10 @@ TEST(CFDictionary, CopyStringKeysAndNumberKeys)
     const void* values[2];
     CFDictionaryGetKeysAndValues(dictionary, keys, values);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(CFDictionaryGetValue(dictionary, keys[i]), values[i]);
-    CFDictionaryRef copy = CFDictionaryCreateCopy(nullptr, dictionary);
+    CFMutableDictionaryRef copy = CFDictionaryCreateMutableCopy(nullptr, 0, dictionary);
     EXPECT_TRUE(CFEqual(copy, dictionary));
+    CFDictionaryRemoveValue(copy, CFSTR("n"));
+    EXPECT_EQ(CFDictionaryGetCount(dictionary), 2);  // the copy is the copy's own
     CFRelease(copy);
     CFRelease(intKey);
     CFRelease(realKey);
@@ -144,27 +127,25 @@ TEST(CFData, MutableDataCalls)
 {
     CFMutableDataRef data = CFDataCreateMutable(nullptr, 0);
     CFDataAppendBytes(data, reinterpret_cast<const UInt8*>("hello"), 5);
-    CFDataReplaceBytes(data, CFRangeMake(1, 3), reinterpret_cast<const UInt8*>("EY"), 2);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(CFDataGetLength(data))), "hEYo");
-    CFDataIncreaseLength(data, 2);
-    EXPECT_EQ(CFDataGetLength(data), 6);
-    EXPECT_EQ(CFDataGetBytePtr(data)[5], 0);
-    CFDataDeleteBytes(data, CFRangeMake(0, 1));
+    CFDataGetMutableBytePtr(data)[1] = 'E';
+    CFDataSetLength(data, 7);
+    EXPECT_EQ(CFDataGetLength(data), 7);
+    EXPECT_EQ(CFDataGetBytePtr(data)[6], 0);  // new bytes are zero
     UInt8 out[3];
-    CFDataGetBytes(data, CFRangeMake(0, 3), out);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 3), "EYo");
-    CFDataRef copy = CFDataCreateCopy(nullptr, data);
+    CFDataGetBytes(data, CFRangeMake(1, 3), out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 3), "Ell");
+    CFMutableDataRef copy = CFDataCreateMutableCopy(nullptr, 0, data);
     EXPECT_TRUE(CFEqual(copy, data));
     CFDataSetLength(data, 1);
     EXPECT_FALSE(CFEqual(copy, data));
+    EXPECT_EQ(CFDataGetLength(copy), 7);
     CFRelease(copy);
     CFRelease(data);
 
-    auto* owned = static_cast<UInt8*>(malloc(4));
-    std::memcpy(owned, "abcd", 4);
-    CFDataRef adopted = CFDataCreateWithBytesNoCopy(nullptr, owned, 4, kCFAllocatorDefault);
-    EXPECT_EQ(CFDataGetBytePtr(adopted), owned);
-    CFRelease(adopted);  // frees the bytes (the leak checker would notice otherwise)
+    CFDataRef fixed = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("ab"), 2);
+    EXPECT_DEATH(CFDataAppendBytes(const_cast<CFMutableDataRef>(fixed), reinterpret_cast<const UInt8*>("c"), 1),
+                 "immutable");
+    CFRelease(fixed);
 }
 
 TEST(CFNumber, GetValueConversions)
@@ -202,10 +183,6 @@ TEST(CFNumber, GetValueConversions)
     int widened = 0;
     EXPECT_TRUE(CFNumberGetValue(number, kCFNumberIntType, &widened));
     EXPECT_EQ(widened, -3);
-    int other = 4;
-    CFNumberRef four = CFNumberCreate(nullptr, kCFNumberIntType, &other);
-    EXPECT_EQ(CFNumberCompare(number, four, nullptr), kCFCompareLessThan);
-    CFRelease(four);
     CFRelease(number);
     EXPECT_EQ(CFNumberCreate(nullptr, 99, &value), nullptr);
 }

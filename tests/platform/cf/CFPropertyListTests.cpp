@@ -199,7 +199,6 @@ TEST(CFPropertyList, WritingSomethingElseFails)
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(CFErrorGetCode(error), kCFPropertyListWriteInvalidError);
     CFRelease(error);
-    EXPECT_FALSE(CFPropertyListIsValid(array, kCFPropertyListXMLFormat_v1_0));
     CFRelease(array);
 
     int key = 1;
@@ -217,6 +216,8 @@ TEST(CFPropertyList, MutabilityOptions)
                            "<dict><key>k</key><array/></dict></array></plist>");
     CFPropertyListRef immutable = CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListImmutable, nullptr);
     EXPECT_DEATH(CFArrayAppendValue((CFMutableArrayRef)immutable, CFSTR("x")), "immutable");
+    auto frozen = (CFMutableDictionaryRef)CFArrayGetValueAtIndex((CFArrayRef)immutable, 2);
+    EXPECT_DEATH(CFDictionarySetValue(frozen, CFSTR("new"), CFSTR("v")), "immutable");
 
     auto containers = (CFMutableArrayRef)CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListMutableContainers, nullptr);
     CFArrayAppendValue(containers, CFSTR("x"));
@@ -232,10 +233,6 @@ TEST(CFPropertyList, MutabilityOptions)
     EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(leaves, 0), CFSTR("s!")));
     EXPECT_EQ(CFDataGetLength((CFDataRef)CFArrayGetValueAtIndex(leaves, 1)), 3);
 
-    CFPropertyListRef copy = CFPropertyListCreateDeepCopy(nullptr, leaves, kCFPropertyListImmutable);
-    EXPECT_TRUE(CFEqual(copy, leaves));
-    EXPECT_NE(CFArrayGetValueAtIndex((CFArrayRef)copy, 0), CFArrayGetValueAtIndex(leaves, 0));
-    CFRelease(copy);
     CFRelease(leaves);
     CFRelease(containers);
     CFRelease(immutable);

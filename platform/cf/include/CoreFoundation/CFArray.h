@@ -18,8 +18,6 @@ struct CFArrayCallBacks
     CFArrayEqualCallBack equal;
 };
 
-typedef void (*CFArrayApplierFunction)(const void* value, void* context);
-
 typedef const struct __CFArray* CFArrayRef;
 typedef struct __CFArray* CFMutableArrayRef;
 
@@ -32,26 +30,13 @@ CFTypeID CFArrayGetTypeID(void);
 // callBacks NULL: values are not retained and compare by address.
 CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex numValues,
                          const CFArrayCallBacks* callBacks);
-CFArrayRef CFArrayCreateCopy(CFAllocatorRef allocator, CFArrayRef theArray);
 // capacity is a hint; 0 means no limit.
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacity, const CFArrayCallBacks* callBacks);
-CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef allocator, CFIndex capacity, CFArrayRef theArray);
 
 CFIndex CFArrayGetCount(CFArrayRef theArray);
 // Borrowed; NULL for an index outside the array.
 const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx);
-void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values);
-Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* value);
-CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void* value);
-void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void* context);
 
 void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value);
-void CFArrayInsertValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value);
-void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value);
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx);
-void CFArrayRemoveAllValues(CFMutableArrayRef theArray);
-void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRange otherRange);
-void CFArrayExchangeValuesAtIndices(CFMutableArrayRef theArray, CFIndex idx1, CFIndex idx2);
-// Stable sort of the range.
-void CFArraySortValues(CFMutableArrayRef theArray, CFRange range, CFComparatorFunction comparator, void* context);
 }

@@ -22,7 +22,6 @@ enum CFComparisonResult : CFIndex {
     kCFCompareEqualTo = 0,
     kCFCompareGreaterThan = 1,
 };
-typedef CFComparisonResult (*CFComparatorFunction)(const void* a, const void* b, void* context);
 
 enum : CFIndex { kCFNotFound = -1 };
 
@@ -34,7 +33,6 @@ typedef CFTypeRef CFPropertyListRef;
 // Only the default allocator exists; the allocator arguments are accepted and ignored.
 extern const CFAllocatorRef kCFAllocatorDefault;
 extern const CFAllocatorRef kCFAllocatorSystemDefault;
-extern const CFAllocatorRef kCFAllocatorNull;
 
 extern "C" {
 CFTypeRef CFRetain(CFTypeRef cf);

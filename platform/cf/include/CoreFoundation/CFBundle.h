@@ -38,7 +38,6 @@ CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID);
 CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL);
 
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 // Looks in Resources/[subDirName/] and then in the .lproj folders (in the order of the localized
 // strings below) for resourceName, with ".resourceType" appended when a type is given; NULL when
@@ -46,8 +45,6 @@ CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
                                  CFStringRef subDirName);
 
-// Borrowed; an empty dictionary when the bundle has no readable Info.plist.
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);
 CFStringRef CFBundleGetIdentifier(CFBundleRef bundle);
 
@@ -60,9 +57,6 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
 Boolean CFBundleLoadExecutable(CFBundleRef bundle);
 // As CFBundleLoadExecutable; a failure gives an error whose description carries dlerror's text.
 Boolean CFBundleLoadExecutableAndReturnError(CFBundleRef bundle, CFErrorRef* error);
-Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle);
-// The executable stays mapped (panels keep process-wide state); only the flag is cleared.
-void CFBundleUnloadExecutable(CFBundleRef bundle);
 // Loads the executable when needed; NULL when it has no such symbol.
 void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName);
 
@@ -71,11 +65,3 @@ void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef function
 CFBundleRefNum CFBundleOpenBundleResourceMap(CFBundleRef bundle);
 void CFBundleCloseBundleResourceMap(CFBundleRef bundle, CFBundleRefNum refNum);
 }
-
-#define CFCopyLocalizedString(key, comment) CFBundleCopyLocalizedString(CFBundleGetMainBundle(), (key), (key), NULL)
-#define CFCopyLocalizedStringFromTable(key, tbl, comment)                                                      \
-    CFBundleCopyLocalizedString(CFBundleGetMainBundle(), (key), (key), (tbl))
-#define CFCopyLocalizedStringFromTableInBundle(key, tbl, bundle, comment)                                      \
-    CFBundleCopyLocalizedString((bundle), (key), (key), (tbl))
-#define CFCopyLocalizedStringWithDefaultValue(key, tbl, bundle, value, comment)                                \
-    CFBundleCopyLocalizedString((bundle), (key), (value), (tbl))

@@ -20,8 +20,6 @@ CFTypeID CFErrorGetTypeID(void);
 CFErrorRef CFErrorCreate(CFAllocatorRef allocator, CFErrorDomain domain, CFIndex code, CFDictionaryRef userInfo);
 CFErrorDomain CFErrorGetDomain(CFErrorRef err);
 CFIndex CFErrorGetCode(CFErrorRef err);
-// A copy of the user info (an empty dictionary when there is none).
-CFDictionaryRef CFErrorCopyUserInfo(CFErrorRef err);
 // The description of the user info, else a text naming the domain and code.
 CFStringRef CFErrorCopyDescription(CFErrorRef err);
 }

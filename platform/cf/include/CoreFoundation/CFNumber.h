@@ -42,11 +42,9 @@ CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType theType, const
 // The storage type: kCFNumberSInt8Type ... kCFNumberSInt64Type, kCFNumberFloat32Type or
 // kCFNumberFloat64Type, by the size and kind of the type it was created with.
 CFNumberType CFNumberGetType(CFNumberRef number);
-CFIndex CFNumberGetByteSize(CFNumberRef number);
 Boolean CFNumberIsFloatType(CFNumberRef number);
 // Stores the value converted to theType (floating to integer: truncation toward zero, saturated
 // at the type's limits; integer to a narrower integer: wrap-around); answers false when the
 // conversion lost anything.
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePtr);
-CFComparisonResult CFNumberCompare(CFNumberRef number, CFNumberRef otherNumber, void* context);
 }

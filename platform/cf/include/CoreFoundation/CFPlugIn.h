@@ -21,23 +21,14 @@ extern const CFStringRef kCFPlugInUnloadFunctionKey;
 extern const CFStringRef kCFPlugInFactoriesKey;
 extern const CFStringRef kCFPlugInTypesKey;
 
-// A plug-in is its bundle: the same type id and the same object.
+// A plug-in is its bundle (CFPlugInRef is CFBundleRef): the same type id.
 CFTypeID CFPlugInGetTypeID(void);
-CFPlugInRef CFPlugInCreate(CFAllocatorRef allocator, CFURLRef plugInURL);
-CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn);
 
-// New arrays of factory UUIDs (+1), in the order the plug-ins declared them; empty when none.
-CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID);
+// A new array of factory UUIDs (+1), in the order the plug-in declared them; empty when none.
 CFArrayRef CFPlugInFindFactoriesForPlugInTypeInPlugIn(CFUUIDRef typeUUID, CFPlugInRef plugIn);
 // Loads the factory's bundle (dlopen RTLD_NOW | RTLD_LOCAL) and calls its factory function with
 // typeUUID; NULL when the factory is unknown, does not serve that type, or can't be loaded.
 void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CFUUIDRef typeUUID);
-
-Boolean CFPlugInRegisterFactoryFunction(CFUUIDRef factoryUUID, CFPlugInFactoryFunction func);
-Boolean CFPlugInRegisterFactoryFunctionByName(CFUUIDRef factoryUUID, CFPlugInRef plugIn, CFStringRef functionName);
-Boolean CFPlugInUnregisterFactory(CFUUIDRef factoryUUID);
-Boolean CFPlugInRegisterPlugInType(CFUUIDRef factoryUUID, CFUUIDRef typeUUID);
-Boolean CFPlugInUnregisterPlugInType(CFUUIDRef factoryUUID, CFUUIDRef typeUUID);
 
 // A factory's instances report their birth and death here; platform::cf::PlugInInstanceCount
 // reads the count. A remove below zero is ignored.

@@ -42,7 +42,4 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator, CFPropertyListRef p
 // Reads XML or binary; *format gets which.
 CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef allocator, CFDataRef data, CFOptionFlags options,
                                                CFPropertyListFormat* format, CFErrorRef* error);
-CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef allocator, CFPropertyListRef propertyList,
-                                               CFOptionFlags mutabilityOption);
-Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format);
 }

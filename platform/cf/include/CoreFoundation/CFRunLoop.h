@@ -7,17 +7,17 @@
 //   signal is cleared before the source's perform routine runs.
 // - returnAfterSourceHandled: the call returns kCFRunLoopRunHandledSource after the first pass
 //   that performed a source.
-// - Otherwise it waits, on the process clock, until a source is signalled, the loop is woken or
-//   stopped, or the clock reaches now + seconds (kCFRunLoopRunTimedOut). With virtual time only
+// - Otherwise it waits, on the process clock, until a source is signalled, the loop is woken, or
+//   the clock reaches now + seconds (kCFRunLoopRunTimedOut). With virtual time only
 //   platform::clock::Advance moves toward the deadline. seconds <= 0 makes exactly one pass.
 // - A wake-up (CFRunLoopWakeUp) ends the current or the next wait: the call returns (with
 //   kCFRunLoopRunHandledSource when it performed a source, else kCFRunLoopRunTimedOut) so that its
 //   caller can look at its own queue. A wake-up given while the loop is not waiting is kept for
 //   the next run, so none is lost.
 // - Unlike the original, a loop without sources still waits: the toolbox's event queue is no
-//   source and wakes the loop with CFRunLoopWakeUp. kCFRunLoopRunFinished is never answered.
-// - A source added to kCFRunLoopCommonModes runs in kCFRunLoopDefaultMode and in every mode
-//   given to CFRunLoopAddCommonMode.
+//   source and wakes the loop with CFRunLoopWakeUp. kCFRunLoopRunFinished and
+//   kCFRunLoopRunStopped are never answered.
+// - A source added to kCFRunLoopCommonModes runs in kCFRunLoopDefaultMode.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>
@@ -59,27 +59,20 @@ CFTypeID CFRunLoopGetTypeID(void);
 CFRunLoopRef CFRunLoopGetCurrent(void);
 CFRunLoopRef CFRunLoopGetMain(void);
 
-// Runs in the default mode until stopped.
-void CFRunLoopRun(void);
 // Must be called on the loop's own thread (the loop of the calling thread is run).
 CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean returnAfterSourceHandled);
-// The next or current run returns kCFRunLoopRunStopped; any thread.
-void CFRunLoopStop(CFRunLoopRef rl);
 // Any thread; see above.
 void CFRunLoopWakeUp(CFRunLoopRef rl);
 // True while the loop's thread is blocked in a run.
 Boolean CFRunLoopIsWaiting(CFRunLoopRef rl);
-void CFRunLoopAddCommonMode(CFRunLoopRef rl, CFRunLoopMode mode);
 
 // The loop retains the source while it is scheduled.
 void CFRunLoopAddSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode);
 void CFRunLoopRemoveSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode);
-Boolean CFRunLoopContainsSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode);
 
 CFTypeID CFRunLoopSourceGetTypeID(void);
 // Version-0 contexts only (NULL otherwise); the context is copied and its info retained.
 CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef allocator, CFIndex order, CFRunLoopSourceContext* context);
-CFIndex CFRunLoopSourceGetOrder(CFRunLoopSourceRef source);
 // Any thread: marks the source for the next pass of the loops it is scheduled on and wakes
 // their waits.
 void CFRunLoopSourceSignal(CFRunLoopSourceRef source);

@@ -51,7 +51,6 @@ CFStringRef __CFStringMakeConstantString(const char* cStr);
 
 // Creation. Bytes that are not valid in the encoding give NULL.
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding);
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr, CFStringEncoding encoding);
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
                                     CFStringEncoding encoding, Boolean isExternalRepresentation);
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex numChars);
@@ -73,7 +72,6 @@ CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef alloc, CFIndex maxLe
 CFIndex CFStringGetLength(CFStringRef theString);
 UniChar CFStringGetCharacterAtIndex(CFStringRef theString, CFIndex idx);
 void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer);
-const UniChar* CFStringGetCharactersPtr(CFStringRef theString);
 
 // All or nothing: a buffer too small for the text and its terminator, or a character that the
 // encoding can't represent, writes nothing and answers false.
@@ -107,7 +105,6 @@ CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString
 CFComparisonResult CFStringCompareWithOptions(CFStringRef theString1, CFStringRef theString2, CFRange rangeToCompare,
                                               CFStringCompareFlags compareOptions);
 Boolean CFStringHasPrefix(CFStringRef theString, CFStringRef prefix);
-Boolean CFStringHasSuffix(CFStringRef theString, CFStringRef suffix);
 CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind, CFStringCompareFlags compareOptions);
 Boolean CFStringFindWithOptions(CFStringRef theString, CFStringRef stringToFind, CFRange rangeToSearch,
                                 CFStringCompareFlags searchOptions, CFRange* result);
@@ -116,7 +113,6 @@ Boolean CFStringFindWithOptions(CFStringRef theString, CFStringRef stringToFind,
 void CFStringAppend(CFMutableStringRef theString, CFStringRef appendedString);
 void CFStringAppendCharacters(CFMutableStringRef theString, const UniChar* chars, CFIndex numChars);
 void CFStringAppendCString(CFMutableStringRef theString, const char* cStr, CFStringEncoding encoding);
-void CFStringAppendPascalString(CFMutableStringRef theString, ConstStr255Param pStr, CFStringEncoding encoding);
 void CFStringAppendFormat(CFMutableStringRef theString, CFDictionaryRef formatOptions, CFStringRef format, ...);
 void CFStringAppendFormatAndArguments(CFMutableStringRef theString, CFDictionaryRef formatOptions, CFStringRef format,
                                       va_list arguments);
@@ -132,7 +128,6 @@ CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringT
 // Encodings. The system encoding is a process setting (MacRoman by default), see
 // CFStringEncodingSettings.h.
 CFStringEncoding CFStringGetSystemEncoding(void);
-Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding);
 // The Mac encoding closest to the encoding; kCFStringEncodingUnicode for the Unicode forms;
 // kCFStringEncodingInvalidId when there is none.
 CFStringEncoding CFStringGetMostCompatibleMacStringEncoding(CFStringEncoding encoding);

@@ -46,19 +46,15 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const
 CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, CFStringRef URLString, CFURLRef baseURL);
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url, CFStringRef pathComponent,
                                                Boolean isDirectory);
-CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef allocator, CFURLRef url);
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL);
 
 // The URL's own text (relative to its base when it has one); borrowed.
 CFStringRef CFURLGetString(CFURLRef anURL);
-CFURLRef CFURLGetBaseURL(CFURLRef anURL);
 // NULL when the URL has no scheme.
 CFStringRef CFURLCopyScheme(CFURLRef anURL);
 // The path without escapes and without a trailing slash (except "/"); NULL for a URL that is not
 // a file URL or relative.
 CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle);
-CFStringRef CFURLCopyLastPathComponent(CFURLRef url);
-Boolean CFURLHasDirectoryPath(CFURLRef anURL);
 // The path as NUL-terminated UTF-8; false when it does not fit.
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen);
 
