@@ -3,21 +3,25 @@
 # (PDE/PDEIdentity.cpp) with the constants of its deliverable, links the frame's static libraries,
 # and exports nothing but its factory. Beside it the bundle gets Info.plist (generated from the
 # identity), PrinterList.plist, the panel's resources, and Resources/<Name>.rsrc: the PPD parse-error
-# texts merged with the panel's own resource files.
+# texts merged with the resource files of the panel's resource folders.
 #
 #   pde_define_identity(<Deliverable> UUID <uuid> CODE <four chars> CREATOR <four chars> NIB <name>
 #                       FACTORY <function> PDE_CLASS <class> [SLIDES_WINDOW])
 #   pde_panel_bundle(<Name> [IDENTITY <Deliverable>] [PDE_HEADER <header>] SOURCES <file>...
-#                    [RESOURCES <folder>] [PRINTER_LIST <file>] [LIBS <target>...] [DESTINATION <dir>])
+#                    [RESOURCES <folder>...] [PRINTER_LIST <file>] [LIBS <target>...] [DESTINATION <dir>])
 #
 # pde_panel_bundle defaults: IDENTITY <Name>; PDE_HEADER <PDE_CLASS>.h (found in the calling
 # folder); PRINTER_LIST <calling folder>/PrinterList.plist; DESTINATION the build's bundles folder
-# (PDE_BUNDLES_DIR), where pdehost looks. Every file below RESOURCES is copied into
-# Contents/Resources keeping its relative path, except *.rsrc files, which are merged.
+# (PDE_BUNDLES_DIR), where pdehost looks. Every file below each RESOURCES folder goes into
+# Contents/Resources with its path relative to that folder. Files that several folders give at the
+# same path are merged, the later folder winning where they disagree: string tables (*.strings,
+# key by key) and window descriptions (*.nib, window by window); any other file may come from one
+# folder only (a configuration error otherwise). Every *.rsrc file of every folder, whatever its
+# name, goes into Resources/<Name>.rsrc (resource by resource, later folders winning).
 #
 # The two parts are usable alone: pde_panel_identity(<target> IDENTITY <Deliverable> [PDE_HEADER <h>])
 # compiles the shell and the identity functions into any target (tests do that), and
-# pde_bundle_contents(<Name> IDENTITY <Deliverable> DESTINATION <dir> [RESOURCES <folder>]
+# pde_bundle_contents(<Name> IDENTITY <Deliverable> DESTINATION <dir> [RESOURCES <folder>...]
 # [PRINTER_LIST <file>]) assembles a bundle's Contents without an executable; its target is
 # <Name>_contents.
 
@@ -74,7 +78,7 @@ function(pde_panel_identity target)
 endfunction()
 
 function(pde_bundle_contents name)
-  cmake_parse_arguments(P "" "IDENTITY;DESTINATION;RESOURCES;PRINTER_LIST" "" ${ARGN})
+  cmake_parse_arguments(P "" "IDENTITY;DESTINATION;PRINTER_LIST" "RESOURCES" ${ARGN})
   _pde_read_identity(${P_IDENTITY})
   set(contents ${P_DESTINATION}/${name}.plugin/Contents)
   set(NAME ${name})
@@ -87,31 +91,59 @@ function(pde_bundle_contents name)
   endif()
   configure_file(${P_PRINTER_LIST} ${contents}/PrinterList.plist COPYONLY)
 
+  # Every resource file by its path inside Resources, with the files that give it in folder order.
   set(rsrc_files)
-  if(P_RESOURCES)
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${P_RESOURCES}/*)
+  set(relatives)
+  foreach(folder ${P_RESOURCES})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*)
     foreach(file ${files})
       if(file MATCHES "\\.rsrc$")
         list(APPEND rsrc_files ${file})
       else()
-        file(RELATIVE_PATH relative "${P_RESOURCES}" "${file}")
-        configure_file("${file}" "${contents}/Resources/${relative}" COPYONLY)
+        file(RELATIVE_PATH relative "${folder}" "${file}")
+        string(MD5 key "${relative}")
+        list(APPEND relatives "${relative}")
+        list(APPEND sources_${key} "${file}")
       endif()
     endforeach()
-  endif()
+  endforeach()
+  list(REMOVE_DUPLICATES relatives)
+
+  set(merged)
+  foreach(relative ${relatives})
+    string(MD5 key "${relative}")
+    list(LENGTH sources_${key} count)
+    set(output "${contents}/Resources/${relative}")
+    if(count EQUAL 1)
+      configure_file("${sources_${key}}" "${output}" COPYONLY)
+    elseif(relative MATCHES "\\.(strings|nib)$")
+      add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${contents}/Resources
+        COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                $<TARGET_FILE:pde_merge_plist> --depth 1 ${output} ${sources_${key}}
+        DEPENDS pde_merge_plist ${sources_${key}}
+        COMMENT "Merging ${relative} of ${name}"
+        VERBATIM)
+      list(APPEND merged ${output})
+    else()
+      message(FATAL_ERROR "pde_bundle_contents(${name}): ${relative} comes from ${count} resource folders; "
+                          "only string tables (.strings), window descriptions (.nib) and resource files (.rsrc) merge")
+    endif()
+  endforeach()
+
   get_target_property(ppd_dir ppd SOURCE_DIR)
   set(rsrc ${contents}/Resources/${name}.rsrc)
   add_custom_command(OUTPUT ${rsrc}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:pde_merge_rsrc> ${rsrc} ${ppd_dir}/Resources/PPDParseErrors.rsrc ${rsrc_files}
-    DEPENDS pde_merge_rsrc ${ppd_dir}/Resources/PPDParseErrors.rsrc ${rsrc_files}
+            $<TARGET_FILE:pde_merge_plist> --depth 2 ${rsrc} ${ppd_dir}/Resources/PPDParseErrors.rsrc ${rsrc_files}
+    DEPENDS pde_merge_plist ${ppd_dir}/Resources/PPDParseErrors.rsrc ${rsrc_files}
     COMMENT "Merging the resource file of ${name}"
     VERBATIM)
-  add_custom_target(${name}_contents ALL DEPENDS ${rsrc})
+  add_custom_target(${name}_contents ALL DEPENDS ${rsrc} ${merged})
 endfunction()
 
 function(pde_panel_bundle name)
-  cmake_parse_arguments(P "" "IDENTITY;PDE_HEADER;RESOURCES;PRINTER_LIST;DESTINATION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "IDENTITY;PDE_HEADER;PRINTER_LIST;DESTINATION" "SOURCES;LIBS;RESOURCES" ${ARGN})
   if(NOT P_IDENTITY)
     set(P_IDENTITY ${name})
   endif()

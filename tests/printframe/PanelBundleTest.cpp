@@ -68,6 +68,77 @@ TEST_F(PanelBundleTest, TheBundleNamesItsIdentityAndMergesTheParseErrorTexts)
     EXPECT_NE(list.find("KORVOPF1.PPD"), std::string::npos);
 }
 
+// The bundle's resources come from a shared folder and the panel's own: same-named string tables,
+// window descriptions and resource files are merged, the panel's own winning where both give
+// the same key, window or resource.
+TEST_F(PanelBundleTest, SharedResourceFoldersMergeWithThePanelsOwn)
+{
+    auto localized = [&](const char* key, const char* table) {
+        CFRef<CFStringRef> text(CFBundleCopyLocalizedString(mBundle, frametest::Text(key).get(), nullptr,
+                                                            table ? frametest::Text(table).get() : nullptr));
+        return Utf8(text.get());
+    };
+    EXPECT_EQ(localized("PDE Panel Title", nullptr), "Frame Panel");
+    EXPECT_EQ(localized("kProgressConnecting", nullptr), "Connecting to the server");
+    EXPECT_EQ(localized("Cancel", "Dialogs"), "Cancel");
+
+    CFBundleRefNum resources = CFBundleOpenBundleResourceMap(mBundle);
+    ASSERT_NE(resources, -1);
+    Str255 text;
+    GetIndString(text, 129, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Shared text");
+    GetIndString(text, 128, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Panel text");
+    CFBundleCloseBundleResourceMap(mBundle, resources);
+
+    IBNibRef nib = nullptr;
+    ASSERT_EQ(CreateNibReferenceWithCFBundle(mBundle, CFSTR("AlertUI"), &nib), noErr);
+    for (const auto& [name, title] : {std::pair<const char*, const char*>{"One Line", "Shared one line"},
+                                      {"Two Line", "The panel's two lines"}}) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateWindowFromNib(nib, frametest::Text(name).get(), &window), noErr) << name;
+        CFStringRef windowTitle = nullptr;
+        CopyWindowTitleAsCFString(window, &windowTitle);
+        CFRef<CFStringRef> owned(windowTitle);
+        EXPECT_EQ(Utf8(windowTitle), title);
+        DisposeWindow(window);
+    }
+    DisposeNibReference(nib);
+}
+
+// The merging tool refuses what is not a dictionary (of dictionaries, for resource files), and
+// writes nothing then.
+TEST(MergePropertyLists, RefusesWhatItCantMerge)
+{
+    testsupport::TempDir dir;
+    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("table.strings"), header + "<dict><key>a</key><string>1</string></dict></plist>"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("array.plist"), header + "<array/></plist>"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("text.txt"), "*PPD-Adobe: \"4.3\"\n"));
+    const struct
+    {
+        const char* arguments;
+        int status;
+    } cases[] = {
+        {"--depth 1 OUT table.strings", 0},
+        {"--depth 1 OUT table.strings array.plist", 1},
+        {"--depth 1 OUT text.txt", 1},
+        {"--depth 1 OUT missing.strings", 1},
+        {"--depth 2 OUT table.strings", 1},  // a resource file's types hold dictionaries
+        {"--depth 3 OUT table.strings", 2},
+        {"OUT table.strings", 2},
+    };
+    for (const auto& c : cases) {
+        std::remove(dir.file("out.plist").c_str());
+        std::string arguments = c.arguments;
+        std::string command = std::string("cd '") + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" PDE_MERGE_PLIST "' ";
+        for (size_t at; (at = arguments.find("OUT")) != std::string::npos;) arguments.replace(at, 3, "out.plist");
+        testsupport::CommandResult result = testsupport::RunCommand(command + arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.out;
+        EXPECT_EQ(testsupport::ReadFile(dir.file("out.plist")).empty(), c.status != 0) << c.arguments;
+    }
+}
+
 TEST_F(PanelBundleTest, OnlyTheFactoryIsExported)
 {
     ASSERT_TRUE(CFBundleLoadExecutable(mBundle));
