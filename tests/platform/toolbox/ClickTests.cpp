@@ -29,14 +29,7 @@ protected:
 
     ControlRef Popup(std::vector<CFStringRef> items, UInt32 command = 0)
     {
-        MenuRef menu = nullptr;
-        EXPECT_EQ(noErr, CreateNewMenu(200, 0, &menu));
-        for (CFStringRef item : items) AppendMenuItemTextWithCFString(menu, item, 0, 0, nullptr);
-        Rect bounds{40, 10, 60, 200};
-        ControlRef popup = nullptr;
-        EXPECT_EQ(noErr, CreatePopupButtonControl(window, &bounds, CFSTR("Pick"), -12345, false, 0, 0, 0, &popup));
-        SetControlPopupMenuHandle(popup, menu);
-        ReleaseMenu(menu);
+        ControlRef popup = PopupWithItems(window, Rect{40, 10, 60, 200}, std::move(items));
         SetControlCommandID(popup, command);
         return popup;
     }

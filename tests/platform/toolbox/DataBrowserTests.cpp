@@ -153,16 +153,7 @@ TEST_F(DataBrowserTest, AWindowDumpListsControlsPopupItemsAndBrowserRows)
     custom.u.v1.drawItemCallback = DrawItem;
     SetDataBrowserCustomCallbacks(browser, &custom);
 
-    MenuRef menu = nullptr;
-    ASSERT_EQ(noErr, CreateNewMenu(200, 0, &menu));
-    AppendMenuItemTextWithCFString(menu, CFSTR("Letter"), 0, 0, nullptr);
-    AppendMenuItemTextWithCFString(menu, CFSTR("A4"), 0, 0, nullptr);
-    DisableMenuItem(menu, 2);
-    Rect bounds{120, 10, 140, 200};
-    ControlRef popup = nullptr;
-    ASSERT_EQ(noErr, CreatePopupButtonControl(window, &bounds, CFSTR("Size"), 0, false, 0, 0, 0, &popup));
-    SetControlData(popup, kControlMenuPart, kControlPopupButtonMenuRefTag, sizeof(menu), &menu);
-    ReleaseMenu(menu);
+    ControlRef popup = PopupWithItems(window, Rect{120, 10, 140, 200}, {CFSTR("Letter"), CFSTR("A4")}, {2});
     SetControl32BitValue(popup, 1);
     SetID(popup, 'Cntl', 1);
 

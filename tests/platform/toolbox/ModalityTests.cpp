@@ -27,7 +27,9 @@ protected:
         std::string out;
         for (const auto& [name, window] : windows) {
             toolbox::ActionResult result = toolbox::CanActOn(window);
-            if (!result.ok()) EXPECT_EQ(eventTargetBusyErr, result.status) << name << ": " << result.message;
+            if (!result.ok()) {
+                EXPECT_EQ(eventTargetBusyErr, result.status) << name << ": " << result.message;
+            }
             out += (out.empty() ? "" : " ") + name + (result.ok() ? " ok" : " busy");
         }
         return out;
@@ -197,16 +199,7 @@ TEST_F(ModalityTest, RefusalsAreToldApartFromMistakesAndFromActionsThatWentThrou
     ControlRef button = Button(dialog, Rect{70, 10, 90, 80});
     ControlRef field = EditField(dialog, Rect{100, 10, 120, 80});
 
-    MenuRef menu = nullptr;
-    ASSERT_EQ(noErr, CreateNewMenu(300, 0, &menu));
-    AppendMenuItemTextWithCFString(menu, CFSTR("One"), 0, 0, nullptr);
-    AppendMenuItemTextWithCFString(menu, CFSTR("Two"), 0, 0, nullptr);
-    DisableMenuItem(menu, 2);
-    Rect bounds{130, 10, 150, 120};
-    ControlRef popup = nullptr;
-    ASSERT_EQ(noErr, CreatePopupButtonControl(dialog, &bounds, nullptr, 0, false, 0, 0, 0, &popup));
-    SetControlData(popup, kControlMenuPart, kControlPopupButtonMenuRefTag, sizeof(menu), &menu);
-    ReleaseMenu(menu);
+    ControlRef popup = PopupWithItems(dialog, Rect{130, 10, 150, 120}, {CFSTR("One"), CFSTR("Two")}, {2});
 
     struct Case
     {
@@ -302,8 +295,6 @@ TEST_F(ModalityTest, ModalWindowsAreAnsweredGenericallyAndRecorded)
 TEST_F(ModalityTest, WaitingForAModalLoop)
 {
     WindowRef panel = NewWindow();
-    static WindowRef sPanel;
-    sPanel = panel;
     EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
     InstallWindowEventHandler(
         panel,

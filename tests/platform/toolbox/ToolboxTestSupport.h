@@ -73,6 +73,21 @@ protected:
         return field;
     }
 
+    // A popup showing a menu of its own with these items; the items listed in disabled are.
+    ControlRef PopupWithItems(WindowRef window, Rect bounds, std::vector<CFStringRef> items,
+                              std::vector<MenuItemIndex> disabled = {})
+    {
+        MenuRef menu = nullptr;
+        EXPECT_EQ(noErr, CreateNewMenu(200, 0, &menu));
+        for (CFStringRef item : items) AppendMenuItemTextWithCFString(menu, item, 0, 0, nullptr);
+        for (MenuItemIndex item : disabled) DisableMenuItem(menu, item);
+        ControlRef popup = nullptr;
+        EXPECT_EQ(noErr, CreatePopupButtonControl(window, &bounds, CFSTR("Pick"), -12345, false, 0, 0, 0, &popup));
+        SetControlPopupMenuHandle(popup, menu);
+        ReleaseMenu(menu);
+        return popup;
+    }
+
     void SetID(ControlRef control, OSType signature, SInt32 id)
     {
         ControlID controlID{signature, id};

@@ -17,7 +17,7 @@
 //                               front of it; a sheet is open on it (CanActOn)
 //   paramErr                    the action does not fit the control (an item out of range, a
 //                               kind that can't take it, text that can't be converted)
-//   eventLoopTimedOutErr        RunUntilCommand saw no such command in time
+//   eventLoopTimedOutErr        RunUntilCommand or RunUntilModal saw nothing come in time
 //   eventLoopQuitErr            no modal loop or alert to answer
 #pragma once
 
