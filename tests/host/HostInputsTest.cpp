@@ -141,6 +141,35 @@ TEST_F(HostInputsTest, EachErrorOfARunThatStartedIsReportedOnce)
     EXPECT_EQ(CheckJson("for error in report['errors']: print(error)", json.out), message + "\n");
 }
 
+TEST_F(HostInputsTest, AJobTicketPathInTheTicketIsReadOnlyAsABoundedRegularFile)
+{
+    // The Print click is refused, so no Sync replaces the path the command line put there.
+    ASSERT_EQ(mkfifo(mDir.file("fifo").c_str(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {"FIFO", mDir.file("fifo"),
+         mDir.file("fifo") + ": can't read the job ticket: is not a regular file (a FIFO, device or socket)"},
+        {"folder", mDir.path(), mDir.path() + ": can't read the job ticket: is a folder, not a file"},
+        {"device", "/dev/zero", "/dev/zero: can't read the job ticket: is not a regular file (a FIFO, device or socket)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandResult result = Host("--ppd " + mDir.file("Test.ppd") + " --bundles " + TEST_BUNDLES_DIR +
+                                    " --ticket print-settings:com.example.print.pde.TestPDE.RefusePrint=1"
+                                    " --ticket print-settings:Qal.PSData.com.example.print.pde.TestPDE=" +
+                                    c.path + " --json");
+        EXPECT_EQ(result.status, 0) << mStderr;
+        EXPECT_EQ(CheckJson("ticket = report['panels'][0]['jobTicket']\nprint(ticket['path'])\nprint(ticket['error'])\n"
+                            "print(ticket['entries'])",
+                            result.out),
+                  c.path + "\n" + c.error + "\n[]\n");
+    }
+}
+
 TEST_F(HostInputsTest, HelpListsEveryOptionAndScriptAction)
 {
     for (const char* help : {"--help", "-h"}) {
