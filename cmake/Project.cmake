@@ -33,7 +33,8 @@ function(pde_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test discovery passes one variable only (a list would be split into properties); the
+  # suites find the source and build trees through testsupport's compile definitions.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT
-                       "PDE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PDE_BINARY_DIR=${CMAKE_BINARY_DIR};KORVO_JOB_TICKET_DIR=${PDE_TEST_JOB_TICKET_DIR}")
+                       PROPERTIES ENVIRONMENT "KORVO_JOB_TICKET_DIR=${PDE_TEST_JOB_TICKET_DIR}")
 endfunction()
