@@ -23,11 +23,18 @@ function(pde_static_library name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# Where the suites' job-ticket files go (KORVO_JOB_TICKET_DIR): a folder of the build tree, never
+# /tmp; each suite removes the files it wrote.
+set(PDE_TEST_JOB_TICKET_DIR ${CMAKE_BINARY_DIR}/tests/job-tickets CACHE INTERNAL "")
+file(MAKE_DIRECTORY ${PDE_TEST_JOB_TICKET_DIR})
+
 # A GoogleTest suite registered with ctest: pde_test(name SOURCES ... LIBS ...)
 function(pde_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test discovery passes one variable only (a list would be split into properties); the
+  # suites find the source and build trees through testsupport's compile definitions.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "PDE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PDE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+                       PROPERTIES ENVIRONMENT "KORVO_JOB_TICKET_DIR=${PDE_TEST_JOB_TICKET_DIR}")
 endfunction()

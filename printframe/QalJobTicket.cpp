@@ -77,11 +77,11 @@ bool QalJobTicket::Add(PostScriptInjectionSite site, PPDXControl* control)
     return added;
 }
 
-OSStatus QalJobTicket::WriteFile(const char* path, CFDataRef xml)
+OSStatus QalJobTicket::WriteFile(int folder, const char* name, CFDataRef xml)
 {
     // The print filter runs as another user: it must read the file, nobody else may change it,
     // and an existing file or link at the name is never followed or reused.
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) return errno == EEXIST ? OSStatus(dupFNErr) : OSStatus(ioErr);
     bool written = fchmod(fd, 0644) == 0;
     const UInt8* bytes = CFDataGetBytePtr(xml);
@@ -96,7 +96,7 @@ OSStatus QalJobTicket::WriteFile(const char* path, CFDataRef xml)
         }
     }
     written = close(fd) == 0 && written;
-    if (!written) unlink(path);
+    if (!written) unlinkat(folder, name, 0);
     return written ? OSStatus(noErr) : OSStatus(ioErr);
 }
 
@@ -112,12 +112,22 @@ bool QalJobTicket::Save(CFStringRef clientID)
         Result(memFullErr);
         return false;
     }
-    char path[256];
-    CFStringRef name = CreateRandomFileName(kJobTicketFilePrefix, path);
-    OSStatus status = name ? WriteFile(path, xml) : OSStatus(memFullErr);
-    if (status == noErr) status = mPrintSettingsTicket->Set(clientID, mKey, name, kPMUnlocked);
+    OSStatus status = noErr;
+    int folder = OpenJobTicketFolder(status);
+    char name[256];
+    CFStringRef leaf = folder >= 0 ? CreateRandomFileName(kJobTicketFilePrefix, name) : nullptr;
+    if (folder >= 0 && !leaf) status = memFullErr;
+    if (leaf) status = WriteFile(folder, name, xml);
+    CFStringRef path = nullptr;
+    if (status == noErr) {
+        std::string text = JobTicketFolderPath() + "/" + name;
+        path = CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);
+        status = path ? mPrintSettingsTicket->Set(clientID, mKey, path, kPMUnlocked) : OSStatus(memFullErr);
+    }
     Result(status);
-    if (name) CFRelease(name);
+    if (path) CFRelease(path);
+    if (leaf) CFRelease(leaf);
+    if (folder >= 0) close(folder);
     CFRelease(xml);
     return status == noErr;
 }
@@ -148,4 +158,41 @@ CFStringRef CreateRandomFileName(const char* prefix, char* path)
     if (uuidText) CFRelease(uuidText);
     if (uuid) CFRelease(uuid);
     return name;
+}
+
+std::string JobTicketFolderPath()
+{
+    // Not TMPDIR: a per-user TMPDIR is often private, and the print filter could not reach the file.
+    const char* variable = std::getenv(kJobTicketBaseVariable);
+    std::string base = variable && variable[0] == '/' ? variable : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (base == "/") base.clear();
+    return base + "/Korvo." + std::to_string(geteuid());
+}
+
+int OpenJobTicketFolder(OSStatus& status)
+{
+    std::string path = JobTicketFolderPath();
+    size_t slash = path.rfind('/');
+    std::string base = slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = path.substr(slash + 1);
+    int baseFd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd < 0) {
+        status = dirNFErr;
+        return -1;
+    }
+    bool made = mkdirat(baseFd, name.c_str(), 0711) == 0;
+    // Never through a link: whoever placed one could read or swap the files.
+    int fd = openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(baseFd);
+    struct stat info;
+    bool ours = fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+    if (ours && made) ours = fchmod(fd, 0711) == 0 && fstat(fd, &info) == 0;  // the umask took bits
+    if (!ours || (info.st_mode & 07777) != 0711) {
+        if (fd >= 0) close(fd);
+        status = dupFNErr;
+        return -1;
+    }
+    status = noErr;
+    return fd;
 }

@@ -1,10 +1,12 @@
 // QalJobTicket: the PostScript injection entries (site, bytes) of one commit, in the order added,
-// saved as a job-ticket file (an XML property list under /tmp) whose path goes into the
-// print-settings ticket for the print filter; it also keeps the PPD model's saved state in that
-// ticket (SavePPD and RestorePPD, in PPDUtils/QalPPDUtils.cpp).
+// saved as a job-ticket file (an XML property list in the user's job-ticket folder) whose path
+// goes into the print-settings ticket for the print filter; it also keeps the PPD model's saved
+// state in that ticket (SavePPD and RestorePPD, in PPDUtils/QalPPDUtils.cpp).
 #pragma once
 
 #include "PrinterUtils.h"
+
+#include <string>
 
 class PPDXControl;
 class QalPPD;
@@ -13,8 +15,21 @@ class QalPPD;
 // 81 feature PostScript, 11, 20, 30 and 504 as the panels use them.
 typedef SInt16 PostScriptInjectionSite;
 
-// The job-ticket file's name: this prefix followed by a new UUID string.
-#define kJobTicketFilePrefix "/tmp/Korvo.temp"
+// The job-ticket file's name: this prefix followed by a new UUID string, in the job-ticket folder.
+#define kJobTicketFilePrefix "Korvo.temp"
+// An absolute folder that takes the place of /tmp as the job-ticket folder's base (tests, the
+// demo); the print filter must be able to pass through it.
+#define kJobTicketBaseVariable "KORVO_JOB_TICKET_DIR"
+
+// The job-ticket folder: "Korvo." + the user id, under /tmp or the base that
+// KORVO_JOB_TICKET_DIR names (another value than an absolute path is ignored). Its path, without
+// a trailing slash.
+std::string JobTicketFolderPath();
+// Opens the job-ticket folder (read-only, close-on-exec), making it with mode 0711 when it is
+// missing: others may pass through to a file they know, not list it. Only a real folder of this
+// user with mode 0711 is taken; -1 otherwise, with status dupFNErr (something else is there) or
+// dirNFErr (the base can't be opened).
+int OpenJobTicketFolder(OSStatus& status);
 
 class QalJobTicket : public JobTicket
 {
@@ -32,10 +47,11 @@ public:
     // Adds the control's PostScript, produced into a 1024-byte stack buffer when that suffices and
     // into an allocated one otherwise; false for a null control or when the buffer can't be had.
     bool Add(PostScriptInjectionSite site, PPDXControl* control);
-    // Writes the entries to a new job-ticket file (created exclusively, mode 0644) and sets its
-    // path in the print-settings ticket under the key for clientID, unlocked. True when the path
-    // was set, and when there is nothing to write (nothing added since the last save, or no
-    // entries at all); false without a ticket wrapper or client identifier.
+    // Writes the entries to a new job-ticket file in the job-ticket folder (created exclusively,
+    // mode 0644) and sets its path in the print-settings ticket under the key for clientID,
+    // unlocked. True when the path was set, and when there is nothing to write (nothing added
+    // since the last save, or no entries at all); false without a ticket wrapper or client
+    // identifier, and when the folder is not a trusted one (nothing is written then).
     bool Save(CFStringRef clientID);
     // Removes the path item from the print-settings ticket; always true.
     bool Invalidate(CFStringRef clientID);
@@ -55,8 +71,9 @@ public:
     CFArrayRef Entries() const { return mEntries; }
 
 private:
-    // Writes the XML into a new file at path; 0 or the failure status (the file is then removed).
-    OSStatus WriteFile(const char* path, CFDataRef xml);
+    // Writes the XML into a new file of that name in the folder; 0 or the failure status (the file
+    // is then removed).
+    OSStatus WriteFile(int folder, const char* name, CFDataRef xml);
 
     PrintSettingsTicket* mPrintSettingsTicket;
     CFStringRef mKey;

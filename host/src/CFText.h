@@ -1,4 +1,5 @@
-// Conversions between the host's UTF-8 texts and CoreFoundation strings and values.
+// The host's texts: conversions between UTF-8 and CoreFoundation strings and values, the UTF-8
+// check, escaped text and Base64.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -17,5 +18,14 @@ CFRef<CFStringRef> MakeString(const std::string& text);
 // The property-list type name of a value: integer, real, boolean, string, data, array,
 // dictionary, or "other".
 std::string TypeName(CFTypeRef value);
+
+// The length of the valid UTF-8 sequence at text[i] (shortest form, no surrogates), or 0.
+size_t Utf8SequenceLength(const std::string& text, size_t i);
+bool IsUtf8(const std::string& text);
+
+// Bytes as text: printable ASCII as it is, backslash as \\, line feed \n, carriage return \r,
+// tab \t, every other byte \xHH.
+std::string EscapedText(const std::string& bytes);
+std::string Base64(const std::string& bytes);
 
 }  // namespace pdehost

@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include "HostFile.h"
 #include "TicketItems.h"
 
 #include <HIToolbox/Records.h>
@@ -7,11 +8,13 @@
 #include <Platform/BundleRegistry.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pdehost {
 
@@ -23,7 +26,7 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The *.plugin folders of a directory, sorted by name; false when it can't be read.
+// The *.plugin folders of a directory, sorted by name; false (errno set) when it can't be read.
 bool ListBundles(const std::string& folder, std::vector<std::string>& names)
 {
     DIR* dir = opendir(folder.c_str());
@@ -39,6 +42,53 @@ bool ListBundles(const std::string& folder, std::vector<std::string>& names)
     std::sort(names.begin(), names.end());
     return true;
 }
+
+// Why a panel that answered Initialize with non-zero was left out, as far as the host can tell.
+std::string LeftOutReason(const PPDCheck& ppd, PPDAcceptance acceptance)
+{
+    switch (acceptance) {
+    case PPDAcceptance::NoPrinterList:
+        return "the bundle has no readable PrinterList.plist";
+    case PPDAcceptance::NotListed:
+        return ppd.pcFileName ? "its PrinterList.plist does not list the PPD's *PCFileName \"" +
+                                    EscapedText(*ppd.pcFileName) + "\""
+                              : "the PPD has no *PCFileName";
+    case PPDAcceptance::Accepted:
+        break;
+    }
+    for (const PPDParseError& error : ppd.errors)
+        if (error.fatal)
+            return "the PPD did not parse: " + (error.line > 0 ? "line " + std::to_string(error.line) + ": " : "") +
+                   error.text;
+    return "its PrinterList.plist accepts the PPD and the PPD parsed; the panel's own checks declined";
+}
+
+// While it lives, what anything else writes to standard output (a panel's diagnostics) goes to
+// standard error, so that standard output carries the report alone.
+class ReportOutput
+{
+public:
+    ReportOutput() : mReport(dup(STDOUT_FILENO))
+    {
+        if (mReport >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    ~ReportOutput() { restore(); }
+    ReportOutput(const ReportOutput&) = delete;
+    ReportOutput& operator=(const ReportOutput&) = delete;
+
+    void restore()
+    {
+        if (mReport < 0) return;
+        std::fflush(stdout);
+        std::cout.flush();
+        dup2(mReport, STDOUT_FILENO);
+        close(mReport);
+        mReport = -1;
+    }
+
+private:
+    int mReport;
+};
 
 std::string ActionName(const Action& action)
 {
@@ -73,9 +123,20 @@ void Host::fail(const std::string& message)
     mFailed = true;
 }
 
+void Host::warn(const std::string& message)
+{
+    std::cerr << "pdehost: warning: " << message << "\n";
+}
+
 int Host::run()
 {
-    if (prepare() && loadPanels()) {
+    ReportOutput output;
+    bool started = prepare() && loadPanels();
+    if (started) {
+        checkPPD();
+        started = openDialog();
+    }
+    if (started) {
         runScript();
         if (!mFailed && !mCommitted) {
             std::string problem = commit(0);
@@ -88,12 +149,14 @@ int Host::run()
     mReport.beeps = toolbox::BeepCount();
     for (const toolbox::AlertRecord& alert : toolbox::Alerts())
         mReport.alerts.push_back(AlertReport{alert.message, alert.explanation});
-    if (!mFailed && !mOptions.ticketsOut.empty()) {
+    if (started && !mFailed && !mOptions.ticketsOut.empty()) {
         std::string error;
         if (!mSession.saveTickets(mOptions.ticketsOut, error)) fail(error);
     }
-    std::cout << (mOptions.json ? mReport.json() : mReport.text()) << std::flush;
-    for (const std::string& error : mReport.errors) std::cerr << "pdehost: " << error << "\n";
+    output.restore();
+    if (started) std::cout << (mOptions.json ? mReport.json() : mReport.text()) << std::flush;
+    if (!started || !mOptions.json)
+        for (const std::string& error : mReport.errors) std::cerr << "pdehost: " << error << "\n";
     return mFailed ? 1 : 0;
 }
 
@@ -101,20 +164,15 @@ bool Host::prepare()
 {
     CFRef<CFStringRef> language = MakeString(mOptions.language);
     platform::cf::SetPreferredLocalization(language.get());
+    std::string error;
     if (!mOptions.script.empty()) {
-        std::ifstream in(mOptions.script, std::ios::binary);
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        std::string error;
-        if (!in.is_open() || in.bad()) {
-            fail(mOptions.script + ": can't read the script");
-            return false;
-        }
-        if (!ParseScript(mOptions.script, text, mScript, error)) {
+        std::string text;
+        if (!ReadHostFile(mOptions.script, "the script", text, error) ||
+            !ParseScript(mOptions.script, text, mScript, error)) {
             fail(error);
             return false;
         }
     }
-    std::string error;
     if (!mSession.build(mOptions, error)) {
         fail(error);
         return false;
@@ -125,9 +183,11 @@ bool Host::prepare()
 bool Host::loadPanels()
 {
     std::vector<std::string> names = mOptions.panels;
-    if (names.empty() && !ListBundles(mOptions.bundles, names)) {
-        fail(mOptions.bundles + ": can't read the bundles folder");
-        return false;
+    if (names.empty()) {
+        if (!ListBundles(mOptions.bundles, names))
+            warn(mOptions.bundles + ": can't read the bundles folder (" + std::strerror(errno) + "); no panel is loaded");
+        else if (names.empty())
+            warn(mOptions.bundles + ": no *.plugin bundle in the bundles folder; no panel is loaded");
     }
     for (const std::string& name : names) {
         std::string path = mOptions.bundles + "/" + name + ".plugin";
@@ -144,6 +204,22 @@ bool Host::loadPanels()
             return false;
         }
     }
+    return true;
+}
+
+void Host::checkPPD()
+{
+    std::vector<CFBundleRef> bundles;
+    for (const auto& panel : mPanels) bundles.push_back(panel->bundle());
+    mReport.ppd = CheckPPD(mSession.ppdPath(), bundles);
+    CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
+        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(mSession.ppdPath().data()),
+        CFIndex(mSession.ppdPath().size()), false));
+    for (const auto& panel : mPanels) mAcceptance.push_back(CheckAcceptance(panel->bundle(), url.get()));
+}
+
+bool Host::openDialog()
+{
     std::vector<Dialog::PaneSize> sizes;
     for (const auto& panel : mPanels) sizes.push_back({panel->width(), panel->height()});
     mDialog = std::make_unique<Dialog>();
@@ -153,6 +229,9 @@ bool Host::loadPanels()
     }
     for (size_t i = 0; i < mPanels.size(); ++i) mPanels[i]->initialize(mDialog->pane(i), mSession.session());
     toolbox::RunUntilIdle();
+    bool allLeftOut = !mPanels.empty();
+    for (const auto& panel : mPanels) allLeftOut = allLeftOut && panel->declined();
+    if (allLeftOut) warn("every panel was left out; the report says why (its PPD section and each panel's reason)");
     return true;
 }
 
@@ -327,6 +406,9 @@ void Host::collect()
         report.height = panel->height();
         report.initialize = panel->initializeStatus();
         report.declined = panel->declined();
+        size_t index = mReport.panels.size();
+        report.acceptsPPD = mAcceptance[index] == PPDAcceptance::Accepted;
+        if (report.declined) report.leftOutReason = LeftOutReason(*mReport.ppd, mAcceptance[index]);
         report.syncStatus = panel->syncStatus();
         report.reopenStatus = panel->reopenStatus();
         if (!report.declined) {

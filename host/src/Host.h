@@ -20,13 +20,18 @@ class Host
 public:
     explicit Host(Options options) : mOptions(std::move(options)) {}
 
-    // Runs everything, writes the report to standard output and the errors to standard error;
-    // answers the exit status (0, or 1 when anything failed).
+    // Runs everything, writes the report to standard output and the errors to standard error
+    // (with --json, the errors of a run that started go into the report instead); a run that
+    // could not start prints no report. Answers the exit status (0, or 1 when anything failed).
     int run();
 
 private:
     bool prepare();
     bool loadPanels();
+    // Reads the PPD as the panels will, for the report.
+    void checkPPD();
+    // Builds the dialog and initializes every panel.
+    bool openDialog();
     void runScript();
     void applyNext();
     // A message for an action that can't be applied, or "".
@@ -38,6 +43,8 @@ private:
     void collect();
     void unload();
     void fail(const std::string& message);
+    // A line on standard error that does not fail the run.
+    void warn(const std::string& message);
 
     Options mOptions;
     Script mScript;
@@ -45,6 +52,7 @@ private:
     std::unique_ptr<Dialog> mDialog;
     std::vector<std::unique_ptr<Panel>> mPanels;
     Report mReport;
+    std::vector<PPDAcceptance> mAcceptance;  // per panel, in mPanels' order
     size_t mNext = 0;
     bool mFailed = false;
     bool mCommitted = false;  // the last action applied was a commit

@@ -1,13 +1,12 @@
 #include "HostSession.h"
 
 #include "CFText.h"
+#include "HostFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,13 +21,6 @@ std::string FileName(const std::string& path)
     std::string name = path.substr(path.find_last_of('/') + 1);
     size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-bool ReadFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad() && in.is_open();
 }
 
 }  // namespace
@@ -65,14 +57,20 @@ OSStatus HostSession::setItem(const std::string& ticketName, const std::string& 
 
 bool HostSession::build(const Options& options, std::string& error)
 {
-    struct stat status;
+    // The panels read the PPD themselves; this read refuses what they must never be given.
+    std::string bytes;
+    if (!ReadHostFile(options.ppd, "the PPD file", bytes, error)) return false;
     char resolved[PATH_MAX];
-    if (stat(options.ppd.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || access(options.ppd.c_str(), R_OK) != 0 ||
-        !realpath(options.ppd.c_str(), resolved)) {
-        error = options.ppd + ": can't read the PPD file";
+    if (!realpath(options.ppd.c_str(), resolved)) {
+        error = options.ppd + ": can't read the PPD file: " + std::strerror(errno);
         return false;
     }
-    std::string ppdPath = resolved;
+    mPPDPath = resolved;
+    if (!IsUtf8(mPPDPath)) {
+        error = EscapedText(mPPDPath) + ": the PPD file's path is not valid UTF-8";
+        return false;
+    }
+    const std::string& ppdPath = mPPDPath;
     CFRef<CFURLRef> ppdURL(
         CFURLCreateWithFileSystemPath(kCFAllocatorDefault, MakeString(ppdPath).get(), kCFURLPOSIXPathStyle, false));
     CFRef<CFURLRef> uri;
@@ -105,11 +103,7 @@ bool HostSession::build(const Options& options, std::string& error)
         PMTicketSetSInt32(ticket("print-settings"), kHostClient, key, 1, kPMUnlocked);
 
     if (!options.ticketsIn.empty()) {
-        std::string bytes;
-        if (!ReadFile(options.ticketsIn, bytes)) {
-            error = options.ticketsIn + ": can't read the saved tickets";
-            return false;
-        }
+        if (!ReadHostFile(options.ticketsIn, "the saved tickets", bytes, error)) return false;
         CFRef<CFDataRef> xml(
             CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
         if (PMSessionSetTicketsFromXML(mSession, xml.get()) != noErr) {

@@ -25,6 +25,8 @@ public:
     bool build(const Options& options, std::string& error);
 
     PMPrintSession session() const { return mSession; }
+    // The PPD's full path (links resolved), as the printer and the compiled-PPD item name it.
+    const std::string& ppdPath() const { return mPPDPath; }
     // The ticket of a name of the command line (print-settings, page-format, printer-info).
     PMTicketRef ticket(const std::string& name) const;
     // Sets an item as the user would: an integer when value reads as one, else text.
@@ -34,6 +36,7 @@ public:
 
 private:
     PMPrintSession mSession = nullptr;
+    std::string mPPDPath;
 };
 
 }  // namespace pdehost

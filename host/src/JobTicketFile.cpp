@@ -1,38 +1,15 @@
 #include "JobTicketFile.h"
 
 #include "CFText.h"
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include "HostFile.h"
 
 namespace pdehost {
-
-namespace {
-
-const std::streamsize kLargestFile = 64 << 20;  // a job ticket holds a few PostScript fragments
-
-}  // namespace
 
 bool ReadJobTicketFile(const std::string& path, std::vector<InjectionEntry>& entries, std::string& error)
 {
     entries.clear();
-    std::ifstream in(path, std::ios::binary);
     std::string bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        std::streamsize size = in.tellg();
-        in.seekg(0);
-        if (size > kLargestFile) {
-            error = path + ": job ticket too large";
-            return false;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    if (!in) {
-        error = path + ": can't read the job ticket";
-        return false;
-    }
+    if (!ReadHostFile(path, "the job ticket", bytes, error)) return false;
     CFRef<CFDataRef> data(
         CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
     CFRef<CFPropertyListRef> plist(
@@ -61,48 +38,6 @@ bool ReadJobTicketFile(const std::string& path, std::vector<InjectionEntry>& ent
         return false;
     }
     return true;
-}
-
-std::string EscapedText(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c >= 0x20 && c < 0x7F)
-            out += char(c);
-        else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        }
-    }
-    return out;
-}
-
-std::string Base64(const std::string& bytes)
-{
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-        out += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
-    }
-    if (i + 1 == bytes.size()) {
-        unsigned v = (unsigned char)bytes[i] << 16;
-        out += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-        out += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], '='};
-    }
-    return out;
 }
 
 }  // namespace pdehost

@@ -16,9 +16,4 @@ struct InjectionEntry
 // False with a message when the file can't be read or is not such a list.
 bool ReadJobTicketFile(const std::string& path, std::vector<InjectionEntry>& entries, std::string& error);
 
-// Bytes as text: printable ASCII as it is, backslash as \\, line feed \n, carriage return \r,
-// tab \t, every other byte \xHH.
-std::string EscapedText(const std::string& bytes);
-std::string Base64(const std::string& bytes);
-
 }  // namespace pdehost

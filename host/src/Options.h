@@ -1,4 +1,4 @@
-// The host's command line.
+// The host's command line: the table of options (which --help prints) and its parse.
 #pragma once
 
 #include <string>
@@ -29,10 +29,14 @@ struct Options
     bool json = false;
 };
 
-extern const char* const kUsage;
+enum class ParseResult { Run, Help, Error };
 
-// Fills options from the arguments; false with a message for a bad or incomplete command line.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// Fills options from the arguments. Help when --help or -h came first; Error with a message that
+// names the option for a bad or incomplete command line.
+ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The synopsis, one line per option, and one line per script action.
+std::string HelpText();
 
 // The ticket names of the command line and the script, and the session data keys they stand for.
 // Null for an unknown name.

@@ -25,20 +25,21 @@ bool Panel::load(const std::string& bundlePath, std::string& error)
     mName = BundleName(bundlePath);
     CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
         kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bundlePath.data()), CFIndex(bundlePath.size()), true));
-    CFRef<CFBundleRef> bundle(url ? CFBundleCreate(kCFAllocatorDefault, url.get()) : nullptr);
+    mBundle = CFRef<CFBundleRef>(url ? CFBundleCreate(kCFAllocatorDefault, url.get()) : nullptr);
+    CFBundleRef bundle = mBundle.get();
     if (!bundle) {
         error = bundlePath + ": not a bundle";
         return false;
     }
-    mBundleID = Utf8(CFBundleGetIdentifier(bundle.get()));
+    mBundleID = Utf8(CFBundleGetIdentifier(bundle));
     CFRef<CFUUIDRef> pdeType(CFUUIDCreateFromString(kCFAllocatorDefault, kPDEPlugInTypeIDStr));
-    CFRef<CFArrayRef> factories(CFPlugInFindFactoriesForPlugInTypeInPlugIn(pdeType.get(), bundle.get()));
+    CFRef<CFArrayRef> factories(CFPlugInFindFactoriesForPlugInTypeInPlugIn(pdeType.get(), bundle));
     if (!factories || CFArrayGetCount(factories.get()) == 0) {
         error = bundlePath + ": its Info.plist lists no print-dialog panel factory under CFPlugInTypes";
         return false;
     }
     CFErrorRef loadErrorRef = nullptr;
-    if (!CFBundleLoadExecutableAndReturnError(bundle.get(), &loadErrorRef)) {
+    if (!CFBundleLoadExecutableAndReturnError(bundle, &loadErrorRef)) {
         CFRef<CFErrorRef> loadError(loadErrorRef);
         CFRef<CFStringRef> description(loadError ? CFErrorCopyDescription(loadError.get()) : nullptr);
         error = bundlePath + ": can't load its executable: " + Utf8(description.get());

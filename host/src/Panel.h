@@ -36,6 +36,8 @@ public:
     CFIndex liveInstances() const;
 
     const std::string& name() const { return mName; }
+    // The bundle, null before load.
+    CFBundleRef bundle() const { return mBundle.get(); }
     const std::string& bundleID() const { return mBundleID; }
     OSType creator() const { return mCreator; }
     const std::string& title() const { return mTitle; }
@@ -58,6 +60,7 @@ private:
     std::string mName;  // the bundle's name without ".plugin"
     std::string mPath;
     std::string mBundleID;
+    CFRef<CFBundleRef> mBundle;
     CFRef<CFUUIDRef> mFactoryID;
     IUnknownVTbl** mInstance = nullptr;
     PlugInIntf* mInterface = nullptr;

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "CFText.h"
+
 #include <sstream>
 
 namespace pdehost {
@@ -47,6 +49,17 @@ Json ItemsJson(const std::vector<TicketItemReport>& items)
 std::string Report::text() const
 {
     std::ostringstream out;
+    if (ppd) {
+        out << "PPD: " << ppd->path << "\n";
+        out << "  *PCFileName: " << (ppd->pcFileName ? "\"" + EscapedText(*ppd->pcFileName) + "\"" : "none") << "\n";
+        out << "  parse errors:" << (ppd->errors.empty() ? " none" : "") << "\n";
+        for (const PPDParseError& error : ppd->errors) {
+            out << "    " << ppd->path << (error.line > 0 ? ":" + std::to_string(error.line) : "") << ": error "
+                << error.code << (error.fatal ? " (fatal)" : "") << ": " << error.text;
+            if (!error.keyword.empty()) out << " (" << EscapedText(error.keyword) << ")";
+            out << "\n";
+        }
+    }
     for (const ControlDump& dump : dumps) out << "Controls of " << dump.panel << ":\n" << dump.text;
     for (const PanelReport& panel : panels) {
         out << "Panel " << panel.name << " (" << panel.bundleID << ")\n";
@@ -54,6 +67,7 @@ std::string Report::text() const
             << panel.width << " x " << panel.height << "\n";
         if (panel.declined) {
             out << "  left out: Initialize answered " << panel.initialize << "\n";
+            out << "  reason: " << panel.leftOutReason << "\n";
             continue;
         }
         if (panel.syncStatus.value_or(noErr) != noErr)
@@ -89,13 +103,26 @@ std::string Report::text() const
     out << "Beeps: " << beeps << "\n";
     out << "Alerts: " << alerts.size() << "\n";
     for (const AlertReport& alert : alerts) out << "  \"" << alert.message << "\" \"" << alert.explanation << "\"\n";
-    for (const std::string& error : errors) out << "Error: " << error << "\n";
     return out.str();
 }
 
 std::string Report::json() const
 {
     Json root = Json::Object();
+    if (ppd) {
+        Json& entry = root.set("ppd", Json::Object());
+        entry.set("path", ppd->path);
+        entry.set("pcFileName", ppd->pcFileName ? Json(*ppd->pcFileName) : Json());
+        Json& errorList = entry.set("errors", Json::Array());
+        for (const PPDParseError& error : ppd->errors) {
+            Json& item = errorList.push(Json::Object());
+            item.set("line", static_cast<long long>(error.line));
+            item.set("code", error.code);
+            item.set("fatal", error.fatal);
+            item.set("text", error.text);
+            item.set("keyword", error.keyword.empty() ? Json() : Json(error.keyword));
+        }
+    }
     Json& panelList = root.set("panels", Json::Array());
     for (const PanelReport& panel : panels) {
         Json& entry = panelList.push(Json::Object());
@@ -107,6 +134,7 @@ std::string Report::json() const
         entry.set("height", static_cast<long long>(panel.height));
         entry.set("initialize", static_cast<long long>(panel.initialize));
         entry.set("declined", panel.declined);
+        entry.set("acceptsPPD", panel.acceptsPPD);
         entry.set("syncStatus", StatusJson(panel.syncStatus));
         entry.set("reopenStatus", StatusJson(panel.reopenStatus));
         Json& summary = entry.set("summary", Json::Array());
@@ -126,7 +154,7 @@ std::string Report::json() const
         for (const InjectionEntry& injection : panel.jobTicket->entries) {
             Json& item = entries.push(Json::Object());
             item.set("site", injection.site);
-            item.set("text", EscapedText(injection.bytes));
+            item.set("text", injection.bytes);
             item.set("base64", Base64(injection.bytes));
         }
     }

@@ -3,6 +3,7 @@
 
 #include "JobTicketFile.h"
 #include "Json.h"
+#include "PPDCheck.h"
 
 #include "MacTypes.h"
 
@@ -46,6 +47,8 @@ struct PanelReport
     UInt32 height = 0;
     OSStatus initialize = 0;
     bool declined = false;
+    bool acceptsPPD = false;  // its PrinterList.plist lists the PPD's *PCFileName
+    std::string leftOutReason;  // for a panel left out: what the host's own checks found
     std::optional<OSStatus> syncStatus;    // the last Sync to tickets; none when it never ran
     std::optional<OSStatus> reopenStatus;  // the last Sync from tickets (reopen)
     std::vector<std::pair<std::string, std::string>> summary;
@@ -68,13 +71,14 @@ struct PrintRefusal
 
 struct Report
 {
+    std::optional<PPDCheck> ppd;
     std::vector<PanelReport> panels;
     std::vector<TicketItemReport> printSettings;  // every item; the text form lists the panels' under them
     std::vector<ControlDump> dumps;
     std::vector<PrintRefusal> printRefused;
     int beeps = 0;
     std::vector<AlertReport> alerts;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors;  // in JSON only: the text form leaves them to standard error
 
     std::string text() const;
     std::string json() const;

@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include "CFText.h"
+
 #include <HIToolbox/UserActions.h>
 
 #include <cerrno>
@@ -93,18 +95,29 @@ struct Grammar
     ActionKind kind;
     const char* arguments;  // P panel, S signature and id, N number, T seconds, X text to the end, K key,
                             // A ok|cancel, W ticket name, Y key word
+    const char* synopsis;   // the arguments as --help shows them
+    const char* help;
 };
 
 const Grammar kGrammar[] = {
-    {"open", ActionKind::Open, "P"},        {"close", ActionKind::Close, "P"},
-    {"click", ActionKind::Click, "S"},      {"choose", ActionKind::Choose, "SN"},
-    {"type", ActionKind::Type, "SX"},       {"key", ActionKind::Key, "SK"},
-    {"paste", ActionKind::Paste, "SX"},     {"hold", ActionKind::Hold, "ST"},
-    {"focus", ActionKind::Focus, "S"},      {"select", ActionKind::Select, "SN"},
-    {"cell", ActionKind::Cell, "SNX"},      {"alert", ActionKind::Alert, "A"},
-    {"wait", ActionKind::Wait, "T"},        {"commit", ActionKind::Commit, ""},
-    {"ticket", ActionKind::Ticket, "WYX"},  {"reopen", ActionKind::Reopen, ""},
-    {"dump", ActionKind::Dump, "P"},
+    {"open", ActionKind::Open, "P", "PANEL", "show the panel (PDEOpen); the one shown before is closed"},
+    {"close", ActionKind::Close, "P", "PANEL", "hide the panel (PDEClose)"},
+    {"click", ActionKind::Click, "S", "SIG ID", "click the control"},
+    {"choose", ActionKind::Choose, "SN", "SIG ID ITEM", "choose a popup's item or a radio group's button, from 1"},
+    {"type", ActionKind::Type, "SX", "SIG ID TEXT", "focus the field, select its text and type TEXT key by key"},
+    {"key", ActionKind::Key, "SK", "SIG ID KEY",
+     "press tab, shift-tab, return, enter, escape, backspace, an arrow, cmd-v or a character"},
+    {"paste", ActionKind::Paste, "SX", "SIG ID TEXT", "put TEXT on the scrap and paste it into the field"},
+    {"hold", ActionKind::Hold, "ST", "SIG ID SECONDS", "press and hold the control"},
+    {"focus", ActionKind::Focus, "S", "SIG ID", "give the control the keyboard focus"},
+    {"select", ActionKind::Select, "SN", "SIG ID ROW", "click a data browser's row, from 1"},
+    {"cell", ActionKind::Cell, "SNX", "SIG ID ROW TEXT", "select the row and type TEXT into its edit field"},
+    {"alert", ActionKind::Alert, "A", "ok|cancel", "answer the alert or modal window on screen"},
+    {"wait", ActionKind::Wait, "T", "SECONDS", "let time pass (timers fire, posted events are handled)"},
+    {"commit", ActionKind::Commit, "", "", "press Print; when it goes through, Sync to tickets for every panel"},
+    {"ticket", ActionKind::Ticket, "WYX", "NAME KEY VALUE", "set a ticket item as --ticket does"},
+    {"reopen", ActionKind::Reopen, "", "", "Sync from the tickets for every panel"},
+    {"dump", ActionKind::Dump, "P", "PANEL", "list the pane's controls"},
 };
 
 // Parses the arguments of one action; a message on failure.
@@ -154,10 +167,20 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
         }
     }
     if (!tookRest && !reader.atEnd()) return std::string("too many arguments for \"") + grammar.verb + "\"";
+    if (grammar.kind == ActionKind::Ticket && (!IsUtf8(action.key) || !IsUtf8(action.text)))
+        return "the ticket item is not valid UTF-8";
     return {};
 }
 
 }  // namespace
+
+std::vector<ActionHelp> ScriptActions()
+{
+    std::vector<ActionHelp> actions;
+    for (const Grammar& g : kGrammar)
+        actions.push_back({std::string(g.verb) + (*g.synopsis ? " " : "") + g.synopsis, g.help});
+    return actions;
+}
 
 std::string Where(const Script& script, const Action& action)
 {

@@ -41,6 +41,14 @@ bool ParseScript(const std::string& path, const std::string& text, Script& scrip
 // The script used without --script: open, close and commit every panel.
 Script DefaultScript(const std::vector<std::string>& panels);
 
+// One action as --help lists it: the action and its arguments, and what it does.
+struct ActionHelp
+{
+    std::string synopsis;
+    const char* help;
+};
+std::vector<ActionHelp> ScriptActions();
+
 // "PATH:LINE: "
 std::string Where(const Script& script, const Action& action);
 

@@ -7,9 +7,15 @@ int main(int argc, char** argv)
 {
     pdehost::Options options;
     std::string error;
-    if (!pdehost::ParseOptions(argc, argv, options, error)) {
-        std::cerr << "pdehost: " << error << "\n" << pdehost::kUsage;
+    switch (pdehost::ParseOptions(argc, argv, options, error)) {
+    case pdehost::ParseResult::Help:
+        std::cout << pdehost::HelpText();
+        return 0;
+    case pdehost::ParseResult::Error:
+        std::cerr << "pdehost: " << error << "\n";
         return 2;
+    case pdehost::ParseResult::Run:
+        break;
     }
     return pdehost::Host(std::move(options)).run();
 }

@@ -1,5 +1,6 @@
-// The parse errors of a PPD model: one record per problem met (code, keyword, fatal flag and a
-// description from the panel bundle's string list -8900), and the model's list of them.
+// The parse errors of a PPD model: one record per problem met (code, keyword, fatal flag, the
+// line, and a description from the panel bundle's string list -8900), and the model's list of
+// them.
 #pragma once
 
 #include "CError.h"
@@ -56,9 +57,15 @@ public:
     short Code() const { return mCode; }
     // The keyword the error is about, or null when it concerns none.
     const char* Keyword() const { return mKeyword.Empty() ? nullptr : static_cast<const char*>(mKeyword); }
+    // The line of the PPD file (from 1) where the parser met the problem; 0 when the error is
+    // about the file as a whole (it can't be read, the model lacks pages, groups or controls, a
+    // shortcut names no control).
+    long Line() const { return mLine; }
+    void SetLine(long line) { mLine = line; }
 
 private:
     CString mKeyword;
+    long mLine = 0;
 };
 
 // The errors of one model in the order recorded. The list doesn't delete the records: the model

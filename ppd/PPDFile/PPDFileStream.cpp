@@ -6,7 +6,7 @@
 #include <cstring>
 
 PPDFileStream::PPDFileStream(PPDFile* file, bool chunked)
-    : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mHasPushedBack(false)
+    : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mHasPushedBack(false), mLineNumber(0)
 {
     if (!file) {
         mStatus = kBad;
@@ -67,15 +67,19 @@ bool PPDFileStream::GetLine(char* line)
 {
     if (mHasPushedBack) {
         mHasPushedBack = false;
+        ++mLineNumber;
         const size_t length = std::min(mPushedBack.size(), size_t(kMaxLineBytes - 1));
         memcpy(line, mPushedBack.data(), length);
         line[length] = 0;
         return true;
     }
-    if (PPDStream::GetLine(line)) return true;
-    if (!mChunked || mStatus != kEndOfData) return false;
-    Setup();
-    return FixLine(line);
+    bool read = PPDStream::GetLine(line);
+    if (!read && mChunked && mStatus == kEndOfData) {
+        Setup();
+        read = FixLine(line);
+    }
+    if (read || line[0]) ++mLineNumber;
+    return read;
 }
 
 bool PPDFileStream::FixLine(char* line)
@@ -93,4 +97,5 @@ void PPDFileStream::PushBackLine(const char* line)
 {
     mPushedBack = line ? line : "";
     mHasPushedBack = true;
+    --mLineNumber;
 }

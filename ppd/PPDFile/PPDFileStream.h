@@ -27,6 +27,9 @@ public:
     // Hands a line that was read back to the stream: the next GetLine answers it (true) before
     // reading on, so a reader may look at the next line wherever chunks end.
     void PushBackLine(const char* line);
+    // The number, from 1, of the line GetLine answered last (also of a line that ended the file
+    // by being too long); 0 before the first. A line handed back counts once.
+    long LineNumber() const { return mLineNumber; }
 
 private:
     bool TakeHandle(long size);
@@ -37,4 +40,5 @@ private:
     PPDFile* mFile;
     std::string mPushedBack;
     bool mHasPushedBack;
+    long mLineNumber;
 };

@@ -340,6 +340,7 @@ CFStringRef PPDX::CreateDisplayText(const char* text)
 bool PPDX::RecordError(PPDXErrorObj* error)
 {
     if (!error) return mStopParsing;
+    if (mStream && error->Line() == 0) error->SetLine(mStream->LineNumber());
     if (error->IsFatal() || mAllErrorsFatal) mStopParsing = true;
     if (mErrors)
         mErrors->Add(error);

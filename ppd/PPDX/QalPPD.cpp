@@ -157,13 +157,14 @@ void QalPPD::Parse()
 
     PPDXErrorObj* headerError = nullptr;
     char token[kTokenSize];
-    if (NextToken(stream, token, kKeywordDelimiters, true)) {
-        char version[kQuotedSize];
-        if (Equal(token, "*PPD-Adobe") && GetQuotedString(stream, version, kQuotedSize) != 0 &&
-            Equal(version, "4.3"))
-            mHeaderValid = true;
-        else
-            headerError = NewError(kPPDErrBadHeader, nullptr, true);
+    char version[kQuotedSize];
+    // An empty file, or one that starts with a blank line, does not begin with the header either.
+    if (NextToken(stream, token, kKeywordDelimiters, true) && Equal(token, "*PPD-Adobe") &&
+        GetQuotedString(stream, version, kQuotedSize) != 0 && Equal(version, "4.3")) {
+        mHeaderValid = true;
+    } else {
+        headerError = NewError(kPPDErrBadHeader, nullptr, true);
+        headerError->SetLine(1);
     }
 
     char text[kTokenSize];
@@ -195,9 +196,10 @@ void QalPPD::Parse()
         RecordError(error);
     }
 
+    // What is found from here on concerns the file as a whole, not a line.
+    mStream = nullptr;
     ResolveShortcuts();
     CollectOrphanGroups();
-    mStream = nullptr;
     if (headerError) RecordError(headerError);
     mKeywordIndex->EndInsertion();
 }

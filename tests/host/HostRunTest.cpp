@@ -32,7 +32,7 @@ protected:
     // temporary folder. Standard error is kept apart in mStderr.
     CommandResult Host(const std::string& arguments)
     {
-        std::string command = "TMPDIR=" + mDir.path() + " TESTPDE_TRACE=" + mDir.file("trace") + " " +
+        std::string command = "KORVO_JOB_TICKET_DIR=" + mDir.path() + " TESTPDE_TRACE=" + mDir.file("trace") + " " +
                               PDEHOST_PATH + " --ppd " + mDir.file("Korvo.ppd") + " --bundles " +
                               TEST_BUNDLES_DIR + " " + arguments + " 2>" + mDir.file("stderr");
         CommandResult result = RunCommand(command, "", false);
@@ -117,8 +117,8 @@ print(report["beeps"], report["alerts"], report["errors"])
               "[('Staple', 'On'), ('Note', 'two words')]\n"
               "com.example.print.pde.TestPDE integer 1 two words\n"
               "pdehost\n"
-              "[(81, '%%BeginFeature: *Staple True\\\\n<</Staple 3>>setpagedevice\\\\n%%EndFeature\\\\n'), "
-              "(30, '%%TestNote: two words\\\\n')]\n"
+              "[(81, '%%BeginFeature: *Staple True\\n<</Staple 3>>setpagedevice\\n%%EndFeature\\n'), "
+              "(30, '%%TestNote: two words\\n')]\n"
               "b'%%TestNote: two words\\n'\n"
               "[('TsPD', 1, 1, 'Staple', True), ('TsPD', 2, 0, 'two words', True), ('TsPD', 3, 0, 'Clear', True)]\n"
               "0 [] []\n");

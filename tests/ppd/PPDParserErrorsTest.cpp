@@ -22,6 +22,12 @@ struct ErrorCase
     std::vector<std::string> controls; // every control built
 };
 
+// A case prints as its fixture (not as the bytes of the record).
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.fixture;
+}
+
 class ParserErrors : public testing::TestWithParam<ErrorCase>
 {
 };

@@ -70,13 +70,14 @@ void ChangeEveryValue(QalPPD& model)
     }
 }
 
+// Paths below the source tree, so that the cases print the same in every checkout.
 std::vector<std::string> FixtureFiles()
 {
-    std::vector<std::string> files{SamplePath()};
+    std::vector<std::string> files{"samples/Korvo.ppd"};
     if (DIR* dir = opendir(FixturePath("").c_str())) {
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ppd") == 0) files.push_back(FixturePath(name));
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ppd") == 0) files.push_back("tests/fixtures/ppd/" + name);
         }
         closedir(dir);
     }
@@ -134,12 +135,13 @@ class SavedModelRoundTrip : public testing::TestWithParam<std::string>
 
 TEST_P(SavedModelRoundTrip, RebuiltModelEqualsTheParsedOne)
 {
-    auto parsed = ParseFile(GetParam());
+    const std::string path = testsupport::SourcePath(GetParam());
+    auto parsed = ParseFile(path);
     ASSERT_TRUE(parsed->IsValidPrinterName());
     ChangeEveryValue(*parsed);
     const std::string before = DumpModel(*parsed);
     auto store = Saved(*parsed);
-    auto rebuilt = Rebuilt(*store, GetParam());
+    auto rebuilt = Rebuilt(*store, path);
 
     EXPECT_EQ(DumpModel(*rebuilt), before);
     EXPECT_TRUE(rebuilt->IsValidPPD());
@@ -348,6 +350,12 @@ struct Malformed
     const char* name;
     std::function<void(Settings&)> edit;
 };
+
+// A case prints as its name (not as the bytes of the function object).
+void PrintTo(const Malformed& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
 
 class MalformedStore : public testing::TestWithParam<Malformed>
 {

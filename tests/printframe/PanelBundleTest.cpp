@@ -2,6 +2,7 @@
 // contents, the factory found through CFPlugIn, the shell and the frame's code inside the module,
 // and nothing but the factory exported.
 #include "FrameTestSupport.h"
+#include "QalJobTicket.h"
 #include "TestSupport.h"
 
 #include <Platform/BundleRegistry.h>
@@ -210,7 +211,7 @@ TEST_F(PanelBundleTest, ThePanelRunsThroughTheShellInsideTheModule)
                                   frametest::Text(std::string("Qal.PSData.") + kBundleID).get(), &path),
               noErr);
     std::string file = Utf8(path);
-    EXPECT_EQ(file.rfind("/tmp/Korvo.temp", 0), 0u);
+    EXPECT_EQ(file.rfind(JobTicketFolderPath() + "/Korvo.temp", 0), 0u) << file;
     std::string content = testsupport::ReadFile(file);
     std::remove(file.c_str());
     EXPECT_NE(content.find("<integer>-9</integer>"), std::string::npos) << content;

@@ -1,5 +1,6 @@
 // The job-ticket writer: entries, the job-ticket file (read back by Python's plistlib), its mode,
-// the path in the print-settings ticket, and the buffers a control's PostScript goes through.
+// the job-ticket folder and what it refuses, the path in the print-settings ticket, and the
+// buffers a control's PostScript goes through.
 #include "FrameTestSupport.h"
 #include "QalJobTicket.h"
 #include "TestSupport.h"
@@ -8,11 +9,19 @@
 
 #include <Platform/PrintFaults.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <set>
 
 using frametest::Text;
@@ -60,17 +69,38 @@ bool OnThisThreadsStack(const void* address)
     return static_cast<const char*>(address) >= low && static_cast<const char*>(address) < low + size;
 }
 
+// The job-ticket files in the job-ticket folder.
 std::set<std::string> JobTicketFiles()
 {
     std::set<std::string> files;
-    if (DIR* folder = opendir("/tmp")) {
+    std::string folderPath = JobTicketFolderPath();
+    if (DIR* folder = opendir(folderPath.c_str())) {
         while (dirent* entry = readdir(folder))
-            if (std::strncmp(entry->d_name, "Korvo.temp", 10) == 0) files.insert(std::string("/tmp/") + entry->d_name);
+            if (std::strncmp(entry->d_name, "Korvo.temp", 10) == 0) files.insert(folderPath + "/" + entry->d_name);
         closedir(folder);
     }
     return files;
 }
 
+// Sets an environment variable for a scope; null unsets it.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const char* value) : mName(name)
+    {
+        if (const char* previous = std::getenv(name)) mPrevious = previous;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { mPrevious ? setenv(mName, mPrevious->c_str(), 1) : unsetenv(mName); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* mName;
+    std::optional<std::string> mPrevious;
+};
+
+// Each test saves into a job-ticket folder under a base of its own.
 class JobTicketTest : public frametest::FrameTest
 {
 protected:
@@ -94,7 +124,10 @@ protected:
     {
         return ticket.Add(site, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
+    std::string Folder() const { return mBase.file("Korvo." + std::to_string(geteuid())); }
 
+    testsupport::TempDir mBase;
+    ScopedVariable mBaseVariable{kJobTicketBaseVariable, mBase.path().c_str()};
     frametest::Session mSession;
     PrintSettingsTicket mSettings{mSession.get()};
     std::set<std::string> mWritten;
@@ -113,8 +146,13 @@ TEST_F(JobTicketTest, SavedEntriesAreAPropertyListFileWhosePathIsInTheTicket)
     umask(previous);
     ASSERT_TRUE(saved);
     std::string path = PathItem();
-    ASSERT_EQ(path.rfind("/tmp/Korvo.temp", 0), 0u) << path;
-    EXPECT_EQ(path.size(), std::string("/tmp/Korvo.temp").size() + 36);
+    ASSERT_EQ(path.rfind(Folder() + "/Korvo.temp", 0), 0u) << path;
+    EXPECT_EQ(path.size(), (Folder() + "/Korvo.temp").size() + 36);
+    struct stat folder{};
+    ASSERT_EQ(lstat(Folder().c_str(), &folder), 0);  // made by the save, whatever the umask
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 07777, 0711u);
+    EXPECT_EQ(folder.st_uid, geteuid());
     CFStringRef client = nullptr;
     PMTicketGetClientID(mSession.Ticket(kPMPrintSettingsTicketKey), kKey, &client);
     EXPECT_EQ(Utf8(client), "com.korvo.test");
@@ -181,11 +219,122 @@ TEST_F(JobTicketTest, AFailedTicketUpdateIsReportedAndLeavesNoPath)
     EXPECT_FALSE(ticket.Save(kClient));
     EXPECT_EQ(ticket.LastError(), kPMInvalidPrintSettings);
     EXPECT_EQ(PathItem(), "");
-    for (const std::string& file : JobTicketFiles())  // the file written stays in /tmp; ours is removed here
+    for (const std::string& file : JobTicketFiles())  // the file written stays; ours is removed here
         if (!before.count(file) && testsupport::ReadFile(file).find("JSBwcmludGZyYW1lIGZhaWxlZC11cGRhdGUgbWFya2VyCg") !=
                                        std::string::npos)
             mWritten.insert(file);
     EXPECT_EQ(mWritten.size(), 1u);
+}
+
+TEST_F(JobTicketTest, AJobTicketFolderThatIsNotOursIsRefusedAndNothingIsWritten)
+{
+    const std::string elsewhere = mBase.file("elsewhere");
+    passwd* nobody = getpwnam("nobody");
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> place;  // puts something at the folder's name; false: can't here
+        OSStatus error;
+    };
+    const Case cases[] = {
+        {"a link to a folder", [&] { return symlink(elsewhere.c_str(), Folder().c_str()) == 0; }, dupFNErr},
+        {"a folder others can list", [&] { return mkdir(Folder().c_str(), 0755) == 0 && chmod(Folder().c_str(), 0755) == 0; },
+         dupFNErr},
+        {"a folder of mode 0700", [&] { return mkdir(Folder().c_str(), 0700) == 0; }, dupFNErr},
+        {"a file", [&] { return testsupport::WriteFile(Folder(), ""); }, dupFNErr},
+        {"another owner's folder",
+         [&] {
+             return geteuid() == 0 && nobody && mkdir(Folder().c_str(), 0711) == 0 && chmod(Folder().c_str(), 0711) == 0 &&
+                    chown(Folder().c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+         },
+         dupFNErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir(elsewhere.c_str(), 0711), 0);
+        if (c.place()) {
+            QalJobTicket ticket(&mSettings, kKey);
+            ASSERT_TRUE(Add(ticket, 81, "secret pop\n"));
+            EXPECT_FALSE(ticket.Save(kClient));
+            EXPECT_EQ(ticket.LastError(), c.error);
+            EXPECT_EQ(PathItem(), "");
+            EXPECT_TRUE(JobTicketFiles().empty());
+            EXPECT_EQ(testsupport::RunCommand("ls -A " + elsewhere).out, "");
+        } else {
+            std::printf("skipped \"%s\": needs root and a nobody user\n", c.name);
+        }
+        testsupport::RunCommand("rm -rf " + Folder() + " " + elsewhere);
+    }
+
+    // A base that isn't there: nothing is made.
+    ScopedVariable missing(kJobTicketBaseVariable, mBase.file("missing").c_str());
+    QalJobTicket ticket(&mSettings, kKey);
+    ASSERT_TRUE(Add(ticket, 81, "secret pop\n"));
+    EXPECT_FALSE(ticket.Save(kClient));
+    EXPECT_EQ(ticket.LastError(), dirNFErr);
+    EXPECT_EQ(access(mBase.file("missing").c_str(), F_OK), -1);
+}
+
+TEST_F(JobTicketTest, AnotherUserReadsTheFileByItsPathButCanNotListTheFolder)
+{
+    passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and a nobody user";
+    ASSERT_EQ(chmod(mBase.path().c_str(), 0711), 0);  // the filter passes through the base too
+    for (std::string parent = mBase.path(); parent.rfind('/') > 0;) {
+        parent.resize(parent.rfind('/'));
+        struct stat status{};
+        if (stat(parent.c_str(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            GTEST_SKIP() << parent << " can't be passed through by other users";
+    }
+    QalJobTicket ticket(&mSettings, kKey);
+    ASSERT_TRUE(Add(ticket, 81, "secret pop\n"));
+    ASSERT_TRUE(ticket.Save(kClient));
+    std::string path = PathItem();
+    ASSERT_NE(path, "");
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 1: can't become nobody, 2: the folder could be listed, 3: the file could not be read,
+        // 4: the file could be written.
+        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(1);
+        if (DIR* folder = opendir(Folder().c_str())) {
+            closedir(folder);
+            _exit(2);
+        }
+        int fd = open(path.c_str(), O_RDONLY);
+        char byte;
+        if (fd < 0 || read(fd, &byte, 1) != 1) _exit(3);
+        close(fd);
+        if (open(path.c_str(), O_WRONLY) >= 0) _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(JobTicketTest, WithoutTheVariableTheFolderIsUnderTmpWhateverTMPDIRSays)
+{
+    const std::string folder = "/tmp/Korvo." + std::to_string(geteuid());
+    struct stat status{};
+    bool existed = lstat(folder.c_str(), &status) == 0;
+    if (existed && (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 07777) != 0711))
+        GTEST_SKIP() << folder << " is there and is not a job-ticket folder";
+    for (const char* value : {static_cast<const char*>(nullptr), "relative/folder", ""}) {
+        SCOPED_TRACE(value ? value : "unset");
+        ScopedVariable base(kJobTicketBaseVariable, value);
+        ScopedVariable temporary("TMPDIR", mBase.path().c_str());
+        EXPECT_EQ(JobTicketFolderPath(), folder);
+        QalJobTicket ticket(&mSettings, kKey);
+        ASSERT_TRUE(Add(ticket, 81, "1 pop\n"));
+        ASSERT_TRUE(ticket.Save(kClient));
+        EXPECT_EQ(PathItem().rfind(folder + "/Korvo.temp", 0), 0u);
+    }
+    for (const std::string& file : mWritten) std::remove(file.c_str());
+    mWritten.clear();
+    if (!existed) rmdir(folder.c_str());
 }
 
 TEST_F(JobTicketTest, AControlsPostScriptGoesThroughTheStackBufferUpTo1024Bytes)
@@ -212,7 +361,7 @@ TEST_F(JobTicketTest, AControlsPostScriptGoesThroughTheStackBufferUpTo1024Bytes)
 TEST_F(JobTicketTest, InvalidateAndCopiesLimitChangeThePrintSettings)
 {
     PMTicketRef settings = mSession.Ticket(kPMPrintSettingsTicketKey);
-    PMTicketSetCFString(settings, kClient, kKey, CFSTR("/tmp/Korvo.tempOLD"), false);
+    PMTicketSetCFString(settings, kClient, kKey, CFSTR("/tmp/Korvo.0/Korvo.tempOLD"), false);
     QalJobTicket ticket(&mSettings, kKey);
     EXPECT_TRUE(ticket.Invalidate(kClient));
     CFStringRef path = nullptr;

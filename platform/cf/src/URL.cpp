@@ -5,6 +5,7 @@
 #include "StringObject.h"
 
 #include <CoreFoundation/CFURL.h>
+#include <Platform/WholeFile.h>
 
 #include <cerrno>
 #include <cstring>
@@ -326,28 +327,14 @@ Boolean CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef, CFURLRef url, C
     std::string path;
     if (!FilePath(url, true, path)) return Fail(errorCode, kCFURLUnknownSchemeError);
     if (!resourceData) return true;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(errorCode, ErrorFromErrno(errno));
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return Fail(errorCode, kCFURLUnknownError);
+    std::string bytes;
+    switch (ReadWholeFile(path.c_str(), bytes)) {
+    case WholeFileError::None: break;
+    case WholeFileError::Missing: return Fail(errorCode, kCFURLResourceNotFoundError);
+    case WholeFileError::NoAccess: return Fail(errorCode, kCFURLResourceAccessViolationError);
+    default: return Fail(errorCode, kCFURLUnknownError);
     }
-    std::vector<UInt8> bytes;
-    UInt8 chunk[65536];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            close(fd);
-            return Fail(errorCode, ErrorFromErrno(error));
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    close(fd);
-    *resourceData = CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size()));
+    *resourceData = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size()));
     return true;
 }
 

@@ -5,7 +5,9 @@ namespace panel_test {
 std::string HostTest::RunHost(const std::string& arguments, const std::string& ppd,
                               const std::string& environment)
 {
-    std::string command = (environment.empty() ? "" : environment + " ") + PDEHOST_PATH + " --ppd " +
+    // Job tickets go to a folder of the test's own, removed with it.
+    std::string command = "KORVO_JOB_TICKET_DIR=" + mDir.path() + " " + (environment.empty() ? "" : environment + " ") +
+                          PDEHOST_PATH + " --ppd " +
                           (ppd.empty() ? testsupport::SourcePath("samples/Korvo.ppd") : ppd) + " --bundles " +
                           PDE_BUNDLES_DIR + " --panel " + mPanel + " --json " + arguments + " 2>" +
                           mDir.file("stderr");

@@ -21,8 +21,9 @@ protected:
     explicit HostTest(std::string panel) : mPanel(std::move(panel)) {}
 
     // Runs pdehost with --json and the arguments on the PPD (the sample PPD when empty) with the
-    // panel; answers its report, whose job-ticket files are kept for removal. environment goes
-    // before the command (variable assignments, or "env -u NAME").
+    // panel, its job tickets in a folder under mDir; answers its report, whose job-ticket files
+    // are kept for removal. environment goes before the command (variable assignments, or
+    // "env -u NAME").
     std::string RunHost(const std::string& arguments, const std::string& ppd = "",
                         const std::string& environment = "");
     // A new scenario file with the text; answers its path.

@@ -14,6 +14,7 @@
 #include "PrintSession.h"
 
 #include "PDE/PDEIdentity.h"
+#include "QalJobTicket.h"
 
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
@@ -159,7 +160,7 @@ TEST_F(PDETest, CommitWritesTheKeysTheSavedModelAndTheJobTicket)
     EXPECT_EQ(PMTicketGetCFData(session.printSettings(), kPMTopLevel, kPMTopLevel, GetBundleID(), &saved), noErr);
 
     std::string path = JobTicketPath(session);
-    ASSERT_EQ(path.rfind("/tmp/Korvo.temp", 0), 0u) << path;
+    ASSERT_EQ(path.rfind(JobTicketFolderPath() + "/Korvo.temp", 0), 0u) << path;
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u);

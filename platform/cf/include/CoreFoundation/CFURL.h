@@ -58,8 +58,10 @@ CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle);
 // The path as NUL-terminated UTF-8; false when it does not fit.
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen);
 
-// Reads the whole file into *resourceData (+1). Properties are not supported: *properties is set
-// to NULL. errorCode gets 0 or one of the kCFURL...Error codes.
+// Reads the whole file into *resourceData (+1): regular files only, at most 64 MB
+// (platform::cf::ReadWholeFile); a FIFO or device is refused at once, without waiting. Properties
+// are not supported: *properties is set to NULL. errorCode gets 0 or one of the kCFURL...Error
+// codes: -12 missing, -13 no access, -10 a folder, FIFO, device or socket, or too large.
 Boolean CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef alloc, CFURLRef url, CFDataRef* resourceData,
                                                  CFDictionaryRef* properties, CFArrayRef desiredProperties,
                                                  SInt32* errorCode);

@@ -1,0 +1,15 @@
+#include "HostFile.h"
+
+#include <Platform/WholeFile.h>
+
+namespace pdehost {
+
+bool ReadHostFile(const std::string& path, const char* what, std::string& bytes, std::string& error)
+{
+    platform::cf::WholeFileError problem = platform::cf::ReadWholeFile(path.c_str(), bytes);
+    if (problem == platform::cf::WholeFileError::None) return true;
+    error = path + ": can't read " + what + ": " + platform::cf::WholeFileErrorText(problem);
+    return false;
+}
+
+}  // namespace pdehost

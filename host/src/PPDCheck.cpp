@@ -1,0 +1,64 @@
+#include "PPDCheck.h"
+
+#include "CFText.h"
+
+#include "PDE/PrinterListFile.h"
+#include "PPDX/QalPPD.h"
+
+namespace pdehost {
+
+bool PPDCheck::fatal() const
+{
+    for (const PPDParseError& error : errors)
+        if (error.fatal) return true;
+    return false;
+}
+
+PPDCheck CheckPPD(const std::string& path, const std::vector<CFBundleRef>& bundles)
+{
+    PPDCheck check;
+    check.path = path;
+    // The error records take their texts from the current resource file, as in a panel; closing
+    // the map makes the one current before it current again.
+    CFBundleRef textsFrom = nullptr;
+    CFBundleRefNum texts = -1;
+    for (CFBundleRef bundle : bundles) {
+        texts = CFBundleOpenBundleResourceMap(bundle);
+        if (texts != -1) {
+            textsFrom = bundle;
+            break;
+        }
+    }
+    CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
+        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.data()), CFIndex(path.size()), false));
+    {
+        QalPPD model(url.get(), kParseAll, nullptr);
+        if (const char* name = model.PCFileName()) check.pcFileName = name;
+        PPDXErrors* errors = model.GetErrors();
+        for (PPDXErrorObj* error = errors ? errors->First() : nullptr; error; error = errors->Next()) {
+            PPDParseError entry;
+            entry.line = error->Line();
+            entry.code = error->Code();
+            entry.fatal = error->IsFatal();
+            entry.keyword = error->Keyword() ? error->Keyword() : "";
+            entry.text = error->Description() ? error->Description() : "parse error " + std::to_string(entry.code);
+            check.errors.push_back(entry);
+        }
+    }
+    if (textsFrom) CFBundleCloseBundleResourceMap(textsFrom, texts);
+    return check;
+}
+
+PPDAcceptance CheckAcceptance(CFBundleRef bundle, CFURLRef ppdURL)
+{
+    CFRef<CFURLRef> bundleURL(CFBundleCopyBundleURL(bundle));
+    CFRef<CFURLRef> contents(bundleURL ? CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, bundleURL.get(),
+                                                                                 CFSTR("Contents"), true)
+                                       : nullptr);
+    PrinterListFile printerList(contents.get(), kCFPropertyListImmutable);
+    if (!printerList.Valid() || !printerList.GetFileNames()) return PPDAcceptance::NoPrinterList;
+    return PPDX::ValidateFileName(ppdURL, printerList.GetFileNames(), nullptr) ? PPDAcceptance::Accepted
+                                                                                : PPDAcceptance::NotListed;
+}
+
+}  // namespace pdehost

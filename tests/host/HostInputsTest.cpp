@@ -1,0 +1,309 @@
+// pdehost as a new user meets it: bad arguments and files give one message naming the option or
+// the file (never a crash, a wait or a report), --help lists every option and script action,
+// warnings for a folder without bundles and for a PPD no panel takes, and the PPD report (parse
+// errors with their lines and texts, *PCFileName, which panels accept it).
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testsupport::CommandResult;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+using testsupport::RunPython;
+using testsupport::WriteFile;
+
+class HostInputsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(mDir.path().empty());
+        ASSERT_EQ(mkdir(JobTickets().c_str(), 0700), 0);
+        ASSERT_TRUE(WriteFile(mDir.file("Test.ppd"), "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n"));
+    }
+
+    std::string JobTickets() const { return mDir.file("job-tickets"); }
+
+    // Runs pdehost with the arguments (a time limit guards against a wait); job tickets go to a
+    // private folder, standard error is kept apart in mStderr.
+    CommandResult Host(const std::string& arguments)
+    {
+        CommandResult result = RunCommand("KORVO_JOB_TICKET_DIR=" + JobTickets() + " timeout 20 " + PDEHOST_PATH + " " +
+                                              arguments + " 2>" + mDir.file("stderr"),
+                                          "", false);
+        mStderr = ReadFile(mDir.file("stderr"));
+        return result;
+    }
+
+    // Runs the Python program with `report` holding the JSON report; answers its output.
+    std::string CheckJson(const std::string& program, const std::string& json)
+    {
+        CommandResult result = RunPython("import json, sys\nreport = json.load(sys.stdin)\n" + program, json);
+        EXPECT_EQ(result.status, 0) << result.out << "\nreport: " << json;
+        return result.out;
+    }
+
+    // Every file below the private job-ticket folder.
+    std::string JobTicketFiles() { return RunCommand("find " + JobTickets() + " -type f").out; }
+
+    testsupport::TempDir mDir;
+    std::string mStderr;
+};
+
+TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoReport)
+{
+    const std::string test = " --ppd " + mDir.file("Test.ppd") + " --bundles " + TEST_BUNDLES_DIR;
+    const std::string folder = mDir.path(), fifo = mDir.file("fifo"), huge = mDir.file("huge.plist");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(65) << 20), 0);  // a hole: more than the 64 MB a file may have
+    close(fd);
+    ASSERT_TRUE(WriteFile(mDir.file("bad.script"), "open TestPDE\nclick TsPD\n"));
+    ASSERT_TRUE(WriteFile(mDir.file("caf\xE9.ppd"), ReadFile(mDir.file("Test.ppd"))));
+    struct Case
+    {
+        const char* name;
+        std::string arguments;
+        int status;
+        std::string message;  // the one line on standard error, after "pdehost: "
+    };
+    const Case cases[] = {
+        {"PPD missing", "--ppd " + mDir.file("none.ppd"), 1, mDir.file("none.ppd") + ": can't read the PPD file: no such file"},
+        {"PPD a folder", "--ppd " + folder, 1, folder + ": can't read the PPD file: is a folder, not a file"},
+        {"PPD a FIFO", "--ppd " + fifo, 1,
+         fifo + ": can't read the PPD file: is not a regular file (a FIFO, device or socket)"},
+        {"PPD a device", "--ppd /dev/zero", 1,
+         "/dev/zero: can't read the PPD file: is not a regular file (a FIFO, device or socket)"},
+        {"PPD path not UTF-8", "--ppd '" + mDir.file("caf\xE9.ppd") + "'", 1,
+         mDir.file("caf\\xE9.ppd") + ": the PPD file's path is not valid UTF-8"},
+        {"script a folder", test + " --script " + folder, 1, folder + ": can't read the script: is a folder, not a file"},
+        {"script a FIFO", test + " --script " + fifo, 1,
+         fifo + ": can't read the script: is not a regular file (a FIFO, device or socket)"},
+        {"script too large", test + " --script " + huge, 1, huge + ": can't read the script: is too large"},
+        {"script line", test + " --script " + mDir.file("bad.script"), 1,
+         mDir.file("bad.script") + ":2: a control id number is missing"},
+        {"saved tickets a folder", test + " --tickets-in " + folder, 1,
+         folder + ": can't read the saved tickets: is a folder, not a file"},
+        {"saved tickets a FIFO", test + " --tickets-in " + fifo, 1,
+         fifo + ": can't read the saved tickets: is not a regular file (a FIFO, device or socket)"},
+        {"saved tickets too large", test + " --tickets-in " + huge, 1,
+         huge + ": can't read the saved tickets: is too large"},
+        {"unknown panel", test + " --panel Nothing", 1,
+         "unknown panel \"Nothing\": no " + std::string(TEST_BUNDLES_DIR) + "/Nothing.plugin"},
+        {"unknown option", test + " --no-such-option", 2, "unknown option \"--no-such-option\" (pdehost --help lists the options)"},
+        {"a value missing", test + " --script", 2, "--script wants a value: FILE"},
+        {"an argument without option", test + " stray", 2, "unexpected argument \"stray\""},
+        {"no PPD", "--bundles " + std::string(TEST_BUNDLES_DIR), 2, "--ppd FILE is required"},
+        {"ticket not UTF-8", test + " --ticket 'print-settings:Key=caf\xE9'", 2,
+         "--ticket: \"print-settings:Key=caf\\xE9\" is not valid UTF-8"},
+        {"printer not UTF-8", test + " --printer 'caf\xE9'", 2, "--printer: \"caf\\xE9\" is not valid UTF-8"},
+        {"ticket without value", test + " --ticket print-settings:Key", 2,
+         "--ticket wants NAME:KEY=VALUE, not \"print-settings:Key\""},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"", " --json"}) {
+            SCOPED_TRACE(std::string(c.name) + mode);
+            CommandResult result = Host(c.arguments + mode);
+            EXPECT_EQ(result.status, c.status) << mStderr;
+            EXPECT_EQ(mStderr, "pdehost: " + c.message + "\n");
+            EXPECT_EQ(result.out, "");  // a run that could not start reports nothing
+            EXPECT_EQ(JobTicketFiles(), "");
+        }
+    }
+}
+
+TEST_F(HostInputsTest, EachErrorOfARunThatStartedIsReportedOnce)
+{
+    ASSERT_TRUE(WriteFile(mDir.file("missing.script"), "open TestPDE\nclick TsPD 9\n"));
+    const std::string arguments = "--ppd " + mDir.file("Test.ppd") + " --bundles " + TEST_BUNDLES_DIR + " --script " +
+                                  mDir.file("missing.script");
+    const std::string message = mDir.file("missing.script") + ":2: click: no control 'TsPD' 9";
+
+    CommandResult text = Host(arguments);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(mStderr, "pdehost: " + message + "\n");
+    EXPECT_NE(text.out.find("Panel TestPDE"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find(message), std::string::npos) << text.out;
+
+    CommandResult json = Host(arguments + " --json");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(mStderr, "");
+    EXPECT_EQ(CheckJson("for error in report['errors']: print(error)", json.out), message + "\n");
+}
+
+TEST_F(HostInputsTest, AJobTicketPathInTheTicketIsReadOnlyAsABoundedRegularFile)
+{
+    // The Print click is refused, so no Sync replaces the path the command line put there.
+    ASSERT_EQ(mkfifo(mDir.file("fifo").c_str(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {"FIFO", mDir.file("fifo"),
+         mDir.file("fifo") + ": can't read the job ticket: is not a regular file (a FIFO, device or socket)"},
+        {"folder", mDir.path(), mDir.path() + ": can't read the job ticket: is a folder, not a file"},
+        {"device", "/dev/zero", "/dev/zero: can't read the job ticket: is not a regular file (a FIFO, device or socket)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandResult result = Host("--ppd " + mDir.file("Test.ppd") + " --bundles " + TEST_BUNDLES_DIR +
+                                    " --ticket print-settings:com.example.print.pde.TestPDE.RefusePrint=1"
+                                    " --ticket print-settings:Qal.PSData.com.example.print.pde.TestPDE=" +
+                                    c.path + " --json");
+        EXPECT_EQ(result.status, 0) << mStderr;
+        EXPECT_EQ(CheckJson("ticket = report['panels'][0]['jobTicket']\nprint(ticket['path'])\nprint(ticket['error'])\n"
+                            "print(ticket['entries'])",
+                            result.out),
+                  c.path + "\n" + c.error + "\n[]\n");
+    }
+}
+
+TEST_F(HostInputsTest, HelpListsEveryOptionAndScriptAction)
+{
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        CommandResult result = RunCommand(std::string(PDEHOST_PATH) + " " + help, "", false);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out.rfind("usage: pdehost --ppd FILE ", 0), 0u) << result.out;
+        for (const char* line : {"  --ppd FILE ", "  --printer NAME ", "  --uri URI ", "  --bundles DIR ", "  --panel NAME ",
+                                 "  --ticket NAME:KEY=VALUE ", "  --language LANG ", "  --script FILE ",
+                                 "  --tickets-in FILE ", "  --tickets-out FILE ", "  --sheet ", "  --json ", "  --help, -h ",
+                                 "  open PANEL ", "  close PANEL ", "  click SIG ID ", "  choose SIG ID ITEM ",
+                                 "  type SIG ID TEXT ", "  key SIG ID KEY ", "  paste SIG ID TEXT ", "  hold SIG ID SECONDS ",
+                                 "  focus SIG ID ", "  select SIG ID ROW ", "  cell SIG ID ROW TEXT ", "  alert ok|cancel ",
+                                 "  wait SECONDS ", "  commit ", "  ticket NAME KEY VALUE ", "  reopen ", "  dump PANEL "})
+            EXPECT_NE(result.out.find(std::string("\n") + line), std::string::npos) << line;
+    }
+}
+
+TEST_F(HostInputsTest, ABundlesFolderWithoutBundlesIsAWarningNamingIt)
+{
+    ASSERT_EQ(mkdir(mDir.file("empty").c_str(), 0700), 0);
+    const struct
+    {
+        const char* name;
+        std::string folder;
+        std::string warning;
+    } cases[] = {
+        {"empty", mDir.file("empty"), mDir.file("empty") + ": no *.plugin bundle in the bundles folder; no panel is loaded"},
+        {"missing", mDir.file("none"),
+         mDir.file("none") + ": can't read the bundles folder (No such file or directory); no panel is loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandResult result = Host("--ppd " + mDir.file("Test.ppd") + " --bundles " + c.folder + " --json");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(mStderr, "pdehost: warning: " + c.warning + "\n");
+        EXPECT_EQ(CheckJson("print(report['panels'], report['errors'])", result.out), "[] []\n");
+    }
+}
+
+class HostPPDReportTest : public HostInputsTest
+{
+protected:
+    // The image-shift and booklet panels on the PPD.
+    CommandResult Panels(const std::string& ppd, const std::string& arguments)
+    {
+        return Host("--ppd " + ppd + " --bundles " + PDE_BUNDLES_DIR + " --panel Vantel --panel Plicato " + arguments);
+    }
+};
+
+TEST_F(HostPPDReportTest, ParseErrorsAreReportedWithLineCodeAndText)
+{
+    const std::string ppd = testsupport::SourcePath("tests/fixtures/host/ParseErrors.ppd");
+    CommandResult json = Panels(ppd, "--json");
+    EXPECT_EQ(json.status, 0) << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+p = report["ppd"]
+print(p["path"].endswith("/ParseErrors.ppd"), p["pcFileName"])
+for e in p["errors"]: print(e["line"], e["code"], e["fatal"], e["keyword"], e["text"])
+for panel in report["panels"]: print(panel["name"], panel["acceptsPPD"], panel["declined"])
+)",
+                        json.out),
+              "True KORVO.PPD\n"
+              "5 4 False None A property page has no name.\n"
+              "15 33 False *Good An option block has no default.\n"
+              "20 11 True *Open A PickOne or PickMany block has a second default or no closing line.\n"
+              "Vantel True True\n"
+              "Plicato True True\n");
+    EXPECT_EQ(mStderr, "pdehost: warning: every panel was left out; the report says why (its PPD section and each "
+                       "panel's reason)\n");
+
+    CommandResult text = Panels(ppd, "");
+    EXPECT_EQ(text.status, 0) << mStderr;
+    const std::string path = text.out.substr(5, text.out.find('\n') - 5);
+    EXPECT_EQ(text.out.substr(0, text.out.find("Panel ")),
+              "PPD: " + path + "\n"
+              "  *PCFileName: \"KORVO.PPD\"\n"
+              "  parse errors:\n"
+              "    " + path + ":5: error 4: A property page has no name.\n"
+              "    " + path + ":15: error 33: An option block has no default. (*Good)\n"
+              "    " + path + ":20: error 11 (fatal): A PickOne or PickMany block has a second default or no closing "
+              "line. (*Open)\n");
+    EXPECT_NE(text.out.find("  left out: Initialize answered 1\n  reason: the PPD did not parse: line 20: A PickOne or "
+                            "PickMany block has a second default or no closing line.\n"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(HostPPDReportTest, APPDThePanelsDoNotAcceptIsExplained)
+{
+    std::string sample = ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    size_t name = sample.find("*PCFileName: \"KORVO.PPD\"");
+    ASSERT_NE(name, std::string::npos);
+    sample.replace(name, 24, "*PCFileName: \"OTHER.PPD\"");
+    ASSERT_TRUE(WriteFile(mDir.file("Other.ppd"), sample));
+
+    CommandResult json = Panels(mDir.file("Other.ppd"), "--json");
+    EXPECT_EQ(json.status, 0) << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+print(report["ppd"]["pcFileName"], report["ppd"]["errors"])
+for panel in report["panels"]: print(panel["name"], panel["acceptsPPD"], panel["declined"], panel["jobTicket"])
+)",
+                        json.out),
+              "OTHER.PPD []\nVantel False True None\nPlicato False True None\n");
+    EXPECT_NE(mStderr.find("every panel was left out"), std::string::npos) << mStderr;
+    EXPECT_EQ(std::count(mStderr.begin(), mStderr.end(), '\n'), 1) << mStderr;
+
+    CommandResult text = Panels(mDir.file("Other.ppd"), "");
+    EXPECT_NE(text.out.find("  *PCFileName: \"OTHER.PPD\"\n  parse errors: none\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  reason: its PrinterList.plist does not list the PPD's *PCFileName \"OTHER.PPD\"\n"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(HostPPDReportTest, AcceptedPPDWritesTheJobTicketIntoThePrivateFolder)
+{
+    ASSERT_TRUE(WriteFile(mDir.file("shift.script"), "open Vantel\ntype VnTl 4203 5\ncommit\n"));
+    CommandResult json =
+        Panels(testsupport::SourcePath("samples/Korvo.ppd"), "--json --script " + mDir.file("shift.script"));
+    EXPECT_EQ(json.status, 0) << mStderr;
+    EXPECT_EQ(mStderr, "");
+    const std::string folder = JobTickets() + "/Korvo." + std::to_string(geteuid());
+    EXPECT_EQ(CheckJson(R"(
+import os, stat
+for panel in report["panels"]:
+    ticket = panel["jobTicket"]
+    print(panel["name"], panel["acceptsPPD"], panel["declined"], ticket and os.path.dirname(ticket["path"]))
+    if ticket:
+        print(oct(stat.S_IMODE(os.stat(ticket["path"]).st_mode)), oct(stat.S_IMODE(os.lstat(os.path.dirname(ticket["path"])).st_mode)))
+        print(any("*QvImageFrontX" in e["text"] for e in ticket["entries"]))
+)",
+                        json.out),
+              "Vantel True False " + folder + "\n0o644 0o711\nTrue\nPlicato True False " + folder +
+                  "\n0o644 0o711\nFalse\n");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Each parse error carries the line of the PPD where the parser met it, whatever the line ends
+// and chunk boundaries; errors about the file as a whole carry none; a file that does not begin
+// with the header is refused at its first line.
+#include "PPDParseSupport.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace ppdtest;
+
+namespace {
+
+using CodeAndLine = std::pair<int, long>;
+
+std::vector<CodeAndLine> CodesAndLines(QalPPD& ppd)
+{
+    std::vector<CodeAndLine> found;
+    PPDXErrors* errors = ppd.GetErrors();
+    for (PPDXErrorObj* error = errors->First(); error; error = errors->Next())
+        found.emplace_back(error->Code(), error->Line());
+    return found;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The lines of tests/fixtures/ppd/e04_page_without_name.ppd after padding comment lines, so that
+// the error's line lies beyond the parser's first 10000-byte chunk.
+std::string PaddedPageWithoutName(int paddingLines)
+{
+    std::string text = "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n";
+    for (int i = 0; i < paddingLines; ++i) text += "*% " + std::string(96, 'x') + "\n";
+    return text + "*%QalPropPage /Nameless: True\n";
+}
+
+TEST(ParseErrorLines, EachErrorCarriesItsLine)
+{
+    const std::string e04 = testsupport::ReadFile(FixturePath("e04_page_without_name.ppd"));
+    ASSERT_FALSE(e04.empty());
+    struct Case
+    {
+        const char* name;
+        std::string content;  // or, when empty, the fixture
+        const char* fixture;
+        std::vector<CodeAndLine> expected;
+    };
+    const Case cases[] = {
+        {"page without name", "", "e04_page_without_name.ppd", {{4, 5}}},
+        {"CR LF line ends", Replaced(e04, "\n", "\r\n"), nullptr, {{4, 5}}},
+        {"CR line ends", Replaced(e04, "\n", "\r"), nullptr, {{4, 5}}},
+        {"blocks without default", "", "e33_no_default.ppd", {{33, 15}, {33, 21}}},
+        {"end of file inside a block", "", "e11_popup_eof.ppd", {{11, 20}}},
+        {"job notes, one looking at the line after it", "", "e06_job_note.ppd", {{6, 10}, {6, 13}}},
+        // The reserved keyword is refused on its line; a missing control shows only at the end.
+        {"shortcuts", "", "e19_shortcut.ppd", {{19, 10}, {19, 0}}},
+        {"past the first chunk", PaddedPageWithoutName(150), nullptr, {{4, 153}, {25, 0}, {26, 0}, {27, 0}}},
+        {"wrong header", "", "header_bad_version.ppd", {{28, 1}, {25, 0}, {26, 0}, {27, 0}}},
+        {"unreadable", "", "no_such_file.ppd", {{18, 0}, {25, 0}, {26, 0}, {27, 0}}},
+        {"empty", "", nullptr, {{18, 0}, {25, 0}, {26, 0}, {27, 0}}},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.fixture ? FixturePath(c.fixture) : dir.file("case.ppd");
+        if (!c.fixture) {
+            ASSERT_TRUE(testsupport::WriteFile(path, c.content));
+        }
+        auto ppd = ParseFile(path);
+        EXPECT_EQ(CodesAndLines(*ppd), c.expected);
+    }
+}
+
+TEST(ParseErrorLines, AFileThatDoesNotBeginWithTheHeaderIsFatalAtLineOne)
+{
+    testsupport::TempDir dir;
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"a blank line first", "\n*PPD-Adobe: \"4.3\"\n"},
+        {"random bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("case.ppd"), c.content));
+        auto ppd = ParseFile(dir.file("case.ppd"));
+        EXPECT_EQ(CodesAndLines(*ppd), (std::vector<CodeAndLine>{{28, 1}, {25, 0}, {26, 0}, {27, 0}}));
+        EXPECT_TRUE(ppd->GetErrors()->First()->IsFatal());
+        EXPECT_FALSE(ppd->IsValidPPD());
+    }
+}
+
+}  // namespace
