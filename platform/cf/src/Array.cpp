@@ -88,16 +88,18 @@ private:
 
 ArrayObject* Mutable(CFMutableArrayRef array, const char* call) { return AsMutable<ArrayObject>(array, call); }
 
-}  // namespace
-
-CFArrayRef CreateArrayCopy(CFArrayRef array)
+CFMutableArrayRef CopyOf(CFArrayRef array, bool isMutable)
 {
     const ArrayObject* source = As<ArrayObject>(array);
     if (!source) return nullptr;
-    auto* copy = new ArrayObject(&source->callBacks(), false);
+    auto* copy = new ArrayObject(&source->callBacks(), isMutable);
     for (const void* value : source->values()) copy->values().push_back(copy->retainValue(value));
-    return ToRef<CFArrayRef>(copy);
+    return ToRef<CFMutableArrayRef>(copy);
 }
+
+}  // namespace
+
+CFArrayRef CreateArrayCopy(CFArrayRef array) { return CopyOf(array, false); }
 
 }  // namespace platform::cf
 
@@ -120,6 +122,11 @@ CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex, const CFArrayCal
     return ToRef<CFMutableArrayRef>(new ArrayObject(callBacks, true));
 }
 
+CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex, CFArrayRef theArray)
+{
+    return CopyOf(theArray, true);
+}
+
 CFIndex CFArrayGetCount(CFArrayRef theArray)
 {
     const ArrayObject* array = As<ArrayObject>(theArray);
@@ -137,6 +144,20 @@ void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value)
 {
     ArrayObject* array = Mutable(theArray, "CFArrayAppendValue");
     if (array) array->values().push_back(array->retainValue(value));
+}
+
+void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value)
+{
+    ArrayObject* array = Mutable(theArray, "CFArraySetValueAtIndex");
+    if (!array || idx < 0 || size_t(idx) > array->values().size()) return;
+    if (size_t(idx) == array->values().size()) {
+        array->values().push_back(array->retainValue(value));
+        return;
+    }
+    // Retained before the old value goes, so that setting the value already there keeps it alive.
+    const void* old = array->values()[size_t(idx)];
+    array->values()[size_t(idx)] = array->retainValue(value);
+    array->releaseValue(old);
 }
 
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx)

@@ -10,7 +10,7 @@ namespace {
 struct Registry
 {
     std::mutex mutex;
-    std::map<OSType, long> values;
+    std::map<OSType, long> values{{gestaltSystemVersion, kPlatformSystemVersion}};
 };
 
 Registry& TheRegistry()

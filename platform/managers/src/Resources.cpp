@@ -53,6 +53,7 @@ struct State
     std::mutex mutex;
     std::vector<std::unique_ptr<ResourceFile>> chain;  // opening order
     ResFileRefNum current = kResFileNone;
+    std::map<ResType, ResID> lastUniqueID;  // per type, what UniqueID answered last
 };
 
 State& TheState()
@@ -308,6 +309,33 @@ void GetIndString(Str255 theString, SInt16 strListID, SInt16 index)
     theString[0] = UInt8(bytes.size());
     std::memcpy(theString + 1, bytes.data(), bytes.size());
     sResError = noErr;
+}
+
+ResID UniqueID(ResType theType)
+{
+    constexpr ResID kFirst = 128;
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto used = [&](ResID id) {
+        for (const auto& file : state.chain) {
+            auto byType = file->resources.find(theType);
+            if (byType != file->resources.end() && byType->second.count(id))
+                return true;
+        }
+        return false;
+    };
+    auto last = state.lastUniqueID.emplace(theType, ResID(kFirst - 1)).first;
+    ResID candidate = last->second;
+    for (int tried = 0; tried <= INT16_MAX - kFirst; ++tried) {
+        candidate = candidate == INT16_MAX ? kFirst : ResID(candidate + 1);
+        if (!used(candidate)) {
+            last->second = candidate;
+            sResError = noErr;
+            return candidate;
+        }
+    }
+    sResError = resNotFound;
+    return 0;
 }
 
 Handle GetResource(ResType type, ResID id)

@@ -110,7 +110,7 @@ bool TargetExists(Id target)
     return ControlById(object) || WindowById(object) || MenuById(object);
 }
 
-UInt64 CommandDispatchCount(UInt32 commandID)
+UInt64 CommandTakenCount(UInt32 commandID)
 {
     auto it = CommandCounts().find(commandID);
     return it == CommandCounts().end() ? 0 : it->second;
@@ -118,10 +118,6 @@ UInt64 CommandDispatchCount(UInt32 commandID)
 
 OSStatus Dispatch(EventRef event, Id target, const StandardBehaviour& standard)
 {
-    HICommand command{};
-    if (GetEventClass(event) == kEventClassCommand && GetEventKind(event) == kEventCommandProcess &&
-        GetParam(event, kEventParamDirectObject, typeHICommand, command))
-        ++CommandCounts()[command.commandID];
     OpaqueEventHandlerCallRef frame;
     frame.standard = standard;
     auto& byTarget = Table().byTarget;
@@ -130,7 +126,12 @@ OSStatus Dispatch(EventRef event, Id target, const StandardBehaviour& standard)
         if (it == byTarget.end()) continue;
         frame.chain.insert(frame.chain.end(), it->second.rbegin(), it->second.rend());
     }
-    return RunChain(frame, event);
+    OSStatus status = RunChain(frame, event);
+    HICommand command{};
+    if (status != eventNotHandledErr && GetEventClass(event) == kEventClassCommand &&
+        GetEventKind(event) == kEventCommandProcess && GetParam(event, kEventParamDirectObject, typeHICommand, command))
+        ++CommandCounts()[command.commandID];
+    return status;
 }
 
 void RemoveHandlersOf(Id object)

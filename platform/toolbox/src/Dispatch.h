@@ -24,9 +24,10 @@ inline Id ApplicationTarget() { return kApplicationId + kTargetOffset; }
 // True when the target still belongs to a live object.
 bool TargetExists(Id target);
 
-// How many command events (kEventClassCommand, kEventCommandProcess) with that id have been
-// dispatched since the toolbox started.
-UInt64 CommandDispatchCount(UInt32 commandID);
+// How many command events (kEventClassCommand, kEventCommandProcess) with that id a handler (or
+// the standard behaviour) has taken, answering anything but eventNotHandledErr, since the toolbox
+// started.
+UInt64 CommandTakenCount(UInt32 commandID);
 
 // Removes every handler installed on the object's target.
 void RemoveHandlersOf(Id object);

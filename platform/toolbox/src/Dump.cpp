@@ -2,6 +2,7 @@
 #include "BrowserObject.h"
 #include "ControlDrawing.h"
 #include "ControlModel.h"
+#include "MenuModel.h"
 #include "Text.h"
 
 #include <HIToolbox/UserActions.h>
@@ -27,6 +28,10 @@ void SnapshotFrom(Control& control, int depth, std::vector<ControlSnapshot>& out
     s.enabled = EffectivelyEnabled(control);
     s.command = control.command;
     s.bounds = control.bounds;
+    if (control.kind == kControlKindPopupButton)
+        if (Menu* menu = MenuById(control.menu))
+            for (UInt16 item = 1; item <= menu->items.size(); ++item)
+                s.menu.push_back({Utf8(ItemText(*menu, item)), ItemEnabled(*menu, item)});
     out.push_back(std::move(s));
     for (Id child : control.children)
         if (Control* c = ControlById(child)) SnapshotFrom(*c, depth + 1, out);
@@ -105,6 +110,12 @@ std::string FormatSnapshot(const std::vector<ControlSnapshot>& controls)
             << FourCC(c.kind) << " value=" << c.value << ' ' << Quote(c.text);
         if (!c.visible) out << " hidden";
         if (!c.enabled) out << " disabled";
+        if (c.kind == kControlKindPopupButton) {
+            out << " menu=[";
+            for (size_t i = 0; i < c.menu.size(); ++i)
+                out << (i ? ", " : "") << Quote(c.menu[i].text) << (c.menu[i].enabled ? "" : " disabled");
+            out << ']';
+        }
         out << '\n';
     }
     return out.str();
@@ -135,6 +146,53 @@ BrowserTable ReadBrowser(ControlRef ref)
         table.cells.push_back(std::move(row));
     }
     return table;
+}
+
+
+std::string FormatBrowser(const BrowserTable& table)
+{
+    std::ostringstream out;
+    out << "columns:";
+    for (const std::string& title : table.titles) out << ' ' << Quote(title);
+    out << '\n';
+    for (size_t row = 0; row < table.cells.size(); ++row) {
+        out << row + 1 << ':';
+        for (const std::string& cell : table.cells[row]) out << ' ' << Quote(cell);
+        out << '\n';
+    }
+    return out.str();
+}
+
+WindowDump DumpWindow(WindowRef window)
+{
+    WindowDump dump;
+    Window* w = FindWindow(window);
+    if (!w) return dump;
+    dump.title = Utf8(w->title);
+    dump.controls = Snapshot(window);
+    std::vector<Id> browsers;
+    if (Control* root = ControlById(w->root))
+        Walk(*root, [&](Control& c) {
+            if (c.browser) browsers.push_back(c.id);
+            return true;
+        });
+    // Reading a browser runs the panel's callbacks, which may change the window: each is looked up
+    // again.
+    for (Id id : browsers)
+        if (Control* browser = ControlById(id))
+            dump.browsers.push_back({browser->controlID, ReadBrowser(RefOf<ControlRef>(id))});
+    return dump;
+}
+
+std::string FormatWindowDump(const WindowDump& dump)
+{
+    std::string out = "Window " + Quote(dump.title) + ":\n" + FormatSnapshot(dump.controls);
+    for (const auto& browser : dump.browsers) {
+        out += "Browser " + FourCC(browser.id.signature) + " " + std::to_string(browser.id.id) + ":\n";
+        std::istringstream rows(FormatBrowser(browser.table));
+        for (std::string line; std::getline(rows, line);) out += "  " + line + "\n";
+    }
+    return out;
 }
 
 }  // namespace toolbox

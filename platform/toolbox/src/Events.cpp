@@ -7,6 +7,38 @@
 
 using toolbox::detail::NewEvent;
 
+namespace {
+
+// The size a parameter of the type must have; 0 for types of any size (texts, custom types).
+ByteCount FixedSize(EventParamType type)
+{
+    switch (type) {
+    case typeSInt32:
+    case typeUInt32:
+    case typeQDPoint:
+        return 4;
+    case typeSInt16:
+    case typeControlPartCode:
+        return 2;
+    case typeBoolean:
+        return 1;
+    case typeVoidPtr:
+    case typeControlRef:
+    case typeWindowRef:
+    case typeMenuRef:
+    case typeEventTargetRef:
+    case typeEventRef:
+    case typeCFStringRef:
+        return sizeof(void*);
+    case typeHICommand:
+        return sizeof(HICommand);
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
 extern "C" {
 
 OSStatus CreateEvent(CFAllocatorRef, UInt32 inClassID, UInt32 kind, EventTime when, EventAttributes flags,
@@ -43,6 +75,7 @@ OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamTy
                            const void* inDataPtr)
 {
     if (!inEvent || (inSize > 0 && !inDataPtr)) return paramErr;
+    if (ByteCount size = FixedSize(inType); size && inSize != size) return paramErr;
     auto& parameter = inEvent->parameters[inName];
     parameter.type = inType;
     const auto* bytes = static_cast<const UInt8*>(inDataPtr);

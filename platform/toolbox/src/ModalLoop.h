@@ -1,5 +1,6 @@
-// App-modal loops: the stack of running loops, the driver that steps them, and which windows a
-// running loop blocks. Main thread only.
+// Modality: the stack of running app-modal loops and the driver that steps them, and which
+// windows take user actions (a running loop, modal windows in front, open sheets). Main thread
+// only.
 #pragma once
 
 #include "Objects.h"
@@ -17,8 +18,12 @@ namespace toolbox::detail {
 OSStatus RunModalLoop(Id window, Id alert, const std::function<bool()>& done, const std::string& what);
 // Marks the innermost running loop of the window to quit; false when none runs.
 bool QuitModalLoop(Id window);
-// Why an action on the window is refused while a modal loop runs ("" when it is not).
+// Why a user action on the window is refused ("" when it is not): a standard alert waits; a modal
+// loop runs for another window; a visible window of a modal class is in front of it (its own
+// attached sheets excepted); a sheet is open on it. The innermost loop's window is never refused.
 std::string BlockedBy(Id window);
+// How many modal loops have started since the toolbox started.
+UInt64 ModalLoopsStarted();
 void ResetModalLoops();
 
 }  // namespace toolbox::detail

@@ -3,6 +3,8 @@
 #include "RecordStore.h"
 #include "Text.h"
 
+#include <HIToolbox/MacWindows.h>
+
 #include <deque>
 
 namespace toolbox::detail {
@@ -28,11 +30,22 @@ ModalDriver& Driver()
     return driver;
 }
 
+UInt64 gLoopsStarted = 0;
+
+bool IsModalClass(WindowClass windowClass)
+{
+    return windowClass == kAlertWindowClass || windowClass == kMovableAlertWindowClass ||
+           windowClass == kModalWindowClass || windowClass == kMovableModalWindowClass;
+}
+
+std::string Quoted(const Window& window) { return "\"" + Utf8(window.title) + "\""; }
+
 }  // namespace
 
 OSStatus RunModalLoop(Id window, Id alert, const std::function<bool()>& done, const std::string& what)
 {
     Frames().push_back(Frame{window, alert, false});
+    ++gLoopsStarted;
     Frame& frame = Frames().back();
     int depth = int(Frames().size());
     OSStatus status = noErr;
@@ -67,13 +80,28 @@ bool QuitModalLoop(Id window)
 
 std::string BlockedBy(Id window)
 {
-    if (Frames().empty()) return {};
-    const Frame& innermost = Frames().back();
-    if (innermost.alert) return "a standard alert is waiting for an answer";
-    if (innermost.window == window) return {};
-    Window* modal = WindowById(innermost.window);
-    return "the modal window \"" + (modal ? Utf8(modal->title) : std::string()) + "\" is running";
+    if (!Frames().empty()) {
+        const Frame& innermost = Frames().back();
+        if (innermost.alert) return "a standard alert is waiting for an answer";
+        if (innermost.window == window) return {};
+        Window* modal = WindowById(innermost.window);
+        return "the modal window " + (modal ? Quoted(*modal) : std::string("\"\"")) + " is running";
+    }
+    Window* target = WindowById(window);
+    if (!target) return {};
+    if (target->visible)
+        for (Id id : Reg().order) {
+            if (id == window) break;
+            Window* front = WindowById(id);
+            if (front && IsModalClass(front->windowClass) && target->sheetParent != id)
+                return "the modal window " + Quoted(*front) + " is in front of it";
+        }
+    for (const auto& [id, other] : Reg().windows)
+        if (other->sheetParent == window && other->visible) return "the sheet " + Quoted(*other) + " is open on it";
+    return {};
 }
+
+UInt64 ModalLoopsStarted() { return gLoopsStarted; }
 
 void ResetModalLoops() { Driver() = nullptr; }
 

@@ -1,8 +1,9 @@
 // The pump of the main event loop (UserActions.h): run until idle, run for a time, run until a
-// command arrives.
+// handler takes a command, run until a modal loop starts.
 #include "ControlDrawing.h"
 #include "Dispatch.h"
 #include "EventLoop.h"
+#include "ModalLoop.h"
 #include "Text.h"
 
 #include <HIToolbox/UserActions.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -84,21 +86,38 @@ void RunFor(double seconds)
     }
 }
 
-ActionResult RunUntilCommand(UInt32 commandID, double timeoutSeconds)
+namespace {
+
+// Pumps until arrived() answers true, waiting on the main run loop for posts from other threads
+// for at most timeoutSeconds of real time; virtual time does not move.
+ActionResult RunUntil(const std::function<bool()>& arrived, double timeoutSeconds, const std::string& what)
 {
-    UInt64 before = detail::CommandDispatchCount(commandID);
-    auto arrived = [&] { return detail::CommandDispatchCount(commandID) > before; };
     RunUntilIdle();
     if (arrived()) return {};
     WakeGuard guard(std::max(timeoutSeconds, 0.0));
     while (!arrived()) {
-        if (guard.expired()) return {eventLoopTimedOutErr, "no command " + detail::FourCC(commandID) + " arrived in time"};
+        if (guard.expired()) return {eventLoopTimedOutErr, what + " in time"};
         double wait = 1e9;
         if (!platform::clock::IsVirtual()) wait = std::min(wait, detail::NextTimerTime() - platform::clock::Now());
         detail::WaitForWork(std::max(wait, 0.001));
         RunUntilIdle();
     }
     return {};
+}
+
+}  // namespace
+
+ActionResult RunUntilCommand(UInt32 commandID, double timeoutSeconds)
+{
+    UInt64 before = detail::CommandTakenCount(commandID);
+    return RunUntil([&] { return detail::CommandTakenCount(commandID) > before; }, timeoutSeconds,
+                    "no handler took the command " + detail::FourCC(commandID));
+}
+
+ActionResult RunUntilModal(double timeoutSeconds)
+{
+    UInt64 before = detail::ModalLoopsStarted();
+    return RunUntil([&] { return detail::ModalLoopsStarted() > before; }, timeoutSeconds, "no modal loop started");
 }
 
 }  // namespace toolbox

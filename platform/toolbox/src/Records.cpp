@@ -1,4 +1,4 @@
-// Beeps, alerts, failures and the clearing of every record.
+// Beeps, alerts, answered modal windows, failures and the clearing of every record.
 #include "RecordStore.h"
 
 #include "Objects.h"
@@ -14,6 +14,7 @@ struct Store
 {
     std::vector<SInt16> beeps;
     std::vector<AlertRecord> alerts;
+    std::vector<ModalWindowRecord> modalWindows;
     std::vector<std::string> failures;
 };
 
@@ -38,6 +39,8 @@ void RecordAlertAnswer(size_t index, DialogItemIndex answer)
     if (index < TheStore().alerts.size()) TheStore().alerts[index].answer = answer;
 }
 
+void RecordModalWindow(ModalWindowRecord window) { TheStore().modalWindows.push_back(std::move(window)); }
+
 void RecordFailure(std::string failure) { TheStore().failures.push_back(std::move(failure)); }
 
 }  // namespace toolbox::detail
@@ -47,6 +50,7 @@ namespace toolbox {
 int BeepCount() { return int(detail::TheStore().beeps.size()); }
 std::vector<SInt16> Beeps() { return detail::TheStore().beeps; }
 std::vector<AlertRecord> Alerts() { return detail::TheStore().alerts; }
+std::vector<ModalWindowRecord> ModalWindows() { return detail::TheStore().modalWindows; }
 std::vector<std::string> Failures() { return detail::TheStore().failures; }
 
 std::vector<DrawOp> DrawLog(GrafPtr port)

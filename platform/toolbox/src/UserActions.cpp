@@ -1,5 +1,6 @@
 // The user-action interface: refusals, then the toolbox's own sequence for each action.
 #include "AlertStore.h"
+#include "RecordStore.h"
 #include "BrowserObject.h"
 #include "ControlModel.h"
 #include "Keyboard.h"
@@ -20,10 +21,9 @@ using namespace detail;
 
 std::optional<ActionResult> CheckWindow(Id window)
 {
-    if (!WindowById(window)) return ActionResult{errUnknownControl, "the window is not valid"};
-    std::string blocked = BlockedBy(window);
-    if (!blocked.empty()) return ActionResult{eventTargetBusyErr, blocked};
-    return std::nullopt;
+    ActionResult result = CanActOn(RefOf<WindowRef>(window));
+    if (result.ok()) return std::nullopt;
+    return result;
 }
 
 // Why the user can't act on the control, if he can't.
@@ -48,6 +48,38 @@ Gesture MakeGesture(const Control& target, ControlPartCode part, Point press, co
     g.modifiers = options.modifiers;
     g.clickCount = options.clickCount;
     return g;
+}
+
+// The button that answers a modal window: its default (OK) or cancel button, else its first
+// visible push button with the standard command.
+Control* AnsweringButton(Window& window, AlertAnswer answer)
+{
+    bool ok = answer == AlertAnswer::OK;
+    Control* standard = ControlById(ok ? window.defaultButton : window.cancelButton);
+    if (standard && standard->window == window.id) return standard;
+    Control* found = nullptr;
+    if (Control* root = ControlById(window.root))
+        Walk(*root, [&](Control& c) {
+            if (c.kind == kControlKindPushButton && EffectivelyVisible(c) &&
+                c.command == (ok ? kHICommandOK : kHICommandCancel))
+                found = &c;
+            return !found;
+        });
+    return found;
+}
+
+ModalWindowRecord RecordOf(Window& window, AlertAnswer answer, const Control& button)
+{
+    ModalWindowRecord record;
+    record.title = Utf8(window.title);
+    if (Control* root = ControlById(window.root))
+        Walk(*root, [&](Control& c) {
+            if (c.kind == kControlKindStaticText && EffectivelyVisible(c)) record.texts.push_back(Utf8(c.text));
+            return true;
+        });
+    record.answer = answer == AlertAnswer::OK ? kAlertStdAlertOKButton : kAlertStdAlertCancelButton;
+    record.button = Utf8(button.title);
+    return record;
 }
 
 Point Center(const Rect& r) { return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)}; }
@@ -235,11 +267,30 @@ ActionResult AnswerAlert(AlertAnswer answer)
     Window* window = FindWindow(modal.window);
     if (!window) return {errUnknownControl, "the modal window is gone"};
     if (answer == AlertAnswer::Other) return {paramErr, "a modal window has no other button"};
-    Id button = answer == AlertAnswer::OK ? window->defaultButton : window->cancelButton;
-    if (!ControlById(button))
-        return {paramErr, std::string("the modal window has no ") + (answer == AlertAnswer::OK ? "default" : "cancel") +
+    Control* button = AnsweringButton(*window, answer);
+    if (!button)
+        return {paramErr, std::string("the modal window has no ") + (answer == AlertAnswer::OK ? "OK" : "Cancel") +
                               " button"};
-    return Click(RefOf<ControlRef>(button));
+    if (auto refused = Check(button)) return *refused;
+    RecordModalWindow(RecordOf(*window, answer, *button));
+    return Click(RefOf<ControlRef>(button->id));
+}
+
+ActionResult CanActOn(WindowRef ref)
+{
+    if (!FindWindow(ref)) return {errUnknownControl, "the window is not valid"};
+    std::string blocked = BlockedBy(IdOf(ref));
+    if (!blocked.empty()) return {eventTargetBusyErr, blocked};
+    return {};
+}
+
+WindowRef UserActionWindow(WindowRef except)
+{
+    ModalContext modal = CurrentModal();
+    if (modal.depth > 0) return modal.window;
+    for (Id id : Reg().order)
+        if (BlockedBy(id).empty()) return RefOf<WindowRef>(id) == except ? nullptr : RefOf<WindowRef>(id);
+    return nullptr;
 }
 
 ControlRef FindControl(ControlRef root, OSType signature, SInt32 id)

@@ -54,6 +54,28 @@ void UpdateActivation()
     if (front) SendWindowEvent(front, kEventWindowActivated);
 }
 
+// The visible sheet attached to the window, or NULL.
+Window* OpenSheetOf(Id parent)
+{
+    for (auto& [id, window] : Reg().windows)
+        if (window->sheetParent == parent && window->visible) return window.get();
+    return nullptr;
+}
+
+// Puts a visible window at the front, or right in front of another visible window, and its open
+// sheet right in front of it: a sheet always sits just in front of its parent.
+void PlaceInOrder(Window& window, Id inFrontOf = 0)
+{
+    auto& order = Reg().order;
+    std::erase(order, window.id);
+    Window* sheet = OpenSheetOf(window.id);
+    if (sheet) std::erase(order, sheet->id);
+    auto at = std::find(order.begin(), order.end(), inFrontOf);
+    if (at == order.end()) at = order.begin();
+    at = order.insert(at, window.id);
+    if (sheet) order.insert(at, sheet->id);
+}
+
 void ResizeRoot(Window& window)
 {
     Rect local{0, 0, SInt16(window.content.bottom - window.content.top), SInt16(window.content.right - window.content.left)};
@@ -124,7 +146,7 @@ void ShowWindow(WindowRef window)
     Window* w = FindWindow(window);
     if (!w || w->visible) return;
     w->visible = true;
-    Reg().order.insert(Reg().order.begin(), w->id);
+    PlaceInOrder(*w, w->sheetParent);
     InvalidateWindow(*w);
     UpdateActivation();
 }
@@ -142,8 +164,7 @@ void SelectWindow(WindowRef window)
 {
     Window* w = FindWindow(window);
     if (!w || !w->visible) return;
-    std::erase(Reg().order, w->id);
-    Reg().order.insert(Reg().order.begin(), w->id);
+    PlaceInOrder(*w);
     UpdateActivation();
 }
 
@@ -293,7 +314,9 @@ OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParentWindow)
     Window* sheet = FindWindow(inSheet);
     Window* parent = FindWindow(inParentWindow);
     if (!sheet || !parent) return errInvalidWindowRef;
-    if (!sheet->IsSheet() || sheet == parent) return paramErr;
+    if (!sheet->IsSheet() || sheet == parent || parent->IsSheet()) return paramErr;
+    // One sheet a window.
+    if (Window* open = OpenSheetOf(parent->id); open && open != sheet) return paramErr;
     sheet->sheetParent = parent->id;
     ShowWindow(inSheet);
     return noErr;

@@ -61,6 +61,58 @@ TEST(CFArray, NullAndCustomCallbacks)
     EXPECT_EQ(gHeld[&b], 0);
 }
 
+// An address store edits a copy of its root array in place: the copy is the copy's own, keeps
+// the callbacks, and Set releases exactly the value it replaces.
+TEST(CFArray, MutableCopyEditedInPlace)
+{
+    CFStringRef first = CFStringCreateWithCString(nullptr, "first", kCFStringEncodingASCII);
+    CFStringRef second = CFStringCreateWithCString(nullptr, "second", kCFStringEncodingASCII);
+    const void* values[] = {first, second};
+    CFArrayRef source = CFArrayCreate(nullptr, values, 2, &kCFTypeArrayCallBacks);
+    CFMutableArrayRef copy = CFArrayCreateMutableCopy(nullptr, 0, source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(CFEqual(copy, source));
+    EXPECT_EQ(CFGetRetainCount(first), 3);
+
+    CFArraySetValueAtIndex(copy, 0, second);
+    EXPECT_EQ(CFArrayGetValueAtIndex(copy, 0), second);
+    EXPECT_EQ(CFArrayGetValueAtIndex(source, 0), first);  // the original is untouched
+    EXPECT_EQ(CFGetRetainCount(first), 2);
+    EXPECT_EQ(CFGetRetainCount(second), 4);
+
+    CFArraySetValueAtIndex(copy, 0, second);  // the value already there stays alive
+    EXPECT_EQ(CFGetRetainCount(second), 4);
+    CFArraySetValueAtIndex(copy, 2, first);   // at the count: appended
+    EXPECT_EQ(CFArrayGetCount(copy), 3);
+    CFArraySetValueAtIndex(copy, 4, first);   // beyond it: nothing
+    CFArraySetValueAtIndex(copy, -1, first);
+    EXPECT_EQ(CFArrayGetCount(copy), 3);
+    EXPECT_EQ(CFGetRetainCount(first), 3);
+
+    CFRelease(copy);
+    CFRelease(source);
+    EXPECT_EQ(CFGetRetainCount(first), 1);
+    EXPECT_EQ(CFGetRetainCount(second), 1);
+    EXPECT_EQ(CFArrayCreateMutableCopy(nullptr, 0, reinterpret_cast<CFArrayRef>(first)), nullptr);
+    CFRelease(first);
+    CFRelease(second);
+
+    int a = 1, b = 2;
+    CFArrayCallBacks counting = {0, CountRetain, CountRelease, nullptr, nullptr};
+    gHeld.clear();
+    CFMutableArrayRef counted = CFArrayCreateMutable(nullptr, 0, &counting);
+    CFArrayAppendValue(counted, &a);
+    CFMutableArrayRef countedCopy = CFArrayCreateMutableCopy(nullptr, 0, counted);
+    EXPECT_EQ(gHeld[&a], 2);  // the copy holds through the same callbacks
+    CFArraySetValueAtIndex(countedCopy, 0, &b);
+    EXPECT_EQ(gHeld[&a], 1);
+    EXPECT_EQ(gHeld[&b], 1);
+    CFRelease(countedCopy);
+    CFRelease(counted);
+    EXPECT_EQ(gHeld[&a], 0);
+    EXPECT_EQ(gHeld[&b], 0);
+}
+
 TEST(CFArray, ChangingAnImmutableArrayAborts)
 {
     const void* values[] = {CFSTR("c"), CFSTR("a")};
@@ -68,6 +120,7 @@ TEST(CFArray, ChangingAnImmutableArrayAborts)
     EXPECT_EQ(CFArrayGetCount(source), 2);
     EXPECT_DEATH(CFArrayAppendValue(const_cast<CFMutableArrayRef>(source), CFSTR("x")), "immutable");
     EXPECT_DEATH(CFArrayRemoveValueAtIndex(const_cast<CFMutableArrayRef>(source), 0), "immutable");
+    EXPECT_DEATH(CFArraySetValueAtIndex(const_cast<CFMutableArrayRef>(source), 0, CFSTR("x")), "immutable");
     CFRelease(source);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -118,6 +119,28 @@ TEST_F(ResourcesTest, PicturesNameFilesBesideTheResourceFile)
     EXPECT_EQ(std::string("\0\1\2", 3), std::string(*data, size_t(GetHandleSize(data))));
     EXPECT_EQ(nullptr, GetResource('PICT', 129));
     EXPECT_EQ(resNotFound, ResError());
+}
+
+// Menus made one after another with unique ids: none repeats, none is taken by a resource of that
+// type in any open file (the current one or one opened before or after it).
+TEST_F(ResourcesTest, UniqueIDsAvoidOpenResourcesAndEachOther)
+{
+    std::string menus;
+    for (int id = 128; id < 140; ++id)
+        menus += "<key>" + std::to_string(id) + "</key><string>menu</string>";
+    const ResFileRefNum older = Open("older.rsrc", Plist("<key>MENU</key><dict>" + menus + "</dict>"));
+    ASSERT_NE(-1, older);
+    ASSERT_NE(-1, Open("newer.rsrc", Plist("<key>MENU</key><dict><key>140</key><string>menu</string></dict>" +
+                                          std::string("<key>STR#</key><dict>") + Strings("141", {"x"}) + "</dict>")));
+    UseResFile(older);
+
+    std::set<ResID> answered;
+    for (int i = 0; i < 20; ++i) {
+        const ResID id = UniqueID('MENU');
+        EXPECT_EQ(noErr, ResError());
+        EXPECT_GE(id, 140 + 1) << "the open files use 128 to 140";
+        EXPECT_TRUE(answered.insert(id).second) << id << " answered twice";
+    }
 }
 
 TEST_F(ResourcesTest, FilesThatAreNotResourceFilesDoNotOpen)

@@ -37,6 +37,23 @@ TEST(Gestalt, TellsARegisteredZeroFromNone)
     EXPECT_EQ(gestaltUndefSelectorErr, Gestalt('Tst0', &value));
 }
 
+// The system version that the panels test: above 0x102F and with the bits 0x1000 and 0x20; a
+// test may change it for the older branch and put it back.
+TEST(Gestalt, AnswersADocumentedSystemVersionThatTestsCanChange)
+{
+    long version = 0;
+    ASSERT_EQ(noErr, Gestalt(gestaltSystemVersion, &version));
+    EXPECT_EQ(kPlatformSystemVersion, version);
+    EXPECT_GT(version, 0x102F);
+    EXPECT_EQ(0x1000, version & 0x1000);
+    EXPECT_EQ(0x20, version & 0x20);
+
+    ASSERT_EQ(noErr, ReplaceGestaltValue(gestaltSystemVersion, 0x1028));
+    EXPECT_EQ(noErr, Gestalt(gestaltSystemVersion, &version));
+    EXPECT_EQ(0x1028, version);
+    ASSERT_EQ(noErr, ReplaceGestaltValue(gestaltSystemVersion, kPlatformSystemVersion));
+}
+
 std::string Text(CFStringRef string)
 {
     char buffer[1024] = "";

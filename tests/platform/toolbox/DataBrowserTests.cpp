@@ -140,6 +140,63 @@ TEST_F(DataBrowserTest, CellsReadAsTextThroughItemDataAndCustomDrawing)
     EXPECT_TRUE(drawn);
 }
 
+// What a script dumps of a window: its controls with a popup's items and whether each can be
+// chosen, then every browser's columns and rows, in text and as records.
+TEST_F(DataBrowserTest, AWindowDumpListsControlsPopupItemsAndBrowserRows)
+{
+    SetWindowTitleWithCFString(window, CFSTR("Mixed Media"));
+    SetID(browser, 'MMui', 307);
+    model.rows = {{kBody, {"Body", "Plain \"A4\""}}, {1, {"2-4", "Glossy"}}};
+    AddRows({kBody, 1});
+    DataBrowserCustomCallbacks custom;
+    InitDataBrowserCustomCallbacks(&custom);
+    custom.u.v1.drawItemCallback = DrawItem;
+    SetDataBrowserCustomCallbacks(browser, &custom);
+
+    MenuRef menu = nullptr;
+    ASSERT_EQ(noErr, CreateNewMenu(200, 0, &menu));
+    AppendMenuItemTextWithCFString(menu, CFSTR("Letter"), 0, 0, nullptr);
+    AppendMenuItemTextWithCFString(menu, CFSTR("A4"), 0, 0, nullptr);
+    DisableMenuItem(menu, 2);
+    Rect bounds{120, 10, 140, 200};
+    ControlRef popup = nullptr;
+    ASSERT_EQ(noErr, CreatePopupButtonControl(window, &bounds, CFSTR("Size"), 0, false, 0, 0, 0, &popup));
+    SetControlData(popup, kControlMenuPart, kControlPopupButtonMenuRefTag, sizeof(menu), &menu);
+    ReleaseMenu(menu);
+    SetControl32BitValue(popup, 1);
+    SetID(popup, 'Cntl', 1);
+
+    toolbox::WindowDump dump = toolbox::DumpWindow(window);
+    EXPECT_EQ("Mixed Media", dump.title);
+    ASSERT_EQ(2u, dump.controls.size());
+    const toolbox::ControlSnapshot& popupShot = dump.controls[1];
+    ASSERT_EQ(2u, popupShot.menu.size());
+    EXPECT_EQ("A4", popupShot.menu[1].text);
+    EXPECT_TRUE(popupShot.menu[0].enabled);
+    EXPECT_FALSE(popupShot.menu[1].enabled);
+    EXPECT_EQ(120, popupShot.bounds.top);
+    EXPECT_TRUE(dump.controls[0].menu.empty());
+    ASSERT_EQ(1u, dump.browsers.size());
+    EXPECT_EQ(OSType('MMui'), dump.browsers[0].id.signature);
+    EXPECT_EQ(307, dump.browsers[0].id.id);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"Body", "Plain \"A4\""}, {"2-4", "Glossy"}}),
+              dump.browsers[0].table.cells);
+
+    EXPECT_EQ("Window \"Mixed Media\":\n"
+              "'MMui' 307 'datb' value=0 \"\"\n"
+              "'Cntl' 1 'popb' value=1 \"Letter\" menu=[\"Letter\", \"A4\" disabled]\n"
+              "Browser 'MMui' 307:\n"
+              "  columns: \"Page Range\" \"Media\"\n"
+              "  1: \"Body\" \"Plain \\\"A4\\\"\"\n"
+              "  2: \"2-4\" \"Glossy\"\n",
+              toolbox::FormatWindowDump(dump));
+
+    DisableMenuItem(GetControlPopupMenuHandle(popup), 0);  // the whole menu
+    toolbox::WindowDump disabled = toolbox::DumpWindow(window);
+    for (const auto& item : disabled.controls[1].menu) EXPECT_FALSE(item.enabled) << item.text;
+    EXPECT_TRUE(toolbox::DumpWindow(nullptr).controls.empty());
+}
+
 TEST_F(DataBrowserTest, RowsKeepTheOrderOfAddingUnderACompareThatNeverSaysLess)
 {
     DataBrowserCallbacks callbacks;

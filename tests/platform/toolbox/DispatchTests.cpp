@@ -2,6 +2,8 @@
 // then to the containing target (control, embedders, window, application), CallNextEventHandler.
 #include "ToolboxTestSupport.h"
 
+#include <cstring>
+
 namespace {
 
 using namespace toolboxtest;
@@ -157,6 +159,56 @@ TEST(EventParameters, TypedAccessAndItsErrors)
     EXPECT_EQ(eventParameterNotFoundErr, GetEventParameter(event, 'none', typeUInt32, nullptr, 4, nullptr, &value));
     EXPECT_EQ(12.5, GetEventTime(event));
     EXPECT_EQ(UInt32(kEventAttributeUserEvent), GetEventAttributes(event));
+    ReleaseEvent(event);
+}
+
+// A pointer put into a 32-bit parameter would lose its upper half: fixed-size types take exactly
+// their size, and a pointer travels as typeVoidPtr.
+TEST(EventParameters, FixedSizeTypesTakeExactlyTheirSize)
+{
+    EventRef event = nullptr;
+    ASSERT_EQ(noErr, CreateEvent(nullptr, 'JRmm', 1, 0, kEventAttributeNone, &event));
+    UInt32 word = 0x01020304;
+    ASSERT_EQ(noErr, SetEventParameter(event, 'mmOb', typeSInt32, sizeof(word), &word));
+
+    void* object = &word;
+    const struct
+    {
+        const char* what;
+        EventParamType type;
+        ByteCount size;
+        OSStatus status;
+    } cases[] = {
+        {"pointer in a long", typeSInt32, sizeof(object), paramErr},
+        {"pointer in a magnitude", typeUInt32, sizeof(object), paramErr},
+        {"two bytes in a long", typeSInt32, 2, paramErr},
+        {"pointer in a short", typeSInt16, sizeof(object), paramErr},
+        {"long in a part code", typeControlPartCode, 4, paramErr},
+        {"two bytes in a Boolean", typeBoolean, 2, paramErr},
+        {"half a pointer", typeVoidPtr, 4, paramErr},
+        {"half a window", typeWindowRef, 4, paramErr},
+        {"short command", typeHICommand, 8, paramErr},
+        {"pointer as typeVoidPtr", typeVoidPtr, sizeof(object), noErr},
+        {"text of any length", typeUnicodeText, 6, noErr},
+        {"custom type of any size", 'cust', 3, noErr},
+    };
+    for (const auto& c : cases) {
+        UInt8 bytes[sizeof(HICommand)] = {};
+        std::memcpy(bytes, &object, sizeof(object));
+        EXPECT_EQ(c.status, SetEventParameter(event, 'test', c.type, c.size, bytes)) << c.what;
+    }
+    // A refused set leaves the parameter as it was.
+    EXPECT_EQ(paramErr, SetEventParameter(event, 'mmOb', typeSInt32, sizeof(object), &object));
+    UInt32 read = 0;
+    EXPECT_EQ(noErr, GetEventParameter(event, 'mmOb', typeSInt32, nullptr, sizeof(read), nullptr, &read));
+    EXPECT_EQ(word, read);
+
+    ASSERT_EQ(noErr, SetEventParameter(event, 'mmOb', typeVoidPtr, sizeof(object), &object));
+    void* back = nullptr;
+    ByteCount size = 0;
+    EXPECT_EQ(noErr, GetEventParameter(event, 'mmOb', typeVoidPtr, nullptr, sizeof(back), &size, &back));
+    EXPECT_EQ(object, back);
+    EXPECT_EQ(sizeof(void*), size);
     ReleaseEvent(event);
 }
 

@@ -31,7 +31,7 @@ TEST_F(EventLoopTest, AWorkerPostsACommandWhileTheMainThreadWaitsInThePump)
 {
     WindowRef window = NewWindow();
     EventLog log;
-    Recorder recorder{&log, "window"};
+    Recorder recorder{&log, "window", noErr};
     InstallRecorder(GetWindowEventTarget(window), recorder, {{kEventClassCommand, kEventCommandProcess}});
 
     // The worker waits until the main thread is blocked in its run loop, then posts and wakes it,
@@ -47,10 +47,25 @@ TEST_F(EventLoopTest, AWorkerPostsACommandWhileTheMainThreadWaitsInThePump)
     EXPECT_EQ(std::vector<std::string>{"window cmds 1 QvFe"}, log.lines);
 }
 
-TEST_F(EventLoopTest, WaitingForACommandThatNeverComesTimesOut)
+// Only a command that a handler took ends the wait: one that every handler passed on is as good
+// as none.
+TEST_F(EventLoopTest, WaitingForACommandThatNoHandlerTakesTimesOut)
 {
     toolbox::ActionResult result = toolbox::RunUntilCommand('none', 0.05);
     EXPECT_EQ(eventLoopTimedOutErr, result.status);
+
+    WindowRef window = NewWindow();
+    EventLog log;
+    Recorder passes{&log, "window"};
+    InstallRecorder(GetWindowEventTarget(window), passes, {{kEventClassCommand, kEventCommandProcess}});
+    PostCommand(window, 'QvFe');
+    result = toolbox::RunUntilCommand('QvFe', 0.05);
+    EXPECT_EQ(eventLoopTimedOutErr, result.status);
+    EXPECT_EQ(std::vector<std::string>{"window cmds 1 QvFe"}, log.lines);
+
+    passes.answer = noErr;
+    PostCommand(window, 'QvFe');
+    EXPECT_TRUE(toolbox::RunUntilCommand('QvFe', 10).ok());
 }
 
 TEST_F(EventLoopTest, HigherPrioritiesFirstThenFirstInFirstOut)

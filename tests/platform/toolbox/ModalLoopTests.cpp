@@ -138,7 +138,10 @@ TEST_F(ModalLoopTest, ARunningLoopRefusesClicksOnOtherWindows)
     RunAppModalLoopForWindow(dialog);
     EXPECT_EQ(eventTargetBusyErr, refused.status);
     EXPECT_EQ(UInt32(kHICommandCancel), result);
-    EXPECT_TRUE(toolbox::Click(behind).ok());  // no loop any more
+    // No loop any more, but the modal window still stands in front until it goes.
+    EXPECT_EQ(eventTargetBusyErr, toolbox::Click(behind).status);
+    HideWindow(dialog);
+    EXPECT_TRUE(toolbox::Click(behind).ok());
 }
 
 TEST_F(ModalLoopTest, StandardAlertsAreRecordedAndAnsweredByTheDriver)

@@ -92,7 +92,7 @@ TEST_F(NibTest, AWindowIsBuiltWithTheControlsItsDescriptionNames)
               "    0 0 'rdio' value=0 \"Points\"\n"
               "    0 0 'rdio' value=1 \"Inches\"\n"
               "    0 0 'rdio' value=0 \"MM\" disabled\n"
-              "  'Cntl' 1020 'popb' value=2 \"Inches\"\n"
+              "  'Cntl' 1020 'popb' value=2 \"Inches\" menu=[\"MM\", \"Inches\"]\n"
               "  'Edit' 1010 'eutx' value=0 \"12.50\"\n"
               "  'VnTl' 4225 'cbox' value=0 \"Enable Vantel\" hidden\n"
               "  'ok  ' 0 'push' value=0 \"OK\"\n"

@@ -38,6 +38,12 @@ void UseResFile(ResFileRefNum refNum);
 // 255 bytes; an empty string and resNotFound when there is none.
 void GetIndString(Str255 theString, SInt16 strListID, SInt16 index);
 
+// An id for a new resource of the type: from 128 up, used by no resource of that type in any open
+// resource file, and not answered before in this process for the type until every such id has
+// been (so menus made one after another with these ids never share one). 0 and resNotFound when
+// the open files use every id.
+ResID UniqueID(ResType theType);
+
 // The resource's bytes in a handle that the resource file owns (valid until ReleaseResource or
 // the file is closed). A 'PICT' resource's bytes are the picture file's full path (with a
 // terminator). NULL and resNotFound when missing.

@@ -6,7 +6,11 @@
 //   attributes and typed parameters. Parameters are copied in and out as bytes; reading with a
 //   type other than the stored one (typeWildCard accepts any) answers errAECoercionFail, a
 //   missing one eventParameterNotFoundErr, a buffer smaller than the value errDataSizeMismatch
-//   (nothing is copied).
+//   (nothing is copied). A parameter of a fixed-size type is set with exactly its size, else
+//   SetEventParameter answers paramErr and stores nothing: 4 bytes for typeSInt32, typeUInt32
+//   and typeQDPoint, 2 for typeSInt16 and typeControlPartCode, 1 for typeBoolean, a pointer's
+//   for typeVoidPtr and the object references, sizeof(HICommand) for typeHICommand. A pointer
+//   travels as typeVoidPtr, never in a 32-bit type.
 // - Targets: the application, each window, each control, each menu. Handlers of one target run
 //   newest first; a handler answering eventNotHandledErr (-9874) passes the event to the next
 //   handler, then to the containing target: control, its embedders up to the root control, the

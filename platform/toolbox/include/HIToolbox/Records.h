@@ -24,6 +24,17 @@ struct AlertRecord
 // Every standard alert run, in order.
 std::vector<AlertRecord> Alerts();
 
+// A modal window that AnswerAlert answered, as it stood before the answer.
+struct ModalWindowRecord
+{
+    std::string title;               // UTF-8
+    std::vector<std::string> texts;  // its visible static texts, in embedding order
+    DialogItemIndex answer = 0;      // kAlertStdAlertOKButton or kAlertStdAlertCancelButton
+    std::string button;              // the title of the button pressed
+};
+// Every modal window answered, in order.
+std::vector<ModalWindowRecord> ModalWindows();
+
 // Modal loops that their driver left running, windows that could not be built from their
 // description, and other faults of the caller's making that the toolbox survived.
 std::vector<std::string> Failures();
@@ -50,7 +61,7 @@ struct DrawOp
 std::vector<DrawOp> DrawLog(GrafPtr port);
 void ClearDrawLog(GrafPtr port);
 
-// Forgets beeps, alerts, failures and every port's drawing.
+// Forgets beeps, alerts, answered modal windows, failures and every port's drawing.
 void ClearRecords();
 
 }  // namespace toolbox

@@ -12,7 +12,9 @@
 //                               or the menu item or radio button is disabled or hidden (an
 //                               inactive control is not refused: it gets the click event, but
 //                               the toolbox does not track it)
-//   eventTargetBusyErr          a modal loop runs for another window
+//   eventTargetBusyErr          the window is busy: a modal loop runs for another window or a
+//                               standard alert waits; a visible window of a modal class is in
+//                               front of it; a sheet is open on it (CanActOn)
 //   paramErr                    the action does not fit the control (an item out of range, a
 //                               kind that can't take it, text that can't be converted)
 //   eventLoopTimedOutErr        RunUntilCommand saw no such command in time
@@ -37,7 +39,24 @@ struct ActionResult
     OSStatus status = noErr;
     std::string message;
     bool ok() const { return status == noErr; }
+    // The toolbox refused the user: a hidden or disabled control, menu item or radio button, or a
+    // busy window. Other failures (an unknown control, an action that does not fit it) are not
+    // refusals but mistakes of the caller.
+    bool refused() const { return status == errControlHiddenOrDisabled || status == eventTargetBusyErr; }
 };
+
+// Which windows take user actions. The window of the innermost running modal loop always does,
+// wherever it sits, and while a loop runs no other window does (none while a standard alert
+// waits). Without a loop, a window refuses them while a visible window of a modal class (alert,
+// movable alert, modal, movable modal) is in front of it, unless it is one of that window's
+// attached sheets, and while a sheet is open on it.
+// noErr when the user can act on the window now; eventTargetBusyErr with the reason when not;
+// errUnknownControl for a window that is not valid.
+ActionResult CanActOn(WindowRef window);
+// The window the user acts on: the innermost modal loop's window; none while a standard alert
+// waits; else the frontmost visible window that takes user actions (an open sheet comes before
+// its parent), none when that is except.
+WindowRef UserActionWindow(WindowRef except = nullptr);
 
 struct ClickOptions
 {
@@ -96,7 +115,9 @@ ActionResult SelectRow(ControlRef browser, UInt32 row, bool doubleClick = false)
 
 enum class AlertAnswer { OK, Cancel, Other };
 // Answers the innermost modal loop: a standard alert takes the button; a window's loop gets a
-// click on its default button (OK) or cancel button (Cancel).
+// click on its default button (OK) or cancel button (Cancel), else on its first visible push
+// button with the command kHICommandOK or kHICommandCancel. The window is recorded first
+// (Records.h, ModalWindows()). paramErr when there is no such button.
 ActionResult AnswerAlert(AlertAnswer answer);
 
 // The first control with that id inside root (root included), depth first in embedding order.
@@ -109,9 +130,13 @@ int RunUntilIdle();
 // Lets seconds pass while pumping: with virtual time the clock is advanced from one timer fire to
 // the next; with real time the thread waits, woken by posts from other threads.
 void RunFor(double seconds);
-// Pumps until a command event with that id has been dispatched, waiting for posts from other
-// threads for at most timeoutSeconds of real time. Virtual time does not move.
+// Pumps until a handler has taken a command event with that id (answered anything but
+// eventNotHandledErr), waiting for posts from other threads for at most timeoutSeconds of real
+// time. Virtual time does not move.
 ActionResult RunUntilCommand(UInt32 commandID, double timeoutSeconds);
+// Pumps as RunUntilCommand until a modal loop has started. The loop runs inside the pump, stepped
+// by the modal driver, and has usually ended by the time this answers.
+ActionResult RunUntilModal(double timeoutSeconds);
 
 // Modal loops. The driver is asked for one step at a time while a loop (RunAppModalLoopForWindow,
 // RunStandardAlert) waits; it acts (an action of this interface, RunFor ...) and answers true, or
@@ -156,12 +181,20 @@ struct ControlSnapshot
     bool enabled = false;  // enabled and not hilited 255, with its embedders
     UInt32 command = 0;
     Rect bounds{};
+    // A popup's menu items (none for other kinds): text, and whether the user can choose it
+    // (the item and the menu enabled).
+    struct MenuItem
+    {
+        std::string text;
+        bool enabled = false;
+    };
+    std::vector<MenuItem> menu;
 };
 std::vector<ControlSnapshot> Snapshot(ControlRef root);
 // The window's root control's sub-controls, at depth 0.
 std::vector<ControlSnapshot> Snapshot(WindowRef window);
-// One line per control: indentation by depth, 'SIGN' id, kind, value, "text", and the words
-// hidden and disabled when so.
+// One line per control: indentation by depth, 'SIGN' id, kind, value, "text", the words hidden
+// and disabled when so, and a popup's items: menu=["One", "Two" disabled].
 std::string FormatSnapshot(const std::vector<ControlSnapshot>& controls);
 
 struct BrowserTable
@@ -174,6 +207,27 @@ struct BrowserTable
 // Text columns ask the item-data callback; check-box columns answer "0", "1" or "2"; custom
 // columns run the draw callback on a scratch record and answer the texts it drew, joined.
 BrowserTable ReadBrowser(ControlRef browser);
+// A line of column titles ("columns:" and each title quoted), then one line a row: its number
+// (from 1, display order), a colon and each cell quoted.
+std::string FormatBrowser(const BrowserTable& table);
+
+// Everything a user sees of a window: its title, its controls (Snapshot(window)) and every data
+// browser among them, in embedding order.
+struct WindowDump
+{
+    std::string title;
+    std::vector<ControlSnapshot> controls;
+    struct Browser
+    {
+        ControlID id{};
+        BrowserTable table;
+    };
+    std::vector<Browser> browsers;
+};
+WindowDump DumpWindow(WindowRef window);
+// "Window "title":", the controls as FormatSnapshot has them, then for each browser
+// "Browser 'SIGN' id:" and its rows as FormatBrowser has them, indented.
+std::string FormatWindowDump(const WindowDump& dump);
 
 // Puts the toolbox back to its starting state (tests): disposes of every window, menu, timer,
 // handler and queued event, empties the scrap, forgets the modal driver and every record.
