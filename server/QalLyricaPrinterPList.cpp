@@ -31,27 +31,6 @@ bool IsBoolean(CFTypeRef value)
     return value && CFGetTypeID(value) == CFBooleanGetTypeID();
 }
 
-// TEMPORARY until the platform's array copy and replace arrive (plat18).
-CFMutableArrayRef MutableCopy(CFArrayRef array)
-{
-    CFMutableArrayRef copy = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    for (CFIndex i = 0; copy && i < CFArrayGetCount(array); ++i) CFArrayAppendValue(copy, CFArrayGetValueAtIndex(array, i));
-    return copy;
-}
-
-void SetValueAtIndex(CFMutableArrayRef array, CFIndex index, CFTypeRef value)
-{
-    std::vector<platform::CFRef<CFTypeRef>> tail;
-    while (CFArrayGetCount(array) > index + 1) {
-        const CFIndex last = CFArrayGetCount(array) - 1;
-        tail.push_back(platform::CFRef<CFTypeRef>::Retained(CFArrayGetValueAtIndex(array, last)));
-        CFArrayRemoveValueAtIndex(array, last);
-    }
-    CFArrayRemoveValueAtIndex(array, index);
-    CFArrayAppendValue(array, value);
-    for (auto it = tail.rbegin(); it != tail.rend(); ++it) CFArrayAppendValue(array, it->get());
-}
-
 CFIndex FindTriple(CFArrayRef triples, CFStringRef name, bool& found)
 {
     found = false;
@@ -91,7 +70,7 @@ CFMutableArrayRef QalLyricaPrinterPList::CopyReadTriples() const
         return CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
     }
     if (!mPropertyList || CFGetTypeID(mPropertyList) != CFArrayGetTypeID()) return nullptr;
-    return MutableCopy(static_cast<CFArrayRef>(mPropertyList));
+    return CFArrayCreateMutableCopy(kCFAllocatorDefault, 0, static_cast<CFArrayRef>(mPropertyList));
 }
 
 CFIndex QalLyricaPrinterPList::Exists(CFStringRef name, bool& found) const
@@ -143,8 +122,8 @@ bool QalLyricaPrinterPList::Apply(CFMutableArrayRef triples, const Change& chang
     bool found = false;
     const CFIndex index = FindTriple(triples, change.name.get(), found);
     if (found) {
-        if (change.add) SetValueAtIndex(triples, index + 1, change.address.get());
-        SetValueAtIndex(triples, index + 2, flag);
+        if (change.add) CFArraySetValueAtIndex(triples, index + 1, change.address.get());
+        CFArraySetValueAtIndex(triples, index + 2, flag);
         return true;
     }
     if (!change.add) return false;

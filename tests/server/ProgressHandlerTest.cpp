@@ -62,6 +62,8 @@ public:
         ShowWindow(window);
         static const EventTypeSpec kProgress[] = {{kPanelClass, ProgressEvent::kKind}};
         InstallWindowEventHandler(window, Handle, 1, kProgress, this, nullptr);
+        static const EventTypeSpec kCommands[] = {{kEventClassCommand, kEventCommandProcess}};
+        InstallWindowEventHandler(window, HandleCommand, 1, kCommands, this, nullptr);
     }
 
     struct Seen
@@ -72,12 +74,24 @@ public:
     };
 
     WindowRef window = nullptr;
+    // The pane takes the 'QvFe' of its own handler's current run and passes any other on.
+    const ProgressHandler* handler = nullptr;
+    UInt32 run = 0;
+    int finishes = 0;
     std::optional<UI_ChasingArrows> arrows;
     std::vector<Seen> seen;
     // For each event that is not a progress event, how many progress events came before it.
     std::vector<size_t> othersAfter;
 
 private:
+    static OSStatus HandleCommand(EventHandlerCallRef, EventRef event, void* self)
+    {
+        auto* w = static_cast<ProgressWindow*>(self);
+        if (!w->handler || !IsPanelCommandFrom(event, w->handler, w->run)) return eventNotHandledErr;
+        ++w->finishes;
+        return noErr;
+    }
+
     static OSStatus Handle(EventHandlerCallRef, EventRef event, void* self)
     {
         auto* w = static_cast<ProgressWindow*>(self);
@@ -432,7 +446,8 @@ TEST_F(ProgressHandlerTest, IndicatorMadeHiddenStaysHiddenAndEmptyCaptionForNull
 // run is over when its 'QvFe' arrives.
 TEST_F(ProgressHandlerTest, WorkerReportsWhileTheMainThreadPumps)
 {
-    CommandLog log(pane.window);
+    pane.handler = &handler;
+    pane.run = 1;
     constexpr int kUpdates = 50;
     std::thread worker([this] {
         handler.initProgress();
@@ -450,14 +465,15 @@ TEST_F(ProgressHandlerTest, WorkerReportsWhileTheMainThreadPumps)
     expected.insert(expected.end(), kUpdates, ProgressEvent::kUpdate);
     expected.push_back(ProgressEvent::kEnd);
     EXPECT_EQ(Kinds(pane.seen), expected);
-    ASSERT_EQ(log.records().size(), 1u);
-    EXPECT_EQ(log.records()[0].run, 1u);
+    EXPECT_EQ(pane.finishes, 1);
 }
 
 // The user cancels while the worker runs: from then on its progress reports answer 1001 and post
 // nothing, its error report and its finish still arrive.
 TEST_F(ProgressHandlerTest, CancelSeenByTheWorkerAtItsNextReport)
 {
+    pane.handler = &handler;
+    pane.run = 2;
     std::promise<void> started, cancelled;
     std::future<void> cancelledSeen = cancelled.get_future();
     std::vector<OSStatus> answers;
