@@ -6,7 +6,7 @@ namespace {
 
 constexpr short kCommandPriority = 2;
 
-}  // namespace
+} // namespace
 
 void PostPanelCommand(WindowRef window, UInt32 command, const void* sender, UInt32 run)
 {

@@ -6,14 +6,16 @@
 
 #include <Carbon/Carbon.h>
 
-enum PanelCommand : UInt32 {
+enum PanelCommand : UInt32
+{
     kPanelCommandFinished = 'QvFe',
     kPanelCommandAddress = 'IPcm',
     kPanelCommandTwoWay = 'IPcb',
     kPanelCommandConfigure = 'conf',
 };
 
-enum : EventParamName {
+enum : EventParamName
+{
     // typeVoidPtr: the object that posted the command (a progress handler, an address strip).
     kEventParamPanelCommandSender = 'QvSn',
     // typeUInt32: the worker run that a 'QvFe' ends, as the pane numbered it.

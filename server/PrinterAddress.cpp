@@ -7,7 +7,7 @@ bool IsAddressCharacter(UniChar c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-}  // namespace
+} // namespace
 
 bool IsValidPrinterAddress(const char* text)
 {

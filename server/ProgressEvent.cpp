@@ -6,7 +6,7 @@ namespace {
 
 constexpr short kProgressPriority = 2;
 
-}  // namespace
+} // namespace
 
 void ProgressEvent::Post(WindowRef window, UInt32 eventClass, const ProgressEvent& event)
 {
@@ -32,7 +32,8 @@ bool ProgressEvent::Read(EventRef event, ProgressEvent& out)
         return false;
     out = ProgressEvent{};
     out.what = command.attributes;
-    if (GetEventParameter(event, kParamCode, typeUInt32, nullptr, sizeof out.code, nullptr, &out.code) != noErr)
+    if (GetEventParameter(event, kParamCode, typeUInt32, nullptr, sizeof out.code, nullptr, &out.code) !=
+        noErr)
         return false;
     if (out.what == kError)
         GetEventParameter(event, kParamError, typeUInt32, nullptr, sizeof out.error, nullptr, &out.error);

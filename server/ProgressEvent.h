@@ -7,7 +7,8 @@
 
 struct ProgressEvent
 {
-    enum : UInt32 {
+    enum : UInt32
+    {
         kKind = 'QvTy',
         kCommand = 'tApp',
         kStart = 100,
@@ -15,14 +16,15 @@ struct ProgressEvent
         kUpdate = 102,
         kError = 103,
     };
-    enum : EventParamName {
+    enum : EventParamName
+    {
         kParamCode = 'kcod',
         kParamError = 'kerc',
     };
 
-    UInt32 what = 0;   // kStart, kEnd, kUpdate or kError
-    UInt32 code = 0;   // the progress code (an error event: the code given with the error)
-    UInt32 error = 0;  // an error event's error
+    UInt32 what = 0;  // kStart, kEnd, kUpdate or kError
+    UInt32 code = 0;  // the progress code (an error event: the code given with the error)
+    UInt32 error = 0; // an error event's error
 
     // Posts the event of that panel's class to the window at priority 2 and wakes the main loop,
     // from any thread; nothing without a window.

@@ -61,9 +61,14 @@ OSStatus ProgressHandler::reportError(unsigned long error, unsigned long code, v
 CFStringRef ProgressHandler::getProgressString(unsigned long code)
 {
     static const CFStringRef kKeys[] = {
-        CFSTR("kProgressConnecting"),    CFSTR("kProgressInitializing"), CFSTR("kProgressGettingFeatures"),
-        CFSTR("kProgressProcessingData"), nullptr,                       CFSTR("kProgressAborting"),
-        CFSTR("kProgressCleanUp"),       CFSTR("kProgressProcessingStatus"),
+        CFSTR("kProgressConnecting"),
+        CFSTR("kProgressInitializing"),
+        CFSTR("kProgressGettingFeatures"),
+        CFSTR("kProgressProcessingData"),
+        nullptr,
+        CFSTR("kProgressAborting"),
+        CFSTR("kProgressCleanUp"),
+        CFSTR("kProgressProcessingStatus"),
     };
     if (code < 1 || code > sizeof kKeys / sizeof kKeys[0] || !kKeys[code - 1]) return nullptr;
     return CopyBidiString(kKeys[code - 1]);

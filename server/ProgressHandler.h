@@ -9,12 +9,13 @@
 #include <atomic>
 
 // The steps a worker reports; the captions are in the bundle's "BidiStrings" table.
-enum ProgressCode : unsigned long {
+enum ProgressCode : unsigned long
+{
     kProgressConnecting = 1,
     kProgressInitializing = 2,
     kProgressGettingFeatures = 3,
     kProgressProcessingData = 4,
-    kProgressServerDone = 5,  // after the server work; no caption
+    kProgressServerDone = 5, // after the server work; no caption
     kProgressAborting = 6,
     kProgressCleanUp = 7,
     kProgressProcessingStatus = 8,

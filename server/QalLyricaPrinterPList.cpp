@@ -16,7 +16,8 @@ CFURLRef CreateStoreURL()
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') return nullptr;
     const std::string path = std::string(home) + kStorePath;
-    platform::CFRef<CFStringRef> text(CFStringCreateWithCString(kCFAllocatorDefault, path.c_str(), kCFStringEncodingUTF8));
+    platform::CFRef<CFStringRef> text(
+        CFStringCreateWithCString(kCFAllocatorDefault, path.c_str(), kCFStringEncodingUTF8));
     if (!text) return nullptr;
     return CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text.get(), kCFURLPOSIXPathStyle, false);
 }
@@ -39,8 +40,8 @@ CFIndex FindTriple(CFArrayRef triples, CFStringRef name, bool& found)
     // Only complete triples hold a printer.
     for (CFIndex i = 0; i + 3 <= count; i += 3) {
         CFTypeRef element = CFArrayGetValueAtIndex(triples, i);
-        if (IsString(element) &&
-            CFStringCompare(static_cast<CFStringRef>(element), name, kCFCompareCaseInsensitive) == kCFCompareEqualTo) {
+        if (IsString(element) && CFStringCompare(static_cast<CFStringRef>(element), name,
+                                                 kCFCompareCaseInsensitive) == kCFCompareEqualTo) {
             found = true;
             return i;
         }
@@ -48,9 +49,12 @@ CFIndex FindTriple(CFArrayRef triples, CFStringRef name, bool& found)
     return count;
 }
 
-}  // namespace
+} // namespace
 
-QalLyricaPrinterPList::QalLyricaPrinterPList() : QalLyricaPrinterPList(platform::CFRef<CFURLRef>(CreateStoreURL())) {}
+QalLyricaPrinterPList::QalLyricaPrinterPList()
+    : QalLyricaPrinterPList(platform::CFRef<CFURLRef>(CreateStoreURL()))
+{
+}
 
 QalLyricaPrinterPList::QalLyricaPrinterPList(const platform::CFRef<CFURLRef>& url)
     : PropertyListFile(url.get(), true, kCFPropertyListImmutable), mTriples(nullptr)
@@ -143,7 +147,8 @@ bool QalLyricaPrinterPList::Save()
     CreatePropertyListFromFile(mURL, kCFPropertyListImmutable);
     CFMutableArrayRef current = CopyReadTriples();
     if (!current) return false;
-    for (const Change& change : mChanges) Apply(current, change);
+    for (const Change& change : mChanges)
+        Apply(current, change);
     if (!PropertyListFile::Save(current)) {
         CFRelease(current);
         return false;

@@ -43,7 +43,7 @@ public:
 private:
     struct Change
     {
-        bool add;  // Add, else setIPEnabled
+        bool add; // Add, else setIPEnabled
         platform::CFRef<CFStringRef> name;
         platform::CFRef<CFStringRef> address;
         bool on;

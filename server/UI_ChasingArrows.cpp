@@ -11,10 +11,10 @@ constexpr SInt16 kRowHeight = 16;
 constexpr SInt16 kArrowsWidth = 16;
 constexpr SInt16 kCaptionSize = 10;
 
-}  // namespace
+} // namespace
 
-UI_ChasingArrows::UI_ChasingArrows(WindowRef window, Rect bounds, bool visible, ControlRef parent, bool withCaption,
-                                   CFStringRef caption)
+UI_ChasingArrows::UI_ChasingArrows(WindowRef window, Rect bounds, bool visible, ControlRef parent,
+                                   bool withCaption, CFStringRef caption)
     : mArrows(nullptr), mText(nullptr)
 {
     if (bounds.bottom - bounds.top < kRowHeight) return;

@@ -35,12 +35,14 @@ int UI_DialogWait::validateInput()
 
 void UI_DialogWait::enableOK(bool enable)
 {
-    if (ControlRef button = getControlByID('ok  ', 0)) enable ? EnableControl(button) : DisableControl(button);
+    if (ControlRef button = getControlByID('ok  ', 0))
+        enable ? EnableControl(button) : DisableControl(button);
 }
 
 void UI_DialogWait::enableCancel(bool enable)
 {
-    if (ControlRef button = getControlByID('canc', 0)) enable ? EnableControl(button) : DisableControl(button);
+    if (ControlRef button = getControlByID('canc', 0))
+        enable ? EnableControl(button) : DisableControl(button);
 }
 
 void UI_DialogWait::onCancel()

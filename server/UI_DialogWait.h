@@ -5,10 +5,11 @@
 
 #include <Carbon/Carbon.h>
 
-enum DialogResult : OSType {
+enum DialogResult : OSType
+{
     kDialogResultOK = 'ok  ',
     kDialogResultCancel = 'not!',
-    kDialogResultNotReady = 'canc',  // the dialog could not be built
+    kDialogResultNotReady = 'canc', // the dialog could not be built
 };
 
 class UI_DialogWait

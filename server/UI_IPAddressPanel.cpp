@@ -23,7 +23,8 @@ constexpr ControlID kConfigureID{'conf', 10};
 
 Rect Inset(Rect r)
 {
-    return Rect{SInt16(r.top + kInset), SInt16(r.left + kInset), SInt16(r.bottom - kInset), SInt16(r.right - kInset)};
+    return Rect{SInt16(r.top + kInset), SInt16(r.left + kInset), SInt16(r.bottom - kInset),
+                SInt16(r.right - kInset)};
 }
 
 bool Inside(Point p, const Rect& r)
@@ -31,13 +32,14 @@ bool Inside(Point p, const Rect& r)
     return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
 }
 
-}  // namespace
+} // namespace
 
 UI_IPAddressPanel::UI_IPAddressPanel(WindowRef window, ControlRef parent, Rect bounds, const char* address,
                                      CFStringRef printerName, bool twoWayOn, bool visible, bool useCheckbox)
-    : mPrinterName(nullptr), mTwoWayOn(twoWayOn && address && *address), mInitialised(false), mAddressText(nullptr),
-      mCheckBox(nullptr), mAddressLabel(nullptr), mSeparator(nullptr), mConfigureButton(nullptr), mUserPane(nullptr),
-      mBounds(Inset(bounds)), mWindow(window), mDialog(nullptr), mChanged(0), mUseCheckbox(useCheckbox)
+    : mPrinterName(nullptr), mTwoWayOn(twoWayOn && address && *address), mInitialised(false),
+      mAddressText(nullptr), mCheckBox(nullptr), mAddressLabel(nullptr), mSeparator(nullptr),
+      mConfigureButton(nullptr), mUserPane(nullptr), mBounds(Inset(bounds)), mWindow(window),
+      mDialog(nullptr), mChanged(0), mUseCheckbox(useCheckbox)
 {
     ControlRef root = nullptr;
     if (GetRootControl(window, &root) != noErr && CreateRootControl(window, &root) != noErr) return;
@@ -64,7 +66,8 @@ UI_IPAddressPanel::~UI_IPAddressPanel()
     delete mDialog;
     if (mPrinterName) CFRelease(mPrinterName);
     // Controls made before a failed set-up may not be in the user pane yet.
-    for (ControlRef control : {mAddressText, mCheckBox, mAddressLabel, mSeparator, mConfigureButton, mUserPane})
+    for (ControlRef control :
+         {mAddressText, mCheckBox, mAddressLabel, mSeparator, mConfigureButton, mUserPane})
         if (control) DisposeControl(control);
 }
 
@@ -80,12 +83,14 @@ bool UI_IPAddressPanel::buildControls()
 
     const Rect row1{top, left, SInt16(top + 20), SInt16(left + width / 2)};
     if (mUseCheckbox) {
-        if (CreateCheckBoxControl(mWindow, &row1, useTitle.get(), mTwoWayOn ? 1 : 0, true, &mCheckBox) != noErr)
+        if (CreateCheckBoxControl(mWindow, &row1, useTitle.get(), mTwoWayOn ? 1 : 0, true, &mCheckBox) !=
+            noErr)
             return false;
         SetControlID(mCheckBox, &kTwoWayID);
         SetControlCommandID(mCheckBox, 'bidi');
     } else {
-        if (CreateStaticTextControl(mWindow, &row1, useTitle.get(), nullptr, &mCheckBox) != noErr) return false;
+        if (CreateStaticTextControl(mWindow, &row1, useTitle.get(), nullptr, &mCheckBox) != noErr)
+            return false;
         mTwoWayOn = true;
     }
     ControlUtils::SizeControl(mCheckBox, mWindow, true);
@@ -94,7 +99,8 @@ bool UI_IPAddressPanel::buildControls()
 
     const Rect separator{SInt16(top + 9), SInt16(switchBounds.right + kGap), SInt16(top + 11), right};
     const Rect label{SInt16(top + 25), left, SInt16(top + 65), SInt16(left + width / 3)};
-    const Rect text{SInt16(top + 25), SInt16(label.right + kGap), SInt16(top + 45), SInt16(right - kButtonWidth)};
+    const Rect text{SInt16(top + 25), SInt16(label.right + kGap), SInt16(top + 45),
+                    SInt16(right - kButtonWidth)};
     const Rect button{SInt16(top + 25), SInt16(right - kButtonWidth), SInt16(top + 45), right};
     if (CreateSeparatorControl(mWindow, &separator, &mSeparator) != noErr ||
         CreateStaticTextControl(mWindow, &label, labelTitle.get(), nullptr, &mAddressLabel) != noErr ||
@@ -181,7 +187,7 @@ bool UI_IPAddressPanel::switchBidiMode(bool on)
         mTwoWayOn = true;
     } else if (on && ShowTwoWayCommuncationsDialog() == kDialogResultOK) {
         mTwoWayOn = true;
-        announce = false;  // the dialog posted 'IPcm'
+        announce = false; // the dialog posted 'IPcm'
     } else {
         if (on && mUseCheckbox && mCheckBox) SetControl32BitValue(mCheckBox, 0);
         mTwoWayOn = false;
@@ -261,7 +267,8 @@ void UI_IPAddressPanel::MSWordWorkaround(ControlRef control, UInt32& kind, OSSta
     HiliteControl(control, kControlNoPart);
     if (inside) {
         kind = kEventControlHit;
-        if (part == kControlCheckBoxPart) SetControl32BitValue(control, GetControl32BitValue(control) ? 0 : 1);
+        if (part == kControlCheckBoxPart)
+            SetControl32BitValue(control, GetControl32BitValue(control) ? 0 : 1);
     } else {
         result = noErr;
     }

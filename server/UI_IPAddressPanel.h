@@ -13,7 +13,8 @@ class UI_TwoWayCommDialog;
 class UI_IPAddressPanel
 {
 public:
-    enum : UInt32 {
+    enum : UInt32
+    {
         kAddressChanged = 1,
         kTwoWayChanged = 2,
     };
@@ -21,8 +22,8 @@ public:
     // Two-way is on only when asked and the address is not empty. The strip's user pane takes
     // bounds inset by 2 pixels (embedded into parent when given); no controls are built below 250
     // by 50 pixels or without the panel bundle, and the strip then stays uninitialised.
-    UI_IPAddressPanel(WindowRef window, ControlRef parent, Rect bounds, const char* address, CFStringRef printerName,
-                      bool twoWayOn, bool visible, bool useCheckbox);
+    UI_IPAddressPanel(WindowRef window, ControlRef parent, Rect bounds, const char* address,
+                      CFStringRef printerName, bool twoWayOn, bool visible, bool useCheckbox);
     ~UI_IPAddressPanel();
     UI_IPAddressPanel(const UI_IPAddressPanel&) = delete;
     UI_IPAddressPanel& operator=(const UI_IPAddressPanel&) = delete;
@@ -83,7 +84,7 @@ private:
     bool mTwoWayOn;
     bool mInitialised;
     ControlRef mAddressText;
-    ControlRef mCheckBox;  // the check box, or the label
+    ControlRef mCheckBox; // the check box, or the label
     ControlRef mAddressLabel;
     ControlRef mSeparator;
     ControlRef mConfigureButton;

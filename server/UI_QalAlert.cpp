@@ -14,10 +14,11 @@ CFStringRef Retained(CFStringRef text)
 
 CFStringRef CreateText(const char* text)
 {
-    return text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
+    return text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding())
+                : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 UI_QalAlert::UI_QalAlert(CFStringRef message, CFStringRef explanation, unsigned long flags, WindowRef parent,
                          CFStringRef okTitle, CFStringRef cancelTitle)
@@ -38,7 +39,8 @@ UI_QalAlert::~UI_QalAlert()
     if (mExplanation) CFRelease(mExplanation);
 }
 
-void UI_QalAlert::build(CFStringRef message, CFStringRef explanation, CFStringRef okTitle, CFStringRef cancelTitle)
+void UI_QalAlert::build(CFStringRef message, CFStringRef explanation, CFStringRef okTitle,
+                        CFStringRef cancelTitle)
 {
     mMessage = message;
     mExplanation = explanation;
@@ -80,8 +82,8 @@ OSType UI_QalAlert::TellUser(CFStringRef message, unsigned long flags, WindowRef
     return UI_QalAlert(message, nullptr, flags, parent, okTitle, nullptr).run();
 }
 
-OSType UI_QalAlert::TellUser(CFStringRef message, CFStringRef explanation, unsigned long flags, WindowRef parent,
-                             CFStringRef okTitle, CFStringRef cancelTitle)
+OSType UI_QalAlert::TellUser(CFStringRef message, CFStringRef explanation, unsigned long flags,
+                             WindowRef parent, CFStringRef okTitle, CFStringRef cancelTitle)
 {
     return UI_QalAlert(message, explanation, flags, parent, okTitle, cancelTitle).run();
 }
@@ -91,7 +93,8 @@ OSType UI_QalAlert::TellUser(const char* message, unsigned long flags, WindowRef
     return UI_QalAlert(message, nullptr, flags, parent).run();
 }
 
-OSType UI_QalAlert::TellUser(const char* message, const char* explanation, unsigned long flags, WindowRef parent)
+OSType UI_QalAlert::TellUser(const char* message, const char* explanation, unsigned long flags,
+                             WindowRef parent)
 {
     return UI_QalAlert(message, explanation, flags, parent).run();
 }

@@ -4,10 +4,11 @@
 
 #include "UI_DialogWait.h"
 
-enum AlertFlags : unsigned long {
+enum AlertFlags : unsigned long
+{
     kAlertHideCancel = 0x1,
-    kAlertSmallMessage = 0x100,      // the message in the 11-point system font
-    kAlertSmallExplanation = 0x200,  // the explanation in the 11-point system font
+    kAlertSmallMessage = 0x100,     // the message in the 11-point system font
+    kAlertSmallExplanation = 0x200, // the explanation in the 11-point system font
 };
 
 class UI_QalAlert : public UI_DialogWait
@@ -27,10 +28,11 @@ public:
     // Build, show and wait: 'ok  ' or 'not!'; 'canc' when the alert is not ready (nothing shown).
     // The one-line forms have no explanation and no Cancel title.
     static OSType TellUser(CFStringRef message, unsigned long flags, WindowRef parent, CFStringRef okTitle);
-    static OSType TellUser(CFStringRef message, CFStringRef explanation, unsigned long flags, WindowRef parent,
-                           CFStringRef okTitle, CFStringRef cancelTitle);
+    static OSType TellUser(CFStringRef message, CFStringRef explanation, unsigned long flags,
+                           WindowRef parent, CFStringRef okTitle, CFStringRef cancelTitle);
     static OSType TellUser(const char* message, unsigned long flags, WindowRef parent);
-    static OSType TellUser(const char* message, const char* explanation, unsigned long flags, WindowRef parent);
+    static OSType TellUser(const char* message, const char* explanation, unsigned long flags,
+                           WindowRef parent);
 
 private:
     // Takes over the two +1 references.

@@ -23,7 +23,7 @@ std::string Cut(const char* text)
     return std::string(text, strnlen(text, kMaxAddress));
 }
 
-}  // namespace
+} // namespace
 
 UI_TwoWayCommDialog::UI_TwoWayCommDialog(WindowRef parent, const char* address, CFStringRef printerName,
                                          bool allowEmpty)
@@ -106,8 +106,8 @@ std::string UI_TwoWayCommDialog::readAddressField() const
 {
     char text[kMaxAddress];
     Size size = 0;
-    if (GetControlData(mAddressField, kControlEntireControl, kControlEditTextTextTag, sizeof text, text, &size) !=
-        noErr)
+    if (GetControlData(mAddressField, kControlEntireControl, kControlEditTextTextTag, sizeof text, text,
+                       &size) != noErr)
         return std::string();
     return std::string(text, size_t(std::min<Size>(size, Size(sizeof text))));
 }

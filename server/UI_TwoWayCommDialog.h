@@ -33,8 +33,8 @@ public:
 
     // Builds and runs the dialog; true when the user accepted an address, which out (256 bytes)
     // then holds. False without out or when the dialog can't be built.
-    static bool ShowTwoWayCommDialog(const char* address, CFStringRef printerName, char* out, WindowRef parent,
-                                     bool allowEmpty);
+    static bool ShowTwoWayCommDialog(const char* address, CFStringRef printerName, char* out,
+                                     WindowRef parent, bool allowEmpty);
 
     // What the fields show the next time the dialog is shown.
     void setAddress(const char* address);

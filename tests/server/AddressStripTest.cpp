@@ -25,7 +25,7 @@ public:
     StripPane(WindowRef window, UI_IPAddressPanel*& strip) : mStrip(strip)
     {
         static const EventTypeSpec kControlEvents[] = {{kEventClassControl, kEventControlClick},
-                                                      {kEventClassControl, kEventControlHit}};
+                                                       {kEventClassControl, kEventControlHit}};
         InstallWindowEventHandler(window, Handle, 2, kControlEvents, this, &mHandler);
     }
     ~StripPane() { RemoveEventHandler(mHandler); }
@@ -71,7 +71,7 @@ TEST_F(AddressStripTest, ControlsSitAtTheLayoutsBounds)
     // The check box fits its title: 25 characters of the 13-point font, 6 pixels each, and 20.
     EXPECT_EQ(Bounds(strip->checkBox()), (Rect{142, 12, 162, 12 + 25 * 6 + 20}));
     const std::vector<toolbox::ControlSnapshot> controls = toolbox::Snapshot(strip->userPane());
-    ASSERT_EQ(controls.size(), 6u);  // the pane and its five controls, in order
+    ASSERT_EQ(controls.size(), 6u); // the pane and its five controls, in order
     const std::vector<std::tuple<OSType, std::string, Rect>> expected = {
         {'cbox', "Use two-way communication", Rect{142, 12, 162, 182}},
         {'sepa', "", Rect{151, 187, 153, 418}},
@@ -126,7 +126,8 @@ TEST_P(StripSizeTest, NothingIsBuiltBelow250By50)
     // Switching off posts only from a strip that was built.
     EXPECT_EQ(strip->setCheckBoxState(false), false);
     toolbox::RunUntilIdle();
-    EXPECT_EQ(log.commands(), GetParam().built ? std::vector<std::string>{"IPcb"} : std::vector<std::string>{});
+    EXPECT_EQ(log.commands(),
+              GetParam().built ? std::vector<std::string>{"IPcb"} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, StripSizeTest,
@@ -143,7 +144,7 @@ TEST_F(AddressStripTest, NothingIsPostedWhileTheStripIsBuilt)
     Make("", true);
     owned.reset();
     Make(nullptr, true, false);
-    EXPECT_FALSE(strip->isTwoWayOn());  // no address, no two-way communication
+    EXPECT_FALSE(strip->isTwoWayOn()); // no address, no two-way communication
     owned.reset();
     Make("ps.local", false, false);
     toolbox::RunUntilIdle();
@@ -155,7 +156,12 @@ TEST_F(AddressStripTest, NothingIsPostedWhileTheStripIsBuilt)
     EXPECT_FALSE(strip->setCheckBoxState(false));
 }
 
-enum class Action { ClickSwitch, SetOn, SetOff };
+enum class Action
+{
+    ClickSwitch,
+    SetOn,
+    SetOff
+};
 
 struct SwitchCase
 {
@@ -192,8 +198,12 @@ TEST_P(SwitchTest, AppliesTheSwitchAndTellsThePane)
         ASSERT_TRUE(clicked.ok()) << clicked.message;
         break;
     }
-    case Action::SetOn: EXPECT_EQ(strip->setCheckBoxState(true), c.on); break;
-    case Action::SetOff: EXPECT_EQ(strip->setCheckBoxState(false), c.on); break;
+    case Action::SetOn:
+        EXPECT_EQ(strip->setCheckBoxState(true), c.on);
+        break;
+    case Action::SetOff:
+        EXPECT_EQ(strip->setCheckBoxState(false), c.on);
+        break;
     }
     toolbox::RunUntilIdle();
     EXPECT_TRUE(script.finished());
@@ -201,8 +211,9 @@ TEST_P(SwitchTest, AppliesTheSwitchAndTellsThePane)
     EXPECT_EQ(GetControl32BitValue(strip->checkBox()), c.value);
     EXPECT_EQ(strip->isTwoWayOn(), c.on);
     EXPECT_EQ(AddressEnabled(), c.on);
-    EXPECT_EQ(log.commands(), c.commands);  // the switch's own command never follows: the strip took the click
-    for (const CommandRecord& record : log.records()) EXPECT_EQ(record.sender, strip);
+    EXPECT_EQ(log.commands(), c.commands); // the switch's own command never follows: the strip took the click
+    for (const CommandRecord& record : log.records())
+        EXPECT_EQ(record.sender, strip);
     EXPECT_EQ(strip->ChangedState(), c.changed);
     EXPECT_EQ(ControlText(strip->addressText()), c.shown);
 }
@@ -227,19 +238,76 @@ std::vector<ModalScript::Step> EmptyThenGiveUp()
 INSTANTIATE_TEST_SUITE_P(
     Switch, SwitchTest,
     ::testing::Values(
-        SwitchCase{"on_without_address_accepted", "", false, Action::ClickSwitch, Accept, 1, true, {"IPcm"}, 3,
-                   "ps.local", 2},
-        SwitchCase{"on_without_address_refused", "", false, Action::ClickSwitch, Refuse, 0, false, {"IPcb"}, 0, "", 1},
-        SwitchCase{"on_without_address_empty_alert_cancelled", nullptr, false, Action::ClickSwitch, EmptyThenGiveUp,
-                   0, false, {"IPcb"}, 0, "", 2},
-        SwitchCase{"on_with_address", "ps.local", false, Action::ClickSwitch, NoDialog, 1, true, {"IPcb"}, 2,
-                   "ps.local", 0},
-        SwitchCase{"off", "ps.local", true, Action::ClickSwitch, NoDialog, 0, false, {"IPcb"}, 0, "ps.local", 0},
-        SwitchCase{"set_on_with_address", "ps.local", false, Action::SetOn, NoDialog, 1, true, {"IPcb"}, 2,
-                   "ps.local", 0},
-        SwitchCase{"set_on_without_address_accepted", "", false, Action::SetOn, Accept, 1, true, {"IPcm"}, 3,
-                   "ps.local", 2},
-        SwitchCase{"set_off", "ps.local", true, Action::SetOff, NoDialog, 0, false, {"IPcb"}, 0, "ps.local", 0}),
+        SwitchCase{"on_without_address_accepted",
+                   "",
+                   false,
+                   Action::ClickSwitch,
+                   Accept,
+                   1,
+                   true,
+                   {"IPcm"},
+                   3,
+                   "ps.local",
+                   2},
+        SwitchCase{"on_without_address_refused",
+                   "",
+                   false,
+                   Action::ClickSwitch,
+                   Refuse,
+                   0,
+                   false,
+                   {"IPcb"},
+                   0,
+                   "",
+                   1},
+        SwitchCase{"on_without_address_empty_alert_cancelled",
+                   nullptr,
+                   false,
+                   Action::ClickSwitch,
+                   EmptyThenGiveUp,
+                   0,
+                   false,
+                   {"IPcb"},
+                   0,
+                   "",
+                   2},
+        SwitchCase{"on_with_address",
+                   "ps.local",
+                   false,
+                   Action::ClickSwitch,
+                   NoDialog,
+                   1,
+                   true,
+                   {"IPcb"},
+                   2,
+                   "ps.local",
+                   0},
+        SwitchCase{
+            "off", "ps.local", true, Action::ClickSwitch, NoDialog, 0, false, {"IPcb"}, 0, "ps.local", 0},
+        SwitchCase{"set_on_with_address",
+                   "ps.local",
+                   false,
+                   Action::SetOn,
+                   NoDialog,
+                   1,
+                   true,
+                   {"IPcb"},
+                   2,
+                   "ps.local",
+                   0},
+        SwitchCase{"set_on_without_address_accepted",
+                   "",
+                   false,
+                   Action::SetOn,
+                   Accept,
+                   1,
+                   true,
+                   {"IPcm"},
+                   3,
+                   "ps.local",
+                   2},
+        SwitchCase{
+            "set_off", "ps.local", true, Action::SetOff, NoDialog, 0, false, {"IPcb"}, 0, "ps.local", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddressStripTest, ConfigureButtonEntersANewAddress)
@@ -318,7 +386,8 @@ TEST_P(ReleasedOutsideTest, DoesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ReleasedOutsideTest,
-                         ::testing::Values(OutsideCase{"switch", false}, OutsideCase{"configure_button", true}),
+                         ::testing::Values(OutsideCase{"switch", false},
+                                           OutsideCase{"configure_button", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The colour and printer-information panes share the dialog window: each pane's strip takes only
@@ -328,8 +397,8 @@ TEST_F(AddressStripTest, TwoStripsInOneWindowEachTakeOnlyTheirOwn)
     Make("a.local", false);
     UI_IPAddressPanel* other = nullptr;
     StripPane otherPane(printDialog.window, other);
-    UI_IPAddressPanel second(printDialog.window, printDialog.pane, Rect{60, 10, 120, 420}, "b.local", CF("B").get(),
-                             false, true, true);
+    UI_IPAddressPanel second(printDialog.window, printDialog.pane, Rect{60, 10, 120, 420}, "b.local",
+                             CF("B").get(), false, true, true);
     other = &second;
 
     ASSERT_TRUE(toolbox::Click(strip->checkBox()).ok());
@@ -366,7 +435,8 @@ TEST_F(AddressStripTest, TheStripDisposesOfItsControls)
                                            strip->configureButton()};
     owned.reset();
     strip = nullptr;
-    for (ControlRef control : controls) EXPECT_FALSE(IsValidControlHandle(control));
+    for (ControlRef control : controls)
+        EXPECT_FALSE(IsValidControlHandle(control));
     UInt16 left = 1;
     CountSubControls(printDialog.pane, &left);
     EXPECT_EQ(left, 0);

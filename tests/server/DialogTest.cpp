@@ -24,9 +24,9 @@ struct Seen
     WindowClass windowClass = 0;
     WindowRef sheetParent = nullptr;
     std::string title;
-    std::string message, explanation;  // 'alrt' 1 and 2 ("<none>" when absent)
+    std::string message, explanation; // 'alrt' 1 and 2 ("<none>" when absent)
     SInt16 messageSize = 0, explanationSize = 0;
-    std::string ok, cancel;  // button titles
+    std::string ok, cancel; // button titles
     bool cancelVisible = false;
     bool visible = false;
 };
@@ -66,7 +66,13 @@ protected:
     panel_test::Dialog printDialog{Rect{0, 0, 200, 525}};
 };
 
-enum class Parent { None, Document, Sheet, SheetAlert };
+enum class Parent
+{
+    None,
+    Document,
+    Sheet,
+    SheetAlert
+};
 
 struct AlertWindowCase
 {
@@ -74,7 +80,7 @@ struct AlertWindowCase
     Parent parent;
     bool explanation;
     WindowClass expectedClass;
-    bool onParent;  // shown as a sheet on the parent
+    bool onParent; // shown as a sheet on the parent
 };
 
 void PrintTo(const AlertWindowCase& c, std::ostream* out)
@@ -93,14 +99,14 @@ TEST_P(AlertWindowTest, ParentAndExplanationChooseTheWindow)
     if (c.parent == Parent::Document) parent = printDialog.window;
     if (c.parent == Parent::Sheet || c.parent == Parent::SheetAlert) {
         const Rect bounds{0, 0, 100, 300};
-        CreateNewWindow(c.parent == Parent::Sheet ? kSheetWindowClass : kSheetAlertWindowClass, kWindowNoAttributes,
-                        &bounds, &parent);
+        CreateNewWindow(c.parent == Parent::Sheet ? kSheetWindowClass : kSheetAlertWindowClass,
+                        kWindowNoAttributes, &bounds, &parent);
         ASSERT_EQ(ShowSheetWindow(parent, printDialog.window), noErr);
     }
     Seen seen;
     ModalScript script({LookThen(seen, Answer(AlertAnswer::OK))});
-    const OSType answer = UI_QalAlert::TellUser(CF("The message").get(), c.explanation ? CF("Why").get() : nullptr,
-                                                0, parent, nullptr, nullptr);
+    const OSType answer = UI_QalAlert::TellUser(
+        CF("The message").get(), c.explanation ? CF("Why").get() : nullptr, 0, parent, nullptr, nullptr);
     EXPECT_EQ(answer, OSType(kDialogResultOK));
     ASSERT_TRUE(script.finished());
     EXPECT_EQ(seen.windowClass, c.expectedClass);
@@ -110,7 +116,7 @@ TEST_P(AlertWindowTest, ParentAndExplanationChooseTheWindow)
     EXPECT_EQ(seen.explanation, c.explanation ? "Why" : "<none>");
     EXPECT_EQ(seen.ok, "OK");
     EXPECT_EQ(seen.cancel, "Cancel");
-    EXPECT_FALSE(IsValidWindowPtr(seen.window));  // destroyed before TellUser returned
+    EXPECT_FALSE(IsValidWindowPtr(seen.window)); // destroyed before TellUser returned
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,8 +153,8 @@ TEST_P(AlertFlagsTest, HideCancelAndSetTheSmallSystemFont)
     const FlagsCase& c = GetParam();
     Seen seen;
     ModalScript script({LookThen(seen, Press("return"))});
-    EXPECT_EQ(UI_QalAlert::TellUser(CF("Message").get(), CF("Explanation").get(), c.flags, printDialog.window, nullptr,
-                                    nullptr),
+    EXPECT_EQ(UI_QalAlert::TellUser(CF("Message").get(), CF("Explanation").get(), c.flags, printDialog.window,
+                                    nullptr, nullptr),
               OSType(kDialogResultOK));
     EXPECT_EQ(seen.cancelVisible, c.cancelVisible);
     EXPECT_EQ(seen.messageSize, c.messageSize);
@@ -156,7 +162,8 @@ TEST_P(AlertFlagsTest, HideCancelAndSetTheSmallSystemFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, AlertFlagsTest,
-                         ::testing::Values(FlagsCase{"none", 0, true, 0, 0}, FlagsCase{"ok_only", 0x1, false, 0, 0},
+                         ::testing::Values(FlagsCase{"none", 0, true, 0, 0},
+                                           FlagsCase{"ok_only", 0x1, false, 0, 0},
                                            FlagsCase{"small_message", 0x100, true, 11, 0},
                                            FlagsCase{"small_explanation", 0x200, true, 0, 11},
                                            FlagsCase{"refusal_flags", 0x202, true, 0, 11},
@@ -167,7 +174,7 @@ struct AnswerCase
 {
     const char* name;
     unsigned long flags;
-    bool key;  // a key, else the answer of the modal driver
+    bool key; // a key, else the answer of the modal driver
     const char* keyName;
     AlertAnswer answer;
     OSType expected;
@@ -211,7 +218,8 @@ TEST_F(DialogTest, GivenButtonTitlesReplaceTheStandardOnes)
     EXPECT_EQ(seen.cancel, "Keep");
 
     ModalScript oneLine({LookThen(seen, Answer(AlertAnswer::OK))});
-    EXPECT_EQ(UI_QalAlert::TellUser(CF("Done.").get(), 0, nullptr, CF("Fine").get()), OSType(kDialogResultOK));
+    EXPECT_EQ(UI_QalAlert::TellUser(CF("Done.").get(), 0, nullptr, CF("Fine").get()),
+              OSType(kDialogResultOK));
     EXPECT_EQ(seen.ok, "Fine");
     EXPECT_EQ(seen.cancel, "Cancel");
     EXPECT_EQ(seen.explanation, "<none>");
@@ -220,9 +228,11 @@ TEST_F(DialogTest, GivenButtonTitlesReplaceTheStandardOnes)
 TEST_F(DialogTest, AnAlertThatIsNotBuiltAnswersCancShowingNothing)
 {
     ModalScript nothing({});
-    EXPECT_EQ(UI_QalAlert::TellUser(static_cast<CFStringRef>(nullptr), CF("Why").get(), 0, nullptr, nullptr, nullptr),
+    EXPECT_EQ(UI_QalAlert::TellUser(static_cast<CFStringRef>(nullptr), CF("Why").get(), 0, nullptr, nullptr,
+                                    nullptr),
               OSType(kDialogResultNotReady));
-    EXPECT_EQ(UI_QalAlert::TellUser(static_cast<const char*>(nullptr), "Why", 0, nullptr), OSType(kDialogResultNotReady));
+    EXPECT_EQ(UI_QalAlert::TellUser(static_cast<const char*>(nullptr), "Why", 0, nullptr),
+              OSType(kDialogResultNotReady));
     EXPECT_EQ(UI_QalAlert::TellUser(static_cast<const char*>(nullptr), 0, printDialog.window),
               OSType(kDialogResultNotReady));
     PDEBundle::InitBundle(nullptr);
@@ -282,16 +292,19 @@ TEST_F(DialogTest, ValidationKeepsTheDialogOpenAcceptsOrCancels)
         std::vector<int> answers;
         OSType result;
     };
-    const Case cases[] = {{{1}, kDialogResultOK}, {{-1}, kDialogResultCancel}, {{0, 0, 1}, kDialogResultOK},
+    const Case cases[] = {{{1}, kDialogResultOK},
+                          {{-1}, kDialogResultCancel},
+                          {{0, 0, 1}, kDialogResultOK},
                           {{0, -1}, kDialogResultCancel}};
     for (const Case& c : cases) {
         ScriptedDialog dialog(c.answers);
         ASSERT_NE(dialog.window(), nullptr);
-        EXPECT_EQ(dialog.installEventHandler(dialog.window()), noErr);  // once only
+        EXPECT_EQ(dialog.installEventHandler(dialog.window()), noErr); // once only
         std::vector<bool> openBetween;
         std::vector<ModalScript::Step> steps;
         for (size_t i = 0; i < c.answers.size(); ++i)
-            steps.push_back(Inspect([&](WindowRef w) { openBetween.push_back(IsWindowVisible(w)); }, Press("return")));
+            steps.push_back(
+                Inspect([&](WindowRef w) { openBetween.push_back(IsWindowVisible(w)); }, Press("return")));
         ModalScript script(steps);
         dialog.show();
         dialog.waitForUser();
@@ -306,12 +319,16 @@ TEST_F(DialogTest, ValidationKeepsTheDialogOpenAcceptsOrCancels)
 TEST_F(DialogTest, ValidateAddressAcceptsLettersDigitsHyphensAndDots)
 {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"printserver", true},  {"print-server.example.com", true}, {"10.20.30.40", true}, {"", true},
-        {"A-1.b-2", true},      {"host:631", false},                {"two words", false},  {"under_score", false},
-        {" leading", false},    {"tab\there", false},               {"caf\xC3\xA9", false}, {"semi;colon", false},
+        {"printserver", true},  {"print-server.example.com", true},
+        {"10.20.30.40", true},  {"", true},
+        {"A-1.b-2", true},      {"host:631", false},
+        {"two words", false},   {"under_score", false},
+        {" leading", false},    {"tab\there", false},
+        {"caf\xC3\xA9", false}, {"semi;colon", false},
         {"slash/path", false},  {"new\nline", false},
     };
-    for (const auto& [text, valid] : cases) EXPECT_EQ(UI_TwoWayCommDialog::validateAddress(text), valid) << text;
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(UI_TwoWayCommDialog::validateAddress(text), valid) << text;
     EXPECT_FALSE(UI_TwoWayCommDialog::validateAddress(nullptr));
 }
 
@@ -394,8 +411,8 @@ TEST_P(TwoWayEntryTest, OKWithTheAddressTheValidationAllows)
     std::vector<Seen> alerts;
     ModalScript script(c.steps(alerts));
     char out[256] = "untouched";
-    EXPECT_EQ(UI_TwoWayCommDialog::ShowTwoWayCommDialog(c.prefill, CF("Office").get(), out, printDialog.window,
-                                                        c.allowEmpty),
+    EXPECT_EQ(UI_TwoWayCommDialog::ShowTwoWayCommDialog(c.prefill, CF("Office").get(), out,
+                                                        printDialog.window, c.allowEmpty),
               c.accepted);
     EXPECT_TRUE(script.finished());
     EXPECT_STREQ(out, c.out);
@@ -404,11 +421,11 @@ TEST_P(TwoWayEntryTest, OKWithTheAddressTheValidationAllows)
     for (size_t i = 0; i < alerts.size(); ++i) {
         EXPECT_EQ(alerts[i].message, c.alertMessages[i]);
         EXPECT_EQ(alerts[i].explanation, "Check the printer address, then press OK.");
-        EXPECT_EQ(alerts[i].explanationSize, 11);  // flags 0x202
+        EXPECT_EQ(alerts[i].explanationSize, 11); // flags 0x202
         EXPECT_EQ(alerts[i].messageSize, 0);
         EXPECT_TRUE(alerts[i].cancelVisible);
         EXPECT_EQ(alerts[i].windowClass, WindowClass(kSheetAlertWindowClass));
-        EXPECT_NE(alerts[i].sheetParent, nullptr);  // on the dialog
+        EXPECT_NE(alerts[i].sheetParent, nullptr); // on the dialog
         EXPECT_NE(alerts[i].sheetParent, printDialog.window);
     }
 }
@@ -419,40 +436,73 @@ const char* const kNotSet = "The print server's address is not set or the server
 INSTANTIATE_TEST_SUITE_P(
     Entries, TwoWayEntryTest,
     ::testing::Values(
-        EntryCase{"typed_address", "", false,
-                  [](std::vector<Seen>&) {
-                      return std::vector<ModalScript::Step>{TypeInto('paed', "printer-7.local"), Press("return")};
-                  },
-                  true, "printer-7.local", {}, 0},
-        EntryCase{"prefilled_address", "10.1.2.3", false,
-                  [](std::vector<Seen>&) { return std::vector<ModalScript::Step>{Press("return")}; }, true,
-                  "10.1.2.3", {}, 0},
-        EntryCase{"invalid_then_ok_in_alert_then_fixed", "", false,
+        EntryCase{
+            "typed_address",
+            "",
+            false,
+            [](std::vector<Seen>&) {
+                return std::vector<ModalScript::Step>{TypeInto('paed', "printer-7.local"), Press("return")};
+            },
+            true,
+            "printer-7.local",
+            {},
+            0},
+        EntryCase{"prefilled_address",
+                  "10.1.2.3",
+                  false,
+                  [](std::vector<Seen>&) { return std::vector<ModalScript::Step>{Press("return")}; },
+                  true,
+                  "10.1.2.3",
+                  {},
+                  0},
+        EntryCase{"invalid_then_ok_in_alert_then_fixed",
+                  "",
+                  false,
                   [](std::vector<Seen>& alerts) {
                       alerts.resize(1);
                       return std::vector<ModalScript::Step>{TypeInto('paed', "bad host"), Press("return"),
                                                             LookThen(alerts[0], Answer(AlertAnswer::OK)),
                                                             TypeInto('paed', "good.host"), Press("return")};
                   },
-                  true, "good.host", {kInvalid}, 0},
-        EntryCase{"invalid_then_cancel_in_alert", "", false,
+                  true,
+                  "good.host",
+                  {kInvalid},
+                  0},
+        EntryCase{"invalid_then_cancel_in_alert",
+                  "",
+                  false,
                   [](std::vector<Seen>& alerts) {
                       alerts.resize(1);
                       return std::vector<ModalScript::Step>{TypeInto('paed', "host_1"), Press("return"),
                                                             LookThen(alerts[0], Answer(AlertAnswer::Cancel))};
                   },
-                  false, "untouched", {kInvalid}, 0},
-        EntryCase{"empty_refused_beeps", "ps.local", false,
+                  false,
+                  "untouched",
+                  {kInvalid},
+                  0},
+        EntryCase{"empty_refused_beeps",
+                  "ps.local",
+                  false,
                   [](std::vector<Seen>& alerts) {
                       alerts.resize(1);
                       return std::vector<ModalScript::Step>{ClearField(), Press("return"),
                                                             LookThen(alerts[0], Answer(AlertAnswer::OK)),
                                                             Press("escape")};
                   },
-                  false, "untouched", {kNotSet}, 1},
-        EntryCase{"empty_allowed", "ps.local", true,
-                  [](std::vector<Seen>&) { return std::vector<ModalScript::Step>{ClearField(), Press("return")}; },
-                  true, "", {}, 0}),
+                  false,
+                  "untouched",
+                  {kNotSet},
+                  1},
+        EntryCase{"empty_allowed",
+                  "ps.local",
+                  true,
+                  [](std::vector<Seen>&) {
+                      return std::vector<ModalScript::Step>{ClearField(), Press("return")};
+                  },
+                  true,
+                  "",
+                  {},
+                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, AddressesAreCutAt255Characters)

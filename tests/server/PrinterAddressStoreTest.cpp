@@ -39,11 +39,11 @@ protected:
     // The store file as JSON, read by plistlib.
     std::string ReadWithPlistlib() const
     {
-        testsupport::CommandResult result = testsupport::RunPython(
-            "import json, plistlib, sys\n"
-            "with open(sys.stdin.read(), 'rb') as f:\n"
-            "    print(json.dumps(plistlib.load(f)))\n",
-            StorePath());
+        testsupport::CommandResult result =
+            testsupport::RunPython("import json, plistlib, sys\n"
+                                   "with open(sys.stdin.read(), 'rb') as f:\n"
+                                   "    print(json.dumps(plistlib.load(f)))\n",
+                                   StorePath());
         EXPECT_EQ(result.status, 0) << result.out;
         return result.out.substr(0, result.out.find_last_not_of('\n') + 1);
     }
@@ -51,13 +51,14 @@ protected:
     // Writes the Python value (a literal) as the store file with plistlib.
     void WriteWithPlistlib(const std::string& value) const
     {
-        testsupport::CommandResult result = testsupport::RunPython(
-            "import os, plistlib, sys\n"
-            "path = sys.stdin.read()\n"
-            "os.makedirs(os.path.dirname(path), exist_ok=True)\n"
-            "with open(path, 'wb') as f:\n"
-            "    plistlib.dump(" + value + ", f)\n",
-            StorePath());
+        testsupport::CommandResult result =
+            testsupport::RunPython("import os, plistlib, sys\n"
+                                   "path = sys.stdin.read()\n"
+                                   "os.makedirs(os.path.dirname(path), exist_ok=True)\n"
+                                   "with open(path, 'wb') as f:\n"
+                                   "    plistlib.dump(" +
+                                       value + ", f)\n",
+                                   StorePath());
         ASSERT_EQ(result.status, 0) << result.out;
     }
 
@@ -84,16 +85,16 @@ TEST_F(StoreTest, SavedStoreIsOneFlatArrayOfTriples)
     ASSERT_TRUE(store.Valid());
     EXPECT_TRUE(store.Add(CF("Office").get(), CF("printserver.local").get(), true));
     EXPECT_TRUE(store.Add(CF("Lab").get(), CF("10.0.0.7").get(), false));
-    ASSERT_TRUE(store.Save());  // the folders are made on the way
+    ASSERT_TRUE(store.Save()); // the folders are made on the way
     EXPECT_EQ(ReadWithPlistlib(), R"(["Office", "printserver.local", true, "Lab", "10.0.0.7", false])");
 }
 
 struct ReadCase
 {
     const char* name;
-    const char* file;  // Python literal written by plistlib; null: no file
+    const char* file; // Python literal written by plistlib; null: no file
     const char* printer;
-    const char* address;  // null: Find answers null
+    const char* address; // null: Find answers null
     bool twoWay;
     bool found;
     CFIndex index;
@@ -127,11 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"no_file", nullptr, "Office", nullptr, false, false, 0},
         ReadCase{"empty_array", "[]", "Office", nullptr, false, false, 0},
         ReadCase{"name_without_case", "['Office', 'ps.local', True]", "oFFICE", "ps.local", true, true, 0},
-        ReadCase{"second_triple", "['A', 'a.local', False, 'B', 'b.local', True]", "b", "b.local", true, true, 3},
-        ReadCase{"first_match_counts", "['Lab', 'one', True, 'LAB', 'two', False]", "lab", "one", true, true, 0},
+        ReadCase{"second_triple", "['A', 'a.local', False, 'B', 'b.local', True]", "b", "b.local", true, true,
+                 3},
+        ReadCase{"first_match_counts", "['Lab', 'one', True, 'LAB', 'two', False]", "lab", "one", true, true,
+                 0},
         ReadCase{"address_not_a_text", "['P', 17, True]", "P", nullptr, true, true, 0},
         ReadCase{"flag_not_a_boolean", "['P', 'p.local', 'yes']", "P", "p.local", false, true, 0},
-        ReadCase{"name_not_a_text", "[5, 'p.local', True, 'Q', 'q.local', True]", "5", nullptr, false, false, 6},
+        ReadCase{"name_not_a_text", "[5, 'p.local', True, 'Q', 'q.local', True]", "5", nullptr, false, false,
+                 6},
         ReadCase{"only_positions_0_3_6_are_names", "['A', 'B', False, 'C']", "B", nullptr, false, false, 4},
         ReadCase{"fourth_element_of_four", "['A', 'x', False, 'C']", "C", nullptr, false, false, 4}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -214,9 +218,16 @@ TEST_F(StoreTest, AnAppendedPrinterFollowsTheLastCompleteTriple)
 TEST_F(StoreTest, OnlyAddressesTheDialogAcceptsAreStored)
 {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"printer-1.example", true}, {"10.0.0.7", true},  {"", true},         {"Print.Server", true},
-        {"host:631", false},         {"two words", false}, {"under_score", false}, {"caf\xC3\xA9", false},
-        {"10.0.0.7/24", false},      {"x;rm", false},
+        {"printer-1.example", true},
+        {"10.0.0.7", true},
+        {"", true},
+        {"Print.Server", true},
+        {"host:631", false},
+        {"two words", false},
+        {"under_score", false},
+        {"caf\xC3\xA9", false},
+        {"10.0.0.7/24", false},
+        {"x;rm", false},
     };
     QalLyricaPrinterPList store;
     for (const auto& [address, accepted] : cases) {
@@ -231,7 +242,7 @@ TEST_F(StoreTest, OnlyAddressesTheDialogAcceptsAreStored)
 struct HomeCase
 {
     const char* name;
-    const char* home;  // null: unset
+    const char* home; // null: unset
 };
 
 void PrintTo(const HomeCase& c, std::ostream* out)
@@ -310,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ForeignCase{"text", "Office = ps.local\n"}, ForeignCase{"empty", ""},
                       ForeignCase{"binary", std::string("\x00\x01\xFF\xFE bplist", 11)},
                       ForeignCase{"truncated_array", kPlistHead + "<array><string>Office</string>"},
-                      ForeignCase{"dictionary_root", kPlistHead + "<dict><key>Office</key><string>ps</string></dict></plist>\n"},
+                      ForeignCase{"dictionary_root",
+                                  kPlistHead + "<dict><key>Office</key><string>ps</string></dict></plist>\n"},
                       ForeignCase{"string_root", kPlistHead + "<string>Office</string></plist>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -114,7 +114,8 @@ private:
 std::vector<UInt32> Kinds(const std::vector<ProgressWindow::Seen>& seen)
 {
     std::vector<UInt32> kinds;
-    for (const auto& s : seen) kinds.push_back(s.event.what);
+    for (const auto& s : seen)
+        kinds.push_back(s.event.what);
     return kinds;
 }
 
@@ -126,7 +127,12 @@ protected:
     PostingHandler handler{pane.window};
 };
 
-enum class Report { Start, Update, End };
+enum class Report
+{
+    Start,
+    Update,
+    End
+};
 
 struct CancelCase
 {
@@ -147,9 +153,12 @@ TEST_P(CancelledReportTest, AnswersCancelledAndPostsNothingUntilReset)
 {
     auto report = [&] {
         switch (GetParam().report) {
-        case Report::Start: return handler.startProgress(kProgressConnecting, nullptr, 0);
-        case Report::Update: return handler.updateProgress(kProgressGettingFeatures, nullptr, 0);
-        case Report::End: return handler.endProgress(kProgressServerDone, nullptr, 0);
+        case Report::Start:
+            return handler.startProgress(kProgressConnecting, nullptr, 0);
+        case Report::Update:
+            return handler.updateProgress(kProgressGettingFeatures, nullptr, 0);
+        case Report::End:
+            return handler.endProgress(kProgressServerDone, nullptr, 0);
         }
         return OSStatus(-1);
     };
@@ -171,14 +180,15 @@ TEST_P(CancelledReportTest, AnswersCancelledAndPostsNothingUntilReset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, CancelledReportTest,
-                         ::testing::Values(CancelCase{"start", Report::Start}, CancelCase{"update", Report::Update},
+                         ::testing::Values(CancelCase{"start", Report::Start},
+                                           CancelCase{"update", Report::Update},
                                            CancelCase{"end", Report::End}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressHandlerTest, InitProgressResetsOnlyAHandlerThatIsNotCancelled)
 {
     handler.abort();
-    EXPECT_EQ(handler.initProgress(), 7);  // initImp's answer
+    EXPECT_EQ(handler.initProgress(), 7); // initImp's answer
     EXPECT_FALSE(handler.isAborted());
     EXPECT_EQ(handler.inits, 1);
 
@@ -232,8 +242,10 @@ TEST_F(ProgressHandlerTest, EventsCarryTheCommandTheCodeAndAnErrorsCode)
         Raw raw{GetEventClass(event), GetEventKind(event), {}, 0, 0, 0, 0, 0};
         GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof raw.command, nullptr,
                           &raw.command);
-        GetEventParameter(event, 'kcod', typeWildCard, &raw.codeType, sizeof raw.code, &raw.codeSize, &raw.code);
-        raw.errorStatus = GetEventParameter(event, 'kerc', typeUInt32, nullptr, sizeof raw.error, nullptr, &raw.error);
+        GetEventParameter(event, 'kcod', typeWildCard, &raw.codeType, sizeof raw.code, &raw.codeSize,
+                          &raw.code);
+        raw.errorStatus =
+            GetEventParameter(event, 'kerc', typeUInt32, nullptr, sizeof raw.error, nullptr, &raw.error);
         static_cast<std::vector<Raw>*>(list)->push_back(raw);
         return noErr;
     };
@@ -308,11 +320,15 @@ TEST_F(ProgressHandlerTest, APaneRecognisesOnlyItsOwnFinish)
         UInt32 run;
         bool mine;
     };
-    const Case cases[] = {{&handler, 0, true}, {&handler, 3, true}, {&handler, 4, false}, {&other, 3, false},
+    const Case cases[] = {{&handler, 0, true},
+                          {&handler, 3, true},
+                          {&handler, 4, false},
+                          {&other, 3, false},
                           {nullptr, 3, false}};
     std::vector<bool> answers;
     auto check = [&](EventHandlerCallRef, EventRef event) {
-        for (const Case& c : cases) answers.push_back(IsPanelCommandFrom(event, c.sender, c.run));
+        for (const Case& c : cases)
+            answers.push_back(IsPanelCommandFrom(event, c.sender, c.run));
         return OSStatus(noErr);
     };
     using Check = decltype(check);
@@ -320,13 +336,16 @@ TEST_F(ProgressHandlerTest, APaneRecognisesOnlyItsOwnFinish)
     EventHandlerRef installed = nullptr;
     InstallWindowEventHandler(
         pane.window,
-        [](EventHandlerCallRef call, EventRef event, void* c) { return (*static_cast<Check*>(c))(call, event); }, 1,
-        kCommands, &check, &installed);
+        [](EventHandlerCallRef call, EventRef event, void* c) {
+            return (*static_cast<Check*>(c))(call, event);
+        },
+        1, kCommands, &check, &installed);
     handler.postFinished(3);
     toolbox::RunUntilIdle();
     RemoveEventHandler(installed);
     ASSERT_EQ(answers.size(), std::size(cases));
-    for (size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], cases[i].mine) << "case " << i;
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], cases[i].mine) << "case " << i;
 }
 
 TEST_F(ProgressHandlerTest, IndicatorFollowsTheEvents)
@@ -343,10 +362,10 @@ TEST_F(ProgressHandlerTest, IndicatorFollowsTheEvents)
     const std::vector<std::pair<bool, std::string>> expected = {
         {true, "Connecting to the print server..."},
         {true, "Getting the printer's features..."},
-        {true, ""},  // code 5 has no caption
-        {true, ""},  // an error leaves the indicator as it is
+        {true, ""}, // code 5 has no caption
+        {true, ""}, // an error leaves the indicator as it is
         {false, ""},
-        {true, ""},  // a start without a caption keeps the text it had
+        {true, ""}, // a start without a caption keeps the text it had
     };
     ASSERT_EQ(pane.seen.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -418,16 +437,17 @@ TEST_P(ChasingArrowsLayoutTest, OneSixteenPixelRow)
     }
     UInt16 left = 0;
     CountSubControls(parent, &left);
-    EXPECT_EQ(left, 0);  // the destructor disposed of both
+    EXPECT_EQ(left, 0); // the destructor disposed of both
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ChasingArrowsLayoutTest,
-    ::testing::Values(LayoutCase{"fifteen_high", {20, 30, 35, 230}, true, false, {}, {}},
-                      LayoutCase{"sixteen_high", {20, 30, 36, 230}, true, true, {20, 30, 36, 214}, {20, 214, 36, 230}},
-                      LayoutCase{"taller_keeps_one_row", {20, 30, 80, 230}, true, true, {20, 30, 36, 214},
-                                 {20, 214, 36, 230}},
-                      LayoutCase{"without_caption", {20, 30, 40, 230}, false, true, {}, {20, 30, 36, 230}}),
+    ::testing::Values(
+        LayoutCase{"fifteen_high", {20, 30, 35, 230}, true, false, {}, {}},
+        LayoutCase{"sixteen_high", {20, 30, 36, 230}, true, true, {20, 30, 36, 214}, {20, 214, 36, 230}},
+        LayoutCase{
+            "taller_keeps_one_row", {20, 30, 80, 230}, true, true, {20, 30, 36, 214}, {20, 214, 36, 230}},
+        LayoutCase{"without_caption", {20, 30, 40, 230}, false, true, {}, {20, 30, 36, 230}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressHandlerTest, IndicatorMadeHiddenStaysHiddenAndEmptyCaptionForNull)
@@ -452,7 +472,8 @@ TEST_F(ProgressHandlerTest, WorkerReportsWhileTheMainThreadPumps)
     std::thread worker([this] {
         handler.initProgress();
         handler.startProgress(kProgressConnecting, nullptr, 0);
-        for (int i = 0; i < kUpdates; ++i) handler.updateProgress(kProgressGettingFeatures, nullptr, i);
+        for (int i = 0; i < kUpdates; ++i)
+            handler.updateProgress(kProgressGettingFeatures, nullptr, i);
         handler.endProgress(kProgressServerDone, nullptr, 0);
         handler.postFinished(1);
     });

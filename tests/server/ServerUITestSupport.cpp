@@ -20,7 +20,8 @@ LayerScope::LayerScope()
 
 LayerScope::~LayerScope()
 {
-    for (const std::string& failure : toolbox::Failures()) ADD_FAILURE() << "toolbox: " << failure;
+    for (const std::string& failure : toolbox::Failures())
+        ADD_FAILURE() << "toolbox: " << failure;
     PDEBundle::InitBundle(nullptr);
 }
 
@@ -45,10 +46,13 @@ OSStatus CommandLog::Handle(EventHandlerCallRef, EventRef event, void* log)
 {
     CommandRecord record;
     HICommand command{};
-    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
+    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr,
+                      &command);
     record.command = command.commandID;
-    GetEventParameter(event, kEventParamPanelCommandSender, typeVoidPtr, nullptr, sizeof record.sender, nullptr, &record.sender);
-    GetEventParameter(event, kEventParamPanelCommandRun, typeUInt32, nullptr, sizeof record.run, nullptr, &record.run);
+    GetEventParameter(event, kEventParamPanelCommandSender, typeVoidPtr, nullptr, sizeof record.sender,
+                      nullptr, &record.sender);
+    GetEventParameter(event, kEventParamPanelCommandRun, typeUInt32, nullptr, sizeof record.run, nullptr,
+                      &record.run);
     static_cast<CommandLog*>(log)->mRecords.push_back(record);
     return eventNotHandledErr;
 }
@@ -56,13 +60,13 @@ OSStatus CommandLog::Handle(EventHandlerCallRef, EventRef event, void* log)
 std::vector<std::string> CommandLog::commands() const
 {
     std::vector<std::string> texts;
-    for (const CommandRecord& record : mRecords) texts.push_back(FourCC(record.command));
+    for (const CommandRecord& record : mRecords)
+        texts.push_back(FourCC(record.command));
     return texts;
 }
 
 ModalScript::ModalScript(std::vector<Step> steps)
-    : mSteps(steps.begin(), steps.end()),
-      mDriver([this](const toolbox::ModalContext& context) {
+    : mSteps(steps.begin(), steps.end()), mDriver([this](const toolbox::ModalContext& context) {
           mWindows.push_back(context.window);
           if (mSteps.empty()) return false;
           Step step = std::move(mSteps.front());
