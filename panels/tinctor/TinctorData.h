@@ -21,7 +21,7 @@ class QalPPD;
 class TinctorItemList;
 class TinctorProgressHandler;
 
-enum ColorModeValues
+enum ColorModeValues : int
 {
     kColorModeCMYK = 0,
     kColorModeGrayscale = 1,
@@ -76,6 +76,8 @@ public:
     // The next summary line: the colour mode, the pane's features, the expert features; false
     // after the last, and the next call starts again with the colour mode.
     bool GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& enabled);
+    // The next GetSummaryLine starts a new summary.
+    void ResetSummary() { mSummaryStep = 0; }
     // The print-mode title and the colour-mode name; true when both are there.
     bool ReportColorMode(CFMutableStringRef title, CFMutableStringRef value);
 

@@ -30,6 +30,8 @@ OSStatus TinctorPDE::GetSummaryText(CFArrayRef* titles, CFArrayRef* values)
         if (values) *values = nullptr;
         return kPMInvalidPDEContext;
     }
+    // Each summary starts at its first line, also after one that was cut short.
+    if (mData) mData->ResetSummary();
     return PanelPDE::GetSummaryText(titles, values);
 }
 
