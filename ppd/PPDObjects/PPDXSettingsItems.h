@@ -101,6 +101,8 @@ bool ReadFlag(Settings& settings, UInt32 tag, SInt32 id, UInt32& value);
 OSStatus ReadBytes(Settings& settings, UInt32 tag, SInt32 id, unsigned char*& bytes, SInt32& length);
 // A text item as a new heap CString (the caller deletes it); null when missing or empty.
 CString* ReadText(Settings& settings, UInt32 tag, SInt32 id);
+// The same, but an empty item gives an empty text: for texts where "" and none differ.
+CString* ReadTextKeepingEmpty(Settings& settings, UInt32 tag, SInt32 id);
 // A new CFString (the caller releases it) from an external-representation item; null when missing.
 CFStringRef ReadCFString(Settings& settings, UInt32 tag, SInt32 id);
 

@@ -4,8 +4,10 @@
 // read by their classes.
 //
 // A store is outside input when it comes back (it travels in print settings and presets): every
-// count is capped by the items the store holds, every number is read at its exact size, and a
-// store without its model mark (1000, 1001) builds nothing.
+// count is capped by the items the store holds, an element (page, group, control, popup item,
+// shortcut) is built only from items of its own that are there, every number is read at its
+// exact size, and a store without its model mark (1000, 1001) builds nothing. So what a restore
+// builds stays within a small multiple of the store's size.
 #include "PPDErrors/PPDXErrors.h"
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXJobNote.h"
@@ -104,7 +106,12 @@ UInt32 KindMarker(Settings& settings, SInt32 id, std::initializer_list<UInt32> m
 PPDXProperties::PPDXProperties(Settings& settings)
 {
     const SInt32 count = SavedCount(settings, kPagesTag, kPagesCount);
-    for (SInt32 i = 0; i < count; ++i) Add(new PPDXProperty(settings, PageId(i)));
+    // Every saved page has its visible flag; an id without one builds no page.
+    for (SInt32 i = 0; i < count; ++i) {
+        SInt32 size = 0;
+        if (ItemSize(settings, kVisible, PageId(i), size) == noErr)
+            Add(new PPDXProperty(settings, PageId(i)));
+    }
 }
 
 OSStatus PPDXProperties::Save(Settings& settings)
