@@ -11,6 +11,17 @@
 
 namespace PPDXItem {
 
+// Container counts (4 bytes each) and the shortcut keywords, under tag and id of their own.
+constexpr UInt32 kPagesTag = 3000;
+constexpr SInt32 kPagesCount = 3002;
+constexpr UInt32 kGroupsTag = 4000;
+constexpr SInt32 kGroupsCount = 4002;
+constexpr UInt32 kControlsTag = 5000;
+constexpr SInt32 kControlsCount = 5002;
+constexpr UInt32 kShortcutsTag = 'StCt';
+constexpr SInt32 kShortcutsCount = 6000;
+constexpr SInt32 kFirstShortcut = 6001; // shortcut j under kFirstShortcut + j
+
 // Element items, under the element's id.
 constexpr UInt32 kKeyword = 'KyWd'; // keyword with its "*"
 constexpr UInt32 kCName = 'LcNm';   // display name as C text (written, never read)

@@ -47,17 +47,6 @@ constexpr UInt32 kModelTag = 2000;
 constexpr SInt32 kQvFileVersion = 2001;
 constexpr SInt32 kQvVersion = 2002;
 
-// Container counts.
-constexpr UInt32 kPagesTag = 3000;
-constexpr SInt32 kPagesCount = 3002;
-constexpr UInt32 kGroupsTag = 4000;
-constexpr SInt32 kGroupsCount = 4002;
-constexpr UInt32 kControlsTag = 5000;
-constexpr SInt32 kControlsCount = 5002;
-constexpr UInt32 kShortcutsTag = 'StCt';
-constexpr SInt32 kShortcutsCount = 6000;
-constexpr SInt32 kFirstShortcut = 6001;
-
 // Element ids. Pages, groups and controls write the same element tags, so their ids must never
 // meet: the first 999 pages and groups keep 3001 + i and 4001 + i, later ones move to ranges of
 // their own far above every control id. A container with more elements than its range holds

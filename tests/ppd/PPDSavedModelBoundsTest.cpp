@@ -101,13 +101,6 @@ using namespace PPDXItem;
 
 namespace {
 
-constexpr UInt32 kPagesTag = 3000;
-constexpr SInt32 kPagesCount = 3002;
-constexpr UInt32 kGroupsTag = 4000;
-constexpr SInt32 kGroupsCount = 4002;
-constexpr UInt32 kControlsTag = 5000;
-constexpr SInt32 kControlsCount = 5002;
-
 // The most bytes a rebuild and restore may hold per byte of the flattened store. A saved model
 // holds some 3; the dearest items are a kind marker alone (17 bytes build a control and its list
 // entries) and a two-byte flag word (a string and its list entry), some 25 each.
