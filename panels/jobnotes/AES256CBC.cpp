@@ -30,9 +30,9 @@ void AES256CBC::MakeKey(const char* key, const char* chain, int keyLength, int b
     mKeyed = true;
 }
 
-void AES256CBC::Encrypt(const char* in, char* out, unsigned long n)
+bool AES256CBC::Encrypt(const char* in, char* out, unsigned long n)
 {
-    if (!mKeyed || !in || !out || n == 0 || n % kBlockSize != 0) return;
+    if (!mKeyed || !in || !out || n == 0 || n % kBlockSize != 0) return false;
     auto src = reinterpret_cast<const unsigned char*>(in);
     auto dst = reinterpret_cast<unsigned char*>(out);
     for (unsigned long at = 0; at < n; at += kBlockSize) {
@@ -40,11 +40,12 @@ void AES256CBC::Encrypt(const char* in, char* out, unsigned long n)
         aes256_encrypt(&mEncryptKey, kBlockSize, mChain, mChain);
         std::memcpy(dst + at, mChain, kBlockSize);
     }
+    return true;
 }
 
-void AES256CBC::Decrypt(const char* in, char* out, unsigned long n)
+bool AES256CBC::Decrypt(const char* in, char* out, unsigned long n)
 {
-    if (!mKeyed || !in || !out || n == 0 || n % kBlockSize != 0) return;
+    if (!mKeyed || !in || !out || n == 0 || n % kBlockSize != 0) return false;
     auto src = reinterpret_cast<const unsigned char*>(in);
     auto dst = reinterpret_cast<unsigned char*>(out);
     unsigned char block[kBlockSize];
@@ -54,6 +55,7 @@ void AES256CBC::Decrypt(const char* in, char* out, unsigned long n)
         memxor(dst + at, mChain, kBlockSize);
         std::memcpy(mChain, block, kBlockSize);
     }
+    return true;
 }
 
 unsigned long AES256CBC::CipherLength(unsigned long textLength)
@@ -77,10 +79,15 @@ bool AES256CBC::DoAES256Encrypt(const char* key, const char* iv, const char* pla
     // holds the clear text.
     std::memcpy(out, plainText, textLength);
     std::memset(out + textLength, static_cast<int>(padded - textLength - 1), padded - textLength);
-    *outLength = static_cast<int>(padded);
     AES256CBC cipher;
     cipher.MakeKey(key, iv, kKeyLength, kBlockSize);
-    cipher.Encrypt(out, out, padded);
+    if (!cipher.Encrypt(out, out, padded)) {
+        // What is left is the padded plain text, not a ciphertext.
+        explicit_bzero(out, padded);
+        *outLength = 0;
+        return false;
+    }
+    *outLength = static_cast<int>(padded);
     return true;
 }
 
@@ -96,7 +103,10 @@ bool AES256CBC::DoAES256Decrypt(const char* key, const char* iv, const char* in,
     }
     AES256CBC cipher;
     cipher.MakeKey(key, iv, kKeyLength, kBlockSize);
-    cipher.Decrypt(in, out, static_cast<unsigned long>(n));
+    if (!cipher.Decrypt(in, out, static_cast<unsigned long>(n))) {
+        *outLength = 0;
+        return false;
+    }
     *outLength = n;
     return true;
 }

@@ -16,20 +16,21 @@ public:
     void MakeKey(const char* key, const char* chain, int keyLength, int blockSize);
     bool IsKeyed() const { return mKeyed; }
 
-    // CBC over n bytes, continuing the running chain. Nothing happens when the object is unkeyed
-    // or n is not a positive multiple of the block size. in and out may be the same buffer.
-    void Encrypt(const char* in, char* out, unsigned long n);
-    void Decrypt(const char* in, char* out, unsigned long n);
+    // CBC over n bytes, continuing the running chain; in and out may be the same buffer. False,
+    // with nothing written, when the object is unkeyed or n is not a positive multiple of the
+    // block size.
+    bool Encrypt(const char* in, char* out, unsigned long n);
+    bool Decrypt(const char* in, char* out, unsigned long n);
 
     // Encrypts the text together with its terminating NUL, padded to whole blocks with N bytes of
     // value N - 1. On entry *outLength is the capacity of out, whose bytes are zeroed; on return
-    // it is the ciphertext length. A ciphertext that would not fit is not made: *outLength
-    // becomes 0 and the answer is false. key is 32 bytes, iv 16.
+    // it is the ciphertext length. A ciphertext that would not fit, or a cipher that does not
+    // run, leaves out zeroed: *outLength becomes 0 and the answer is false. key is 32 bytes, iv 16.
     static bool DoAES256Encrypt(const char* key, const char* iv, const char* plainText, char* out,
                                 int* outLength);
 
     // Decrypts n bytes into out (capacity *outLength, zeroed first) and sets *outLength to n; the
-    // padding stays. False, with *outLength 0, when n does not fit.
+    // padding stays. False, with *outLength 0, when n does not fit or is not whole blocks.
     static bool DoAES256Decrypt(const char* key, const char* iv, const char* in, int n, char* out,
                                 int* outLength);
 

@@ -12,6 +12,23 @@ CFStringRef CreateCFStringFromAppText(const std::string& text)
     return string ? string : CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingASCII);
 }
 
+bool CarriesAppText(CFStringRef text)
+{
+    if (!text) return true;
+    const CFIndex length = CFStringGetLength(text);
+    // Without a loss byte the conversion stops at the first character the encoding can't hold.
+    return CFStringGetBytes(text, CFRangeMake(0, length), GetApplicationTextEncoding(), 0, false, nullptr, 0,
+                            nullptr) == length;
+}
+
+bool CarriesAppText(const UniChar* characters, size_t count)
+{
+    CFStringRef text = CFStringCreateWithCharacters(kCFAllocatorDefault, characters, CFIndex(count));
+    const bool carried = text && CarriesAppText(text);
+    if (text) CFRelease(text);
+    return carried;
+}
+
 std::string AppTextFromCFString(CFStringRef text, size_t limit)
 {
     if (!text) return {};

@@ -10,5 +10,11 @@
 CFStringRef CreateCFStringFromAppText(const std::string& text);
 
 // The string's bytes, characters the encoding can't hold written as "?", at most limit bytes;
-// "" for null.
+// "" for null. What is sent is checked with CarriesAppText first: a "?" is never sent in place of
+// a character.
 std::string AppTextFromCFString(CFStringRef text, size_t limit = std::string::npos);
+
+// Every character of the string has its bytes in the application text encoding (null: true).
+bool CarriesAppText(CFStringRef text);
+// The same for count UTF-16 units.
+bool CarriesAppText(const UniChar* characters, size_t count);

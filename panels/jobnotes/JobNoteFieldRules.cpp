@@ -1,7 +1,5 @@
 #include "JobNoteFieldRules.h"
 
-#include "JobNotesGlobals.h"
-#include "NoteCipher.h"
 #include "QalRange.h"
 
 #include "CString.h"
@@ -32,11 +30,10 @@ bool IsValidKey(UInt32 flags, UniChar key)
            (decimal && (IsDigit(key) || key == ',' || key == '.'));
 }
 
-long NoteFieldLimit(const PPDXJobNote& note)
+long NoteFieldLimit(const PPDXJobNote& note, NoteCipherKind cipher)
 {
     long limit = Maximum(note) > 0 ? std::min(Maximum(note), kNoteTextLimit) : kNoteTextLimit;
-    if (note.IsEncrypt())
-        limit = std::min(limit, long(MaxNoteTextLength(NoteCipherChoice(SpecialOptionValue(kUseSpecialAlgorithm)))));
+    if (note.IsEncrypt()) limit = std::min(limit, long(MaxNoteTextLength(cipher)));
     return limit;
 }
 
@@ -45,13 +42,14 @@ bool IsEditingKey(UniChar key)
     return key == kBackspaceKey || key == kReturnKey || key == kEscapeKey || (key >= 28 && key <= 31);
 }
 
-bool NoteFieldPassesKey(const PPDXJobNote& note, UniChar key, long characters, bool hasSelection, bool& keyInvalid)
+bool NoteFieldPassesKey(const PPDXJobNote& note, NoteCipherKind cipher, UniChar key, long characters,
+                        bool hasSelection, bool& keyInvalid)
 {
     if (!IsValidKey(note.Flags(), key)) {
         keyInvalid = true;
         return false;
     }
-    return hasSelection || characters < NoteFieldLimit(note);
+    return hasSelection || characters < NoteFieldLimit(note, cipher);
 }
 
 bool RangeFieldPassesKey(QalRange& range, UniChar key, long characters, bool hasSelection)
@@ -60,8 +58,8 @@ bool RangeFieldPassesKey(QalRange& range, UniChar key, long characters, bool has
     return key == '-' && range.Control()->MinVal() < 0;
 }
 
-bool NoteFieldFails(const PPDXJobNote& note, const std::string& title, const std::string& text, long characters,
-                    bool wantMessage, FieldMessage& message)
+bool NoteFieldFails(const PPDXJobNote& note, NoteCipherKind cipher, const std::string& title,
+                    const std::string& text, long characters, bool wantMessage, FieldMessage& message)
 {
     message = FieldMessage();
     if (wantMessage) {
@@ -70,7 +68,7 @@ bool NoteFieldFails(const PPDXJobNote& note, const std::string& title, const std
             message.Add("FixedLength", {maximum}, true);
             return true;
         }
-        const long limit = NoteFieldLimit(note);
+        const long limit = NoteFieldLimit(note, cipher);
         if (long(text.size()) > limit) {
             message.Add("LimitChars", {title, limit});
             return true;
@@ -105,8 +103,8 @@ bool RangeFieldFails(QalRange& range, const std::string& title, const std::strin
     return true;
 }
 
-FieldMessage NoteKeyWarning(const PPDXJobNote& note, const std::string& title, UniChar key, long characters,
-                            bool& keyInvalid)
+FieldMessage NoteKeyWarning(const PPDXJobNote& note, NoteCipherKind cipher, const std::string& title, UniChar key,
+                            long characters, bool& keyInvalid)
 {
     FieldMessage message;
     if (keyInvalid) {
@@ -119,7 +117,7 @@ FieldMessage NoteKeyWarning(const PPDXJobNote& note, const std::string& title, U
         keyInvalid = false;
     }
     const bool first = message.Empty();
-    const long limit = NoteFieldLimit(note);
+    const long limit = NoteFieldLimit(note, cipher);
     if (note.IsLengthReq()) {
         if (first)
             message.Add("MaxCharsLimit", {title, Maximum(note)});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FieldMessage.h"
+#include "NoteCipher.h"
 
 #include <MacTypes.h>
 #include <string>
@@ -26,8 +27,9 @@ constexpr long kRangeFieldLimit = 32;
 bool IsValidKey(UInt32 noteFlags, UniChar key);
 
 // The most characters the note's field takes: its maximum when above 0, never more than a
-// note's buffer holds, and for an Encrypt note never more than the PPD's cipher can encrypt.
-long NoteFieldLimit(const PPDXJobNote& note);
+// note's buffer holds, and for an Encrypt note never more than cipher (the one the note's PPD
+// chooses) can encrypt.
+long NoteFieldLimit(const PPDXJobNote& note, NoteCipherKind cipher);
 
 // Backspace, Return, Escape and the arrow keys, which every field passes.
 bool IsEditingKey(UniChar key);
@@ -35,7 +37,8 @@ bool IsEditingKey(UniChar key);
 // A note field passes the key: a valid key while the field is not full (full: no selection and
 // at least NoteFieldLimit characters). A refused key sets keyInvalid when the key itself is not
 // valid.
-bool NoteFieldPassesKey(const PPDXJobNote& note, UniChar key, long characters, bool hasSelection, bool& keyInvalid);
+bool NoteFieldPassesKey(const PPDXJobNote& note, NoteCipherKind cipher, UniChar key, long characters,
+                        bool hasSelection, bool& keyInvalid);
 // A range field passes digits while it holds fewer than kRangeFieldLimit characters (or has a
 // selection), and "-" when the range's minimum is negative.
 bool RangeFieldPassesKey(QalRange& range, UniChar key, long characters, bool hasSelection);
@@ -43,14 +46,14 @@ bool RangeFieldPassesKey(QalRange& range, UniChar key, long characters, bool has
 // The checks of a note field the user leaves, in order; the first that fails is answered (true)
 // with its message. Without wantMessage only the Required and two-character checks run, and
 // their failure carries no message.
-bool NoteFieldFails(const PPDXJobNote& note, const std::string& title, const std::string& text, long characters,
-                    bool wantMessage, FieldMessage& message);
+bool NoteFieldFails(const PPDXJobNote& note, NoteCipherKind cipher, const std::string& title,
+                    const std::string& text, long characters, bool wantMessage, FieldMessage& message);
 // The check of a range field: digits with an optional leading "-", a value of 32 bits that the
 // range accepts. Answers true (failed) with "Range:Bad Range data".
 bool RangeFieldFails(QalRange& range, const std::string& title, const std::string& text, FieldMessage& message);
 
 // The warning for a refused key of a note field; keyInvalid is cleared.
-FieldMessage NoteKeyWarning(const PPDXJobNote& note, const std::string& title, UniChar key, long characters,
-                            bool& keyInvalid);
+FieldMessage NoteKeyWarning(const PPDXJobNote& note, NoteCipherKind cipher, const std::string& title, UniChar key,
+                            long characters, bool& keyInvalid);
 // The warning for a refused key (not Tab) of a range field.
 FieldMessage RangeKeyWarning(const std::string& title, UniChar key);

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-QalPPD* gQalPPD = nullptr;
 bool gUserAuthNameWasInited = false;
 JobNotesKeys gJobNotesKeys;
 
@@ -22,15 +21,15 @@ const char* const kUseSpecialKey = "*UseSpecialKey";
 const char* const kCopierUserAuth = "*CopierUserAuth";
 const char* const kAuthenticateWithLDAP = "*QalAuthenticateWithLDAP";
 
-const char* SpecialOptionValue(const char* keyword)
+const char* SpecialOptionValue(const QalPPD* model, const char* keyword)
 {
-    if (!gQalPPD || !gQalPPD->GetControls()) return nullptr;
-    PPDXSpecialOption* option = gQalPPD->GetControls()->FindSpecialOption(keyword, true);
+    PPDXControls* controls = model ? model->GetControls() : nullptr;
+    PPDXSpecialOption* option = controls ? controls->FindSpecialOption(keyword, true) : nullptr;
     return option ? static_cast<const char*>(*option->GetValue()) : nullptr;
 }
 
-bool SpecialOptionIsTrue(const char* keyword)
+bool SpecialOptionIsTrue(const QalPPD* model, const char* keyword)
 {
-    const char* value = SpecialOptionValue(keyword);
+    const char* value = SpecialOptionValue(model, keyword);
     return value && std::strcmp(value, "True") == 0;
 }

@@ -1,14 +1,12 @@
-// The job-notes panel's process-wide state: the current PPD model that the output and the note
-// cipher read, whether the user name came from an earlier session, the keys shared with the
-// print controller, and the table of special note keywords with their comment prefixes.
+// The job-notes panel's process-wide state: whether the user name came from an earlier session,
+// the keys shared with the print controller, and the table of special note keywords with their
+// comment prefixes; and the special options a model's notes are steered by.
 #pragma once
 
 #include "JobNotesKeys.h"
 
 class QalPPD;
 
-// The model the note and range lists were built from, or null (set by the PDE object).
-extern QalPPD* gQalPPD;
 // True while the notes come from a restored or shared model (their texts, the user name among
 // them, belong to an earlier session); false after a fresh parse. The output clears it.
 extern bool gUserAuthNameWasInited;
@@ -39,8 +37,8 @@ extern const char* const kUseSpecialKey;       // "*UseSpecialKey"
 extern const char* const kCopierUserAuth;      // "*CopierUserAuth"
 extern const char* const kAuthenticateWithLDAP; // "*QalAuthenticateWithLDAP"
 
-// The value text of the current model's special option of that exact keyword; null without a
-// model or without such an option.
-const char* SpecialOptionValue(const char* keyword);
+// The value text of the model's special option of that exact keyword; null without a model or
+// without such an option. Each panel instance asks its own model.
+const char* SpecialOptionValue(const QalPPD* model, const char* keyword);
 // The special option's value is exactly "True".
-bool SpecialOptionIsTrue(const char* keyword);
+bool SpecialOptionIsTrue(const QalPPD* model, const char* keyword);

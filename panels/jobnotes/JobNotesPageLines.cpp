@@ -2,13 +2,13 @@
 
 #include "QalJobTicket.h"
 
+#include "InjectionSites.h"
+
 #include "PDE/PDEUtilities.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr PostScriptInjectionSite kPageSite = 504;
 
 enum : SInt32
 {
@@ -20,17 +20,16 @@ enum : SInt32
 
 void AddLine(QalJobTicket& jobTicket, const char* line)
 {
-    jobTicket.Add(kPageSite, reinterpret_cast<const unsigned char*>(line), std::strlen(line));
+    jobTicket.Add(kJobNotePageSite, reinterpret_cast<const unsigned char*>(line), std::strlen(line));
 }
 
 } // namespace
 
 OSStatus AddJobNotesPageLines(QalJobTicket& jobTicket, PMPrintSession session)
 {
-    OSStatus status = noErr;
-    SInt32 orientation = kPortrait;
+    SInt32 orientation = kPortrait; // also when the page format has none
     PMTicketRef pageFormat = nullptr;
-    status = MyGetTicket(session, CFSTR("PMPageFormatTicket"), &pageFormat);
+    OSStatus status = MyGetTicket(session, CFSTR("PMPageFormatTicket"), &pageFormat);
     if (status == noErr && pageFormat) {
         SInt32 value = 0;
         OSStatus read = PMTicketGetSInt32(pageFormat, kPMTopLevel, kPMTopLevel,
@@ -40,6 +39,8 @@ OSStatus AddJobNotesPageLines(QalJobTicket& jobTicket, PMPrintSession session)
         else if (read != kPMKeyNotFound)
             status = read;
     }
+    // An orientation that could not be read is not guessed at.
+    const bool orientationKnown = status == noErr;
 
     PMTicketRef printSettings = nullptr;
     OSStatus settingsStatus = MyGetTicket(session, CFSTR("PMPrintSettingsTicket"), &printSettings);
@@ -57,7 +58,7 @@ OSStatus AddJobNotesPageLines(QalJobTicket& jobTicket, PMPrintSession session)
     }
 
     const bool portrait = orientation == kPortrait || orientation == kReversePortrait;
-    AddLine(jobTicket, portrait ? "%%Orientation: Portrait\n" : "%%Orientation: Landscape\n");
+    if (orientationKnown) AddLine(jobTicket, portrait ? "%%Orientation: Portrait\n" : "%%Orientation: Landscape\n");
 
     SInt32 copies = 0;
     if (settingsStatus == noErr && printSettings)

@@ -8,5 +8,6 @@ class QalJobTicket;
 
 // Adds the lines in order. Answers 0, or the error met fetching the page-format ticket, reading
 // its orientation or fetching the print-settings ticket; the lines that need no failed value are
-// still added. A missing orientation counts as portrait.
+// still added, the orientation line only when the orientation was read. A missing orientation
+// counts as portrait.
 OSStatus AddJobNotesPageLines(QalJobTicket& jobTicket, PMPrintSession session);

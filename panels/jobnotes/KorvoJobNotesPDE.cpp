@@ -99,7 +99,6 @@ KorvoJobNotesPDE::~KorvoJobNotesPDE()
     delete mPane; // before the lists it shows
     DeleteLists();
     if (mPPD) ReleasePPDManager(mPPD);
-    if (gQalPPD == mPPD) gQalPPD = nullptr;
     if (mResourceFile != -1) CFBundleCloseBundleResourceMap(mBundle, mResourceFile);
     if (mTitle) CFRelease(mTitle);
     if (mBundleId) CFRelease(mBundleId);
@@ -124,7 +123,6 @@ void KorvoJobNotesPDE::TearDown()
     if (mPane) mPane->ResetUI();
     DeleteLists();
     if (mPPD) ReleasePPDManager(mPPD);
-    if (gQalPPD == mPPD) gQalPPD = nullptr;
     mPPD = nullptr;
 }
 
@@ -170,7 +168,6 @@ bool KorvoJobNotesPDE::SetUp(PMPrintSession session, PrinterInfoTicket& printerI
         }
         mPPD = model;
     }
-    gQalPPD = mPPD;
     if (!mPPD) return false;
     mNotes = new QalJobNoteList(mPPD, fresh);
     if (!mNotes->Valid()) return false;
@@ -183,53 +180,49 @@ OSStatus KorvoJobNotesPDE::Sync(PMPrintSession session, Boolean reinitialize)
 {
     ResourceFileScope resources(mResourceFile);
     if (!session) return kNoPrintSession;
-    JobTicket sessionTicket(session);
-    if (!sessionTicket.Valid()) return kDeclined;
     platform::CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
-    if (!key) {
-        TearDown();
-        return noErr;
-    }
+    if (!key) return memFullErr;
     PrintSettingsTicket printSettings(session);
     QalJobTicket jobTicket(&printSettings, key.get());
-    if (!jobTicket.Valid()) {
-        TearDown();
+    if (!printSettings.Valid() || !jobTicket.Valid()) {
+        if (reinitialize) TearDown();
         return kDeclined;
     }
-    gQalPPD = mPPD;
+    if (reinitialize) return Rebuild(jobTicket, session);
+    // A panel the dialog left out has nothing to send; a shown one that lost its model can't.
+    if (!mPPD) return mInitialized ? OSStatus(kPMInvalidPDEContext) : OSStatus(noErr);
+    // A failed commit keeps the pane, its rows and the model: the user corrects what the message
+    // line names and prints again.
+    return Commit(jobTicket, session);
+}
 
-    if (reinitialize) {
-        TearDown();
-        // Owned singly (not listed); ReleasePPDManager gives it back all the same.
-        bool restored = false;
-        mPPD = SetupPanelPPD(session, jobTicket, mBundleId, restored);
-        gQalPPD = mPPD;
-        if (!mPPD) return noErr;
-        mNotes = new QalJobNoteList(mPPD, !restored);
-        if (!mNotes->Valid()) {
-            TearDown();
-            return noErr;
-        }
-        mRanges = new QalRangeList(*mPPD);
-        OSStatus status = mPane ? mPane->SyncUI(mNotes, mRanges) : noErr;
-        if (status != noErr) TearDown();
-        return status;
-    }
-
-    if (!mPPD) {
+OSStatus KorvoJobNotesPDE::Rebuild(QalJobTicket& jobTicket, PMPrintSession session)
+{
+    TearDown();
+    // Owned singly (not listed); ReleasePPDManager gives it back all the same.
+    bool restored = false;
+    mPPD = SetupPanelPPD(session, jobTicket, mBundleId, restored);
+    if (!mPPD) return noErr;
+    mNotes = new QalJobNoteList(mPPD, !restored);
+    if (!mNotes->Valid()) {
         TearDown();
         return noErr;
     }
-    OSStatus status = Commit(jobTicket, session);
+    mRanges = new QalRangeList(*mPPD);
+    OSStatus status = mPane ? mPane->SyncUI(mNotes, mRanges) : noErr;
     if (status != noErr) TearDown();
     return status;
 }
 
 OSStatus KorvoJobNotesPDE::Commit(QalJobTicket& jobTicket, PMPrintSession session)
 {
-    if (mPane) mPane->CommitUserChanges();
+    std::string refused;
+    if (mPane && !mPane->CommitUserChanges(refused)) {
+        PostNotSent(refused, "NoteNotSentCharacters", {refused});
+        return kJobNoteNotSentErr;
+    }
     OSStatus status = mNotes->outInjectionData(&jobTicket, session);
-    if (status == kJobNoteNotSentErr) PostNotSent();
+    if (status == kJobNoteNotSentErr) PostCipherNotSent();
     if (status == noErr) status = mRanges->outInjectionData(&jobTicket, session);
     if (status != noErr) return status;
     SavePanelPPD(session, jobTicket, mPPD, mBundleId);
@@ -239,17 +232,22 @@ OSStatus KorvoJobNotesPDE::Commit(QalJobTicket& jobTicket, PMPrintSession sessio
     return noErr;
 }
 
-void KorvoJobNotesPDE::PostNotSent()
+void KorvoJobNotesPDE::PostCipherNotSent()
 {
-    FieldMessage message;
     const std::string title = mNotes->NotSentTitle();
     if (mNotes->NotSentReason() == NoteCipherResult::TextTooLong)
-        message.Add("NoteNotSentTooLong",
-                    {title, long(MaxNoteTextLength(NoteCipherChoice(SpecialOptionValue(kUseSpecialAlgorithm))))});
+        PostNotSent(title, "NoteNotSentTooLong",
+                    {title, long(MaxNoteTextLength(NoteCipherChoice(SpecialOptionValue(mPPD, kUseSpecialAlgorithm))))});
     else if (mNotes->NotSentReason() == NoteCipherResult::NoKeys)
-        message.Add("NoteNotSentNoKeys", {title});
+        PostNotSent(title, "NoteNotSentNoKeys", {title});
     else
-        message.Add("NoteNotSent", {title});
+        PostNotSent(title, "NoteNotSent", {title});
+}
+
+void KorvoJobNotesPDE::PostNotSent(const std::string& title, const char* key, std::vector<FieldArg> args)
+{
+    FieldMessage message;
+    message.Add(key, std::move(args));
     SysBeep(1);
     if (mPane) mPane->PostMessage(RenderFieldMessage(message, title, LocalizedFieldFormat));
 }

@@ -4,8 +4,13 @@
 // panel's PostScript into the job ticket and saves the model.
 #pragma once
 
+#include "FieldMessage.h"
+
 #include <Carbon/Carbon.h>
 #include <PrintCore/PMPrintingDialogExtensions.h>
+
+#include <string>
+#include <vector>
 
 class PrinterInfoTicket;
 class QalJobNoteList;
@@ -31,8 +36,11 @@ public:
     // list does not accept, no model, no job notes, or no pane.
     OSStatus Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session);
     // Tickets to panel (reinitialize): the model restored or parsed again, the lists and the pane
-    // rebuilt. Panel to tickets: the pane's edits, the notes' and ranges' PostScript, the saved
-    // model and the job-ticket file. A failure tears down pane rows, lists and model together.
+    // rebuilt; a failure tears down pane rows, lists and model together. Panel to tickets: the
+    // pane's edits, the notes' and ranges' PostScript, the saved model and the job-ticket file; a
+    // failure (a note that can't be sent as typed: kJobNoteNotSentErr, with the message line
+    // naming it) keeps pane, rows and model, so that a later commit sends the corrected values.
+    // A shown panel without a model answers kPMInvalidPDEContext.
     OSStatus Sync(PMPrintSession session, Boolean reinitialize);
     // The notes that have a display name and are switched on; secrets masked, long texts cut. No
     // arrays when none is shown; -9530 without notes.
@@ -47,11 +55,14 @@ public:
 private:
     // The steps of Initialize that may fail; false leaves the panel out.
     bool SetUp(PMPrintSession session, PrinterInfoTicket& printerInfo);
+    OSStatus Rebuild(QalJobTicket& jobTicket, PMPrintSession session);
     OSStatus Commit(QalJobTicket& jobTicket, PMPrintSession session);
     // Empties the pane's rows, deletes the lists and gives back the model.
     void TearDown();
     void DeleteLists();
-    void PostNotSent();
+    // The message line says why the note was not sent, with a beep.
+    void PostCipherNotSent();
+    void PostNotSent(const std::string& title, const char* key, std::vector<FieldArg> args);
 
     PMPDERef mRef = nullptr;
     SInt16 mResourceFile = -1;
@@ -62,7 +73,9 @@ private:
     bool mInitialized = false;
     UI_Panel* mPane = nullptr;
     CFStringRef mTitle = nullptr;
-    QalPPD* mPPD = nullptr; // one reference of the shared list's kind, given back with ReleasePPDManager
+    // This instance's model (its note list's), one reference of the shared list's kind, given
+    // back with ReleasePPDManager.
+    QalPPD* mPPD = nullptr;
     QalJobNoteList* mNotes = nullptr;
     QalRangeList* mRanges = nullptr;
 };

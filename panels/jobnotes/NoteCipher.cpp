@@ -96,6 +96,7 @@ NoteCipherResult EncryptNoteText(const char* plainText, unsigned keyOffset, Note
     } else {
         cipherLength = DESEncryptNote(key, plainText, length, cipherText, sizeof cipherText);
     }
+    if (cipherLength == 0) return NoteCipherResult::CipherFailed;
     // Both lengths were checked against the field above.
     BytesToHex(cipherText, static_cast<long>(cipherLength), out);
     return NoteCipherResult::Encrypted;

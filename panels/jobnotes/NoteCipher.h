@@ -18,6 +18,7 @@ enum class NoteCipherResult
     NoKeys,      // the keys are not valid: nothing may be encrypted (and nothing sent in clear)
     TextTooLong, // the ciphertext would not fit the field: refused, never cut
     BadArgument, // no text, or a key offset other than 0, 8, 16 or 24
+    CipherFailed, // the cipher made no ciphertext: nothing is written
 };
 
 // Output field: at most 255 digits and always a NUL.

@@ -378,7 +378,11 @@ int UAL_UnpackAndDecrypt(const char* token, const unsigned char* transportKey, c
         UAL_TwofishECB(transportKey, false, o, o, length) != 0)
         return -1;
     const size_t m = GetBigEndian(o + 4);
-    if (GetBigEndian(o) != kVersion || m % 16 != 0 || m > length - kEnvelopeHeader) return -1;
+    // The signed block must hold at least n, a record header and the digest: n is not read from
+    // beyond it.
+    if (GetBigEndian(o) != kVersion || m % 16 != 0 || m > length - kEnvelopeHeader ||
+        m < 4 + kRecordHeader + SHA1_DIGEST_SIZE)
+        return -1;
     uint32_t sessionWords[8];
     for (int i = 0; i < 8; ++i)
         sessionWords[i] = GetBigEndian(o + 8 + 4 * i);

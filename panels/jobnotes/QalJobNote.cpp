@@ -7,6 +7,7 @@
 #include "UserAuthName.h"
 
 #include "CString.h"
+#include "InjectionSites.h"
 #include "PPDObjects/Controls/PPDXJobNote.h"
 #include "PPDObjects/PPDXControls.h"
 #include "PPDObjects/PostScriptText.h"
@@ -15,9 +16,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr PostScriptInjectionSite kCommentSite = 30;
-constexpr PostScriptInjectionSite kNoteSite = 81;
 
 bool AddText(QalJobTicket& jobTicket, PostScriptInjectionSite site, const std::string& text)
 {
@@ -31,7 +29,7 @@ OSStatus AddFailure(QalJobTicket& jobTicket)
 
 } // namespace
 
-QalJobNote::QalJobNote(PPDXJobNote* note, bool freshParse) : mNote(note)
+QalJobNote::QalJobNote(PPDXJobNote* note, bool freshParse, QalPPD* model) : mNote(note), mModel(model)
 {
     mNotesOn = freshParse ? true : note->GetNotesOnValue();
     gUserAuthNameWasInited = !freshParse;
@@ -73,13 +71,18 @@ bool QalJobNote::checkRangeValues(const char* text) const
     return !mNote->IsTwoCharFields() || validateRangeValues(text ? text : "", 2) != 0;
 }
 
+NoteCipherKind QalJobNote::Cipher() const
+{
+    return NoteCipherChoice(SpecialOptionValue(mModel, kUseSpecialAlgorithm));
+}
+
 bool QalJobNote::encryptNote(const char* plainText, char* out, NoteCipherResult* result) const
 {
     std::memset(out, 0, kNoteCipherFieldSize);
     NoteCipherResult outcome = NoteCipherResult::BadArgument;
-    if (gQalPPD)
-        outcome = EncryptNoteText(plainText, NoteKeyOffset(SpecialOptionValue(kUseSpecialKey)),
-                                  NoteCipherChoice(SpecialOptionValue(kUseSpecialAlgorithm)), gJobNotesKeys, out);
+    if (mModel)
+        outcome = EncryptNoteText(plainText, NoteKeyOffset(SpecialOptionValue(mModel, kUseSpecialKey)), Cipher(),
+                                  gJobNotesKeys, out);
     if (result) *result = outcome;
     return outcome == NoteCipherResult::Encrypted;
 }
@@ -89,7 +92,7 @@ QalJobNoteList::QalJobNoteList(QalPPD* ppd, bool freshParse) : mPPD(ppd), mValid
     PPDXControls* controls = ppd ? ppd->GetControls() : nullptr;
     if (!controls) return;
     for (PPDXJobNote* note = controls->FirstJobNote(); note; note = controls->NextJobNote())
-        add(new QalJobNote(note, freshParse));
+        add(new QalJobNote(note, freshParse, ppd));
     mValid = Count() > 0;
 }
 
@@ -104,14 +107,14 @@ OSStatus QalJobNoteList::AddNotePostScript(QalJobTicket& jobTicket, QalJobNote& 
 {
     PPDXJobNote* note = item.Note();
     const std::string plain = item.getUserData();
-    if (!note->IsEncrypt() || plain.empty()) return jobTicket.Add(kNoteSite, note) ? noErr : AddFailure(jobTicket);
+    if (!note->IsEncrypt() || plain.empty()) return jobTicket.Add(kFeaturePostScriptSite, note) ? noErr : AddFailure(jobTicket);
 
     // The plain text never reaches the PostScript: it is swapped for its ciphertext and back.
     char cipher[kNoteCipherFieldSize];
     NoteCipherResult why;
     if (!item.encryptNote(plain.c_str(), cipher, &why)) return NotSent(item, why);
     note->SetNotes(cipher);
-    bool added = jobTicket.Add(kNoteSite, note);
+    bool added = jobTicket.Add(kFeaturePostScriptSite, note);
     note->SetNotes(plain.c_str());
     return added ? noErr : AddFailure(jobTicket);
 }
@@ -144,12 +147,12 @@ OSStatus QalJobNoteList::outInjectionData(QalJobTicket* jobTicket, PMPrintSessio
                 status = NotSent(item, why);
                 break;
             }
-            commentAdded = AddText(*jobTicket, kCommentSite, std::string(gKeywordMap[index].prefix) + cipher + "\n");
+            commentAdded = AddText(*jobTicket, kJobNoteCommentSite, std::string(gKeywordMap[index].prefix) + cipher + "\n");
         } else if (index < kUserNameNote) {
             commentAdded =
-                AddText(*jobTicket, kCommentSite, gKeywordMap[index].prefix + ScrubCommentText(text.c_str()) + "\n");
+                AddText(*jobTicket, kJobNoteCommentSite, gKeywordMap[index].prefix + ScrubCommentText(text.c_str()) + "\n");
         } else if (index == kUserNameNote) {
-            if (SpecialOptionIsTrue(kAuthenticateWithLDAP)) {
+            if (SpecialOptionIsTrue(mPPD, kAuthenticateWithLDAP)) {
                 if (text.empty()) {
                     userName.clear();
                     if (!gUserAuthNameWasInited) {
@@ -163,7 +166,7 @@ OSStatus QalJobNoteList::outInjectionData(QalJobTicket* jobTicket, PMPrintSessio
                     userName = AppTextToUTF8(rewritten);
                 }
                 copierAuth = true;
-                skip = !SpecialOptionIsTrue(kCopierUserAuth);
+                skip = !SpecialOptionIsTrue(mPPD, kCopierUserAuth);
             }
         } else { // the password note
             if (!copierAuth) {
@@ -178,8 +181,8 @@ OSStatus QalJobNoteList::outInjectionData(QalJobTicket* jobTicket, PMPrintSessio
                     token)
                     line += token;
                 AUTH_freeBuffer(&token);
-                commentAdded = AddText(*jobTicket, kCommentSite, line + "\n");
-                skip = !SpecialOptionIsTrue(kCopierUserAuth);
+                commentAdded = AddText(*jobTicket, kJobNoteCommentSite, line + "\n");
+                skip = !SpecialOptionIsTrue(mPPD, kCopierUserAuth);
             }
         }
         if (!commentAdded) {

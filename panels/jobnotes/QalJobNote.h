@@ -21,8 +21,9 @@ class QalJobNote : public LinkElement_Dual
 {
 public:
     // freshParse: the note starts switched on and the user name is not yet filled in; otherwise
-    // the note keeps its switch and its texts come from an earlier session.
-    QalJobNote(PPDXJobNote* note, bool freshParse);
+    // the note keeps its switch and its texts come from an earlier session. model is the one the
+    // note belongs to, whose special options choose its cipher.
+    QalJobNote(PPDXJobNote* note, bool freshParse, QalPPD* model);
 
     PPDXJobNote* Note() const { return mNote; }
     bool NotesOn() const { return mNotesOn; }
@@ -38,13 +39,16 @@ public:
     // True unless the note is flagged TwoCharField and the text holds a run of more than two
     // digits.
     bool checkRangeValues(const char* text) const;
-    // Encrypts the text into the 256-byte field out as the current model's special options ask,
+    // The cipher the note's model chooses ("*UseSpecialAlgorithm").
+    NoteCipherKind Cipher() const;
+    // Encrypts the text into the 256-byte field out as the note's model's special options ask,
     // with the panel's keys. out is all zeros unless true is answered; result says why not.
     bool encryptNote(const char* plainText, char* out, NoteCipherResult* result = nullptr) const;
 
 private:
     PPDXJobNote* mNote; // the model's
     bool mNotesOn;
+    QalPPD* mModel; // the note's owner keeps it
 };
 
 class QalJobNoteList : public PtrLinkList

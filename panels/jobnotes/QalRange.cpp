@@ -2,6 +2,7 @@
 
 #include "QalJobTicket.h"
 
+#include "InjectionSites.h"
 #include "PPDObjects/Controls/PPDXRangeControl.h"
 #include "PPDObjects/PPDXControls.h"
 #include "PPDX/QalPPD.h"
@@ -10,8 +11,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr PostScriptInjectionSite kRangeSite = 20;
 
 // Ranges that the booklet and image-shift panels show.
 const char* const kOtherPanelsKeywords[] = {"*QvScale",     "*QvBookMargin",  "*QvImageBackX",
@@ -85,7 +84,7 @@ OSStatus QalRangeList::outInjectionData(QalJobTicket* jobTicket, PMPrintSession)
     if (!jobTicket || !jobTicket->Valid()) return paramErr;
     for (LinkElementDualIterator it(*this); *it; ++it) {
         PPDXRangeControl* range = static_cast<QalRange*>(*it)->Control();
-        if (!jobTicket->Add(kRangeSite, range)) return jobTicket->LastError() ? jobTicket->LastError() : memFullErr;
+        if (!jobTicket->Add(kJobNoteRangeSite, range)) return jobTicket->LastError() ? jobTicket->LastError() : memFullErr;
     }
     return noErr;
 }

@@ -82,7 +82,7 @@ OSStatus UI_EditControl::Initialize(const Rect& bounds, CFStringRef text, bool v
     if (!mFontSet) setFontInfo(0, 13, 0);
     if (password) {
         mPlainText = AppTextFromCFString(initial, kPasswordLimit);
-        Replace(mSavedText, CreateCFStringFromAppText(mPlainText));
+        Replace(mSavedText, CFStringCreateCopy(kCFAllocatorDefault, initial));
         UniChar bullets[kMaskLength];
         for (UniChar& bullet : bullets) bullet = kBullet;
         Replace(mMask, CFStringCreateWithCharacters(kCFAllocatorDefault, bullets, kMaskLength));
@@ -99,19 +99,19 @@ void UI_EditControl::Activate(bool on)
 {
     if (!mInited || on == mActive || (on && !mEnabled)) return;
     if (mPassword) {
+        // The typed text itself is kept, not its bytes: a character the encoding can't carry is
+        // still seen (CarriesText) when the field is inactive.
         if (on) {
-            CFStringRef plain = CreateCFStringFromAppText(mPlainText);
-            SetControlText(plain);
-            CFRelease(plain);
+            SetControlText(mSavedText);
         } else {
             CFStringRef typed = CopyControlText();
+            if (!typed) typed = CreateCFStringFromAppText("");
             mPlainText = AppTextFromCFString(typed, kPasswordLimit);
-            if (typed) CFRelease(typed);
+            Replace(mSavedText, typed);
             CFStringRef shown = mPlainText.empty() ? CreateCFStringFromAppText("") : CFStringCreateCopy(kCFAllocatorDefault, mMask);
             SetControlText(shown);
             CFRelease(shown);
         }
-        Replace(mSavedText, CreateCFStringFromAppText(mPlainText));
     }
     if (on) {
         ActivateControl(mControl);
@@ -159,6 +159,16 @@ std::string UI_EditControl::getText() const
     std::string bytes = AppTextFromCFString(text, mPassword ? kPasswordLimit : std::string::npos);
     if (text) CFRelease(text);
     return bytes;
+}
+
+bool UI_EditControl::CarriesText() const
+{
+    if (!mInited) return true;
+    if (mPassword && !mActive) return CarriesAppText(mSavedText);
+    CFStringRef text = CopyControlText();
+    const bool carried = CarriesAppText(text);
+    if (text) CFRelease(text);
+    return carried;
 }
 
 long UI_EditControl::getGlyphCount() const

@@ -42,6 +42,9 @@ public:
     // The text in the application text encoding (characters it can't hold as "?"); a password
     // field's (at most 255 bytes) is its kept text while it is inactive.
     std::string getText() const;
+    // Every character of the text has its bytes in the application text encoding, so getText
+    // holds no "?" in place of one.
+    bool CarriesText() const;
     long getTextLen() const { return long(getText().size()); }
     // Characters (UTF-16 units) of the text.
     long getGlyphCount() const;
@@ -93,7 +96,7 @@ private:
     short mFace = 0;
     std::string mPlainText; // a password field's text while it is inactive
     CFStringRef mMask = nullptr;
-    CFStringRef mSavedText = nullptr;
+    CFStringRef mSavedText = nullptr; // a password field's text as typed
 };
 
 class UI_EditControlList : public PtrLinkList

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -282,8 +283,8 @@ long UI_JobNotesBrowser::CharactersOf(const UI_EditControl* field) const
 bool UI_JobNotesBrowser::FieldFails(const UI_EditControl* field, bool wantMessage, FieldMessage& message) const
 {
     if (field->Note())
-        return NoteFieldFails(*field->Note()->Note(), TitleOf(field), TextOf(field), CharactersOf(field),
-                              wantMessage, message);
+        return NoteFieldFails(*field->Note()->Note(), field->Note()->Cipher(), TitleOf(field), TextOf(field),
+                              CharactersOf(field), wantMessage, message);
     return RangeFieldFails(*field->Range(), TitleOf(field), TextOf(field), message);
 }
 
@@ -310,9 +311,11 @@ bool UI_JobNotesBrowser::setCurrentEditControl(UI_EditControl* field, bool check
     return true;
 }
 
-void UI_JobNotesBrowser::WriteField(UI_EditControl* field)
+bool UI_JobNotesBrowser::WriteField(UI_EditControl* field)
 {
-    if (!field->IsInited()) return;
+    if (!field->IsInited()) return true;
+    // A text with a character the encoding can't carry stays in the field, not in the model.
+    if (!field->CarriesText()) return false;
     const std::string text = field->getText();
     if (QalJobNote* note = field->Note()) {
         note->Note()->SetNotes(text.c_str());
@@ -321,17 +324,22 @@ void UI_JobNotesBrowser::WriteField(UI_EditControl* field)
     } else {
         field->Range()->setUserData(text);
     }
+    return true;
 }
 
-bool UI_JobNotesBrowser::SaveSettings()
+bool UI_JobNotesBrowser::SaveSettings(std::string& refused)
 {
-    if (mCurrent) WriteField(mCurrent);
+    refused.clear();
+    auto write = [&](UI_EditControl* field) {
+        if (!WriteField(field) && refused.empty()) refused = TitleOf(field);
+    };
+    if (mCurrent) write(mCurrent);
     for (unsigned short i = 0; mFields && i < mFields->Count(); ++i) {
         UI_EditControl* field = mFields->Field(i);
-        if (field->IsInited() && !field->getText().empty()) WriteField(field);
+        if (field != mCurrent && field->IsInited() && !field->getText().empty()) write(field);
     }
     if (mBrowser) ::UpdateDataBrowserItems(mBrowser, kDataBrowserNoItem, 0, nullptr, 0, 0);
-    return true;
+    return refused.empty();
 }
 
 bool UI_JobNotesBrowser::validateRequiredFields(std::string& message)
@@ -539,10 +547,12 @@ OSStatus UI_JobNotesBrowser::KeyFilter(UI_EditControl* field, EventRef event)
         setCurrentEditControl(first, false);
     }
     UniChar text[64] = {};
-    if (GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, sizeof text, nullptr, text) !=
+    ByteCount size = 0;
+    if (GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, sizeof text, &size, text) !=
         noErr)
         return eventNotHandledErr;
     const UniChar key = text[0];
+    const size_t length = std::min<size_t>(size / sizeof(UniChar), std::size(text));
     EventRef raw = nullptr;
     UInt32 modifiers = 0;
     if (GetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof raw, nullptr,
@@ -579,8 +589,14 @@ OSStatus UI_JobNotesBrowser::KeyFilter(UI_EditControl* field, EventRef event)
     const long characters = field->getGlyphCount();
     FieldMessage warning;
     if (QalJobNote* note = field->Note()) {
-        if (NoteFieldPassesKey(*note->Note(), key, characters, selection, mKeyInvalid)) return eventNotHandledErr;
-        warning = NoteKeyWarning(*note->Note(), TitleOf(field), key, characters, mKeyInvalid);
+        if (!CarriesAppText(text, length)) {
+            // The note would go out with a "?" in its place.
+            warning.Add("KeyNotValid", {TitleOf(field)});
+        } else if (NoteFieldPassesKey(*note->Note(), note->Cipher(), key, characters, selection, mKeyInvalid)) {
+            return eventNotHandledErr;
+        } else {
+            warning = NoteKeyWarning(*note->Note(), note->Cipher(), TitleOf(field), key, characters, mKeyInvalid);
+        }
     } else {
         if (RangeFieldPassesKey(*field->Range(), key, characters, selection)) return eventNotHandledErr;
         warning = RangeKeyWarning(TitleOf(field), key);

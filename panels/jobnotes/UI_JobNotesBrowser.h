@@ -32,8 +32,10 @@ public:
     OSStatus UpdateDataBrowserItems(QalJobNoteList* notes, QalRangeList* ranges);
     // Deletes the fields, ends editing, removes the rows and the columns.
     OSStatus ResetDataBrowser();
-    // Writes the field being edited, then every field with text, into the model. Always true.
-    bool SaveSettings();
+    // Writes the field being edited, then every field with text, into the model. A field holding
+    // a character the application text encoding can't carry is not written: false, with the
+    // first such field's title in refused.
+    bool SaveSettings(std::string& refused);
     // The first row whose checks fail gives its message (false); true when all pass.
     bool validateRequiredFields(std::string& message);
 
@@ -78,7 +80,9 @@ private:
     // The leave checks of the field (notes: all five with a message, only Required and
     // two-character without); true when they fail.
     bool FieldFails(const UI_EditControl* field, bool wantMessage, FieldMessage& message) const;
-    void WriteField(UI_EditControl* field);
+    // The field's text into its note or range; false (nothing written) when the text holds a
+    // character the application text encoding can't carry.
+    bool WriteField(UI_EditControl* field);
     void PostFieldMessage(const FieldMessage& message, const UI_EditControl* field);
     void ShowFieldText(UI_EditControl* field);
 

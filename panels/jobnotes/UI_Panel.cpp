@@ -52,9 +52,10 @@ OSStatus UI_Panel::BuildUI(QalJobNoteList* notes, QalRangeList* ranges)
     return noErr;
 }
 
-void UI_Panel::CommitUserChanges()
+bool UI_Panel::CommitUserChanges(std::string& refused)
 {
-    if (mBrowser) mBrowser->SaveSettings();
+    refused.clear();
+    return mBrowser ? mBrowser->SaveSettings(refused) : true;
 }
 
 OSStatus UI_Panel::SyncUI(QalJobNoteList* notes, QalRangeList* ranges)

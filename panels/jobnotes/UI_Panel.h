@@ -25,7 +25,9 @@ public:
     // The table 20 pixels below the pane's top (200 pixels asked for, whole rows kept), the
     // message line 20 pixels below the table; the pane ends 20 pixels below the message line.
     OSStatus BuildUI(QalJobNoteList* notes, QalRangeList* ranges);
-    void CommitUserChanges();
+    // The table's fields into the model; false, with the title of the first field that holds a
+    // character the application text encoding can't carry (that field is not written).
+    bool CommitUserChanges(std::string& refused);
     // The table's rows from new lists; -50 while it still has rows (ResetUI first).
     OSStatus SyncUI(QalJobNoteList* notes, QalRangeList* ranges);
     OSStatus ResetUI();

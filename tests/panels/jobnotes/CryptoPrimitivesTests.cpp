@@ -111,7 +111,7 @@ TEST_F(SP80038ATest, RunningChainCarriesAcrossCallsAndWorksInPlace)
     EXPECT_EQ(buffer, plain);
 }
 
-TEST_F(SP80038ATest, WrongLengthsDoNothing)
+TEST_F(SP80038ATest, WrongLengthsDoNothingAndSaySo)
 {
     struct Case
     {
@@ -131,15 +131,16 @@ TEST_F(SP80038ATest, WrongLengthsDoNothing)
     keyed.MakeKey(key.data(), iv.data(), 32, 16);
     for (unsigned long n : {0ul, 15ul, 17ul, 40ul}) {
         std::string out(64, 'x');
-        keyed.Encrypt(plain.data(), out.data(), n);
-        keyed.Decrypt(cipher.data(), out.data(), n);
-        unkeyed.Encrypt(plain.data(), out.data(), 16);
+        EXPECT_FALSE(keyed.Encrypt(plain.data(), out.data(), n)) << n;
+        EXPECT_FALSE(keyed.Decrypt(cipher.data(), out.data(), n)) << n;
+        EXPECT_FALSE(unkeyed.Encrypt(plain.data(), out.data(), 16));
+        EXPECT_FALSE(unkeyed.Decrypt(cipher.data(), out.data(), 16));
         EXPECT_EQ(out, std::string(64, 'x')) << n;
     }
     // Nothing ran, so the chain is still the IV.
     EXPECT_EQ(RunCBC(key, iv, plain, true), cipher);
     std::string out(64, '\0');
-    keyed.Encrypt(plain.data(), out.data(), 64);
+    EXPECT_TRUE(keyed.Encrypt(plain.data(), out.data(), 64));
     EXPECT_EQ(out, cipher);
 }
 

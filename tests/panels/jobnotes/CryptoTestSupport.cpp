@@ -97,6 +97,16 @@ std::string OpenSSLEncrypt(const std::string& cipher, const std::string& keyHex,
     return result.out;
 }
 
+std::string OpenSSLNoteCipher(const std::string& text, unsigned offset, bool aes, const std::string& table,
+                              const std::string& iv)
+{
+    if (!aes) return Hex(OpenSSLEncrypt("des-ecb", Hex(table.substr(offset, 8)), "", false, text));
+    std::string padded = text + '\0';
+    size_t n = 16 - padded.size() % 16;
+    padded.append(n, char(n - 1));
+    return Hex(OpenSSLEncrypt("aes-256-cbc", Hex(table.substr(offset, 32)), Hex(iv), true, padded));
+}
+
 namespace {
 
 void InitGcrypt()
@@ -134,6 +144,54 @@ std::string GcryptSha1(const std::string& data)
     std::string digest(20, '\0');
     gcry_md_hash_buffer(GCRY_MD_SHA1, digest.data(), data.data(), data.size());
     return digest;
+}
+
+uint32_t ReadBE(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+std::string LEKey(const uint32_t* words)
+{
+    std::string key;
+    for (int i = 0; i < 8; ++i)
+        for (int b = 0; b < 4; ++b)
+            key.push_back(char(words[i] >> (8 * b)));
+    return key;
+}
+
+bool GcryptOpenToken(const std::string& token, const std::string& transportKey, TokenContents& contents)
+{
+    // The envelope: version, m, eight session-key words, then m bytes of signed block.
+    constexpr size_t kHeader = 40, kRecordHeader = 36, kDigest = 20;
+    std::string envelope, block;
+    try {
+        envelope = GcryptTwofish(transportKey, false, PythonBase64Decode(token));
+        if (envelope.size() < kHeader || ReadBE(envelope, 0) != 1) return false;
+        const uint32_t m = ReadBE(envelope, 4);
+        if (m % 16 != 0 || m > envelope.size() - kHeader) return false;
+        uint32_t words[8];
+        for (int i = 0; i < 8; ++i)
+            words[i] = ReadBE(envelope, 8 + 4 * i);
+        block = GcryptTwofish(LEKey(words), false, envelope.substr(kHeader, m));
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The signed block: n, the record of n bytes, its SHA-1 digest.
+    if (block.size() < 4) return false;
+    const uint32_t n = ReadBE(block, 0);
+    if (n < kRecordHeader || 4 + uint64_t(n) + kDigest > block.size()) return false;
+    const std::string record = block.substr(4, n);
+    if (block.substr(4 + n, kDigest) != GcryptSha1(record) || ReadBE(record, 0) != 1) return false;
+    const uint64_t lu = ReadBE(record, 4), lp = ReadBE(record, 8), ld = ReadBE(record, 12);
+    if (kRecordHeader + lu + lp + ld != n) return false;
+    contents.user = record.substr(kRecordHeader, lu);
+    contents.password = record.substr(kRecordHeader + lu, lp);
+    contents.domain = record.substr(kRecordHeader + lu + lp, ld);
+    contents.type = ReadBE(record, 16);
+    contents.clientId = record.substr(20, 16);
+    return true;
 }
 
 std::string PythonBase64Encode(const std::string& bytes)

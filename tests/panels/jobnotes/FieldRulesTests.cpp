@@ -6,7 +6,7 @@
 
 #include "FieldMessage.h"
 #include "JobNoteFieldRules.h"
-#include "JobNotesGlobals.h"
+#include "QalJobNote.h"
 #include "QalRange.h"
 
 #include "PPDObjects/Controls/PPDXJobNote.h"
@@ -85,12 +85,12 @@ TEST(FieldKeysTest, AFullNoteRefusesKeysUnlessTextIsSelected)
 {
     Note eight(0, 8);
     bool invalid = false;
-    EXPECT_TRUE(NoteFieldPassesKey(eight.note, 'x', 7, false, invalid));
-    EXPECT_FALSE(NoteFieldPassesKey(eight.note, 'x', 8, false, invalid));
+    EXPECT_TRUE(NoteFieldPassesKey(eight.note, NoteCipherKind::DES, 'x', 7, false, invalid));
+    EXPECT_FALSE(NoteFieldPassesKey(eight.note, NoteCipherKind::DES, 'x', 8, false, invalid));
     EXPECT_FALSE(invalid);
-    EXPECT_TRUE(NoteFieldPassesKey(eight.note, 'x', 8, true, invalid));
+    EXPECT_TRUE(NoteFieldPassesKey(eight.note, NoteCipherKind::DES, 'x', 8, true, invalid));
     Note numeric(kJobNoteNumeric, 8);
-    EXPECT_FALSE(NoteFieldPassesKey(numeric.note, 'x', 0, true, invalid));
+    EXPECT_FALSE(NoteFieldPassesKey(numeric.note, NoteCipherKind::DES, 'x', 0, true, invalid));
     EXPECT_TRUE(invalid);
     for (UniChar key : {kBackspaceKey, kReturnKey, kEscapeKey, UniChar(28), UniChar(29), UniChar(30), UniChar(31)})
         EXPECT_TRUE(IsEditingKey(key)) << key;
@@ -116,10 +116,11 @@ TEST(FieldKeysTest, FieldLimitsAreBoundedByTheBufferAndTheCipher)
                                         : std::string();
         std::unique_ptr<QalPPD> ppd = panel_test::ParsePPD(FixtureWith(dir, "JobNotes.ppd", lines), {kAcceptedName});
         ASSERT_NE(ppd, nullptr);
-        gQalPPD = ppd.get();
         Note note(c.flags, c.maximum);
-        EXPECT_EQ(NoteFieldLimit(note.note), c.limit) << (c.algorithm ? c.algorithm : "-") << " " << c.maximum;
-        gQalPPD = nullptr;
+        // The note of that model: its PPD chooses the cipher.
+        QalJobNote ofModel(&note.note, true, ppd.get());
+        EXPECT_EQ(NoteFieldLimit(note.note, ofModel.Cipher()), c.limit)
+            << (c.algorithm ? c.algorithm : "-") << " " << c.maximum;
     }
 }
 
@@ -148,9 +149,9 @@ TEST(FieldChecksTest, TheFirstFailingCheckGivesTheMessage)
         Note note(c.flags, c.maximum, c.minimum);
         FieldMessage message;
         const long characters = long(std::string(c.text).size());
-        EXPECT_EQ(NoteFieldFails(note.note, "Title", c.text, characters, true, message), !c.keys.empty()) << c.text;
+        EXPECT_EQ(NoteFieldFails(note.note, NoteCipherKind::DES, "Title", c.text, characters, true, message), !c.keys.empty()) << c.text;
         EXPECT_EQ(Keys(message), c.keys) << c.text;
-        EXPECT_EQ(NoteFieldFails(note.note, "Title", c.text, characters, false, message), c.failsWithoutMessage)
+        EXPECT_EQ(NoteFieldFails(note.note, NoteCipherKind::DES, "Title", c.text, characters, false, message), c.failsWithoutMessage)
             << c.text;
         EXPECT_TRUE(message.Empty());
     }
@@ -219,7 +220,7 @@ TEST(FieldWarningsTest, RefusedKeysAreExplainedByFlagAndFullness)
     for (const auto& c : cases) {
         Note note(c.flags, c.maximum);
         bool invalid = c.keyInvalid;
-        EXPECT_EQ(Keys(NoteKeyWarning(note.note, "Title", c.key, c.characters, invalid)), c.keys)
+        EXPECT_EQ(Keys(NoteKeyWarning(note.note, NoteCipherKind::DES, "Title", c.key, c.characters, invalid)), c.keys)
             << std::hex << c.flags << " '" << char(c.key) << "'";
         EXPECT_FALSE(invalid);
     }

@@ -1,14 +1,12 @@
 // The job-notes panel end to end through pdehost: the demo's job-notes section on the sample PPD (the
-// job-ticket file read by Python's plistlib, its PostScript run by Ghostscript, the token and the
-// encrypted note checked with the sample keys), page lines from the tickets, a commit that must
-// not send a note it can't encrypt, and a printer the panel does not serve.
+// job-ticket file read by Python's plistlib, its PostScript run by Ghostscript, the token opened
+// with libgcrypt and the encrypted note checked against openssl, under the sample keys), page
+// lines from the tickets, a commit that must not send a note it can't encrypt and keeps what was
+// typed for the next, and a printer the panel does not serve.
 #include "JobNotesTestSupport.h"
 
 #include "CryptoTestSupport.h"
 #include "HostTest.h"
-#include "JobNotesKeys.h"
-#include "NoteCipher.h"
-#include "PPDXUserAuthLib.h"
 
 #include <gtest/gtest.h>
 
@@ -70,17 +68,20 @@ TEST_F(JobNotesHostTest, DemoScenarioSendsNotesTheEncryptedNoteAndTheToken)
               std::string::npos)
         << out;
 
-    // The confidential note went as DES ciphertext under the sample keys, never in clear.
-    JobNotesKeys keys = JobNotesKeys::LoadFile(jncrypto::SampleKeysPath().c_str());
-    char cipher[kNoteCipherFieldSize];
-    ASSERT_EQ(EncryptNoteText("Budget figures", 0, NoteCipherKind::DES, keys, cipher), NoteCipherResult::Encrypted);
-    EXPECT_NE(out.find(std::string("30: %%QalCustom4: ") + cipher + "\n|"), std::string::npos) << out;
+    // The confidential note went as DES ciphertext under the sample keys (as openssl makes it),
+    // never in clear.
+    if (jncrypto::HaveOpenSSL()) {
+        const std::string cipher = jncrypto::OpenSSLNoteCipher("Budget figures", 0, false,
+                                                               jncrypto::SampleNoteKeyTable(), jncrypto::SampleNoteIV());
+        EXPECT_NE(out.find("30: %%QalCustom4: " + cipher + "\n|"), std::string::npos) << out;
+    }
     EXPECT_EQ(out.find("Budget"), std::string::npos) << out;
 
-    // The token carries the user name (its "/:" doubled) and the password.
+    // The token carries the user name (its "/:" doubled) and the password, as the controller
+    // reads it (libgcrypt).
     std::string token = Between(out, "30: %%QalUATag: ", "\n");
-    Credentials sent;
-    ASSERT_TRUE(UnpackToken(token, keys, sent)) << out;
+    jncrypto::TokenContents sent;
+    ASSERT_TRUE(jncrypto::GcryptOpenToken(token, jncrypto::SampleTransportKey(), sent)) << out;
     EXPECT_EQ(sent.user, "corp//:pat");
     EXPECT_EQ(sent.password, "s3cret");
 
@@ -138,27 +139,37 @@ TEST_F(JobNotesHostTest, PageLinesFollowTheTickets)
               "504: %%MacCoreNUp: true\n|\n504: %%Orientation: Landscape\n|\n");
 }
 
-TEST_F(JobNotesHostTest, WithoutKeysTheEncryptedNoteIsNotSent)
+TEST_F(JobNotesHostTest, WithoutKeysTheEncryptedNoteIsNotSentAndThePaneKeepsWhatWasTyped)
 {
+    // The first Print fails and says why; the pane keeps every row as typed, so that the user can
+    // empty the note that can't be sent and print again.
     std::string script = Script("open KorvoJobNotes\n"
+                                "cell KJtb 1 2 Keep me\n"
                                 "cell KJtb 1 3 secret plan\n"
                                 "commit\n"
-                                "dump KorvoJobNotes\n");
+                                "dump KorvoJobNotes\n"
+                                "cell KJtb 1 3 x\n"
+                                "key KJfd 3 backspace\n"
+                                "commit\n");
     std::string report = Host(FixturePath("JobNotes.ppd"), "--script " + script, false);
     CommandResult out = Python(R"(
+import base64
 panel = report["panels"][0]
-print(panel["jobTicket"])
 dump = report["dumps"][0]
 print([c["text"] for c in dump["controls"] if c["signature"] == "KJms"])
-print([c for c in dump["controls"] if c["signature"] == "KJfd"])
-print("secret" in json.dumps(report))
+print([c["text"] for c in dump["controls"] if c["signature"] == "KJfd" and c["id"] in (2, 3)])
+print(panel["syncStatus"])
+sent = [base64.b64decode(e["base64"]) for e in panel["jobTicket"]["entries"]]
+print([e for e in sent if b"QalCustom" in e])
+print(any(b"secret" in e for e in sent), "secret" in json.dumps(report["printSettings"]))
 )",
                                report);
-    EXPECT_EQ(out.out, "None\n"
-                       "['Job Note 2 was not sent: it must be encrypted, and no encryption keys are installed for "
+    EXPECT_EQ(out.out, "['Job Note 2 was not sent: it must be encrypted, and no encryption keys are installed for "
                        "this printer.']\n"
-                       "[]\n"
-                       "False\n");
+                       "['Keep me', 'secret plan']\n"
+                       "0\n"
+                       "[b'%%QalCustom1: Keep me\\n']\n"
+                       "False False\n");
 }
 
 TEST_F(JobNotesHostTest, APrinterThePanelDoesNotServeLeavesItOut)

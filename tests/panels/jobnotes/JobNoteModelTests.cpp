@@ -1,6 +1,7 @@
 // The job-note and range model: lists built from a parsed fixture PPD, the special keywords, the
 // range rules, and the PostScript the lists write at commit (page lines, note comment lines, the
-// user-authentication token, encrypted notes, ranges).
+// user-authentication token, encrypted notes, ranges). Ciphertexts are checked against the
+// openssl command line, tokens taken apart with libgcrypt.
 #include "JobNotesTestSupport.h"
 
 #include "CryptoTestSupport.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace jobnotes_test;
 using panel_test::AtSite;
@@ -42,6 +44,28 @@ bool Contains(const Entries& entries, const std::string& text)
         if (bytes.find(text) != std::string::npos) return true;
     return false;
 }
+
+// The note's ciphertext under the sample keys, from the openssl command line.
+std::string OpenSSLNote(const std::string& text, unsigned offset = 0, bool aes = false)
+{
+    return jncrypto::OpenSSLNoteCipher(text, offset, aes, jncrypto::SampleNoteKeyTable(), jncrypto::SampleNoteIV());
+}
+
+// The token of a "%%QalUATag: " line, opened with libgcrypt under the sample transport key.
+jncrypto::TokenContents OpenToken(const std::string& line)
+{
+    const std::string prefix = "%%QalUATag: ";
+    jncrypto::TokenContents contents;
+    EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+    EXPECT_TRUE(jncrypto::GcryptOpenToken(line.substr(prefix.size(), line.size() - prefix.size() - 1),
+                                          jncrypto::SampleTransportKey(), contents))
+        << line;
+    return contents;
+}
+
+// The tests that check ciphertexts need the openssl command line.
+#define REQUIRE_OPENSSL()                                                                                            \
+    if (!jncrypto::HaveOpenSSL()) GTEST_SKIP() << "openssl is not installed"
 
 class JobNoteOutputTest : public ::testing::Test
 {
@@ -268,17 +292,35 @@ TEST_F(JobNoteOutputTest, PageLinesFollowLayoutOrientationAndCopies)
 
 TEST_F(JobNoteOutputTest, AFailingPageFormatTicketIsTheAnswerAfterTheFirstNote)
 {
-    Model model(FixturePath("JobNotes.ppd"));
-    ASSERT_TRUE(model.ok());
-    Session session(FixturePath("JobNotes.ppd"));
-    platform::printing::DropSessionTicket(session.get(), kPMPageFormatTicketKey);
-    model.Set("*Notes1", "first");
-    EXPECT_EQ(model.notes->outInjectionData(&session.jobTicket(), session.get()), kPMInvalidTicket);
-    Entries entries = EntriesOf(session.jobTicket());
-    // The account number (the first note with PostScript) was written, nothing after it.
-    EXPECT_EQ(AtSite(entries, 81).size(), 1u);
-    EXPECT_FALSE(Contains(entries, "first"));
-    EXPECT_EQ(AtSite(entries, 504), (std::vector<std::string>{"%%MacCoreNUp: true\n", "%%Orientation: Portrait\n"}));
+    // The ticket lost, or its orientation unreadable: the error is the answer, and the
+    // orientation line, which would only guess, is left out.
+    const struct
+    {
+        const char* name;
+        std::function<void(Session&)> fail;
+    } cases[] = {
+        {"page format ticket lost",
+         [](Session& s) { platform::printing::DropSessionTicket(s.get(), kPMPageFormatTicketKey); }},
+        {"orientation not a number",
+         [](Session& s) {
+             PMTicketSetCFString(s.ticket(kPMPageFormatTicketKey), CFSTR("test"),
+                                 CFSTR("com.apple.print.PageFormat.PMOrientation"), CFSTR("tall"), kPMUnlocked);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model model(FixturePath("JobNotes.ppd"));
+        ASSERT_TRUE(model.ok());
+        Session session(FixturePath("JobNotes.ppd"));
+        c.fail(session);
+        model.Set("*Notes1", "first");
+        EXPECT_NE(model.notes->outInjectionData(&session.jobTicket(), session.get()), noErr);
+        Entries entries = EntriesOf(session.jobTicket());
+        // The account number (the first note with PostScript) was written, nothing after it.
+        EXPECT_EQ(AtSite(entries, 81).size(), 1u);
+        EXPECT_FALSE(Contains(entries, "first"));
+        EXPECT_EQ(AtSite(entries, 504), (std::vector<std::string>{"%%MacCoreNUp: true\n"}));
+    }
 }
 
 TEST_F(JobNoteOutputTest, AnUnusableJobTicketWritesNothing)
@@ -294,9 +336,8 @@ TEST_F(JobNoteOutputTest, AnUnusableJobTicketWritesNothing)
 
 TEST_F(JobNoteOutputTest, SpecialNotesWriteTheirCommentLines)
 {
-    char cipher[kNoteCipherFieldSize];
-    ASSERT_EQ(EncryptNoteText("secret plan", 0, NoteCipherKind::DES, gJobNotesKeys, cipher),
-              NoteCipherResult::Encrypted);
+    REQUIRE_OPENSSL();
+    const std::string cipher = OpenSSLNote("secret plan");
     const struct
     {
         const char* keyword;
@@ -340,6 +381,7 @@ TEST_F(JobNoteOutputTest, ANoteSwitchedOffWritesNothing)
 
 TEST_F(JobNoteOutputTest, NotePostScriptCarriesTheTextAndEncryptedNotesOnlyTheirCiphertext)
 {
+    REQUIRE_OPENSSL();
     Model model(FixturePath("JobNotes.ppd"));
     ASSERT_TRUE(model.ok());
     model.Quiet();
@@ -349,9 +391,7 @@ TEST_F(JobNoteOutputTest, NotePostScriptCarriesTheTextAndEncryptedNotesOnlyTheir
     std::vector<std::string> code = AtSite(entries, 81);
     ASSERT_EQ(code.size(), 2u);
     EXPECT_EQ(code[0], "%%BeginFeature: *Notes1 a (b)\n/QalNote1 (a \\(b\\)) def\n%%EndFeature\n");
-    char cipher[kNoteCipherFieldSize];
-    ASSERT_TRUE(model.Find("*Notes2")->encryptNote("secret plan", cipher));
-    EXPECT_EQ(code[1], std::string("%%BeginFeature: *Notes2 ") + cipher + "\n%%EmptyOption\n\n%%EndFeature\n");
+    EXPECT_EQ(code[1], "%%BeginFeature: *Notes2 " + OpenSSLNote("secret plan") + "\n%%EmptyOption\n\n%%EndFeature\n");
     EXPECT_FALSE(Contains(entries, "secret"));
     // The note keeps its plain text.
     EXPECT_STREQ(model.Find("*Notes2")->Note()->GetNotes(), "secret plan");
@@ -381,6 +421,7 @@ TEST_F(JobNoteOutputTest, AnEncryptNoteThatCantBeEncryptedFailsTheCommit)
 
 TEST_F(JobNoteOutputTest, TheSpecialOptionsPickCipherAndKey)
 {
+    REQUIRE_OPENSSL();
     std::string path = FixtureWith(dir, "JobNotes.ppd",
                                    "*%QalSpecialOption *UseSpecialAlgorithm: 2\n*%QalSpecialOption *UseSpecialKey: 4\n");
     Model model(path);
@@ -388,10 +429,9 @@ TEST_F(JobNoteOutputTest, TheSpecialOptionsPickCipherAndKey)
     model.ClearAll();
     model.Set("*Notes2", "aes note");
     Entries entries = Commit(model, path);
-    char cipher[kNoteCipherFieldSize];
-    ASSERT_EQ(EncryptNoteText("aes note", 24, NoteCipherKind::AES, gJobNotesKeys, cipher), NoteCipherResult::Encrypted);
-    EXPECT_EQ(Join(AtSite(entries, 30)), std::string("%%QalCustom2: ") + cipher + "\n");
-    EXPECT_EQ(std::strlen(cipher), 32u);
+    const std::string cipher = OpenSSLNote("aes note", 24, true);
+    EXPECT_EQ(Join(AtSite(entries, 30)), "%%QalCustom2: " + cipher + "\n");
+    EXPECT_EQ(cipher.size(), 32u);
 }
 
 namespace {
@@ -442,11 +482,7 @@ TEST_F(JobNoteOutputTest, TheTokenCarriesTheRewrittenUserNameAndThePassword)
     model.Set("*QvUserAuthPwd", "s3cret");
     std::vector<std::string> comments = AtSite(Commit(model, path), 30);
     ASSERT_EQ(comments.size(), 1u);
-    const std::string prefix = "%%QalUATag: ";
-    ASSERT_EQ(comments[0].rfind(prefix, 0), 0u);
-    std::string token = comments[0].substr(prefix.size(), comments[0].size() - prefix.size() - 1);
-    Credentials sent;
-    ASSERT_TRUE(UnpackToken(token, gJobNotesKeys, sent));
+    jncrypto::TokenContents sent = OpenToken(comments[0]);
     EXPECT_EQ(sent.user, "corp//:pat");
     EXPECT_EQ(sent.password, "s3cret");
     EXPECT_EQ(sent.domain, "");
@@ -472,9 +508,7 @@ TEST_F(JobNoteOutputTest, AnEmptyUserNameIsTheLoginNameOnlyAfterAFreshParse)
         std::vector<std::string> comments = AtSite(Commit(model, path), 30);
         EXPECT_FALSE(gUserAuthNameWasInited);
         ASSERT_EQ(comments.size(), 1u);
-        std::string token = comments[0].substr(12, comments[0].size() - 13);
-        Credentials sent;
-        ASSERT_TRUE(UnpackToken(token, gJobNotesKeys, sent));
+        jncrypto::TokenContents sent = OpenToken(comments[0]);
         // An empty user name packs an empty password too.
         EXPECT_EQ(sent.user, fresh ? loginName : "");
         EXPECT_EQ(sent.password, fresh && !loginName.empty() ? "pw" : "");
@@ -513,6 +547,7 @@ TEST_F(JobNoteOutputTest, APasswordNoteBeforeTheUserNameNoteNeverWritesAToken)
 
 TEST_F(JobNoteOutputTest, AnEncryptedUserNameNoteWritesItsCiphertextAndNoToken)
 {
+    REQUIRE_OPENSSL();
     std::string path = AuthPPD("True", "True", "*QvUserAuthName/User Name: 64", "*QvUserAuthName/User Name: 64|Encrypt");
     Model model(path);
     ASSERT_TRUE(model.ok());
@@ -520,10 +555,9 @@ TEST_F(JobNoteOutputTest, AnEncryptedUserNameNoteWritesItsCiphertextAndNoToken)
     model.Set("*QvUserAuthName", "pat");
     model.Set("*QvUserAuthPwd", "pw");
     Entries entries = Commit(model, path);
-    char cipher[kNoteCipherFieldSize];
-    ASSERT_TRUE(model.Find("*QvUserAuthName")->encryptNote("pat", cipher));
-    EXPECT_EQ(AtSite(entries, 30), (std::vector<std::string>{std::string(cipher) + "\n"}));
-    EXPECT_TRUE(Contains(entries, std::string("%%BeginFeature: *QvUserAuthName ") + cipher));
+    const std::string cipher = OpenSSLNote("pat");
+    EXPECT_EQ(AtSite(entries, 30), (std::vector<std::string>{cipher + "\n"}));
+    EXPECT_TRUE(Contains(entries, "%%BeginFeature: *QvUserAuthName " + cipher));
     EXPECT_FALSE(Contains(entries, "*QvUserAuthPwd"));
 }
 

@@ -2,7 +2,6 @@
 
 #include "JobNotesGlobals.h"
 #include "JobNotesKeys.h"
-#include "PPDXUserAuthLib.h"
 #include "QalJobNote.h"
 #include "QalRange.h"
 
@@ -12,7 +11,6 @@
 
 #include "PanelInputs.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace jobnotes_test {
@@ -46,7 +44,6 @@ std::string FixtureReplacing(const testsupport::TempDir& dir, const std::string&
 
 Model::Model(const std::string& path, bool freshParse) : mPPD(panel_test::ParsePPD(path, {kAcceptedName}))
 {
-    gQalPPD = mPPD.get();
     if (!mPPD) return;
     notes = std::make_unique<QalJobNoteList>(mPPD.get(), freshParse);
     ranges = std::make_unique<QalRangeList>(*mPPD);
@@ -56,7 +53,6 @@ Model::~Model()
 {
     notes.reset();
     ranges.reset();
-    gQalPPD = nullptr;
     mPPD.reset();
 }
 
@@ -97,20 +93,6 @@ Session::Session(const std::string& ppdPath, bool compiled) : panel_test::Sessio
     SetInt(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMCopies", 2);
     SetInt(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMLayoutRows", 1);
     SetInt(kPMPrintSettingsTicketKey, "com.apple.print.PrintSettings.PMLayoutColumns", 1);
-}
-
-bool UnpackToken(const std::string& token, const JobNotesKeys& keys, Credentials& credentials)
-{
-    char *user = nullptr, *password = nullptr, *domain = nullptr;
-    UAL_DomainType type = 0;
-    unsigned char clientId[kUALClientIdSize];
-    if (UAL_UnpackAndDecrypt(token.c_str(), keys.TokenTransportKey(), &user, &password, &domain, &type, clientId) != 0)
-        return false;
-    credentials = Credentials{user, password, domain, type};
-    free(user);
-    free(password);
-    free(domain);
-    return true;
 }
 
 } // namespace jobnotes_test

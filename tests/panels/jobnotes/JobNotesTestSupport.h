@@ -1,6 +1,6 @@
 // Helpers of the job-notes panel suites: fixture PPDs (with special options added), a parsed
-// model installed as the panel's current one, a print session with the panel's print settings, the
-// sample keys, the token's credentials and the print dialog at the pane's size.
+// model with its lists, a print session with the panel's print settings, the sample keys and the
+// print dialog at the pane's size.
 #pragma once
 
 #include "PanelDialog.h"
@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-class JobNotesKeys;
 class QalPPD;
 class QalJobNote;
 class QalJobNoteList;
@@ -32,8 +31,7 @@ std::string FixtureReplacing(const testsupport::TempDir& dir, const std::string&
 // The printer name the panel's bundle accepts.
 constexpr const char* kAcceptedName = "KORVO.PPD";
 
-// A parsed fixture (accepting kAcceptedName) installed as the panel's model (gQalPPD), with its
-// two lists.
+// A parsed fixture (accepting kAcceptedName) with its two lists.
 class Model
 {
 public:
@@ -73,17 +71,6 @@ class Session : public panel_test::Session
 public:
     explicit Session(const std::string& ppdPath, bool compiled = true);
 };
-
-// What a user-authentication token carries, read back with the keys.
-struct Credentials
-{
-    std::string user;
-    std::string password;
-    std::string domain;
-    UInt32 type = 0;
-};
-// False when the token does not unpack.
-bool UnpackToken(const std::string& token, const JobNotesKeys& keys, Credentials& credentials);
 
 // The print dialog as the pane sees it, on a fresh toolbox in virtual time for the object's life:
 // a 600 x 540 window with a 525 x 450 user pane and the Print button below it.

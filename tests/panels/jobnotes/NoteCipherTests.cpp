@@ -41,18 +41,11 @@ protected:
         return Encrypt(text, offset, cipher, keys);
     }
 
-    // The same note from openssl: DES with its own PKCS #5 padding; AES with the note's padding
-    // (the NUL, then N bytes of value N - 1) built here and -nopad.
+    // The same note from openssl.
     static std::string OpenSSLNote(const std::string& text, unsigned offset, NoteCipherKind cipher,
                                    const std::string& table, const std::string& iv)
     {
-        if (cipher == NoteCipherKind::DES)
-            return Hex(jncrypto::OpenSSLEncrypt("des-ecb", Hex(table.substr(offset, 8)), "", false, text));
-        std::string padded = text + '\0';
-        size_t n = 16 - padded.size() % 16;
-        padded.append(n, char(n - 1));
-        return Hex(
-            jncrypto::OpenSSLEncrypt("aes-256-cbc", Hex(table.substr(offset, 32)), Hex(iv), true, padded));
+        return jncrypto::OpenSSLNoteCipher(text, offset, cipher == NoteCipherKind::AES, table, iv);
     }
 
     jncrypto::ScopedEnv env{JobNotesKeys::kEnvironmentVariable, jncrypto::SampleKeysPath().c_str()};
@@ -227,10 +220,15 @@ TEST(AESEntryTest, CiphertextThatDoesNotFitIsNotMade)
     int length = 64;
     EXPECT_FALSE(AES256CBC::DoAES256Encrypt(key.data(), iv.data(), nullptr, nullptr, &length));
 
-    char cipherText[32] = {}, plain[16];
-    int capacity = sizeof plain;
+    char cipherText[32] = {}, plain[32];
+    int capacity = 16;
     EXPECT_FALSE(AES256CBC::DoAES256Decrypt(key.data(), iv.data(), cipherText, 32, plain, &capacity));
     EXPECT_EQ(capacity, 0);
+    // Not whole blocks: nothing is decrypted, and the answer says so.
+    capacity = sizeof plain;
+    EXPECT_FALSE(AES256CBC::DoAES256Decrypt(key.data(), iv.data(), cipherText, 20, plain, &capacity));
+    EXPECT_EQ(capacity, 0);
+    EXPECT_EQ(std::string(plain, sizeof plain), std::string(sizeof plain, '\0'));
 }
 
 TEST(NoteOptionTest, SpecialOptionValuesPickKeyOffsetAndCipher)

@@ -1,9 +1,11 @@
 // The job-notes PDE object against the built bundle's resources: when the panel is left out, the
-// shared PPD list with one reference per instance, both directions of Sync, the summary, and a
-// failed commit tearing down pane rows, lists and model together.
+// shared PPD list with one reference per instance, each instance's notes following its own
+// model, both directions of Sync, the summary, a failed commit that keeps what the user typed for
+// the next, and a failed rebuild after which commits say they can't send.
 #include "JobNotesTestSupport.h"
 
 #include "CFText.h"
+#include "CryptoTestSupport.h"
 #include "JobTicketFiles.h"
 #include "PDECalls.h"
 #include "PanelInputs.h"
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 
 using namespace jobnotes_test;
 
@@ -56,7 +60,6 @@ protected:
         pde.reset();
         other.reset();
         EXPECT_FALSE(SharedListPublished());
-        EXPECT_EQ(gQalPPD, nullptr);
         dialog.reset();
     }
     std::unique_ptr<KorvoJobNotesPDE> Make()
@@ -75,6 +78,20 @@ protected:
     {
         static CFStringRef key = CreatePostscriptDataFileKey();
         return key;
+    }
+    // A copy of the fixture without its job notes (accepted by the printer list); its path.
+    std::string WithoutJobNotes()
+    {
+        std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+        std::string withoutNotes;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start + 1);
+            if (line.rfind("*%QalJobNote", 0) != 0) withoutNotes += line;
+            start = end + 1;
+        }
+        testsupport::WriteFile(dir.file("NoNotes.ppd"), withoutNotes);
+        return dir.file("NoNotes.ppd");
     }
     // The job-ticket path of the last commit (removed at the end), "" when none.
     std::string JobTicketPath(Session& session) { return jobTickets.FromTicket(session.printSettings(), PathKey()); }
@@ -126,19 +143,10 @@ TEST_F(PDETest, ThePanelIsLeftOutWhereItHasNothingToShow)
     // An accepted PPD without job notes: left out, and its model leaves the shared list.
     {
         pde = Make();
-        std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
-        std::string withoutNotes;
-        for (size_t start = 0; start < text.size();) {
-            size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end - start + 1);
-            if (line.rfind("*%QalJobNote", 0) != 0) withoutNotes += line;
-            start = end + 1;
-        }
-        testsupport::WriteFile(dir.file("NoNotes.ppd"), withoutNotes);
-        Session session(dir.file("NoNotes.ppd"));
+        Session session(WithoutJobNotes());
         EXPECT_EQ(Initialize(*pde, session), 1);
         EXPECT_FALSE(SharedListPublished());
-        EXPECT_EQ(gQalPPD, nullptr);
+        EXPECT_EQ(pde->Model(), nullptr);
         std::vector<std::pair<std::string, std::string>> lines;
         CFArrayRef titles = nullptr, values = nullptr;
         EXPECT_EQ(pde->GetSummaryText(&titles, &values), kPMInvalidPDEContext);
@@ -230,12 +238,11 @@ TEST_F(PDETest, ReinitializingRestoresTheSavedModelAndRebuildsTheRows)
     pde->Notes()->Note(2)->SetNotesOn(false);
     ASSERT_EQ(pde->Sync(session.get(), false), noErr);
     JobTicketPath(session);
-    QalPPD* before = pde->Model();
+    // Changed after the save: only the model the Sync threw away holds this.
+    pde->Notes()->Note(1)->Note()->SetNotes("not saved");
     ASSERT_EQ(pde->Sync(session.get(), true), noErr);
     toolbox::RunUntilIdle();
-    EXPECT_NE(pde->Model(), nullptr);
-    EXPECT_NE(pde->Model(), before);
-    EXPECT_EQ(gQalPPD, pde->Model());
+    ASSERT_NE(pde->Model(), nullptr);
     EXPECT_STREQ(pde->Notes()->Note(1)->Note()->GetNotes(), "kept");
     EXPECT_FALSE(pde->Notes()->Note(2)->NotesOn());
     EXPECT_TRUE(gUserAuthNameWasInited);
@@ -245,29 +252,119 @@ TEST_F(PDETest, ReinitializingRestoresTheSavedModelAndRebuildsTheRows)
     gUserAuthNameWasInited = false;
 }
 
-TEST_F(PDETest, ACommitThatCantEncryptFailsAndTearsDownTheRows)
+TEST_F(PDETest, ACommitThatCantEncryptFailsAndKeepsWhatWasTypedForTheNext)
 {
     gJobNotesKeys = JobNotesKeys();
     Session session(FixturePath("JobNotes.ppd"));
     pde = Make();
     ASSERT_EQ(Initialize(*pde, session), noErr);
     gJobNotesKeys = JobNotesKeys(); // Initialize loaded the bundle's (none there): still none
-    pde->Notes()->Note(2)->Note()->SetNotes("secret plan");
+    UI_JobNotesBrowser& table = *pde->Pane()->Table();
+    const auto type = [&](UInt32 row, const std::string& text) {
+        ASSERT_TRUE(toolbox::SelectRow(table.Browser(), row).ok());
+        ASSERT_TRUE(toolbox::Type(table.Field((unsigned short)(row - 1))->Control(), text).ok());
+    };
+    type(2, "Keep me");
+    type(3, "secret plan");
     toolbox::ClearRecords();
     EXPECT_EQ(pde->Sync(session.get(), false), kJobNoteNotSentErr);
     EXPECT_EQ(JobTicketPath(session), "");
     EXPECT_EQ(std::string(pde->Pane()->Message()->Text()),
               "Job Note 2 was not sent: it must be encrypted, and no encryption keys are installed for this printer.");
     EXPECT_EQ(toolbox::BeepCount(), 1);
-    EXPECT_EQ(pde->Model(), nullptr);
-    EXPECT_EQ(pde->Notes(), nullptr);
-    EXPECT_EQ(gQalPPD, nullptr);
-    EXPECT_FALSE(SharedListPublished());
-    EXPECT_TRUE(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.empty());
-    // Without a model a commit writes nothing and succeeds; a reinitializing Sync brings it back.
-    EXPECT_EQ(pde->Sync(session.get(), false), noErr);
-    EXPECT_EQ(JobTicketPath(session), "");
-    EXPECT_EQ(pde->Sync(session.get(), true), noErr);
-    EXPECT_NE(pde->Notes(), nullptr);
+    // Pane, rows, model and what was typed are all still there.
+    EXPECT_NE(pde->Model(), nullptr);
+    EXPECT_EQ(toolbox::ReadBrowser(table.Browser()).items.size(), 12u);
+    EXPECT_EQ(table.Field(1)->getText(), "Keep me");
+    EXPECT_EQ(table.Field(2)->getText(), "secret plan");
+    EXPECT_EQ(panel_test::SummaryOf(*pde)[1], (std::pair<std::string, std::string>{"Job Note 1", "Keep me"}));
+    // Failing again says so again; with the keys installed the same rows go out.
+    EXPECT_EQ(pde->Sync(session.get(), false), kJobNoteNotSentErr);
+    gJobNotesKeys = JobNotesKeys::LoadFile(testsupport::SourcePath("samples/JobNotesKeys.sample.plist").c_str());
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
+    std::string path = JobTicketPath(session);
+    ASSERT_NE(path, "");
+    testsupport::CommandResult sent = testsupport::RunPython(
+        "import plistlib, sys\nentries = plistlib.load(open(sys.stdin.read(), 'rb'))\n"
+        "print([e.decode('latin-1') for e in entries[1::2] if e.startswith(b'%%QalCustom')])",
+        path);
+    ASSERT_EQ(sent.status, 0) << sent.out;
+    EXPECT_EQ(sent.out.rfind("['%%QalCustom1: Keep me\\n', '%%QalCustom2: ", 0), 0u) << sent.out;
+    EXPECT_EQ(sent.out.find("secret"), std::string::npos) << sent.out;
     EXPECT_EQ(pde->Sync(nullptr, false), -30879);
+}
+
+TEST_F(PDETest, ANoteThatCantBeSentAsTypedFailsTheCommitAndIsNamed)
+{
+    Session session(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    UI_JobNotesBrowser& table = *pde->Pane()->Table();
+    ASSERT_TRUE(toolbox::SelectRow(table.Browser(), 4).ok());
+    CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, "Staple \xE6\x97\xA5", kCFStringEncodingUTF8);
+    SetControlData(table.Field(3)->Control(), kControlEntireControl, kControlEditTextCFStringTag, sizeof text, &text);
+    CFRelease(text);
+    toolbox::ClearRecords();
+    EXPECT_EQ(pde->Sync(session.get(), false), kJobNoteNotSentErr);
+    EXPECT_EQ(JobTicketPath(session), "");
+    EXPECT_EQ(std::string(pde->Pane()->Message()->Text()),
+              "Instructions was not sent: it holds a character the printer can't receive.");
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    // Corrected, it goes out.
+    ASSERT_TRUE(toolbox::Type(table.Field(3)->Control(), "Staple").ok());
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
+    EXPECT_NE(JobTicketPath(session), "");
+}
+
+TEST_F(PDETest, AfterAFailedRebuildACommitSaysItCantSend)
+{
+    Session session(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    // The printer's PPD lost its job notes: the rebuild leaves no model.
+    session.SetPPD(WithoutJobNotes());
+    EXPECT_EQ(pde->Sync(session.get(), true), noErr);
+    EXPECT_EQ(pde->Notes(), nullptr);
+    EXPECT_TRUE(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.empty());
+    EXPECT_EQ(pde->Sync(session.get(), false), kPMInvalidPDEContext);
+    EXPECT_EQ(JobTicketPath(session), "");
+    // A rebuild on a PPD with notes brings the panel back.
+    session.SetPPD(FixturePath("JobNotes.ppd"));
+    ASSERT_EQ(pde->Sync(session.get(), true), noErr);
+    EXPECT_NE(pde->Notes(), nullptr);
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
+    EXPECT_NE(JobTicketPath(session), "");
+}
+
+TEST_F(PDETest, EachInstanceEncryptsWithItsOwnPrintersCipher)
+{
+    if (!jncrypto::HaveOpenSSL()) GTEST_SKIP() << "openssl is not installed";
+    // One printer chooses AES, the other DES; the DES instance goes first.
+    std::string aesPPD = FixtureWith(dir, "JobNotes.ppd", "*%QalSpecialOption *UseSpecialAlgorithm: 2\n", "AES.ppd");
+    Session aes(aesPPD), des(FixturePath("JobNotes.ppd"));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, aes), noErr);
+    other = Make();
+    ASSERT_EQ(Initialize(*other, des), noErr);
+    other.reset();
+    // Initialize loaded the bundle's keys (none there).
+    gJobNotesKeys = JobNotesKeys::LoadFile(jncrypto::SampleKeysPath().c_str());
+
+    // The AES instance's Encrypt note takes AES's 110 characters, not DES's 119, and goes out as
+    // AES ciphertext.
+    UI_JobNotesBrowser& table = *pde->Pane()->Table();
+    ASSERT_TRUE(toolbox::SelectRow(table.Browser(), 3).ok());
+    ASSERT_TRUE(toolbox::Type(table.Field(2)->Control(), std::string(115, 'x')).ok());
+    EXPECT_EQ(table.Field(2)->getText(), std::string(110, 'x'));
+    ASSERT_EQ(pde->Sync(aes.get(), false), noErr);
+    std::string path = JobTicketPath(aes);
+    ASSERT_NE(path, "");
+    testsupport::CommandResult sent = testsupport::RunPython(
+        "import plistlib, sys\nentries = plistlib.load(open(sys.stdin.read(), 'rb'))\n"
+        "print([e.decode() for e in entries[1::2] if e.startswith(b'%%QalCustom2')][0], end='')",
+        path);
+    EXPECT_EQ(sent.out, "%%QalCustom2: " +
+                            jncrypto::OpenSSLNoteCipher(std::string(110, 'x'), 0, true, jncrypto::SampleNoteKeyTable(),
+                                                        jncrypto::SampleNoteIV()) +
+                            "\n");
 }

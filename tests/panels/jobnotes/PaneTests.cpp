@@ -1,6 +1,6 @@
-// The job-notes pane through the user actions: layout, rows, typing into a row's field, the key
-// filter and its warnings, password masking, Tab order, the checks when leaving a field, commit,
-// reset and rebuild.
+// The job-notes pane through the user actions: layout, rows, fields shown as the table scrolls,
+// typing into a row's field, the key filter and its warnings, characters the text encoding can't
+// carry, password masking, Tab order, the checks when leaving a field, commit, reset and rebuild.
 #include "JobNotesTestSupport.h"
 
 #include "JobNotesGlobals.h"
@@ -92,6 +92,12 @@ protected:
         return {};
     }
     std::string Message() { return pane->Message()->Text(); }
+    // The pane's fields into the model; every one must be taken.
+    void Commit()
+    {
+        std::string refused;
+        EXPECT_TRUE(pane->CommitUserChanges(refused)) << refused;
+    }
 
     std::optional<ToolboxDialog> dialog;
     WindowRef window = nullptr;
@@ -160,13 +166,48 @@ TEST_F(PaneTest, LongTitlesMakeTheTableUseSize9)
     EXPECT_EQ(style.size, 9);
 }
 
+TEST_F(PaneTest, OnlyTheRowsWhollyInViewShowTheirFields)
+{
+    Build();
+    const int rowHeight = int(table().RowHeight());
+    Rect bounds = {0, 0, 0, 0};
+    GetControlBounds(browser(), &bounds);
+    const int height = bounds.bottom - bounds.top;
+    const int rows = 12;
+    // Scroll positions on a row and between rows; the browser reveals the last row by the least
+    // scroll, which falls between rows.
+    const struct
+    {
+        const char* name;
+        int top;
+    } cases[] = {
+        {"top", 0},
+        {"half a row down", rowHeight / 2},
+        {"one row down", rowHeight},
+        {"the last row revealed", rows * rowHeight - height},
+        {"back to the top", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SetDataBrowserScrollPosition(browser(), UInt32(c.top), 0), noErr);
+        table().draw();
+        toolbox::RunUntilIdle();
+        for (UInt32 row = 1; row <= UInt32(rows); ++row) {
+            const bool whole = int(row - 1) * rowHeight >= c.top && int(row) * rowHeight <= c.top + height;
+            if (!whole && !field(row)->IsInited()) continue;
+            ASSERT_TRUE(field(row)->IsInited()) << "row " << row;
+            EXPECT_EQ(IsControlVisible(field(row)->Control()), whole) << "row " << row;
+        }
+    }
+}
+
 TEST_F(PaneTest, TypedTextReachesTheModelAtCommit)
 {
     Build();
     Cell(kNote1, "Rush job");
     Cell(kCopyLimit, "35");
     Cell(kAccount, "777");
-    pane->CommitUserChanges();
+    Commit();
     EXPECT_STREQ(model->Find("*Notes1")->Note()->GetNotes(), "Rush job");
     EXPECT_STREQ(model->Find("*AccountNumber")->Note()->GetNotes(), "777");
     EXPECT_EQ(model->ranges->Range(0)->Control()->GetValue(), 35);
@@ -211,6 +252,41 @@ TEST_F(PaneTest, TheKeyFilterRefusesKeysByTheNotesFlags)
     }
 }
 
+TEST_F(PaneTest, CharactersTheTextEncodingCantCarryAreRefusedNeverReplaced)
+{
+    Build();
+    // At entry: such a key is refused with a beep and the field's message; the rest goes in (the
+    // euro sign is 0xDB in Mac Roman).
+    Cell(kDeptPassword, "ab\xE2\x82\xAC\xE6\x97\xA5");
+    EXPECT_EQ(field(kDeptPassword)->getText(), "ab\xDB");
+    EXPECT_EQ(Message(), "KeyNotValid");
+    EXPECT_EQ(toolbox::Beeps(), std::vector<SInt16>{5});
+    Cell(kNote1, "ok");
+    EXPECT_EQ(Shown(kDeptPassword), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"
+                                    "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+    Commit();
+    EXPECT_STREQ(model->Find("*DeptPassword")->Note()->GetNotes(), "ab\xDB");
+
+    // At commit: text that reached a field other than by its keys (a note field, and a password
+    // field left masked) stays there and out of the model; the first is named.
+    for (UInt32 row : {kNote1, kPersonalPassword}) {
+        Cell(row, "1");
+        CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, "1\xE6\x97\xA5", kCFStringEncodingUTF8);
+        SetControlData(field(row)->Control(), kControlEntireControl, kControlEditTextCFStringTag, sizeof text, &text);
+        CFRelease(text);
+    }
+    Cell(kAccount, "55");
+    std::string refused;
+    EXPECT_FALSE(pane->CommitUserChanges(refused));
+    EXPECT_EQ(refused, "Job Note 1");
+    EXPECT_STREQ(model->Find("*Notes1")->Note()->GetNotes(), "ok");
+    EXPECT_EQ(model->Find("*Resume")->Note()->GetNotes(), nullptr);
+    // The other fields were written.
+    EXPECT_STREQ(model->Find("*AccountNumber")->Note()->GetNotes(), "55");
+    EXPECT_EQ(field(kNote1)->getText(), "1?");
+    EXPECT_FALSE(field(kPersonalPassword)->CarriesText());
+}
+
 TEST_F(PaneTest, AFullNoteTakesAKeyOverASelection)
 {
     Build();
@@ -249,7 +325,7 @@ TEST_F(PaneTest, PasswordFieldsShowTenBulletsWhenLeft)
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(CFStringToUTF8(clear), "42");
     CFRelease(clear);
-    pane->CommitUserChanges();
+    Commit();
     EXPECT_STREQ(model->Find("*Resume")->Note()->GetNotes(), "42");
 }
 
@@ -374,7 +450,7 @@ TEST_F(PaneTest, DefaultsPutNotesAndRangesBack)
     Build();
     Cell(kAccount, "999");
     Cell(kCopyLimit, "95");
-    pane->CommitUserChanges();
+    Commit();
     model->Find("*Notes1")->SetNotesOn(false);
     table().SetToDefaults();
     EXPECT_EQ(table().Current(), nullptr);

@@ -9,6 +9,8 @@
 
 using jncrypto::GcryptSha1;
 using jncrypto::GcryptTwofish;
+using jncrypto::LEKey;
+using jncrypto::ReadBE;
 
 namespace {
 
@@ -66,19 +68,6 @@ std::string BE(uint32_t v)
 {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }
-uint32_t ReadBE(const std::string& s, size_t at)
-{
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
-           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
-}
-std::string LEKey(const uint32_t* words)
-{
-    std::string key;
-    for (int i = 0; i < 8; ++i)
-        for (int b = 0; b < 4; ++b)
-            key.push_back(char(words[i] >> (8 * b)));
-    return key;
-}
 
 // The token's layout built independently: record R, signed block P, envelope O, Base64.
 struct Layout
@@ -87,6 +76,7 @@ struct Layout
     uint32_t type = 2;
     std::string clientId;
     uint32_t words[8];
+    std::function<void(std::string& record)> alterR; // before the record is signed
     std::function<void(std::string& block)> alterP;
     std::function<void(std::string& envelope)> alterO;
 
@@ -94,6 +84,7 @@ struct Layout
     {
         std::string r = BE(1) + BE(uint32_t(user.size())) + BE(uint32_t(password.size())) +
                         BE(uint32_t(domain.size())) + BE(type) + clientId + user + password + domain;
+        if (alterR) alterR(r);
         std::string p = BE(uint32_t(r.size())) + r + GcryptSha1(r);
         size_t m = (r.size() + 24) / 16 * 16 + 16;
         p.resize(m, '\0');
@@ -357,35 +348,35 @@ TEST_F(UserAuthTest, DamagedTokensAreRefused)
     EXPECT_EQ(user, nullptr);
 }
 
-TEST_F(UserAuthTest, ForgedLengthsAreCheckedAgainstTheBytesPresent)
+TEST_F(UserAuthTest, EachForgeryFailsTheCheckItNames)
 {
+    // A field of the record is altered before the record is signed, so its digest matches and no
+    // other check than the one named can refuse it; the layout unaltered opens.
+    ASSERT_EQ(Unpack(PinnedLayout("abc", "def").Token()).result, 0);
+    using Alter = std::function<void(std::string&)>;
     const struct
     {
-        const char* name;
-        std::function<void(std::string&)> alterP, alterO;
+        const char* check;
+        Alter alterR, alterP, alterO;
     } forgeries[] = {
-        {"envelope version 2", nullptr, [](std::string& o) { o[3] = 2; }},
-        {"m beyond the envelope", nullptr, [](std::string& o) { o.replace(4, 4, BE(0xFFFFFFF0)); }},
-        {"m not whole blocks", nullptr, [](std::string& o) { o.replace(4, 4, BE(72)); }},
-        {"m of nothing", nullptr, [](std::string& o) { o.replace(4, 4, BE(0)); }},
-        {"n beyond the block", [](std::string& p) { p.replace(0, 4, BE(0x7FFFFFFF)); }, nullptr},
-        {"n below a record", [](std::string& p) { p.replace(0, 4, BE(20)); }, nullptr},
-        {"user length beyond n", [](std::string& p) { p.replace(8, 4, BE(0xFFFFFFFF)); }, nullptr},
-        {"record version 2", [](std::string& p) { p[7] = 2; }, nullptr},
+        {"envelope version", nullptr, nullptr, [](std::string& o) { o[3] = 2; }},
+        {"m within the envelope", nullptr, nullptr, [](std::string& o) { o.replace(4, 4, BE(0xFFFFFFF0)); }},
+        {"m in whole blocks", nullptr, nullptr, [](std::string& o) { o.replace(4, 4, BE(72)); }},
+        {"m holds a signed block", nullptr, nullptr, [](std::string& o) { o.replace(4, 4, BE(0)); }},
+        {"n within the block", nullptr, [](std::string& p) { p.replace(0, 4, BE(0x7FFFFFFF)); }, nullptr},
+        {"n holds a record header", nullptr, [](std::string& p) { p.replace(0, 4, BE(20)); }, nullptr},
+        {"digest", nullptr, [](std::string& p) { p[4 + 36] ^= 1; }, nullptr},
+        {"record version", [](std::string& r) { r[3] = 2; }, nullptr, nullptr},
+        {"user length within n", [](std::string& r) { r.replace(4, 4, BE(0xFFFFFFFF)); }, nullptr, nullptr},
+        {"lengths add up to n", [](std::string& r) { r.replace(4, 4, BE(100)); }, nullptr, nullptr},
     };
     for (const auto& f : forgeries) {
         Layout layout = PinnedLayout("abc", "def");
+        layout.alterR = f.alterR;
         layout.alterP = f.alterP;
         layout.alterO = f.alterO;
-        EXPECT_EQ(Unpack(layout.Token()).result, -1) << f.name;
+        EXPECT_EQ(Unpack(layout.Token()).result, -1) << f.check;
     }
-    // A forged user length with a digest that matches: the lengths must still add up to n.
-    Layout consistent = PinnedLayout("abc", "def");
-    consistent.alterP = [](std::string& p) {
-        p.replace(8, 4, BE(100));
-        p.replace(4 + 42, 20, GcryptSha1(p.substr(4, 42)));
-    };
-    EXPECT_EQ(Unpack(consistent.Token()).result, -1);
 }
 
 } // namespace
