@@ -17,12 +17,8 @@
 
 namespace {
 
+using mixedmedia_test::Feature;
 using mixedmedia_test::Lines;
-
-std::string Feature(const std::string& keyword, const std::string& value)
-{
-    return "%%BeginFeature: " + keyword + " " + value + "\n%%EndFeature\n";
-}
 
 class ControllerTest : public mixedmedia_test::ModelTest
 {

@@ -90,6 +90,11 @@ CFDictionaryRef MakeDictionary(const std::map<std::string, std::string>& items)
     return dictionary;
 }
 
+std::string Feature(const std::string& keyword, const std::string& value)
+{
+    return "%%BeginFeature: " + keyword + " " + value + "\n%%EndFeature\n";
+}
+
 std::vector<std::string> Lines(CFArrayRef titles, CFArrayRef values)
 {
     std::vector<std::string> lines;

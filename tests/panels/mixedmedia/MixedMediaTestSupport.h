@@ -59,6 +59,8 @@ constexpr Rect kPaneBounds{10, 30, 110, 555};
 std::map<std::string, std::string> Items(CFDictionaryRef dictionary);
 // A new dictionary of string items (the caller releases it).
 CFDictionaryRef MakeDictionary(const std::map<std::string, std::string>& items);
+// One entry of the feature text: "%%BeginFeature: " keyword " " value, then "%%EndFeature".
+std::string Feature(const std::string& keyword, const std::string& value);
 // Summary arrays (not released) as "title|value" lines.
 std::vector<std::string> Lines(CFArrayRef titles, CFArrayRef values);
 
