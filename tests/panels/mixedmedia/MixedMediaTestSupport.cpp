@@ -38,10 +38,11 @@ std::vector<Control> StandardControls()
              "Outside"}};
 }
 
-std::string MakePPD(const std::vector<Control>& controls, bool paperSourceRollDown, const std::string& modelName)
+std::string MakePPD(const std::vector<Control>& controls, bool paperSourceRollDown, const std::string& modelName,
+                    const std::string& pcFileName)
 {
     std::ostringstream out;
-    out << panel_test::PPDHeader("KORVO.PPD", modelName) << panel_test::PropertyPage("Korvo", "QvKorvoPane");
+    out << panel_test::PPDHeader(pcFileName, modelName) << panel_test::PropertyPage("Korvo", "QvKorvoPane");
     if (paperSourceRollDown)
         out << panel_test::RollDown("JxPaperSource", "Paper Source", "QvKorvoPane");
     else

@@ -47,7 +47,7 @@ Control PageSize();
 // (unless paperSourceRollDown is false: then a plain group of that name) and "JxMixedMedia", and
 // the controls in order.
 std::string MakePPD(const std::vector<Control>& controls = StandardControls(), bool paperSourceRollDown = true,
-                    const std::string& modelName = "Korvo Test");
+                    const std::string& modelName = "Korvo Test", const std::string& pcFileName = "KORVO.PPD");
 
 // The built MixedMediaPanel bundle.
 inline CFBundleRef MixedMediaBundle() { return panel_test::Bundle(MIXEDMEDIA_BUNDLE_DIR); }
