@@ -2,6 +2,7 @@
 
 #include "RangeControlItem.h"
 
+#include "InjectionSites.h"
 #include "NumericField.h"
 #include "PDE/PDEBundle.h"
 #include "PDE/PDEIdentity.h"
@@ -15,8 +16,6 @@
 using platform::CFRef;
 
 namespace {
-
-constexpr PostScriptInjectionSite kPostScriptSite = 81;
 
 // The client identifier of the unit item can be made (the item itself goes under the caller's).
 bool CanMakeUnitsIdentifier()
@@ -60,7 +59,7 @@ OSStatus PlicatoData::OutPostscriptData(QalJobTicket& jobTicket)
     if (!jobTicket.Valid()) return -50;
     for (PPDXRangeControl* range : mControls) {
         if (!range || range->PostScript(nullptr) <= 0) break;
-        jobTicket.Add(kPostScriptSite, range);
+        jobTicket.Add(kFeaturePostScriptSite, range);
     }
     return noErr;
 }

@@ -1,59 +1,37 @@
-// PlicatoPDE: the booklet panel's PDE object: decides whether the panel is shown, owns the PPD
-// model, the data object and the pane, and runs both directions of Sync.
+// PlicatoPDE: the booklet panel's PDE object on the frame's panel skeleton: it owns the data
+// object and the pane.
 #pragma once
 
-#include <Carbon/Carbon.h>
-#include <PrintCore/PMPrintingDialogExtensions.h>
+#include "PanelPDE.h"
+
+#include <memory>
 
 class PlicatoData;
-class QalJobTicket;
-class QalPPD;
 class UI_Panel;
 
-class PlicatoPDE
+class PlicatoPDE : public PanelPDE
 {
 public:
-    // Finds the panel's bundle, opens its resource map and the NIB "Plicato", and reads the title;
-    // Valid() tells whether all of that succeeded.
     PlicatoPDE();
-    virtual ~PlicatoPDE();
-    PlicatoPDE(const PlicatoPDE&) = delete;
-    PlicatoPDE& operator=(const PlicatoPDE&) = delete;
-
-    bool Valid() const { return mConstructed; }
-    CFStringRef Title() const { return mTitle; }
+    ~PlicatoPDE() override;
 
     void PaneSize(unsigned long& width, unsigned long& height);
-    // 1 (the panel is left out) unless the printer is accepted and the PPD has booklet controls;
-    // otherwise the status of restoring the unit.
-    OSStatus Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session);
-    // Tickets to panel (reinitialize) or panel to tickets. A failure leaves no model, data or
-    // pane binding until the next reinitializing Sync.
-    OSStatus Sync(PMPrintSession session, Boolean reinitialize);
-    OSStatus GetSummaryText(CFArrayRef* titles, CFArrayRef* values);
-    OSStatus Open();
-    OSStatus Close();
-
-    // The model saved in the print-settings ticket (restored true), else parsed from the printer's
-    // PPD; false (-108 recorded) without a bundle-identifier copy or when neither gives a model.
-    bool SetupPPD(QalJobTicket& jobTicket, bool& restored);
 
 private:
-    // The pane lets go of the data, then the data and the model go.
-    void TearDown();
+    bool MakeData(QalPPD& model) override;
+    // The unit item: at Initialize whether or not a saved model came back; at a Sync from the
+    // tickets only together with the saved model (a fresh parse keeps the new data's unit).
+    OSStatus RestoreSettings(PrintSettingsTicket& ticket, bool modelRestored) override;
+    bool MakePane(IBNibRef nib, ControlRef userPane) override;
+    void BindPane() override;
+    void DropData() override;
+    void ShowPane() override;
+    void HidePane() override;
+    void CommitPane() override;
+    OSStatus WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket) override;
+    bool SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) override;
 
-    PMPrintSession mSession;
-    PMPDERef mRef;
-    ResFileRefNum mResourceFile;
-    ControlRef mUserPane;
-    CFBundleRef mBundle;
-    IBNibRef mNib;
-    bool mConstructed;
-    bool mInitialized;
-    OSStatus mNibStatus;
-    OSStatus mStatus;
-    UI_Panel* mPane;
-    CFStringRef mTitle;
-    PlicatoData* mData;
-    QalPPD* mPPD;
+    // Declared in this order so that the pane goes before the data it shows.
+    std::unique_ptr<PlicatoData> mData;
+    std::unique_ptr<UI_Panel> mPane;
 };

@@ -5,14 +5,11 @@
 #include "ControlUtils.h"
 #include "PDE/PDEBundle.h"
 #include "PDE/PDEUtilities.h"
-#include "PPDObjects/Controls/PPDXPopupControl.h"
-#include "PPDObjects/PPDXControls.h"
+#include "PPDUtils/ImageUnitDefault.h"
 #include "PPDUtils/UI_QalPPDUtils.h"
-#include "PPDX/QalPPD.h"
 
 #include <Platform/CFRef.h>
 
-#include <cstring>
 #include <iterator>
 
 using platform::CFRef;
@@ -27,21 +24,10 @@ const EventTypeSpec kPaneEvents[] = {
 // The print dialog's Print button.
 constexpr ControlID kPrintButtonID = {'pdlg', 1};
 
-// The PPD's image unit popup whose default gives the pane's first unit.
-constexpr const char* kImageUnitKeyword = "*QvImageUnit";
-
 bool HasID(ControlRef control, const ControlID& id)
 {
     ControlID found{};
     return control && GetControlID(control, &found) == noErr && found.signature == id.signature && found.id == id.id;
-}
-
-ConversionUnitType DefaultUnit(QalPPD& ppd)
-{
-    PPDXControls* controls = ppd.GetControls();
-    PPDXPopupControl* popup = controls ? controls->FindPopup(kImageUnitKeyword, true) : nullptr;
-    const char* keyword = popup ? popup->GetDefaultKeyword() : nullptr;
-    return keyword && std::strcmp(keyword, "Inches") == 0 ? kUnitInches : kUnitMillimetres;
 }
 
 }  // namespace
@@ -109,7 +95,10 @@ bool UI_Panel::InitializeUI()
     }
     if (mData->BookMargin()) mMarginRow = mRows[0];
     if (GetControlByID(mWindow, &kUnitsPopupID, &mUnitsPopup) != noErr) mUnitsPopup = nullptr;
-    ConversionUnitType unit = mData->Restored() ? mData->Units() : DefaultUnit(mData->PPD());
+    ConversionUnitType unit = mData->Restored() ? mData->Units()
+                              : DefaultImageUnit(mData->PPD(), LengthUnit::kMillimetres) == LengthUnit::kInches
+                                  ? kUnitInches
+                                  : kUnitMillimetres;
     mData->setUnitsIndex(unit);
     FillUnitsMenu(unit);
     ConvertRows(unit);

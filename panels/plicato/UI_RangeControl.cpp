@@ -92,8 +92,7 @@ bool UI_RangeControl::InitializeRange(CFStringRef text)
     SetControlReference(mEdit, SRefCon(this));
     SetControlReference(mArrows, SRefCon(this));
     SetArrowLimits();
-    SetTextDoubleValue(text ? CFStringGetDoubleValue(text)
-                            : ConvertLength(mRange->GetValue(), LengthUnitOf(mBaseUnit), LengthUnitOf(mDisplayUnit)));
+    SetTextDoubleValue(text ? CFStringGetDoubleValue(text) : RangeValueInDisplayUnit());
     if (!mInstalled) mInstalled = InstallHandlers();
     return mInstalled;
 }
@@ -205,9 +204,20 @@ void UI_RangeControl::Entered()
     mUnconverted = {};
 }
 
+double UI_RangeControl::RangeValueInDisplayUnit() const
+{
+    return ConvertLength(mRange->GetValue(), LengthUnitOf(mBaseUnit), LengthUnitOf(mDisplayUnit));
+}
+
 void UI_RangeControl::CommitValue()
 {
     if (!mRange || !mEdited) return;
+    // An emptied field is no value: the range keeps what it held, and the field shows it again.
+    if (CFRef<CFStringRef> text(CopyFieldText(mEdit)); !text || CFStringGetLength(text.get()) == 0) {
+        mEdited = false;
+        SetTextDoubleValue(RangeValueInDisplayUnit());
+        return;
+    }
     // Rounding, not cutting: a value shown in inches comes back as the millimetres it stands for.
     if (mDisplayUnit == kUnitInches)
         mRange->SetValue(WholeNumber(std::round(GetInputtedValueAsDouble() * kMillimetresPerInch)));
@@ -320,7 +330,7 @@ OSStatus UI_RangeControl::HandleEvent(EventRef event)
         ControlPartCode part = kControlFocusNoPart;
         GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof(part), nullptr, &part);
         if (control == mEdit && (part == kControlFocusNoPart || part == kControlFocusNextPart) &&
-            ClampControlWithinLimits())
+            CheckLimits() != Check::kReplaced)
             CommitValue();
         return eventNotHandledErr;
     }
@@ -340,14 +350,13 @@ OSStatus UI_RangeControl::HandleEvent(EventRef event)
 OSStatus UI_RangeControl::LeaveForElsewhere()
 {
     // A click or hit elsewhere: a value beyond a limit is corrected and stops it; a value within
-    // the limits is committed and the event goes on.
+    // the limits (or none) is committed and the event goes on.
     switch (CheckLimits()) {
     case Check::kReplaced:
         return noErr;
     case Check::kWithin:
-        CommitValue();
-        return eventNotHandledErr;
     case Check::kNoText:
+        CommitValue();
         return eventNotHandledErr;
     }
     return eventNotHandledErr;

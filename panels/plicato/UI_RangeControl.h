@@ -45,7 +45,8 @@ public:
     // since, the field shows again the text it had then.
     void SetConversionUnit(ConversionUnitType unit);
     // Writes an edited field into the range: inches to the nearest millimetre, millimetres as the
-    // text's whole number; the range clamps and steps it.
+    // text's whole number; the range clamps and steps it. An emptied field writes nothing and
+    // shows the range's value again.
     void CommitValue();
     // False without text, and when the value lay beyond a limit: the field then shows the limit
     // and the out-of-range signal follows.
@@ -74,6 +75,8 @@ private:
     Check CheckLimits();
     // A limit of the range (millimetres) in the display unit; points are not converted.
     double InDisplayUnit(SInt32 limit) const;
+    // The range's value in the display unit.
+    double RangeValueInDisplayUnit() const;
     void SignalOutOfRange();
     // The user changed the field: it is to be committed, and its text is its own.
     void Entered();

@@ -94,7 +94,6 @@ UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, VantelData* data, CFBundle
       mBuilt(false),
       mBundle(bundle),
       mStatus(noErr),
-      mControlHandlers{},
       mTimer(nullptr),
       mHoldPage(0),
       mHoldDirection(0)
@@ -106,6 +105,8 @@ UI_Panel::~UI_Panel()
 {
     if (mTimer) RemoveEventLoopTimer(mTimer);
     RemoveHandlers();
+    // The controls stay in the dialog's pane: nothing of theirs may lead back to this pane.
+    ClearControlCallbacks();
     DisposeControlActionUPP(mActionUPP);
     DisposeControlKeyFilterUPP(mKeyFilterUPP);
 }
@@ -270,16 +271,12 @@ void UI_Panel::EnableAlignUnitsDefaults(bool enable)
 
 void UI_Panel::Show()
 {
+    // One handler on the window sees every control's events once, as they pass up from the
+    // control; a second one on the controls would treat each event twice.
     if (!mWindowHandler) {
         mEventHandlerUPP = NewEventHandlerUPP(EventHandler);
         mStatus = InstallWindowEventHandler(mWindow, mEventHandlerUPP, std::size(kPaneEvents), kPaneEvents,
                                             this, &mWindowHandler);
-        const SInt32 ids[] = {kVnFrontXField, kVnFrontXField + 1, kVnFrontXField + 2, kVnFrontXField + 3,
-                              kVnDefaults,    kVnEnableBox,       kVnAlignBox,        kVnUnitGroup};
-        for (size_t i = 0; i < std::size(ids); ++i)
-            if (ControlRef control = ControlOf(ids[i]))
-                InstallControlEventHandler(control, mEventHandlerUPP, std::size(kPaneEvents), kPaneEvents,
-                                           this, &mControlHandlers[i]);
     }
     GetWindowDefaultButton(mWindow, &mDefaultButton);
     DrawTiffImages();
@@ -288,19 +285,30 @@ void UI_Panel::Show()
 void UI_Panel::Hide()
 {
     ValidateUISettings(0);
+    // What the user entered stays in the data: the next Show starts from it.
+    CommitUserChanges();
     RemoveHandlers();
 }
 
 void UI_Panel::RemoveHandlers()
 {
-    for (EventHandlerRef& handler : mControlHandlers) {
-        if (handler) RemoveEventHandler(handler);
-        handler = nullptr;
-    }
     if (mWindowHandler) RemoveEventHandler(mWindowHandler);
     mWindowHandler = nullptr;
     if (mEventHandlerUPP) DisposeEventHandlerUPP(mEventHandlerUPP);
     mEventHandlerUPP = nullptr;
+}
+
+void UI_Panel::ClearControlCallbacks()
+{
+    ControlKeyFilterUPP none = nullptr;
+    for (ControlRef control : mControls) {
+        if (!control) continue;
+        SInt32 id = IdOf(control);
+        SetControlReference(control, 0);
+        if (IsLittleArrow(id) || IsPageArrow(id)) SetControlAction(control, nullptr);
+        if ((id >= kVnFrontXField && id < kVnFrontXField + kOffsetCount) || id >= kVnFrontRangeMin)
+            SetControlData(control, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(none), &none);
+    }
 }
 
 OSStatus UI_Panel::EventHandler(EventHandlerCallRef call, EventRef event, void* userData)

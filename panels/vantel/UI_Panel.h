@@ -30,15 +30,16 @@ class UI_Panel
 public:
     // Builds the pane from the NIB window "Vantel" into the user pane; the data stays the caller's.
     UI_Panel(IBNibRef nib, ControlRef userPane, VantelData* data, CFBundleRef bundle);
+    // The controls stay in the user pane, cleared of the pane's callbacks.
     ~UI_Panel();
     UI_Panel(const UI_Panel&) = delete;
     UI_Panel& operator=(const UI_Panel&) = delete;
 
     bool IsBuilt() const { return mBuilt; }
 
-    // Installs the handlers (once), remembers the default button and draws the pages.
+    // Installs the handler (once), remembers the default button and draws the pages.
     void Show();
-    // Validates the fields and removes the handlers.
+    // Validates the fields, keeps them in the data and removes the handler.
     void Hide();
     // Takes a new data object (null detaches the pane) and shows it.
     void ResetUI(VantelData* data);
@@ -102,6 +103,8 @@ private:
     // The switch's state: every control follows it, the back page the alignment too.
     void EnableForState();
     void RemoveHandlers();
+    // Clears the controls' reference, arrow actions and key filters.
+    void ClearControlCallbacks();
 
     VantelData* mData;
     WindowRef mWindow;
@@ -117,8 +120,6 @@ private:
     bool mBuilt;
     CFBundleRef mBundle;
     OSStatus mStatus;
-    // The handlers on the pane's own controls, removed with the window's.
-    EventHandlerRef mControlHandlers[8];
     // The press-and-hold timer of a page arrow and what it repeats.
     EventLoopTimerRef mTimer;
     int mHoldPage;

@@ -163,7 +163,9 @@ void UI_Panel::LeaveField(int index)
     CFStringRef shown = x ? CopyNegated(text) : CFStringCreateCopy(kCFAllocatorDefault, text);
     SetFieldText(partner, shown);
     Draw1Control(partner);
-    mData->Stored(partnerIndex) = x ? Negated(mData->Stored(index)) : mData->Stored(index);
+    // A value never set stays unset in the partner too.
+    double stored = mData->Stored(index);
+    mData->Stored(partnerIndex) = stored == kVantelUnset ? kVantelUnset : x ? Negated(stored) : stored;
     CFRelease(shown);
     CFRelease(text);
 }

@@ -2,9 +2,11 @@
 
 #include "VantelKeys.h"
 
+#include "InjectionSites.h"
 #include "LengthUnits.h"
 #include "NumericField.h"
 #include "PDE/PDEBundle.h"
+#include "PPDUtils/ImageUnitDefault.h"
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDObjects/Controls/PPDXRangeControl.h"
@@ -47,7 +49,7 @@ void Replace(CFStringRef& slot, CFStringRef text)
 bool AddKeyword(QalJobTicket& jobTicket, PPDXControl* control)
 {
     const char* keyword = control->Keyword();
-    return jobTicket.Add(kKeywordSite, reinterpret_cast<const unsigned char*>(keyword), std::strlen(keyword));
+    return jobTicket.Add(kFeatureKeywordSite, reinterpret_cast<const unsigned char*>(keyword), std::strlen(keyword));
 }
 
 }  // namespace
@@ -98,12 +100,15 @@ VantelData::VantelData(QalPPD& ppd)
         mFlagPresent = true;
     }
     SInt32 units = kVantelPoints;
-    if (PPDXPopupControl* unit = controls->FindPopup(kImageUnit, true)) {
-        const char* defaultKeyword = unit->GetDefaultKeyword();
-        if (defaultKeyword && std::strcmp(defaultKeyword, "MM") == 0)
-            units = kVantelMM;
-        else if (defaultKeyword && std::strcmp(defaultKeyword, "Inches") == 0)
-            units = kVantelInches;
+    switch (DefaultImageUnit(mPPD, LengthUnit::kPoints)) {
+    case LengthUnit::kMillimetres:
+        units = kVantelMM;
+        break;
+    case LengthUnit::kInches:
+        units = kVantelInches;
+        break;
+    case LengthUnit::kPoints:
+        break;
     }
     mUnits = mPreviousUnits = mDisplayUnits = units;
     SetRangesForUnits();
@@ -306,11 +311,11 @@ OSStatus VantelData::OutPostscriptData(QalJobTicket& jobTicket)
         if (PPDXBooleanControl* flag = controls->FindBoolean(kImageFlag, true)) {
             AddKeyword(jobTicket, flag);
             flag->SetValue(mEnabled);
-            jobTicket.Add(kPostScriptSite, flag);
+            jobTicket.Add(kFeaturePostScriptSite, flag);
             if (PPDXPopupControl* unit = controls->FindPopup(kImageUnit, true)) {
                 AddKeyword(jobTicket, unit);
                 unit->SetValue(4 - mUnits);
-                jobTicket.Add(kPostScriptSite, unit);
+                jobTicket.Add(kFeaturePostScriptSite, unit);
             }
         }
         if (!mEnabled) return noErr;
@@ -320,7 +325,7 @@ OSStatus VantelData::OutPostscriptData(QalJobTicket& jobTicket)
     if (PPDXBooleanControl* align = controls->FindBoolean(kImageAlign, true)) {
         AddKeyword(jobTicket, align);
         align->SetValue(mAlign);
-        jobTicket.Add(kPostScriptSite, align);
+        jobTicket.Add(kFeaturePostScriptSite, align);
         last = mAlign ? kFrontY : kBackY;
     }
     for (int i = kFrontX; i <= last; ++i) {
@@ -328,7 +333,7 @@ OSStatus VantelData::OutPostscriptData(QalJobTicket& jobTicket)
         if (!range) continue;
         range->SetValue(GetOneOffsetInPoints(i));
         // An entry that can't be added ends the offsets; an empty fragment is no failure.
-        if (!jobTicket.Add(kPostScriptSite, range)) break;
+        if (!jobTicket.Add(kFeaturePostScriptSite, range)) break;
     }
     return noErr;
 }

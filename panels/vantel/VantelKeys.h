@@ -1,5 +1,4 @@
-// The image-shift panel's PPD keywords, print-settings ticket keys, job-ticket sites and
-// localized texts.
+// The image-shift panel's PPD keywords, print-settings ticket keys and localized texts.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -11,10 +10,6 @@ inline constexpr const char* kImageFrontX = "*QvImageFrontX";
 inline constexpr const char* kImageFrontY = "*QvImageFrontY";
 inline constexpr const char* kImageBackX = "*QvImageBackX";
 inline constexpr const char* kImageBackY = "*QvImageBackY";
-
-// Job-ticket sites: a feature's keyword (its own code is left out by the filter), and PostScript.
-inline constexpr SInt16 kKeywordSite = -9;
-inline constexpr SInt16 kPostScriptSite = 81;
 
 // The print-settings keys, in the order they are saved.
 enum VantelKeyIndex : int

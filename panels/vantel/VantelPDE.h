@@ -1,55 +1,42 @@
-// VantelPDE: the image-shift panel's PDE object: decides whether the panel is shown, owns the PPD
-// model, the data object and the pane, and runs both directions of Sync.
+// VantelPDE: the image-shift panel's PDE object on the frame's panel skeleton: it owns the data
+// object and the pane, and shows the pictures of the page orientation when the pane opens.
 #pragma once
 
-#include <Carbon/Carbon.h>
-#include <PrintCore/PMPrintingDialogExtensions.h>
+#include "PanelPDE.h"
 
-class PrinterInfoTicket;
-class QalJobTicket;
-class QalPPD;
+#include <memory>
+
 class UI_Panel;
 class VantelData;
 
-class VantelPDE
+class VantelPDE : public PanelPDE
 {
 public:
     VantelPDE();
-    virtual ~VantelPDE();
-    VantelPDE(const VantelPDE&) = delete;
-    VantelPDE& operator=(const VantelPDE&) = delete;
-
-    bool Valid() const { return mValid; }
-    CFStringRef Title() const { return mTitle; }
+    ~VantelPDE() override;
 
     void PaneSize(unsigned long& width, unsigned long& height);
-    OSStatus Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef parentUserPane, PMPrintSession session);
-    OSStatus Sync(PMPrintSession session, Boolean reinitialize);
-    OSStatus GetSummaryText(CFArrayRef* titles, CFArrayRef* values);
-    OSStatus Open();
-    OSStatus Close();
 
-    // The model restored from the print-settings ticket, else parsed from the printer's PPD (it
-    // may be none); false only when the bundle identifier can't be copied.
-    bool SetupPPD(QalJobTicket& jobTicket, bool& restored);
-    // The page format's orientation is portrait (1) or reverse portrait (3).
+    // The page format's orientation is portrait (1) or reverse portrait (3); anything else, or
+    // an orientation that can't be read, is landscape.
     bool CurrentOrientationPortrait(PMPrintSession session);
 
 private:
-    // Initialize's checks, the model, the data and the pane; false leaves no model.
-    bool SetupPanel(PrinterInfoTicket& printerInfo, OSStatus& result);
-    void DeleteModel();
+    bool MakeData(QalPPD& model) override;
+    OSStatus RestoreSettings(PrintSettingsTicket& ticket, bool modelRestored) override;
+    bool MakePane(IBNibRef nib, ControlRef userPane) override;
+    void BindPane() override;
+    void DropData() override;
+    // Re-reads the orientation and shows the data's values before showing the pane.
+    void ShowPane() override;
+    // Keeps what the user entered in the data, so that the next Open shows it.
+    void HidePane() override;
+    void CommitPane() override;
+    OSStatus WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket) override;
+    bool SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) override;
 
-    PMPrintSession mSession;
-    PMPDERef mRef;
-    ControlRef mParentUserPane;
-    CFBundleRef mBundle;
-    IBNibRef mNib;
-    bool mValid;
-    bool mShown;
-    UI_Panel* mPane;
-    CFStringRef mTitle;
-    VantelData* mData;
-    bool mPortrait;
-    QalPPD* mModel;
+    // Declared in this order so that the pane goes before the data it shows.
+    std::unique_ptr<VantelData> mData;
+    std::unique_ptr<UI_Panel> mPane;
+    bool mPortrait = true;
 };

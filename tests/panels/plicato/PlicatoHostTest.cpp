@@ -1,6 +1,6 @@
 // The booklet panel end to end through pdehost on the sample PPD: the demo's booklet section, the
 // job-ticket file read by Python's plistlib and run through Ghostscript, and a second run from the
-// saved tickets that brings back the same pane.
+// saved tickets that brings back the committed margins and the unit.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
     EXPECT_EQ(gs.out, "9\n50\n7\n");
 }
 
-TEST_F(PlicatoHostTest, SavedTicketsBringBackTheSamePane)
+TEST_F(PlicatoHostTest, SavedTicketsBringBackTheCommittedMarginsAndTheUnit)
 {
     // Each run commits once (the first script ends with its commit, the second has the host's),
     // so each leaves one job-ticket file, which the fixture removes.
@@ -75,21 +75,28 @@ TEST_F(PlicatoHostTest, SavedTicketsBringBackTheSamePane)
     std::string second = RunHost("--tickets-in " + tickets + " --script " +
                                  Script("open Plicato\ndump Plicato\n"));
     EXPECT_EQ(mJobTickets.paths().size(), 2u);
+    // The unit, the fields, the summary and the millimetres each run sent.
     const std::string program = R"(
+import base64, re
 dump = report["dumps"][0]["controls"]
-print([(c["signature"], c["id"], c["value"], c["text"]) for c in dump if c["signature"] in ("Edit", "Cntl") and c["visible"]])
-print([l["value"] for l in report["panels"][0]["summary"]])
+panel = report["panels"][0]
+print([c["value"] for c in dump if c["signature"] == "Cntl" and c["id"] == 1020])
+print([c["text"] for c in dump if c["signature"] == "Edit" and c["visible"]])
+print([l["value"] for l in panel["summary"]])
+print([int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1)) for e in panel["jobTicket"]["entries"]])
 )";
-    // The pane as the user left it, and as the saved model and unit bring it back: 33 mm and the
-    // 7 mm that 0.29 inches went in as now show as what they are in inches.
-    EXPECT_EQ(Python(program, first).out,
-              "[('Cntl', 1020, 2, 'Inches'), ('Edit', 1010, 0, ' 0.00'), ('Edit', 1011, 0, ' 1.29'), "
-              "('Edit', 1012, 0, ' 0.29')]\n"
-              "[' 0.00  Inches', ' 1.30  Inches', ' 0.28  Inches']\n");
-    EXPECT_EQ(Python(program, second).out,
-              "[('Cntl', 1020, 2, 'Inches'), ('Edit', 1010, 0, ' 0.00'), ('Edit', 1011, 0, ' 1.29'), "
-              "('Edit', 1012, 0, ' 0.27')]\n"
-              "[' 0.00  Inches', ' 1.30  Inches', ' 0.28  Inches']\n");
+    // The user left 0.29 inches in the third row; it went in as the nearest millimetre, 7, which
+    // is what the second run shows, in inches cut to two decimals: 0.27.
+    EXPECT_EQ(Python(program, first).out, "[2]\n"
+                                          "[' 0.00', ' 1.29', ' 0.29']\n"
+                                          "[' 0.00  Inches', ' 1.30  Inches', ' 0.28  Inches']\n"
+                                          "[0, 33, 7]\n");
+    // The second run starts from what the first committed: the same unit, the same millimetres
+    // sent again and summarised alike, each field showing its committed millimetres in inches.
+    EXPECT_EQ(Python(program, second).out, "[2]\n"
+                                           "[' 0.00', ' 1.29', ' 0.27']\n"
+                                           "[' 0.00  Inches', ' 1.30  Inches', ' 0.28  Inches']\n"
+                                           "[0, 33, 7]\n");
 }
 
 }  // namespace

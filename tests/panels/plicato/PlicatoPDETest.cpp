@@ -1,6 +1,7 @@
 // The booklet PDE object with a print session: when the panel is left out, a commit (PostScript,
 // the unit item, the saved model, the job-ticket file read by plistlib), Sync from the tickets
-// with and without saved state, failed Syncs that leave nothing behind, and the summary.
+// with and without saved state, a failed rebuild that leaves nothing behind, a failed commit that
+// keeps everything for the next, and the summary.
 #include "PlicatoData.h"
 #include "PlicatoPDE.h"
 #include "PlicatoTestSupport.h"
@@ -213,7 +214,7 @@ TEST_F(PDETest, SyncFromTheTicketsRestoresTheUnitOnlyWithTheSavedModel)
     EXPECT_EQ(FieldText(0), "10.00");
 }
 
-TEST_F(PDETest, FailedSyncLeavesNoModelDataOrBindingUntilTheNextRebuild)
+TEST_F(PDETest, AFailedRebuildLeavesNoModelUntilTheNextAndAFailedCommitKeepsItAll)
 {
     Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
@@ -231,7 +232,8 @@ TEST_F(PDETest, FailedSyncLeavesNoModelDataOrBindingUntilTheNextRebuild)
     ASSERT_TRUE(toolbox::Click(C(kRowArrowsSignature, kFirstRowID)).ok());
     ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
     ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
-    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    // A commit without a model says so: the Print would go out without the booklet settings.
+    EXPECT_EQ(mPDE->Sync(session.get(), false), kPMInvalidPDEContext);
     EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "<none>");
     EXPECT_EQ(JobTicketPath(session), "");
 
@@ -241,20 +243,24 @@ TEST_F(PDETest, FailedSyncLeavesNoModelDataOrBindingUntilTheNextRebuild)
     EXPECT_EQ(Summary().size(), 3u);
     EXPECT_EQ(FieldText(0), "10.00");
 
-    // A unit item the ticket refuses fails the commit: no saved model, no job ticket, no model.
+    // A unit item the ticket refuses fails the commit: no saved model, no job ticket. Model,
+    // data and pane stay, so the retried Print sends what the user entered.
     platform::printing::FailTicketSets(CFSTR(".UnitsKey"), -30875);
     ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "12").ok());
     EXPECT_EQ(mPDE->Sync(session.get(), false), -30875);
     EXPECT_EQ(Item(session, GetBundleID()), "<none>");
     EXPECT_EQ(JobTicketPath(session), "");
-    EXPECT_TRUE(Summary().empty());
+    EXPECT_EQ(Summary().front(), "Conv 1|12.00  Millimeters");
+    EXPECT_EQ(mPDE->Sync(session.get(), false), -30875);
     platform::printing::ClearFaults();
-    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
-    EXPECT_EQ(JobTicketPath(session), "");
-    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
     ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-    EXPECT_NE(JobTicketPath(session), "");
+    std::string path = JobTicketPath(session);
+    ASSERT_NE(path, "");
     EXPECT_EQ(Item(session, CFSTR(".UnitsKey")), "1");
+    EXPECT_EQ(Item(session, GetBundleID()), "data");
+    testsupport::CommandResult first = testsupport::RunPython(
+        "import plistlib, sys\nprint(plistlib.load(open(sys.stdin.read(), 'rb'))[1].decode().splitlines()[0])", path);
+    EXPECT_EQ(first.out, "%%BeginFeature: *QvConv1 12\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The booklet pane through the toolbox's user actions: the rows built from the NIB windows, the
 // first unit, the key filter, leaving a field beyond a limit, the arrows, paste, the units popup,
-// what a commit writes (only edited rows, inches rounded), the Print button, Hide and ResetUI.
+// what a commit writes (only edited rows, inches rounded, an emptied field nothing), the Print
+// button, Hide and ResetUI.
 #include "PlicatoData.h"
 #include "PlicatoTestSupport.h"
 #include "UI_Panel.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -199,12 +201,49 @@ TEST_F(PaneTest, LeavingAFieldBeyondALimitShowsTheLimitAndSignals)
     Enter(1, "-2");
     EXPECT_EQ(FieldText(1), " 0.00");
     EXPECT_EQ(toolbox::BeepCount(), 2);
-    // Clearing a field is no value: nothing is corrected or committed when it is left.
+    // Clearing a field is no value: leaving it signals nothing, commits nothing, and the field
+    // shows the range's value again.
     ASSERT_TRUE(toolbox::PressKey(Field(0), *toolbox::KeyNamed("backspace")).ok());
+    ASSERT_EQ(FieldText(), "");
     ASSERT_TRUE(toolbox::Focus(Field(1)).ok());
-    EXPECT_EQ(FieldText(), "");
+    EXPECT_EQ(FieldText(), " 1.49");
     EXPECT_EQ(Value(), 38);
     EXPECT_EQ(toolbox::BeepCount(), 2);
+}
+
+TEST_F(PaneTest, AnEmptiedFieldKeepsWhatItsRangeHeld)
+{
+    // Never set: the default stays; set before: that value stays. Whether the field is left for
+    // another, the Print button is clicked, or the pane commits with the field still focused.
+    const struct
+    {
+        const char* name;
+        const char* before; // typed and left first; null for none
+        SInt32 value;
+        std::function<void()> leave;
+    } cases[] = {
+        {"left for another field", nullptr, 10, [this] { ASSERT_TRUE(toolbox::Focus(Field(1)).ok()); }},
+        {"Print clicked", "22", 22, [this] { ASSERT_TRUE(toolbox::Click(mDialog->print).ok()); }},
+        {"committed in the field", nullptr, 10, [this] { mPane->CommitUserChanges(); }},
+        {"committed after a unit switch", "33", 33,
+         [this] {
+             ChooseUnit(kUnitInches);
+             mPane->CommitUserChanges();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane();
+        if (c.before) Enter(0, c.before);
+        ASSERT_TRUE(toolbox::Type(Field(0), "").ok());
+        ASSERT_TRUE(toolbox::PressKey(Field(0), *toolbox::KeyNamed("backspace")).ok());
+        ASSERT_EQ(FieldText(), "");
+        c.leave();
+        mPane->CommitUserChanges();
+        EXPECT_EQ(Value(), c.value);
+        EXPECT_NE(FieldText(), "");
+        EXPECT_EQ(toolbox::BeepCount(), 0);
+    }
 }
 
 TEST_F(PaneTest, ArrowsStepToALimitAndSignalThere)

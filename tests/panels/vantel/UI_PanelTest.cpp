@@ -1,6 +1,7 @@
 // The image-shift pane through the toolbox's user actions: building from the NIB, arrows and
 // press-and-hold, the key filter, paste, clamping when a field is left, alignment, unit
-// conversion, defaults, the switch and the Print button.
+// conversion, defaults, the switch, the Print button, and the controls left behind when the pane
+// goes.
 #include "UI_Panel.h"
 #include "VantelData.h"
 #include "VantelTestSupport.h"
@@ -279,6 +280,23 @@ TEST_F(PaneTest, AlignedBackPageMirrorsTheFront)
     EXPECT_EQ(TextOf(kVnFrontXField + 3), " 6.00");
 }
 
+TEST_F(PaneTest, AFieldLeftWithABrokenNumberLeavesItsPartnerUnset)
+{
+    // Aligned from the tickets (no alignment run on the values), front X loses its text to "0"
+    // before it has a value; back X, its mirror, must not take the unset value's negation as its
+    // own.
+    Pane();
+    mData->SetAlign(true);
+    mPane->ResetUIFromCurrentData();
+    Enter(kVnFrontXField, "1-2");
+    EXPECT_EQ(TextOf(kVnFrontXField + 2), "0");
+    ASSERT_EQ(AlertCount(), 1u);
+    ASSERT_TRUE(toolbox::Click(C(kVnAlignBox)).ok());
+    ASSERT_TRUE(toolbox::Click(C(kVnFrontXArrows + 2)).ok());
+    EXPECT_EQ(TextOf(kVnFrontXField + 2), " 1.00");
+    EXPECT_EQ(AlertCount(), 1u);
+}
+
 TEST_F(PaneTest, TurningAlignOnCopiesTheSideThatIsSet)
 {
     Pane();
@@ -399,6 +417,24 @@ TEST_F(PaneTest, HiddenPaneLeavesTheFieldsAlone)
     Enter(kVnFrontXField, "80");
     EXPECT_EQ(TextOf(kVnFrontXField), "72.00");
     EXPECT_EQ(AlertCount(), 1u);
+}
+
+TEST_F(PaneTest, ControlsOutliveThePaneWithoutItsCallbacks)
+{
+    Pane();
+    mPane.reset();
+    for (SInt32 id = kVnFirstID; id <= kVnLastID; ++id) {
+        ControlRef control = C(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(GetControlReference(control), 0) << id;
+        EXPECT_EQ(GetControlAction(control), nullptr) << id;
+    }
+    // Typing, clicks and a hold in the dialog's pane reach nothing of the pane that went.
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "1x2").ok());
+    ASSERT_TRUE(toolbox::Click(C(kVnFrontXArrows)).ok());
+    ASSERT_TRUE(toolbox::Hold(C(kVnFrontUp), 1.0).ok());
+    EXPECT_EQ(TextOf(kVnFrontXField), "1x2");
+    EXPECT_EQ(AlertCount(), 0u);
 }
 
 TEST_F(PaneTest, DetachedPaneIgnoresTheUser)

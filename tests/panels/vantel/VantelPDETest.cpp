@@ -1,6 +1,6 @@
 // The image-shift PDE object with a print session: when the panel is left out, both directions of
-// Sync, what a failed commit or a PPD that stops parsing leaves behind, the summary, and the
-// page pictures of the orientation.
+// Sync, what a failed commit or a PPD that stops parsing leaves behind, what the pane keeps over
+// a switch to another panel, the summary, and the page pictures of the orientation.
 #include "UI_Panel.h"
 #include "VantelData.h"
 #include "VantelKeys.h"
@@ -204,24 +204,55 @@ TEST_F(PDETest, AnotherPanelRestoresFromTheTickets)
     EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField + 1))[0].text, " 0.50");
 }
 
-TEST_F(PDETest, FailedCommitDiscardsTheModelUntilReinitialized)
+TEST_F(PDETest, EditsSurviveASwitchToAnotherPanelAndBack)
 {
     Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Choose(C(kVnUnitGroup), kVantelMM).ok());
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "10").ok());
+    // The front page's up arrow moves front Y one step (0.1 mm), taking the focus from front X.
+    ASSERT_TRUE(toolbox::Click(C(kVnFrontUp)).ok());
+    // Front Y still has the focus, edited and not left, when the dialog shows another panel.
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "3").ok());
+    ASSERT_EQ(mPDE->Close(), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "10.00");
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField + 1))[0].text, " 3.00");
+    EXPECT_EQ(GetControl32BitValue(C(kVnUnitGroup)), kVantelMM);
+    // The arrows go on from what is shown.
+    ASSERT_TRUE(toolbox::Click(C(kVnFrontUp + 3)).ok());
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "10.10");
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(OffsetKey(session, kKeyFrontX), "10.10");
+    EXPECT_EQ(OffsetKey(session, kKeyFrontY), " 3.00");
+    JobTicketPath(session);
+    EXPECT_TRUE(toolbox::Alerts().empty());
+}
+
+TEST_F(PDETest, AFailedCommitKeepsEverythingForTheNextCommit)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "10").ok());
     platform::printing::FailTicketSets(VantelKey(kKeyFrontY), -50);
     EXPECT_EQ(mPDE->Sync(session.get(), false), -50);
     EXPECT_EQ(JobTicketPath(session), "");
+    EXPECT_EQ(mPDE->Sync(session.get(), false), -50);
     platform::printing::ClearFaults();
 
+    // The retried Print writes the keys, the PostScript and the file, with what was typed.
     PMTicketReleaseItem(session.printSettings(), VantelKey(kKeyFrontX));
-    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
-    EXPECT_EQ(OffsetKey(session, kKeyFrontX), "<null>");
-    EXPECT_EQ(JobTicketPath(session), "");
-
-    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
     ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-    EXPECT_EQ(OffsetKey(session, kKeyFrontX), " 0.00");
-    EXPECT_NE(JobTicketPath(session), "");
+    EXPECT_EQ(OffsetKey(session, kKeyFrontX), "10.00");
+    std::string path = JobTicketPath(session);
+    ASSERT_NE(path, "");
+    testsupport::CommandResult read = testsupport::RunPython(
+        "import plistlib, sys\nprint(plistlib.load(open(sys.stdin.read(), 'rb'))[13].decode().splitlines()[0])",
+        path);
+    EXPECT_EQ(read.out, "%%BeginFeature: *QvImageFrontX 1000\n");
 }
 
 TEST_F(PDETest, APPDThatStopsParsingDetachesThePaneUntilItParsesAgain)
@@ -239,7 +270,8 @@ TEST_F(PDETest, APPDThatStopsParsingDetachesThePaneUntilItParsesAgain)
     ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "80").ok());
     ASSERT_TRUE(toolbox::Click(C(kVnFrontXArrows)).ok());
     ASSERT_TRUE(toolbox::Focus(C(kVnFrontXField + 1)).ok());
-    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    // A commit without a model says so: the Print would go out without the image shift.
+    EXPECT_EQ(mPDE->Sync(session.get(), false), kPMInvalidPDEContext);
     EXPECT_EQ(JobTicketPath(session), "");
     CFArrayRef titles = nullptr, values = nullptr;
     EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
