@@ -1,68 +1,51 @@
-// ProjectPDE: the mixed-media panel's PDE object: decides whether the panel is shown, owns the
-// PPD model, the panel data and the pane (torn down and rebuilt together), and runs both
-// directions of Sync.
+// ProjectPDE: the mixed-media panel's PDE object on the frame's panel skeleton: it owns the panel
+// data and the pane, writes the presets and the feature text at a commit, and gives the summary:
+// the body features' lines, then the job description's.
 #pragma once
 
-#include <Carbon/Carbon.h>
-#include <PrintCore/PMPrintingDialogExtensions.h>
+#include "PanelPDE.h"
+
+#include <Platform/CFRef.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 class MixedMediaData;
-class QalJobTicket;
-class QalPPD;
 class UI_Panel;
 
-class ProjectPDE
+class ProjectPDE : public PanelPDE
 {
 public:
-    // Opens the bundle's resource map and the NIB "PDEProject" and reads the title; Valid() tells
-    // whether all of that succeeded.
     ProjectPDE();
-    virtual ~ProjectPDE();
-    ProjectPDE(const ProjectPDE&) = delete;
-    ProjectPDE& operator=(const ProjectPDE&) = delete;
-
-    bool Valid() const { return mValid; }
-    CFStringRef Title() const { return mTitle; }
-    ControlRef ParentUserPane() const { return mUserPane; }
+    ~ProjectPDE() override;
 
     void PaneSize(unsigned long& width, unsigned long& height);
-    // 0 with the panel shown; 1 (left out) unless the printer is accepted and its PPD gives a
-    // model with the three body features and the pane is built.
-    OSStatus Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session);
-    // Tickets to panel (reinitialize) or panel to tickets. Any failure leaves no pane, data or
-    // model until the next reinitializing Sync.
-    OSStatus Sync(PMPrintSession session, Boolean reinitialize);
-    // The body features' lines, then the job description's; no arrays without feature lines.
-    OSStatus GetSummaryText(CFArrayRef* titles, CFArrayRef* values);
-    OSStatus Open();
-    OSStatus Close();
 
-    // The model saved in the print-settings ticket (restored true), else parsed from the printer's
-    // PPD; false (-108 recorded) without a bundle-identifier copy or when neither gives a model.
-    bool SetupPPD(QalJobTicket& jobTicket, bool& restored);
-
-    MixedMediaData* Data() const { return mData; }
-    UI_Panel* Pane() const { return mPane; }
+    MixedMediaData* Data() const { return mData.get(); }
+    UI_Panel* Pane() const { return mPane.get(); }
 
 private:
-    // Makes the data and the pane on the model; false (everything torn down) when either fails.
-    bool BuildDataAndPane(PMPrintSession session);
-    // Pane, data and model go, in that order.
-    void TearDown();
-    // The three steps of a commit after the presets; 0 or the first failure.
-    OSStatus Commit(PMPrintSession session, QalJobTicket& jobTicket);
+    // The panel data restores the job description from the session's presets.
+    bool MakeData(QalPPD& model) override;
+    OSStatus RestoreSettings(PrintSettingsTicket& ticket, bool modelRestored) override;
+    bool MakePane(IBNibRef nib, ControlRef userPane) override;
+    void BindPane() override;
+    void DropData() override;
+    void ShowPane() override;
+    void HidePane() override;
+    // A popup choice is in the PPD model already.
+    void CommitPane() override {}
+    // The presets (client "") first, then the feature text at site 81.
+    OSStatus WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket) override;
+    // The lines of the summary that starts with the first call: the shown feature lines, then the
+    // description's; none at all without a feature line to show.
+    bool SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) override;
+    void CollectSummary();
 
-    PMPrintSession mSession;
-    PMPDERef mRef;
-    ResFileRefNum mResourceFile;
-    ControlRef mUserPane;
-    CFBundleRef mBundle;
-    IBNibRef mNib;
-    bool mValid;
-    bool mShown;
-    OSStatus mStatus;
-    UI_Panel* mPane;
-    CFStringRef mTitle;
-    MixedMediaData* mData;
-    QalPPD* mPPD;
+    // Declared in this order so that the pane goes before the data it shows.
+    std::unique_ptr<MixedMediaData> mData;
+    std::unique_ptr<UI_Panel> mPane;
+    std::vector<std::pair<platform::CFRef<CFStringRef>, platform::CFRef<CFStringRef>>> mSummary;
+    size_t mSummaryNext = 0;
 };

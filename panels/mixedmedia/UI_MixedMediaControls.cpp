@@ -40,63 +40,83 @@ int FillMenu(MixedMediaItem* item, MenuRef menu)
     return count;
 }
 
-}  // namespace
-
-void SetLocalizedTitle(WindowRef window, const ControlID& id, CFStringRef key)
+// The window's control with that id, or null.
+ControlRef Find(WindowRef window, const ControlID& id)
 {
     ControlRef control = nullptr;
-    if (GetControlByID(window, &id, &control) != noErr || !control) return;
+    return GetControlByID(window, &id, &control) == noErr ? control : nullptr;
+}
+
+// The localized text of key from the panel's default table into the control; nothing when either
+// is missing.
+void SetLocalizedTitle(ControlRef control, CFStringRef key)
+{
+    if (!control) return;
     CFRef<CFStringRef> text(PDEBundle::GetLocalizedCFString(key));
     if (text) ControlUtils::SetControlTitle(control, text.get());
 }
+
+}  // namespace
 
 UI_MixedMediaControls::UI_MixedMediaControls(MixedMediaPPDItemList* features)
     : mFeatures(features),
       mEmbedded(false),
       mPendingControl(nullptr),
-      mPendingItem(nullptr)
+      mPendingItem(nullptr),
+      mSettingsText(nullptr),
+      mPopups{},
+      mLabels{}
 {
 }
 
-bool UI_MixedMediaControls::FillPopup(WindowRef window, SInt32 number, MixedMediaItem* item)
+void UI_MixedMediaControls::Fill(bool hasRanges)
 {
-    ControlID popupID = {kMMPopupSignature, number};
-    ControlID labelID = {kMMLabelSignature, number};
-    ControlRef popup = nullptr, label = nullptr;
-    if (GetControlByID(window, &popupID, &popup) != noErr || !popup) return false;
-    PPDXControl* control = item->getPPDXControl();
-    if (control && GetControlByID(window, &labelID, &label) == noErr)
-        ControlUtils::SetControlTitle(label, control->CFStringUserName());
-    item->SetControl(popup);
-    MenuRef menu = GetControlPopupMenuHandle(popup);
-    int count = menu ? FillMenu(item, menu) : 0;
-    if (count > 0) {
-        SetControl32BitMaximum(popup, count);
-        SetControl32BitValue(popup, SInt32(item->getValue()) + (IsBoolean(item) ? 1 : 0));
+    SetLocalizedTitle(mSettingsText, hasRanges ? CFSTR("SETTINGS") : CFSTR("NON_SELECTED"));
+    MixedMediaItem* fixed[kFixedFeatures] = {mFeatures->PageSizeItem(), mFeatures->PaperSourceItem(),
+                                             mFeatures->MediaTypeItem()};
+    for (int i = 0; i < kFixedFeatures && mPopups[i]; ++i) {
+        MixedMediaItem* item = fixed[i];
+        PPDXControl* control = item->getPPDXControl();
+        if (control && mLabels[i]) ControlUtils::SetControlTitle(mLabels[i], control->CFStringUserName());
+        item->SetControl(mPopups[i]);
+        MenuRef menu = GetControlPopupMenuHandle(mPopups[i]);
+        int count = menu ? FillMenu(item, menu) : 0;
+        if (count > 0) {
+            SetControl32BitMaximum(mPopups[i], count);
+            SetControl32BitValue(mPopups[i], SInt32(item->getValue()) + (IsBoolean(item) ? 1 : 0));
+        }
     }
-    return true;
 }
 
 OSStatus UI_MixedMediaControls::MergeEmbedUI(WindowRef window, ControlRef, Rect&, bool hasRanges)
 {
     if (!mFeatures || !mFeatures->isValid()) return noErr;
-    SetLocalizedTitle(window, kMMBoxID, CFSTR("MIXED_MEDIA"));
-    SetLocalizedTitle(window, kMMAllPagesBoxID, CFSTR("ALL_PAGES"));
-    SetLocalizedTitle(window, kMMSettingsTextID, hasRanges ? CFSTR("SETTINGS") : CFSTR("NON_SELECTED"));
-    SetLocalizedTitle(window, kMMDefineButtonID, CFSTR("DEFINE"));
-    MixedMediaItem* fixed[] = {mFeatures->PageSizeItem(), mFeatures->PaperSourceItem(), mFeatures->MediaTypeItem()};
-    for (SInt32 i = 0; i < 3; ++i)
-        if (!FillPopup(window, kMMPageSizePopup + i, fixed[i])) break;
+    SetLocalizedTitle(Find(window, kMMBoxID), CFSTR("MIXED_MEDIA"));
+    SetLocalizedTitle(Find(window, kMMAllPagesBoxID), CFSTR("ALL_PAGES"));
+    SetLocalizedTitle(Find(window, kMMDefineButtonID), CFSTR("DEFINE"));
+    mSettingsText = Find(window, kMMSettingsTextID);
+    for (int i = 0; i < kFixedFeatures; ++i) {
+        mPopups[i] = Find(window, {kMMPopupSignature, kMMPageSizePopup + i});
+        mLabels[i] = Find(window, {kMMLabelSignature, kMMPageSizePopup + i});
+    }
+    Fill(hasRanges);
     // The list holds the three fixed features alone, so no further place gets one.
     for (SInt32 number = kMMFirstFreePopup; number <= kMMLastFreePopup; ++number) {
-        ControlID id = {kMMPopupSignature, number};
-        ControlRef place = nullptr;
-        if (GetControlByID(window, &id, &place) != noErr || !place) continue;
-        DisableControl(place);
-        SetControlTitleWithCFString(place, CFSTR(""));
+        if (ControlRef place = Find(window, {kMMPopupSignature, number})) {
+            DisableControl(place);
+            SetControlTitleWithCFString(place, CFSTR(""));
+        }
     }
     mEmbedded = true;
     return noErr;
+}
+
+void UI_MixedMediaControls::ResetFeatures(MixedMediaPPDItemList* features, bool hasRanges)
+{
+    mPendingControl = nullptr;
+    mPendingItem = nullptr;
+    mFeatures = features;
+    if (mEmbedded && mFeatures && mFeatures->isValid()) Fill(hasRanges);
 }
 
 int UI_MixedMediaControls::HandleMixedMediaControl(ControlRef control)

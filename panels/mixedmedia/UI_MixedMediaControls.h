@@ -33,10 +33,13 @@ public:
     UI_MixedMediaControls(const UI_MixedMediaControls&) = delete;
     UI_MixedMediaControls& operator=(const UI_MixedMediaControls&) = delete;
 
-    // Fills the NIB window's controls (a valid list only): the titles, then the three popups, then
-    // the free places (disabled, untitled: the list holds no further feature). hasRanges chooses
-    // the settings text. Answers 0.
+    // Fills the NIB window's controls (a valid list only) and keeps them: the titles, the three
+    // popups, the free places (disabled, untitled: the list holds no further feature). hasRanges
+    // chooses the settings text. Answers 0.
     OSStatus MergeEmbedUI(WindowRef window, ControlRef userPane, Rect& rect, bool hasRanges);
+    // The same controls show another feature list; null lets go of the list (nothing reaches a
+    // model then).
+    void ResetFeatures(MixedMediaPPDItemList* features, bool hasRanges);
     // A click: remembers the popup and its feature item for the command that follows (1); 0 when
     // the control belongs to no item or the controls aren't embedded.
     int HandleMixedMediaControl(ControlRef control);
@@ -46,16 +49,17 @@ public:
     bool IsEmbedded() const { return mEmbedded; }
 
 private:
-    // The label shows the control's name; the popup is bound to the item and shows its options
-    // and value. False when the popup is missing.
-    bool FillPopup(WindowRef window, SInt32 number, MixedMediaItem* item);
+    static constexpr int kFixedFeatures = 3;
+
+    // The settings text, then each popup in turn (a missing one ends it): its label shows the
+    // control's name, the popup is bound to the item and shows its options and value.
+    void Fill(bool hasRanges);
 
     MixedMediaPPDItemList* mFeatures;
     bool mEmbedded;
     ControlRef mPendingControl;
     MixedMediaItem* mPendingItem;
+    ControlRef mSettingsText;
+    ControlRef mPopups[kFixedFeatures];
+    ControlRef mLabels[kFixedFeatures];
 };
-
-// The localized text of key from the panel's default table into the control; nothing when either
-// is missing.
-void SetLocalizedTitle(WindowRef window, const ControlID& id, CFStringRef key);

@@ -36,7 +36,7 @@ UI_Panel::~UI_Panel()
     Hide();
     DisposeEventHandlerUPP(mHandlerUPP);
     delete mControls;
-    // A rebuilt pane brings its own controls: these must not stay behind in the dialog.
+    // The pane's controls go with it.
     if (mGroup) DisposeControl(mGroup);
 }
 
@@ -53,17 +53,31 @@ bool UI_Panel::BuildUI(IBNibRef nib)
     return mStatus == noErr;
 }
 
+namespace {
+
+bool HasRanges(MixedMediaData* data)
+{
+    MMMainEntryController* description = data ? data->EntryController() : nullptr;
+    return description && description->GetNumRanges() > 0;
+}
+
+}  // namespace
+
 OSStatus UI_Panel::MergeEmbedUI(WindowRef window, ControlRef userPane, Rect& rect)
 {
-    MMMainEntryController* description = mData->EntryController();
-    OSStatus status =
-        mControls->MergeEmbedUI(window, userPane, rect, description && description->GetNumRanges() > 0);
+    OSStatus status = mControls->MergeEmbedUI(window, userPane, rect, HasRanges(mData));
     if (status == noErr) status = MyEmbedControl(window, userPane, kMMPaneID, &mGroup);
     if (status != noErr) return status;
     Rect bounds{};
     GetControlBounds(mGroup, &bounds);
     UnionRect(&rect, &bounds, &rect);
     return noErr;
+}
+
+void UI_Panel::ResetUI(MixedMediaData* data)
+{
+    mData = data;
+    if (mControls) mControls->ResetFeatures(data ? data->FeatureList() : nullptr, HasRanges(data));
 }
 
 void UI_Panel::Show()

@@ -10,7 +10,7 @@ class UI_MixedMediaControls;
 class UI_Panel
 {
 public:
-    // Builds the pane into the user pane; the data stays the caller's and must outlive the pane.
+    // Builds the pane into the user pane; the data stays the caller's and must outlive its binding.
     UI_Panel(IBNibRef nib, ControlRef userPane, MixedMediaData* data);
     // Removes the handler and the pane's controls from the dialog.
     ~UI_Panel();
@@ -25,6 +25,9 @@ public:
     void Show();
     // Removes it; the pane no longer reacts.
     void Hide();
+    // The same controls show another data object (its body features and whether it holds ranges);
+    // null lets go of the data, and the pane then reaches no model.
+    void ResetUI(MixedMediaData* data);
 
 private:
     bool BuildUI(IBNibRef nib);

@@ -1,7 +1,7 @@
 // The mixed-media PDE object with a print session: when the panel is left out, the pane it builds,
 // a commit (presets, one feature-text entry, the saved model, the job-ticket file, in that order),
-// failed Syncs that leave nothing behind, a popup choice kept in the saved model, the handler's
-// life with Open and Close, and the summary.
+// failed Syncs, a popup choice kept in the saved model, the handler's life with Open and Close,
+// and the summary.
 #include "MixedMediaTestSupport.h"
 
 #include "MMCoverModel.h"
@@ -201,7 +201,7 @@ TEST_F(PDETest, ThePaneShowsTheBodyFeaturesAndWhetherRangesAreDefined)
     JobTicketPath(session);
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
     EXPECT_EQ(Shown('Ttle', 104), "Mixed media settings are defined.");
-    // The rebuilt pane replaced the old one's controls.
+    // The rebuild shows the new data in the same controls.
     EXPECT_EQ(Count('Cntl', 103), 1);
     EXPECT_EQ(Count('User', 101), 1);
 }
@@ -221,53 +221,38 @@ TEST_F(PDETest, ACommitWritesPresetsFeatureTextModelAndJobTicketInThatOrder)
                            "%%BeginFeature: *Chapters \\n%%EndFeature\\n"
                            "%%BeginFeature: *QvMMInUse False\\n%%EndFeature\\n']\n");
 
-    // Each step that fails ends the commit there, and the next reinitializing Sync starts afresh.
-    struct Case
-    {
-        std::string name;
-        std::string refused;
-        bool presets;
-        bool model;
-    };
-    const Case cases[] = {
-        {"presets refused", mPresetsKey, false, false},
-        {"saved model refused", BundleID(), true, false},
-    };
-    for (const Case& c : cases) {
-        Session fresh(mPath);
-        mPDE = std::make_unique<ProjectPDE>();
-        mDialog.emplace(mixedmedia_test::kPaneBounds);
-        ASSERT_EQ(Initialize(fresh), noErr) << c.name;
-        Fail(c.refused);
-        EXPECT_EQ(mPDE->Sync(fresh.get(), false), -30875) << c.name;
-        platform::printing::ClearFaults();
-        EXPECT_EQ(Item(fresh, mPresetsKey), c.presets ? "dictionary" : "<none>") << c.name;
-        EXPECT_EQ(Item(fresh, BundleID()), c.model ? "data" : "<none>") << c.name;
-        EXPECT_EQ(JobTicketPath(fresh), "") << c.name;
-        // Pane, data and model are gone together: no summary, a commit writes nothing.
-        EXPECT_EQ(mPDE->Data(), nullptr) << c.name;
-        EXPECT_EQ(C('Cntl', 103), nullptr) << c.name;
-        EXPECT_TRUE(Summary().empty()) << c.name;
-        EXPECT_EQ(mPDE->Sync(fresh.get(), false), noErr) << c.name;
-        EXPECT_EQ(JobTicketPath(fresh), "") << c.name;
-        ASSERT_EQ(mPDE->Sync(fresh.get(), true), noErr) << c.name;
-        ASSERT_EQ(mPDE->Sync(fresh.get(), false), noErr) << c.name;
-        EXPECT_NE(JobTicketPath(fresh), "") << c.name;
-    }
+    // Presets the ticket refuses end the commit before anything else is written; the panel keeps
+    // its pane, data and model, and the next commit writes them all.
+    Session fresh(mPath);
+    mPDE = std::make_unique<ProjectPDE>();
+    mDialog.emplace(mixedmedia_test::kPaneBounds);
+    ASSERT_EQ(Initialize(fresh), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Choose(C('Cntl', 103), 3).ok());
+    Fail(mPresetsKey);
+    EXPECT_EQ(mPDE->Sync(fresh.get(), false), -30875);
+    platform::printing::ClearFaults();
+    EXPECT_EQ(Item(fresh, mPresetsKey), "<none>");
+    EXPECT_EQ(Item(fresh, BundleID()), "<none>");
+    EXPECT_EQ(JobTicketPath(fresh), "");
+    EXPECT_EQ(Summary().front(), "Paper Type|Heavy Paper");
+    EXPECT_EQ(mPDE->Sync(fresh.get(), false), noErr);
+    EXPECT_EQ(Item(fresh, mPresetsKey), "dictionary");
+    EXPECT_EQ(Item(fresh, BundleID()), "data");
+    EXPECT_NE(JobTicketPath(fresh), "");
 }
 
-TEST_F(PDETest, ARebuildThatFailsLeavesNothingUntilTheNextOne)
+TEST_F(PDETest, ARebuildThatFailsLeavesNoDataOrModelUntilTheNextOne)
 {
     Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
     ASSERT_EQ(mPDE->Open(), noErr);
-    // The printer's PPD lost its paper source: the rebuild fails and leaves nothing.
+    // The printer's PPD lost its paper source: the rebuild fails, the pane lets go of the data and
+    // data and model go.
     session.SetPPD(Write("noslot.ppd", MakePPD({mixedmedia_test::MediaType(), mixedmedia_test::PageSize()}, true,
                                                "Korvo Other")));
     EXPECT_EQ(mPDE->Sync(session.get(), true), -108);
     EXPECT_EQ(mPDE->Data(), nullptr);
-    EXPECT_EQ(mPDE->Pane(), nullptr);
-    EXPECT_EQ(C('User', 101), nullptr);
     // No data hands out no arrays, whatever the outputs held.
     CFArrayRef stale = CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks);
     CFArrayRef titles = stale, values = stale;
@@ -275,16 +260,22 @@ TEST_F(PDETest, ARebuildThatFailsLeavesNothingUntilTheNextOne)
     EXPECT_EQ(titles, nullptr);
     EXPECT_EQ(values, nullptr);
     CFRelease(stale);
-    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    // The pane still takes what the user does, without reaching a model; a commit can't send.
+    ASSERT_TRUE(toolbox::Choose(C('Cntl', 103), 2).ok());
+    EXPECT_EQ(mPDE->Sync(session.get(), false), kPMInvalidPDEContext);
     EXPECT_EQ(Item(session, mPresetsKey), "<none>");
     EXPECT_EQ(JobTicketPath(session), "");
-    EXPECT_EQ(mPDE->Open(), noErr);
     EXPECT_EQ(mPDE->Close(), noErr);
+    EXPECT_EQ(mPDE->Open(), noErr);
 
+    // The next rebuild binds the same controls to the new data.
     session.SetPPD(mPath);
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
     EXPECT_EQ(Summary().size(), 5u);
     EXPECT_EQ(Count('Cntl', 103), 1);
+    EXPECT_EQ(Shown('Cntl', 103), "Plain");
+    ASSERT_TRUE(toolbox::Choose(C('Cntl', 103), 4).ok());
+    EXPECT_EQ(Summary().front(), "Paper Type|Glossy");
 }
 
 TEST_F(PDETest, APopupChoiceIsKeptInTheSavedModel)
