@@ -81,32 +81,10 @@ protected:
             count += control.id.signature == signature && control.id.id == id;
         return count;
     }
-    static CFStringRef CF(const std::string& text)
-    {
-        return CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);
-    }
-    // The print-settings item as text: "<none>", "data", "dictionary" or the string.
-    std::string Item(Session& session, const std::string& key)
-    {
-        CFStringRef cfKey = CF(key);
-        CFTypeRef item = nullptr;
-        OSStatus status = PMTicketGetItem(session.printSettings(), kPMTopLevel, kPMTopLevel, cfKey, &item);
-        CFRelease(cfKey);
-        if (status != noErr || !item) return "<none>";
-        if (CFGetTypeID(item) == CFStringGetTypeID()) return Text(static_cast<CFStringRef>(item));
-        if (CFGetTypeID(item) == CFDataGetTypeID()) return "data";
-        if (CFGetTypeID(item) == CFDictionaryGetTypeID()) return "dictionary";
-        return "other";
-    }
+    std::string Item(Session& session, const std::string& key) { return panel_test::ItemText(session.printSettings(), key); }
     std::string BundleID() { return Text(GetBundleID()); }
     // The job-ticket file of the last commit (removed at the end), or "".
-    std::string JobTicketPath(Session& session)
-    {
-        CFStringRef key = CF(mKey);
-        std::string path = mJobTickets.FromTicket(session.printSettings(), key);
-        CFRelease(key);
-        return path;
-    }
+    std::string JobTicketPath(Session& session) { return mJobTickets.FromTicket(session.printSettings(), mKey); }
     std::vector<std::string> Summary()
     {
         std::vector<std::string> lines;
@@ -115,7 +93,7 @@ protected:
     }
     void Fail(const std::string& key)
     {
-        CFStringRef cfKey = CF(key);
+        CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
         platform::printing::FailTicketSets(cfKey, -30875);
         CFRelease(cfKey);
     }
