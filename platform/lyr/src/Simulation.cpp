@@ -67,6 +67,11 @@ size_t OutstandingBlocks()
     return BlockOwner::Outstanding();
 }
 
+size_t WaitingCalls()
+{
+    return lyrica::WaitingCalls();
+}
+
 size_t LoopbackServersRunning()
 {
     return LoopbackServers::Instance().Running();

@@ -67,9 +67,11 @@ std::vector<JournalEntry> Journal();
 void ClearJournal();
 
 // Counters for tests: open connections, blocks from lyrica_malloc and caller-owned answers not yet
-// given back, loopback server processes running.
+// given back, loopback server processes running, and threads blocked in a call that waits for its
+// answer (a synchronous call or NB_block), so that a test can act on a call while it waits.
 size_t OpenConnections();
 size_t OutstandingBlocks();
 size_t LoopbackServersRunning();
+size_t WaitingCalls();
 
 } // namespace lyrica::sim
