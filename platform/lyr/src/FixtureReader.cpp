@@ -5,6 +5,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <arpa/inet.h>
 #include <cmath>
 #include <memory>
 
@@ -289,8 +290,15 @@ sim::FaultRule ReadRule(const Node& node, const std::string& host)
 ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
 {
     ServerModel server;
-    server.hosts = node.Required("Hosts").Texts();
-    if (server.hosts.empty()) node.Get("Hosts").Fail("expected at least one host");
+    Node hosts = node.Required("Hosts");
+    server.hosts = hosts.Texts();
+    if (server.hosts.empty()) hosts.Fail("expected at least one host");
+    // Nothing may name an address off this machine.
+    for (const std::string& host : server.hosts) {
+        in_addr address;
+        if (NumericHost(host, address) && (ntohl(address.s_addr) >> 24) != 127)
+            hosts.Fail("\"" + host + "\" is neither a name nor a loopback address");
+    }
     std::string transport = node.TextOr("Transport", "InProcess");
     if (transport == "Loopback")
         server.transport = ServerModel::Transport::Loopback;
@@ -364,12 +372,10 @@ bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
         Fixture fixture;
         Node root(plist, "fixture");
         for (const Node& s : root.Required("Servers").Items()) {
-            fixture.servers.push_back(ReadServer(s, fixture.rules));
-            for (const std::string& host : fixture.servers.back().hosts) {
-                for (size_t i = 0; i + 1 < fixture.servers.size(); ++i)
-                    for (const std::string& other : fixture.servers[i].hosts)
-                        if (other == host) s.Fail("host \"" + host + "\" is served twice");
-            }
+            ServerModel server = ReadServer(s, fixture.rules);
+            for (const std::string& host : server.hosts)
+                if (fixture.Find(host)) s.Fail("host \"" + host + "\" is served twice");
+            fixture.servers.push_back(std::move(server));
         }
         fixture.bytes = xml;
         out = std::move(fixture);
@@ -380,11 +386,21 @@ bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
     }
 }
 
+bool NumericHost(const std::string& host, in_addr& address)
+{
+    in_addr parsed;
+    if (!inet_aton(host.c_str(), &parsed)) return false;
+    address = parsed;
+    return true;
+}
+
 const ServerModel* Fixture::Find(const std::string& host) const
 {
+    in_addr wanted, other;
+    bool numeric = NumericHost(host, wanted);
     for (const ServerModel& s : servers)
         for (const std::string& h : s.hosts)
-            if (h == host) return &s;
+            if (numeric ? NumericHost(h, other) && other.s_addr == wanted.s_addr : h == host) return &s;
     return nullptr;
 }
 
