@@ -62,7 +62,7 @@ public:
         return items;
     }
 
-    // Entries of a dictionary, keys as UTF-8 text.
+    // Entries of a dictionary, keys as Mac Roman bytes (paths in messages keep them readable).
     std::vector<std::pair<std::string, Node>> Entries() const
     {
         CFDictionaryRef dict = Dictionary();
@@ -71,16 +71,25 @@ public:
         CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
         std::vector<std::pair<std::string, Node>> entries;
         for (CFIndex i = 0; i < n; ++i) {
-            std::string key = Node(keys[size_t(i)], mPath).Text();
-            entries.emplace_back(key, Node(values[size_t(i)], mPath + "." + key));
+            Node key(keys[size_t(i)], mPath + "." + Node(keys[size_t(i)], mPath).UnicodeText());
+            entries.emplace_back(key.Text(), Node(values[size_t(i)], key.Path()));
         }
         return entries;
     }
 
+    // A text as the callers receive it: Mac Roman bytes.
     std::string Text() const
     {
-        if (!mRef || CFGetTypeID(mRef) != CFStringGetTypeID()) Fail("expected a string");
-        CFStringRef s = CFStringRef(mRef);
+        std::string bytes;
+        if (!MacRomanBytes(String(), bytes))
+            Fail("\"" + UnicodeText() + "\" has a character Mac Roman lacks");
+        return bytes;
+    }
+
+    // A localized text, kept as UTF-8 until a session asks for it in its encoding.
+    std::string UnicodeText() const
+    {
+        CFStringRef s = String();
         CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
         std::string buffer(size_t(size), '\0');
         if (!CFStringGetCString(s, buffer.data(), size, kCFStringEncodingUTF8)) Fail("unreadable string");
@@ -128,6 +137,12 @@ public:
     }
 
     bool IsNumber() const { return mRef && CFGetTypeID(mRef) == CFNumberGetTypeID(); }
+
+    CFStringRef String() const
+    {
+        if (!mRef || CFGetTypeID(mRef) != CFStringGetTypeID()) Fail("expected a string");
+        return CFStringRef(mRef);
+    }
 
     std::string TextOr(const char* key, const std::string& fallback) const
     {
@@ -249,7 +264,7 @@ LocalizationModel ReadLocalization(const Node& node)
         for (auto& [locale, contexts] : texts.Entries())
             for (auto& [context, keywords] : contexts.Entries())
                 for (auto& [keyword, text] : keywords.Entries())
-                    loc.texts[locale][context][keyword] = text.Text();
+                    loc.texts[locale][context][keyword] = text.UnicodeText();
     }
     return loc;
 }

@@ -41,7 +41,7 @@ struct DeviceModel
 struct LocalizationModel
 {
     std::string defaultLocale = "en_US";
-    std::string defaultEncoding = "UTF-8";
+    std::string defaultEncoding = "MacRoman"; // what the callers decode localized texts as
     std::vector<std::string> locales, encodings, served;
     // locale -> context ("" for none) -> keyword -> text
     std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> texts;

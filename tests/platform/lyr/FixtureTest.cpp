@@ -48,9 +48,9 @@ TEST(Fixture, ReadsTheServerModels)
     EXPECT_EQ(Texts{"2"}, attrs.at("vidMarkerColorantNumOfColorants"));
     EXPECT_EQ(Texts{"Magenta"}, attrs.at("vidMarkerColorant2Value"));
     EXPECT_EQ(Texts{"-3"}, attrs.at("vidMarkerSupply2Level"));
-    EXPECT_EQ((Texts{"KC-0001", "rev B"}), attrs.at("vidSerial"));
+    EXPECT_EQ((Texts{"KC-0001", "r\x8Ev B"}), attrs.at("vidSerial"));
     EXPECT_EQ(Texts{"1234"}, attrs.at("vidPages"));
-    EXPECT_EQ((Texts{"Glossy", "Coated"}), korvo->devices[0].trays[1].media);
+    EXPECT_EQ((Texts{"Gl\x8Anzend", "Coated"}), korvo->devices[0].trays[1].media); // as Mac Roman
 
     EXPECT_EQ(2u, korvo->devices[0].walk.size());
     EXPECT_EQ("USEMIXEDMEDIA", korvo->devices[0].currentOnly.at(0).key);
@@ -109,6 +109,11 @@ TEST(Fixture, RefusesMalformedFixturesNamingTheEntry)
         {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>h</string>"
                "<string>192.0.2.10</string></array></dict></array></dict>"),
          "Servers[0].Hosts: \"192.0.2.10\" is neither a name nor a loopback address"},
+        {OneServer("<key>Devices</key><array><dict><key>Name</key><string>Drucker ★</string></dict></array>"),
+         "Servers[0].Devices[0].Name: \"Drucker ★\" has a character Mac Roman lacks"},
+        {OneServer("<key>Devices</key><array><dict><key>Name</key><string>d</string><key>Attributes</key>"
+                   "<dict><key>vid★</key><string>1</string></dict></dict></array>"),
+         "Devices[0].Attributes.vid★: \"vid★\" has a character Mac Roman lacks"},
     };
     for (const Case& c : cases) {
         lyrica::Fixture f;

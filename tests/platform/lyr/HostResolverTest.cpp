@@ -37,7 +37,8 @@ protected:
             if (!server) return;
             char** names = nullptr;
             SInt32 count = 0;
-            if (DEV_getPrettyDeviceNameList(server, &names, &count, nullptr) == 0 && count > 0) first = names[0];
+            if (DEV_getPrettyDeviceNameList(server, &names, &count, nullptr) == 0 && count > 0)
+                first = names[0];
             INIT_disconnectFromServer(server, 0);
         });
         return first;
@@ -50,9 +51,9 @@ TEST_F(FixtureResolver, AnswersTheFixturesNamesAndNumericAddressesOnly)
         {"korvo.test", "127.0.0.10"},
         {"127.0.0.10", "127.0.0.10"},
         {"127.0.10", "127.0.0.10"},
-        {"127.9.9.9", "127.9.9.9"},    // numeric, as it is, served or not
-        {"slow.test", "(none)"},       // its server lists no address: callers fall back to the name
-        {"nowhere.test", "(none)"},    // never looked up anywhere else
+        {"127.9.9.9", "127.9.9.9"}, // numeric, as it is, served or not
+        {"slow.test", "(none)"},    // its server lists no address: callers fall back to the name
+        {"nowhere.test", "(none)"}, // never looked up anywhere else
         {"", "(none)"},
     };
     for (auto& [name, address] : cases)
@@ -74,7 +75,8 @@ TEST_F(FixtureResolver, ServesAsTheProcessWideResolver)
 TEST_F(FixtureResolver, ANameAndTheAddressItResolvesToReachTheSameServer)
 {
     std::string error;
-    ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("samples/server/korvo.plist"), &error)) << error;
+    ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("samples/server/korvo.plist"), &error))
+        << error;
     EXPECT_EQ("127.0.0.50", Resolved("korvo-c7000.test"));
     EXPECT_EQ("Korvo C7000 Color Server", FirstDevice("korvo-c7000.test"));
     EXPECT_EQ(FirstDevice("korvo-c7000.test"), FirstDevice(Resolved("korvo-c7000.test").c_str()));

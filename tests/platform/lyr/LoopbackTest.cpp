@@ -59,7 +59,7 @@ TEST_F(Loopback, ServesTheFixturesServer)
     LyricaTrayRecord* records = nullptr;
     ASSERT_EQ(0, DEV_getTrayInfo(server, 0, &records, &count, nullptr));
     ASSERT_EQ(1, count);
-    EXPECT_STREQ("Envelope", records[0].mediaNames[0]);
+    EXPECT_STREQ("Umschlag \xD0 C5", records[0].mediaNames[0]); // Mac Roman
     lyrica_free(records);
 
     LyricaSession session{};
