@@ -20,10 +20,7 @@ class Loopback : public LyrTest
 protected:
     void TearDown() override
     {
-        lyrica_unload();
-        EXPECT_EQ(0u, lyrica::sim::OpenConnections());
-        EXPECT_EQ(0u, lyrica::sim::LoopbackServersRunning());
-        EXPECT_EQ(0u, BlocksHeld());
+        ExpectNothingLeft();
         LyrTest::TearDown();
     }
 
