@@ -75,9 +75,9 @@ protected:
 inline double RunAdvancing(const std::function<void()>& work, double step = 0.25)
 {
     std::atomic<bool> done{false};
-    double start = 0, end = 0;
+    // Read before the worker starts: a worker slow to start under load must not miss the first steps.
+    double start = platform::clock::Now(), end = 0;
     std::thread worker([&] {
-        start = platform::clock::Now();
         work();
         end = platform::clock::Now();
         done = true;
