@@ -115,7 +115,9 @@ OSStatus PanelPDE::Commit(PrintSettingsTicket& ticket, QalJobTicket& jobTicket)
     if (!mModel) return mShown ? OSStatus(kPMInvalidPDEContext) : OSStatus(noErr);
     CommitPane();
     if (OSStatus status = WriteSettings(jobTicket, ticket); status != noErr) return status;
-    SavePanelPPD(mSession, jobTicket, mModel, GetBundleID());
+    // Without its saved model the next dialog would not show what this commit sent.
+    if (!SavePanelPPD(mSession, jobTicket, mModel, GetBundleID()))
+        return jobTicket.LastError() != noErr ? jobTicket.LastError() : OSStatus(memFullErr);
     // The job-ticket file is what carries the panel's settings to the printer.
     if (!jobTicket.Save(GetBundleID())) return jobTicket.LastError() != noErr ? jobTicket.LastError() : ioErr;
     return noErr;

@@ -225,7 +225,8 @@ OSStatus KorvoJobNotesPDE::Commit(QalJobTicket& jobTicket, PMPrintSession sessio
     if (status == kJobNoteNotSentErr) PostCipherNotSent();
     if (status == noErr) status = mRanges->outInjectionData(&jobTicket, session);
     if (status != noErr) return status;
-    SavePanelPPD(session, jobTicket, mPPD, mBundleId);
+    if (!SavePanelPPD(session, jobTicket, mPPD, mBundleId))
+        return jobTicket.LastError() != noErr ? jobTicket.LastError() : OSStatus(memFullErr);
     // The job-ticket file is what carries the notes to the printer: a failure to write it fails
     // the commit.
     if (!jobTicket.Save(mBundleId)) return jobTicket.LastError() != noErr ? jobTicket.LastError() : ioErr;

@@ -116,6 +116,13 @@ CString* ReadText(Settings& settings, UInt32 tag, SInt32 id)
     return GetSettingsString(settings, tag, id);
 }
 
+CString* ReadTextKeepingEmpty(Settings& settings, UInt32 tag, SInt32 id)
+{
+    SInt32 size = 0;
+    if (ItemSize(settings, tag, id, size) == noErr && size == 0) return new CString("");
+    return ReadText(settings, tag, id);
+}
+
 CFStringRef ReadCFString(Settings& settings, UInt32 tag, SInt32 id)
 {
     return GetSettingsCFString(settings, tag, id);

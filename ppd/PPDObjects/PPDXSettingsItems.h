@@ -11,6 +11,17 @@
 
 namespace PPDXItem {
 
+// Container counts (4 bytes each) and the shortcut keywords, under tag and id of their own.
+constexpr UInt32 kPagesTag = 3000;
+constexpr SInt32 kPagesCount = 3002;
+constexpr UInt32 kGroupsTag = 4000;
+constexpr SInt32 kGroupsCount = 4002;
+constexpr UInt32 kControlsTag = 5000;
+constexpr SInt32 kControlsCount = 5002;
+constexpr UInt32 kShortcutsTag = 'StCt';
+constexpr SInt32 kShortcutsCount = 6000;
+constexpr SInt32 kFirstShortcut = 6001; // shortcut j under kFirstShortcut + j
+
 // Element items, under the element's id.
 constexpr UInt32 kKeyword = 'KyWd'; // keyword with its "*"
 constexpr UInt32 kCName = 'LcNm';   // display name as C text (written, never read)
@@ -101,6 +112,8 @@ bool ReadFlag(Settings& settings, UInt32 tag, SInt32 id, UInt32& value);
 OSStatus ReadBytes(Settings& settings, UInt32 tag, SInt32 id, unsigned char*& bytes, SInt32& length);
 // A text item as a new heap CString (the caller deletes it); null when missing or empty.
 CString* ReadText(Settings& settings, UInt32 tag, SInt32 id);
+// The same, but an empty item gives an empty text: for texts where "" and none differ.
+CString* ReadTextKeepingEmpty(Settings& settings, UInt32 tag, SInt32 id);
 // A new CFString (the caller releases it) from an external-representation item; null when missing.
 CFStringRef ReadCFString(Settings& settings, UInt32 tag, SInt32 id);
 

@@ -4,8 +4,10 @@
 // read by their classes.
 //
 // A store is outside input when it comes back (it travels in print settings and presets): every
-// count is capped by the items the store holds, every number is read at its exact size, and a
-// store without its model mark (1000, 1001) builds nothing.
+// count is capped by the items the store holds, an element (page, group, control, popup item,
+// shortcut) is built only from items of its own that are there, every number is read at its
+// exact size, and a store without its model mark (1000, 1001) builds nothing. So what a restore
+// builds stays within a small multiple of the store's size.
 #include "PPDErrors/PPDXErrors.h"
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXJobNote.h"
@@ -44,17 +46,6 @@ constexpr SInt32 kModelName = 1008;
 constexpr UInt32 kModelTag = 2000;
 constexpr SInt32 kQvFileVersion = 2001;
 constexpr SInt32 kQvVersion = 2002;
-
-// Container counts.
-constexpr UInt32 kPagesTag = 3000;
-constexpr SInt32 kPagesCount = 3002;
-constexpr UInt32 kGroupsTag = 4000;
-constexpr SInt32 kGroupsCount = 4002;
-constexpr UInt32 kControlsTag = 5000;
-constexpr SInt32 kControlsCount = 5002;
-constexpr UInt32 kShortcutsTag = 'StCt';
-constexpr SInt32 kShortcutsCount = 6000;
-constexpr SInt32 kFirstShortcut = 6001;
 
 // Element ids. Pages, groups and controls write the same element tags, so their ids must never
 // meet: the first 999 pages and groups keep 3001 + i and 4001 + i, later ones move to ranges of
@@ -104,7 +95,12 @@ UInt32 KindMarker(Settings& settings, SInt32 id, std::initializer_list<UInt32> m
 PPDXProperties::PPDXProperties(Settings& settings)
 {
     const SInt32 count = SavedCount(settings, kPagesTag, kPagesCount);
-    for (SInt32 i = 0; i < count; ++i) Add(new PPDXProperty(settings, PageId(i)));
+    // Every saved page has its visible flag; an id without one builds no page.
+    for (SInt32 i = 0; i < count; ++i) {
+        SInt32 size = 0;
+        if (ItemSize(settings, kVisible, PageId(i), size) == noErr)
+            Add(new PPDXProperty(settings, PageId(i)));
+    }
 }
 
 OSStatus PPDXProperties::Save(Settings& settings)

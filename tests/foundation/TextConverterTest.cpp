@@ -51,11 +51,11 @@ std::string FromHex(const std::string& hex)
 const char kOracle[] = R"(
 import codecs, random
 codecs_by_name = {"MacStandard": "mac_roman", "ISOLatin1": "latin_1", "ISOLatin2": "iso8859_2",
-                  "ISOLatin5": "iso8859_9", "WindowsANSI": "cp1252", "JIS83-RKSJ": "shift_jis"}
+                  "ISOLatin5": "iso8859_9", "WindowsANSI": "cp1252", "JIS83-RKSJ": "cp932"}
 texts = {"MacStandard": "Caf\u00e9 \u2206 \u00fc\u00df", "ISOLatin1": "Caf\u00e9 \u00e0 la cr\u00e8me",
          "ISOLatin2": "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144",
          "ISOLatin5": "\u011e\u00fcne\u015f \u0130stanbul", "WindowsANSI": "\u20ac 5 \u2013 \u201cquoted\u201d",
-         "JIS83-RKSJ": "\u65e5\u672c\u8a9e \uff71\uff72 ABC"}
+         "JIS83-RKSJ": "\u65e5\u672c\u8a9e \uff71\uff72 ABC \uff5e\uffe0\uffe1\uffe2\u2225\uff0d"}
 def line(name, raw):
     try:
         expected = raw.decode(codecs_by_name[name]).encode("utf-8").hex()
@@ -64,7 +64,7 @@ def line(name, raw):
     print(name, raw.hex(), expected, sep="\t")
 rng = random.Random(1104)
 for name, codec in codecs_by_name.items():
-    if codec != "shift_jis":
+    if codec != "cp932":
         for b in range(0x20, 0x100):
             if b not in (0x3C,):
                 line(name, bytes([b]))

@@ -4,6 +4,7 @@
 #include "PPDParseSupport.h"
 #include "PPDTestControls.h"
 #include "PPDTestSupport.h"
+#include "SavedStoreItems.h"
 
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXJobNote.h"
@@ -85,45 +86,6 @@ std::vector<std::string> FixtureFiles()
     return files;
 }
 
-// Every item of the store, in store order.
-struct Item
-{
-    UInt32 tag;
-    SInt32 id;
-    std::vector<UInt8> bytes;
-};
-
-std::vector<Item> Items(Settings& settings)
-{
-    std::vector<Item> items;
-    UInt32 tag;
-    SInt32 id, size, attributes;
-    for (OSStatus status = settings.First(tag, id, size, attributes); status == noErr;
-         status = settings.Next(tag, id, size, attributes)) {
-        Item item{tag, id, std::vector<UInt8>(size_t(size))};
-        SInt32 read = size;
-        EXPECT_EQ(settings.Get(tag, id, item.bytes.data(), read, false), noErr);
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
-std::unique_ptr<Settings> StoreOf(const std::vector<Item>& items)
-{
-    auto settings = std::make_unique<Settings>();
-    for (const Item& item : items)
-        EXPECT_EQ(settings->Add(item.tag, item.id, item.bytes.data(), SInt32(item.bytes.size())), noErr);
-    return settings;
-}
-
-// The id under which the group (or control) of that keyword and tag-marker was saved, or 0.
-SInt32 IdOf(Settings& settings, const char* keyword)
-{
-    for (const Item& item : Items(settings))
-        if (item.tag == kKeyword && std::string(item.bytes.begin(), item.bytes.end()) == keyword) return item.id;
-    return 0;
-}
-
 void SetNumber(Settings& settings, UInt32 tag, SInt32 id, SInt32 value)
 {
     ASSERT_EQ(AddNumber(settings, tag, id, value), noErr);
@@ -169,7 +131,7 @@ TEST(SavedModel, ModelMarkComesFirstAndHeaderFollows)
 {
     auto parsed = ParseFile(SamplePath());
     auto store = Saved(*parsed);
-    const std::vector<Item> items = Items(*store);
+    const std::vector<StoreItem> items = Items(*store);
     ASSERT_GE(items.size(), 3u);
     EXPECT_EQ(items[0].tag, kHeaderTag);
     EXPECT_EQ(items[0].id, 1001);
@@ -188,15 +150,15 @@ TEST(SavedModel, ModelMarkComesFirstAndHeaderFollows)
 }
 
 // Swaps every number of the store as a machine of the other byte order would have written it.
-std::vector<Item> OtherByteOrder(Settings& settings)
+std::vector<StoreItem> OtherByteOrder(Settings& settings)
 {
     static const std::set<UInt32> numberTags{kVisible, kShowInPrintDialog, kShowInApp, kBooleanValue,
                                               kBooleanDefault, kPopupPickMany, kPopupItemCount, kPopupItemSelected,
                                               kRangeValue, kRangeMinimum, kRangeMaximum, kRangeIncrement,
                                               kRangeDefault, kJobNoteMaximum, kJobNoteMinimum, kJobNoteFlags,
                                               kJobNoteOnOff, 3000, 4000, 5000};
-    std::vector<Item> items = Items(settings);
-    for (Item& item : items) {
+    std::vector<StoreItem> items = Items(settings);
+    for (StoreItem& item : items) {
         std::vector<UInt8>& b = item.bytes;
         const bool number = numberTags.count(item.tag) || (item.tag == kHeaderTag && item.id == 1001) ||
                             (item.tag == 'StCt' && item.id == 6000);
@@ -435,7 +397,7 @@ TEST(SavedModel, SecretNoteTextsNeverReachTheStore)
     account->SetNotes("4242");
     auto store = Saved(*parsed);
     bool accountFound = false;
-    for (const Item& item : Items(*store)) {
+    for (const StoreItem& item : Items(*store)) {
         const std::string bytes(item.bytes.begin(), item.bytes.end());
         EXPECT_EQ(bytes.find("73519"), std::string::npos) << "tag " << item.tag << " id " << item.id;
         accountFound = accountFound || bytes == "4242";
@@ -445,6 +407,42 @@ TEST(SavedModel, SecretNoteTextsNeverReachTheStore)
     auto* restored = dynamic_cast<PPDXJobNote*>(Control(*rebuilt, "*QvPassword"));
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(!restored->GetNotes() || !*restored->GetNotes());
+}
+
+// An emptied note still writes its block; a note without text writes none. Both must survive the
+// store, rebuilt and restored alike.
+TEST(SavedModel, EmptyNoteTextStaysEmptyNotNone)
+{
+    auto parsed = ParseFile(SamplePath());
+    auto* emptied = dynamic_cast<PPDXJobNote*>(Control(*parsed, "*Instruct"));
+    auto* none = dynamic_cast<PPDXJobNote*>(Control(*parsed, "*Notes1"));
+    ASSERT_NE(emptied, nullptr);
+    ASSERT_NE(none, nullptr);
+    emptied->SetNotes("");
+    const std::string block = Send(*emptied);
+    ASSERT_NE(block.find("%%EmptyOption"), std::string::npos);
+    auto store = Saved(*parsed);
+    ASSERT_EQ(store->Remove(kJobNoteText, IdOf(*store, "*Notes1")), noErr);
+
+    auto rebuilt = Rebuilt(*store, SamplePath());
+    auto* rebuiltEmptied = dynamic_cast<PPDXJobNote*>(Control(*rebuilt, "*Instruct"));
+    auto* rebuiltNone = dynamic_cast<PPDXJobNote*>(Control(*rebuilt, "*Notes1"));
+    ASSERT_NE(rebuiltEmptied, nullptr);
+    ASSERT_NE(rebuiltNone, nullptr);
+    ASSERT_NE(rebuiltEmptied->GetNotes(), nullptr);
+    EXPECT_STREQ(rebuiltEmptied->GetNotes(), "");
+    EXPECT_EQ(Send(*rebuiltEmptied), block);
+    EXPECT_EQ(rebuiltNone->GetNotes(), nullptr);
+    EXPECT_EQ(Send(*rebuiltNone), "");
+
+    auto fresh = ParseFile(SamplePath());
+    auto* restored = dynamic_cast<PPDXJobNote*>(Control(*fresh, "*Instruct"));
+    ASSERT_NE(restored, nullptr);
+    restored->SetNotes("typed before the restore");
+    EXPECT_TRUE(fresh->Restore(*store));
+    ASSERT_NE(restored->GetNotes(), nullptr);
+    EXPECT_STREQ(restored->GetNotes(), "");
+    EXPECT_EQ(Send(*restored), block);
 }
 
 TEST(SavedModel, RestorePutsSavedValuesIntoAParsedModel)

@@ -12,6 +12,7 @@
 #include <CoreFoundation/CFPropertyList.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -46,15 +47,39 @@ std::vector<std::pair<CFStringRef, CFTypeRef>> SortedEntries(CFDictionaryRef dic
     return entries;
 }
 
-// The plist node of a CF tree; null (with why) when the tree holds something else.
-plist_t ToNode(CFTypeRef value, int depth, std::string& why)
+// The text as UTF-8 for a plist string or key; false (with why) when the format can't carry it.
+// XML 1.0 has no form at all for the C0 controls other than tab, line feed and carriage return,
+// nor for U+FFFE and U+FFFF, so a document holding one would be refused by every XML reader; and
+// libplist takes C text, so no format carries U+0000.
+bool WritableText(CFStringRef string, bool xml, std::string& utf8, std::string& why)
+{
+    const std::u16string& text = TextOf(string);
+    for (char16_t c : text) {
+        const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        if (c == 0 || (xml && (control || c == 0xFFFE || c == 0xFFFF))) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", unsigned(c));
+            why = std::string("property list string holds U+") + code + (xml ? ", which XML can't carry" : "");
+            return false;
+        }
+    }
+    utf8 = encoding::ToUtf8(text);
+    return true;
+}
+
+// The plist node of a CF tree; null (with why) when the tree holds something else, or a text the
+// format (XML or binary) can't carry.
+plist_t ToNode(CFTypeRef value, bool xml, int depth, std::string& why)
 {
     if (depth > kMaximumDepth) {
         why = "property list nested too deeply";
         return nullptr;
     }
     CFTypeID type = CFGetTypeID(value);
-    if (type == CFStringGetTypeID()) return plist_new_string(encoding::ToUtf8(TextOf(static_cast<CFStringRef>(value))).c_str());
+    if (type == CFStringGetTypeID()) {
+        std::string utf8;
+        return WritableText(static_cast<CFStringRef>(value), xml, utf8, why) ? plist_new_string(utf8.c_str()) : nullptr;
+    }
     if (type == CFBooleanGetTypeID()) return plist_new_bool(CFBooleanGetValue(static_cast<CFBooleanRef>(value)));
     if (type == CFNumberGetTypeID()) {
         auto number = static_cast<CFNumberRef>(value);
@@ -75,7 +100,7 @@ plist_t ToNode(CFTypeRef value, int depth, std::string& why)
         auto array = static_cast<CFArrayRef>(value);
         Node node(plist_new_array());
         for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
-            plist_t item = ToNode(CFArrayGetValueAtIndex(array, i), depth + 1, why);
+            plist_t item = ToNode(CFArrayGetValueAtIndex(array, i), xml, depth + 1, why);
             if (!item) return nullptr;
             plist_array_append_item(node.get(), item);
         }
@@ -88,9 +113,11 @@ plist_t ToNode(CFTypeRef value, int depth, std::string& why)
                 why = "property list dictionary key is not a string";
                 return nullptr;
             }
-            plist_t child = ToNode(item, depth + 1, why);
+            std::string keyText;
+            if (!WritableText(key, xml, keyText, why)) return nullptr;
+            plist_t child = ToNode(item, xml, depth + 1, why);
             if (!child) return nullptr;
-            plist_dict_set_item(node.get(), encoding::ToUtf8(TextOf(key)).c_str(), child);
+            plist_dict_set_item(node.get(), keyText.c_str(), child);
         }
         return node.release();
     }
@@ -249,22 +276,28 @@ CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std
         why = "property lists are written only as XML or binary";
         return nullptr;
     }
-    Node root(ToNode(propertyList, 0, why));
+    const bool xml = format == kCFPropertyListXMLFormat_v1_0;
+    Node root(ToNode(propertyList, xml, 0, why));
     if (!root) return nullptr;
     char* bytes = nullptr;
     uint32_t length = 0;
     {
         CLocaleScope cLocale;
-        if (format == kCFPropertyListXMLFormat_v1_0) plist_to_xml(root.get(), &bytes, &length);
+        if (xml) plist_to_xml(root.get(), &bytes, &length);
         else plist_to_bin(root.get(), &bytes, &length);
     }
     if (!bytes) {
         why = "the property list could not be written";
         return nullptr;
     }
-    CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length));
+    std::string document(bytes, length);
     std::free(bytes);
-    return data;
+    // XML readers turn a raw carriage return into a line feed; as a character reference it comes
+    // back as itself. libplist's own layout has none, so every one is a string's.
+    if (xml)
+        for (size_t at = document.find('\r'); at != std::string::npos; at = document.find('\r', at))
+            document.replace(at, 1, "&#13;");
+    return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(document.data()), CFIndex(document.size()));
 }
 
 }  // namespace

@@ -195,7 +195,29 @@ double CFStringGetDoubleValue(CFStringRef str)
     const std::u16string& text = TextOf(str);
     size_t i = 0;
     while (i < text.size() && IsSpace(text[i])) ++i;
-    std::string ascii;
-    for (; i < text.size() && text[i] > 0x20 && text[i] < 0x7F; ++i) ascii.push_back(char(text[i]));
-    return strtod_l(ascii.c_str(), nullptr, CLocale());
+    // Only the decimal number at the start reaches strtod, which would also take "nan", "inf" and
+    // hexadecimal: a sign, digits with at most one point, and an exponent with digits.
+    std::string number;
+    auto sign = [&] {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.push_back(char(text[i++]));
+    };
+    auto digits = [&] {
+        size_t count = 0;
+        for (; i < text.size() && IsDigit(text[i]); ++i, ++count) number.push_back(char(text[i]));
+        return count;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        number.push_back(char(text[i++]));
+        mantissa += digits();
+    }
+    if (mantissa == 0) return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        const size_t length = number.size();
+        number.push_back(char(text[i++]));
+        sign();
+        if (digits() == 0) number.resize(length);
+    }
+    return strtod_l(number.c_str(), nullptr, CLocale());
 }

@@ -48,8 +48,9 @@ PPDXJobNote::PPDXJobNote(Settings& settings, const SInt32& id, const CString*)
       mDefaultText(nullptr), mNotesOn(0)
 {
     mKind = kJobNoteControl;
-    mText = ReadText(settings, kJobNoteText, id);
-    mDefaultText = ReadText(settings, kJobNoteDefaultText, id);
+    // An empty text is a text: such a note still writes its block.
+    mText = ReadTextKeepingEmpty(settings, kJobNoteText, id);
+    mDefaultText = ReadTextKeepingEmpty(settings, kJobNoteDefaultText, id);
     ReadNumber(settings, kJobNoteMaximum, id, mMaxLength);
     ReadNumber(settings, kJobNoteMinimum, id, mMinLength);
     SInt32 bits;
@@ -87,7 +88,7 @@ OSStatus PPDXJobNote::Restore(Settings& settings, const SInt32& id)
 {
     DropOutput();
     delete mText;
-    mText = ReadText(settings, kJobNoteText, id);
+    mText = ReadTextKeepingEmpty(settings, kJobNoteText, id);
     return noErr;
 }
 

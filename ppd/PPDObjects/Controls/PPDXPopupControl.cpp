@@ -80,13 +80,14 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, const SInt32& id)
     mDefaultKeyword = ReadText(settings, kPopupDefault, id);
     SInt32 count = 0;
     ReadNumber(settings, kPopupItemCount, id, count);
-    // Every saved item has at least its selected flag in the store: a count beyond the store's
-    // items is not believed.
-    count = std::min({count, settings.Count(), kMaxSavedItems});
+    count = std::min(count, kMaxSavedItems);
+    // Every saved item has its selected flag: the items end at the first one without it, so a
+    // count the store does not hold builds nothing.
     const char* selected = nullptr;
     for (SInt32 k = 0; k < count; ++k) {
-        SInt32 itemId;
-        if (!PopupItemId(id, k, itemId)) break;
+        SInt32 itemId, size = 0;
+        if (!PopupItemId(id, k, itemId) || ItemSize(settings, kPopupItemSelected, itemId, size) != noErr)
+            break;
         _PopupItem* item = new _PopupItem;
         item->mKeyword = ReadText(settings, kPopupItemKeyword, itemId);
         item->mDisplayName = ReadCFString(settings, kPopupItemCFName, itemId);

@@ -79,6 +79,20 @@ protected:
         static CFStringRef key = CreatePostscriptDataFileKey();
         return key;
     }
+    // A copy of the fixture without its job notes (accepted by the printer list); its path.
+    std::string WithoutJobNotes()
+    {
+        std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+        std::string withoutNotes;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start + 1);
+            if (line.rfind("*%QalJobNote", 0) != 0) withoutNotes += line;
+            start = end + 1;
+        }
+        testsupport::WriteFile(dir.file("NoNotes.ppd"), withoutNotes);
+        return dir.file("NoNotes.ppd");
+    }
     // The job-ticket path of the last commit (removed at the end), "" when none.
     std::string JobTicketPath(Session& session) { return jobTickets.FromTicket(session.printSettings(), PathKey()); }
 
@@ -129,16 +143,7 @@ TEST_F(PDETest, ThePanelIsLeftOutWhereItHasNothingToShow)
     // An accepted PPD without job notes: left out, and its model leaves the shared list.
     {
         pde = Make();
-        std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
-        std::string withoutNotes;
-        for (size_t start = 0; start < text.size();) {
-            size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end - start + 1);
-            if (line.rfind("*%QalJobNote", 0) != 0) withoutNotes += line;
-            start = end + 1;
-        }
-        testsupport::WriteFile(dir.file("NoNotes.ppd"), withoutNotes);
-        Session session(dir.file("NoNotes.ppd"));
+        Session session(WithoutJobNotes());
         EXPECT_EQ(Initialize(*pde, session), 1);
         EXPECT_FALSE(SharedListPublished());
         EXPECT_EQ(pde->Model(), nullptr);
@@ -317,16 +322,7 @@ TEST_F(PDETest, AfterAFailedRebuildACommitSaysItCantSend)
     pde = Make();
     ASSERT_EQ(Initialize(*pde, session), noErr);
     // The printer's PPD lost its job notes: the rebuild leaves no model.
-    std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
-    std::string withoutNotes;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end - start + 1);
-        if (line.rfind("*%QalJobNote", 0) != 0) withoutNotes += line;
-        start = end + 1;
-    }
-    testsupport::WriteFile(dir.file("NoNotes.ppd"), withoutNotes);
-    session.SetPPD(dir.file("NoNotes.ppd"));
+    session.SetPPD(WithoutJobNotes());
     EXPECT_EQ(pde->Sync(session.get(), true), noErr);
     EXPECT_EQ(pde->Notes(), nullptr);
     EXPECT_TRUE(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.empty());

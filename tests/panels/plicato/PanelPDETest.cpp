@@ -7,6 +7,7 @@
 #include "PanelDialog.h"
 #include "PrintSession.h"
 
+#include "PDE/PDEIdentity.h"
 #include "PanelPDE.h"
 #include "PPDX/QalPPD.h"
 #include "QalJobTicket.h"
@@ -151,6 +152,18 @@ TEST_F(PanelPDETest, EachEntryTakesThePanelsStepsInOrderAndAnswersItsOutcome)
          {{"initialize", initialize, noErr, "drop data restore(parsed) pane", true, true},
           {"commit", commit, -50, "commit write", true, true},
           {"commit again", commit, -50, "commit write", true, true}}},
+        {"a saved model the ticket refuses fails the commit and keeps everything",
+         nullptr,
+         {{"initialize", initialize, noErr, "drop data restore(parsed) pane", true, true},
+          {"commit",
+           [](RecordingPanel& p, Session& s) {
+               platform::printing::FailTicketSets(GetBundleID(), memFullErr);
+               OSStatus answer = p.Sync(s.get(), false);
+               platform::printing::ClearFaults();
+               return answer;
+           },
+           memFullErr, "commit write", true, true},
+          {"commit again", commit, noErr, "commit write", true, true}}},
         {"a failed rebuild tears down; a commit then fails until a rebuild succeeds",
          nullptr,
          {{"initialize", initialize, noErr, "drop data restore(parsed) pane", true, true},

@@ -20,4 +20,12 @@ std::string JobTicketFiles::FromTicket(PMTicketRef printSettings, CFStringRef ke
     return mPaths.back();
 }
 
+std::string JobTicketFiles::FromTicket(PMTicketRef printSettings, const std::string& key)
+{
+    CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
+    std::string path = FromTicket(printSettings, cfKey);
+    CFRelease(cfKey);
+    return path;
+}
+
 } // namespace panel_test

@@ -19,6 +19,7 @@ public:
     // The path that a commit left in the print-settings ticket under key, kept for removal; ""
     // when the ticket holds no such text.
     std::string FromTicket(PMTicketRef printSettings, CFStringRef key);
+    std::string FromTicket(PMTicketRef printSettings, const std::string& key);
     // Keeps a path that a run reported.
     void Add(const std::string& path) { mPaths.push_back(path); }
     const std::vector<std::string>& paths() const { return mPaths; }

@@ -65,6 +65,23 @@ void Session::Remove(CFStringRef dataKey, const char* key)
     CFRelease(cfKey);
 }
 
+std::string ItemText(PMTicketRef ticket, const std::string& key)
+{
+    CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
+    CFTypeRef item = nullptr;
+    OSStatus status = PMTicketGetItem(ticket, kPMTopLevel, kPMTopLevel, cfKey, &item);
+    CFRelease(cfKey);
+    if (status != noErr || !item) return "<none>";
+    if (CFGetTypeID(item) == CFStringGetTypeID()) return Text(static_cast<CFStringRef>(item));
+    if (CFGetTypeID(item) == CFDataGetTypeID()) return "data";
+    if (CFGetTypeID(item) == CFDictionaryGetTypeID()) return "dictionary";
+    SInt32 number = 0;
+    if (CFGetTypeID(item) == CFNumberGetTypeID() &&
+        CFNumberGetValue(static_cast<CFNumberRef>(item), kCFNumberSInt32Type, &number))
+        return std::to_string(number);
+    return "other";
+}
+
 Entries EntriesOf(const QalJobTicket& jobTicket)
 {
     Entries entries;

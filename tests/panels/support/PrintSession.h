@@ -42,6 +42,10 @@ private:
     std::unique_ptr<QalJobTicket> mJobTicket;
 };
 
+// The ticket's item under key as text: "<none>" when missing, a text as it is, a number in decimal,
+// else its type ("data", "dictionary", "other").
+std::string ItemText(PMTicketRef ticket, const std::string& key);
+
 // A job ticket's entries as (site, bytes), in the order added.
 using Entries = std::vector<std::pair<int, std::string>>;
 Entries EntriesOf(const QalJobTicket& jobTicket);

@@ -109,13 +109,15 @@ TEST(CFEncoding, SingleByteTablesMatchPythonCodecs)
     }
 }
 
-// Shift-JIS texts (hiragana, katakana, kanji, half-width katakana, ASCII) both ways.
-TEST(CFEncoding, ShiftJISMatchesPython)
+// Shift-JIS is Windows' CP932 here (as iconv has it): texts of hiragana, katakana, kanji,
+// half-width katakana, ASCII and the full-width signs where CP932 and JIS X 0208 differ, encoded as
+// Python's cp932 codec encodes them and decoded back to the same text.
+TEST(CFEncoding, ShiftJISTextsMatchPythonsCP932BothWays)
 {
     const std::vector<std::string> texts = {"ひらがな", "カタカナ", "漢字テスト", "ABC xyz 123", "ｱｲｳｴｵ",
-                                            "日本語の文章です。"};
+                                            "日本語の文章です。", "～￠￡￢∥－"};
     std::string program = "import sys\nfor line in sys.stdin.read().splitlines():\n"
-                          "    print(line.encode('shift_jis').hex())\n";
+                          "    print(line.encode('cp932').hex())\n";
     std::string input;
     for (const std::string& text : texts) input += text + "\n";
     testsupport::CommandResult result = testsupport::RunPython(program, input);
@@ -135,6 +137,44 @@ TEST(CFEncoding, ShiftJISMatchesPython)
         CFRelease(back);
         CFRelease(string);
     }
+}
+
+// The codes where CP932 and JIS X 0208 (Python's shift_jis) read differently: they read as CP932's
+// full-width forms, and the JIS forms (wave dash, cent, pound, not, double vertical line, minus)
+// still write the same code, as CP932 writers do.
+TEST(CFEncoding, ShiftJISReadsCP932WhereJISDiffers)
+{
+    struct Pin
+    {
+        const char* name;
+        UInt8 bytes[2];
+        UniChar cp932;
+        UniChar jis;
+    } pins[] = {
+        {"wave dash", {0x81, 0x60}, 0xFF5E, 0x301C},  {"cent", {0x81, 0x91}, 0xFFE0, 0x00A2},
+        {"pound", {0x81, 0x92}, 0xFFE1, 0x00A3},      {"not", {0x81, 0xCA}, 0xFFE2, 0x00AC},
+        {"parallel", {0x81, 0x61}, 0x2225, 0x2016},   {"minus", {0x81, 0x7C}, 0xFF0D, 0x2212},
+    };
+    for (const Pin& pin : pins) {
+        SCOPED_TRACE(pin.name);
+        CFStringRef read = CFStringCreateWithBytes(nullptr, pin.bytes, 2, kCFStringEncodingShiftJIS, false);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(CFStringGetLength(read), 1);
+        EXPECT_EQ(CFStringGetCharacterAtIndex(read, 0), pin.cp932);
+        CFRelease(read);
+        for (UniChar character : {pin.cp932, pin.jis}) {
+            CFStringRef text = CFStringCreateWithCharacters(nullptr, &character, 1);
+            char written[4] = {};
+            EXPECT_TRUE(CFStringGetCString(text, written, sizeof written, kCFStringEncodingShiftJIS)) << character;
+            EXPECT_EQ(std::string(written), std::string(reinterpret_cast<const char*>(pin.bytes), 2)) << character;
+            CFRelease(text);
+        }
+    }
+}
+
+// What Shift-JIS can't carry, and a lead byte without its trail byte.
+TEST(CFEncoding, ShiftJISRefusesWhatItCantCarry)
+{
     CFStringRef accented = CFStringCreateWithCString(nullptr, "caf\xC3\xA9", kCFStringEncodingUTF8);
     char buffer[16];
     EXPECT_FALSE(CFStringGetCString(accented, buffer, sizeof buffer, kCFStringEncodingShiftJIS));

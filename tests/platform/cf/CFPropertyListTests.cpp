@@ -210,6 +210,80 @@ TEST(CFPropertyList, WritingSomethingElseFails)
     CFRelease(numberKey);
 }
 
+// A string goes into an XML document only when XML can carry it (plistlib and our reader then
+// read back the same text, a carriage return included); otherwise writing fails with an error,
+// as a key or a value. The binary format carries every character but U+0000.
+TEST(CFPropertyList, XmlCarriesAStringOrRefusesIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;  // UTF-8
+        bool xml;          // written as XML
+    } cases[] = {
+        {"tab and line feed", "a\tb\nc", true},
+        {"carriage returns", "a\rb\r\nc\r", true},
+        {"delete and C1 control", "a\x7F" "b\xC2\x85" "c", true},
+        {"astral character", "\xF0\x9F\x98\x80", true},
+        {"U+0000", std::string("a\0b", 3), false},
+        {"U+0001", "a\x01", false},
+        {"vertical tab", "a\x0B" "b", false},
+        {"form feed", "\x0C", false},
+        {"escape", "\x1B[0m", false},
+        {"U+001F", "\x1F", false},
+        {"U+FFFE", "a\xEF\xBF\xBE", false},
+        {"U+FFFF", "\xEF\xBF\xBF", false},
+    };
+    // Every written document goes to plistlib in one run, which answers each key and value as
+    // UTF-8; documents and answers end in NUL, which none of them holds.
+    std::string documents, expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFStringRef text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(c.text.data()),
+                                                   CFIndex(c.text.size()), kCFStringEncodingUTF8, false);
+        ASSERT_NE(text, nullptr);
+        CFMutableDictionaryRef root = NewDictionary();
+        CFDictionarySetValue(root, text, text);
+        CFErrorRef error = nullptr;
+        CFDataRef xml = CFPropertyListCreateData(nullptr, root, kCFPropertyListXMLFormat_v1_0, 0, &error);
+        CFDataRef older = CFPropertyListCreateXMLData(nullptr, root);
+        EXPECT_EQ(xml != nullptr, c.xml);
+        EXPECT_EQ(older != nullptr, c.xml);
+        if (xml) {
+            EXPECT_EQ(error, nullptr);
+            documents += BytesOf(xml) + '\0';
+            expected += c.text + '\0' + c.text + '\0';
+            CFPropertyListRef back = CFPropertyListCreateWithData(nullptr, xml, kCFPropertyListImmutable, nullptr, nullptr);
+            EXPECT_TRUE(back && CFEqual(back, root));
+            if (back) CFRelease(back);
+            EXPECT_EQ(BytesOf(xml), older ? BytesOf(older) : "");
+        } else {
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(CFErrorGetCode(error), kCFPropertyListWriteInvalidError);
+            CFRelease(error);
+        }
+        CFDataRef binary = CFPropertyListCreateData(nullptr, root, kCFPropertyListBinaryFormat_v1_0, 0, nullptr);
+        EXPECT_EQ(binary == nullptr, c.text.find('\0') != std::string::npos);
+        if (binary) {
+            CFPropertyListRef back = CFPropertyListCreateWithData(nullptr, binary, kCFPropertyListImmutable, nullptr, nullptr);
+            EXPECT_TRUE(back && CFEqual(back, root));
+            if (back) CFRelease(back);
+            CFRelease(binary);
+        }
+        if (older) CFRelease(older);
+        if (xml) CFRelease(xml);
+        CFRelease(root);
+        CFRelease(text);
+    }
+    const testsupport::CommandResult read = testsupport::RunPython(
+        "import plistlib, sys\n"
+        "for document in sys.stdin.buffer.read().split(b'\\0')[:-1]:\n"
+        "    for k, v in plistlib.loads(document).items(): sys.stdout.buffer.write(k.encode() + b'\\0' + v.encode() + b'\\0')\n",
+        documents);
+    ASSERT_EQ(read.status, 0) << read.out;
+    EXPECT_EQ(read.out, expected);
+}
+
 TEST(CFPropertyList, MutabilityOptions)
 {
     CFDataRef xml = DataOf("<plist version=\"1.0\"><array><string>s</string><data>AAE=</data>"

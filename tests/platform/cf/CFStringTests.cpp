@@ -185,6 +185,29 @@ TEST(CFString, NumberValues)
     }
 }
 
+// Callers read numbers a user typed or a PPD wrote: decimal text only, whatever strtod would also
+// take ("nan", "inf", hexadecimal), and only as far as the text is a number.
+TEST(CFString, DoubleValueReadsDecimalTextOnly)
+{
+    struct Case
+    {
+        const char* text;
+        double real;
+    } cases[] = {
+        {"nan", 0.0},        {"NAN(123)", 0.0},   {"-nan", 0.0},      {"inf", 0.0},       {"-Infinity", 0.0},
+        {"0x1p4", 0.0},      {"0X10", 0.0},       {"-0x1.8p1", -0.0}, {"  12.5mm", 12.5}, {".5", 0.5},
+        {"5.", 5.0},         {"-.25", -0.25},     {".", 0.0},         {"-", 0.0},         {"+.e3", 0.0},
+        {"2e", 2.0},         {"2e+", 2.0},        {"2e-2x", 0.02},    {"1E2", 100.0},     {"1.5e+1", 15.0},
+        {"1,5", 1.0},        {"\t\n 7", 7.0},    {"\xC2\xA0" "3", 3.0}, {"1 000", 1.0},  {"--1", 0.0},
+        {"\xEF\xBC\x91", 0.0},  // a full-width digit is no decimal digit
+    };
+    for (const Case& c : cases) {
+        CFStringRef string = Utf8(c.text);
+        EXPECT_DOUBLE_EQ(CFStringGetDoubleValue(string), c.real) << c.text;
+        CFRelease(string);
+    }
+}
+
 TEST(CFString, CopiesAndSubstrings)
 {
     CFStringRef string = Utf8("hello world");

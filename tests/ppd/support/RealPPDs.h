@@ -1,6 +1,6 @@
 // Real PostScript PPDs from Debian's packages, taken at run time: cups-filters' files and a fixed
 // handful that openprinting-ppds serves through its CUPS driver program. Shared by the real-PPD
-// suite and the parse benchmark.
+// suite, the benchmarks and the fuzz targets' seeds.
 #pragma once
 
 #include <string>

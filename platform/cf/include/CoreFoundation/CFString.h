@@ -96,7 +96,8 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
 
 // Leading white space, a sign and digits; 0 when there are none; INT_MAX / INT_MIN on overflow.
 SInt32 CFStringGetIntValue(CFStringRef str);
-// Parsed in the C locale; 0.0 when the text does not start with a number.
+// The decimal number at the start (after white space: sign, digits, one point, exponent), read in
+// the C locale; 0.0 when the text does not start with one ("nan", "inf" and hexadecimal are none).
 double CFStringGetDoubleValue(CFStringRef str);
 
 // Comparison and search. Case-insensitive comparison folds case by Unicode simple case mapping;

@@ -1,0 +1,80 @@
+#include "MMPresetItems.h"
+
+#include "MMText.h"
+
+#include <Platform/CFRef.h>
+
+#include <algorithm>
+
+using platform::CFRef;
+
+CFStringRef CreatePresetKey(CFStringRef prefix, const std::string& suffix)
+{
+    if (!prefix) return nullptr;
+    CFMutableStringRef key = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, prefix);
+    CFRef<CFStringRef> tail(CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(suffix.data()),
+                                                    CFIndex(suffix.size()), kCFStringEncodingISOLatin1, false));
+    if (!key || !tail) {
+        if (key) CFRelease(key);
+        return nullptr;
+    }
+    CFStringAppend(key, tail.get());
+    return key;
+}
+
+int SavePresetText(MMSaveProc save, CFStringRef prefix, const std::string& suffix, const std::string& text)
+{
+    CFRef<CFStringRef> key(CreatePresetKey(prefix, suffix));
+    CFRef<CFStringRef> value(CreateCFStringFromUTF8(text));
+    if (!key || !value) return kMMItemNotMade;
+    return save(key.get(), value.get());
+}
+
+int SavePresetNumber(MMSaveProc save, CFStringRef prefix, const std::string& suffix, int number)
+{
+    return SavePresetText(save, prefix, suffix, myIntToStdStr(number));
+}
+
+int ReadPresetText(MMReadProc read, CFStringRef prefix, const std::string& suffix, CFStringRef& text, bool& present)
+{
+    text = nullptr;
+    present = false;
+    CFRef<CFStringRef> key(CreatePresetKey(prefix, suffix));
+    if (!key) return kMMItemNotMade;
+    int status = read(key.get(), text);
+    if (status != 0 && text) {
+        CFRelease(text);
+        text = nullptr;
+    }
+    present = text != nullptr;
+    return status;
+}
+
+int ReadPresetUTF8(MMReadProc read, CFStringRef prefix, const std::string& suffix, std::string& out,
+                   size_t maxBytes)
+{
+    CFStringRef text = nullptr;
+    bool present = false;
+    int status = ReadPresetText(read, prefix, suffix, text, present);
+    CFRef<CFStringRef> owned(text);
+    if (present) GetUTF8Text(text, out, maxBytes);
+    return status;
+}
+
+int ReadPresetNumber(MMReadProc read, CFStringRef prefix, const std::string& suffix, int& out)
+{
+    CFStringRef text = nullptr;
+    bool present = false;
+    int status = ReadPresetText(read, prefix, suffix, text, present);
+    CFRef<CFStringRef> owned(text);
+    if (present) out = CFStringGetIntValue(text);
+    return status;
+}
+
+int ReadPresetCount(const MMPresetSource& source, CFStringRef prefix, const std::string& suffix, int& count)
+{
+    count = 0;
+    int status = ReadPresetNumber(source.read, prefix, suffix, count);
+    count = int(std::clamp<CFIndex>(count, 0, std::max<CFIndex>(source.items, 0)));
+    return status;
+}

@@ -1,0 +1,42 @@
+#include "MMText.h"
+
+#include <vector>
+
+bool GetUTF8Text(CFStringRef string, std::string& out, size_t maxBytes)
+{
+    if (!string) return false;
+    CFIndex length = CFStringGetLength(string);
+    CFIndex bytes = 0;
+    CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false, nullptr, 0, &bytes);
+    if (size_t(bytes) > maxBytes) return false;
+    std::vector<UInt8> buffer(size_t(bytes) + 1);
+    CFIndex used = 0;
+    if (CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false, buffer.data(), bytes,
+                         &used) != length)
+        return false;
+    out.assign(reinterpret_cast<const char*>(buffer.data()), size_t(used));
+    return true;
+}
+
+std::string UTF8Text(CFStringRef string)
+{
+    std::string text;
+    GetUTF8Text(string, text);
+    return text;
+}
+
+CFStringRef CreateCFStringFromUTF8(const std::string& text)
+{
+    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                   CFIndex(text.size()), kCFStringEncodingUTF8, false);
+}
+
+std::string myIntToStdStr(int value)
+{
+    return std::to_string(value);
+}
+
+CFStringRef CopyHostLocalizedString(CFStringRef key)
+{
+    return CFBundleCopyLocalizedString(CFBundleGetMainBundle(), key, key, nullptr);
+}

@@ -1,0 +1,24 @@
+// Text helpers of the mixed-media panel: CFStrings to and from UTF-8 std::strings (the form in
+// which ranges, the chapters text and the presets keep their texts), the host application's
+// strings, and the decimal text of an int.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <cstddef>
+#include <string>
+
+// The UTF-8 text of string when it has one of at most maxBytes bytes; false (out unchanged)
+// otherwise, also for null.
+bool GetUTF8Text(CFStringRef string, std::string& out, size_t maxBytes = std::string::npos);
+// The UTF-8 text of string, "" for null or one that doesn't convert.
+std::string UTF8Text(CFStringRef string);
+// A new CFString of UTF-8 text; null when the bytes are not UTF-8. The caller releases it.
+CFStringRef CreateCFStringFromUTF8(const std::string& text);
+
+// The key's text in the host application's default table, the key itself when missing. The caller
+// releases it.
+CFStringRef CopyHostLocalizedString(CFStringRef key);
+
+// The decimal text of value.
+std::string myIntToStdStr(int value);

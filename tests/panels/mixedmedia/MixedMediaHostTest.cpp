@@ -1,0 +1,194 @@
+// The mixed-media panel end to end through pdehost on the sample PPD: the demo's section (the
+// body's paper type and source) with its job-ticket file read by plistlib and run through
+// Ghostscript; presets written into saved tickets with plistlib that come back as the exact
+// feature text, the same presets and the pane's settings text; a second run from saved tickets
+// that shows the body's paper type again.
+#include "HostTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::CommandResult;
+
+class MixedMediaHostTest : public panel_test::HostTest
+{
+protected:
+    MixedMediaHostTest() : HostTest("MixedMediaPanel") {}
+};
+
+// The panel's part of the report: summary, presets, the job ticket's entries and the dump.
+const char* const kReportProgram = R"(
+import plistlib
+panel = report["panels"][0]
+key = panel["bundleId"] + ".MixedMediaKey"
+for line in panel["summary"]:
+    print(line["title"] + "|" + line["value"])
+print([(i["client"], i["type"]) for i in report["printSettings"] if i["key"] == key])
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+print(entries[0::2])
+print(b"".join(entries[1::2]).decode())
+for dump in report["dumps"]:
+    print([(c["id"], c["value"], c["text"]) for c in dump["controls"] if c["signature"] in ("Cntl", "Ttle") and c["visible"]])
+print(report["beeps"], report["alerts"], report["errors"])
+)";
+
+TEST_F(MixedMediaHostTest, DemoSectionSetsTheBodysPaper)
+{
+    std::string section = panel_test::DemoSection("MixedMediaPanel");
+    ASSERT_NE(section, "");
+    std::string report = RunHost("--script " + Script(section));
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
+    CommandResult out = Python(std::string(R"(
+panel = report["panels"][0]
+print(panel["title"], panel["creator"], panel["initialize"], panel["declined"], panel["width"], panel["height"])
+)") + kReportProgram,
+                               report);
+    EXPECT_EQ(out.out,
+              "Mixed Media MMed 0 False 525 100\n"
+              "Page Size|US Letter\n"
+              "Paper Source|Tray 2\n"
+              "Paper Type|Heavy\n"
+              "Chapter Starts:|\n"
+              "Finish Seperately:|No\n"
+              "[('', 'dictionary')]\n"
+              "[81]\n"
+              "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
+              "%%BeginFeature: *Chapters \n%%EndFeature\n"
+              "%%BeginFeature: *QvMMInUse False\n%%EndFeature\n"
+              "\n"
+              "[(101, 0, 'Page Size'), (101, 1, 'US Letter'), (102, 0, 'Paper Source'), (102, 3, 'Tray 2'), "
+              "(103, 0, 'Paper Type'), (103, 2, 'Heavy'), (104, 0, 'No mixed media settings.'), (110, 0, 'Define…')]\n"
+              "0 [] []\n");
+
+    // The feature comments run as PostScript without an error.
+    if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    CommandResult gs = panel_test::RunGhostscript(JobTicketPostScript(mJobTickets.paths().front()) + "(done) =\n");
+    EXPECT_EQ(gs.status, 0) << gs.out;
+    EXPECT_EQ(gs.out, "done\n");
+}
+
+TEST_F(MixedMediaHostTest, PresetsInSavedTicketsComeBackAsTheirFeatureText)
+{
+    // Saved tickets holding presets of all three kinds (controls in sample PPD order: page ranges
+    // *InputSlot, *QvMediaType, *QvMMDuplex, *QvMMStaple; blanks *InputSlot, *QvMediaType,
+    // *QvMMInsertStock; covers *InputSlot, *QvMediaType, *QvMMCover).
+    std::string tickets = mDir.file("presets.xml");
+    CommandResult written = testsupport::RunPython(R"(
+import plistlib, sys
+path, ppd, key = sys.stdin.read().split("\n")
+presets = {
+    "SaveNum0.NumDataModels": "3",
+    "SaveNum0.0.Type": "PageRangeModel", "SaveNum0.0.DataModelArraySize": "4",
+    "SaveNum0.0.ControlValue.*InputSlot": "2", "SaveNum0.0.ControlValue.*QvMediaType": "-1",
+    "SaveNum0.0.ControlValue.*QvMMDuplex": "2", "SaveNum0.0.ControlValue.*QvMMStaple": "2",
+    "SaveNum0.0.PageRangeString": "", "SaveNum0.0.PageRangeArraySize": "2",
+    "SaveNum0.0.PageRangeStart.0": "1", "SaveNum0.0.PageRangeEnd.0": "4",
+    "SaveNum0.0.PageRangeStart.1": "9", "SaveNum0.0.PageRangeEnd.1": "-5",
+    "SaveNum0.1.Type": "Blank", "SaveNum0.1.DataModelArraySize": "3",
+    "SaveNum0.1.ControlValue.*InputSlot": "-1", "SaveNum0.1.ControlValue.*QvMediaType": "3",
+    "SaveNum0.1.ControlValue.*QvMMInsertStock": "2", "SaveNum0.1.PageRangeString": "",
+    "SaveNum0.1.BlankPageNumber": "-1", "SaveNum0.1.blankWhere": "1",
+    "SaveNum0.2.Type": "Cover", "SaveNum0.2.DataModelArraySize": "3",
+    "SaveNum0.2.ControlValue.*InputSlot": "3", "SaveNum0.2.ControlValue.*QvMediaType": "2",
+    "SaveNum0.2.ControlValue.*QvMMCover": "-1", "SaveNum0.2.PageRangeString": "Front",
+    "SaveNum0.2.isFrontCover": "1",
+    "SaveNum0.ChapterString": "3,7\n12", "SaveNum0.FinishSeperately": "1",
+}
+def item(value, client="pdehost"):
+    return {"client": client, "locked": False, "value": value}
+plistlib.dump({
+    "PMPrintSettingsTicket": {"type": "com.apple.print.PrintSettingsTicket", "items": {key: item(presets, "")}},
+    "PMPageFormatTicket": {"type": "com.apple.print.PageFormatTicket",
+                           "items": {"com.apple.print.PageFormat.PMOrientation": item(1)}},
+    "PMPrinterInfoTicket": {"type": "com.apple.print.PrinterInfoTicket",
+                            "items": {"com.apple.print.PrinterInfo.PMCompiledPPD": item(ppd)}},
+}, open(path, "wb"))
+print(len(presets))
+)",
+                                                   tickets + "\n" + testsupport::SourcePath("samples/Korvo.ppd") +
+                                                       "\ncom.korvo.print.pde.F88CEBC4-18D2-4928-9EA4-A83B6DB58BD6.PTmp"
+                                                       ".MixedMediaKey");
+    ASSERT_EQ(written.status, 0) << written.out;
+    std::string report = RunHost("--tickets-in " + tickets + " --script " +
+                                 Script("open MixedMediaPanel\ndump MixedMediaPanel\ncommit\n"));
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
+    EXPECT_EQ(Python(kReportProgram, report).out,
+              "Page Size|US Letter\n"
+              "Paper Source|Auto Select\n"
+              "Paper Type|Plain\n"
+              " Item Number 1|Page Range\n"
+              "Beginning of Range:|1\n"
+              "End of Range:|4\n"
+              "Beginning of Range:|9\n"
+              "End of Range:|9\n"
+              "Paper Source|Tray 1\n"
+              "Paper Type|Document Default\n"
+              "Range Two-Sided|Two-Sided\n"
+              "Range Staple|Corner\n"
+              " Item Number 2|Blank\n"
+              "Blank Location:|Before\n"
+              "Page Number:|Last Page\n"
+              "Paper Source|Document Default\n"
+              "Paper Type|Transparency\n"
+              "Insert Stock|Tab Stock\n"
+              " Item Number 3|Cover\n"
+              "Cover Location:|Front\n"
+              "Paper Source|Tray 2\n"
+              "Paper Type|Heavy\n"
+              "Cover Printing|Document Default\n"
+              "Chapter Starts:|3,7\n12\n"
+              "Finish Seperately:|Yes\n"
+              "[('', 'dictionary')]\n"
+              "[81]\n"
+              "%%BeginFeature: *SubsetFinishing True\n%%EndFeature\n"
+              "%%BeginFeature: *Chapters 3,7 12\n%%EndFeature\n"
+              "%%BeginFeature: *RangeNum0 1-4,9\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp0_0 InputSlot:Tray1\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp0_2 QvMMDuplex:True\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp0_3 QvMMStaple:Corner\n%%EndFeature\n"
+              "%%BeginFeature: *RangeNum1 ^-1\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp1_0 QvMMInsType:Blank\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp1_2 QvMediaType:Transparency\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp1_3 QvMMInsertStock:Tab\n%%EndFeature\n"
+              "%%BeginFeature: *RangeNum2 1\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp2_1 InputSlot:Tray2\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp2_2 QvMediaType:Heavy\n%%EndFeature\n"
+              "%%BeginFeature: *QvMMInUse True\n%%EndFeature\n"
+              "\n"
+              "[(101, 0, 'Page Size'), (101, 1, 'US Letter'), (102, 0, 'Paper Source'), (102, 1, 'Auto Select'), "
+              "(103, 0, 'Paper Type'), (103, 1, 'Plain'), (104, 0, 'Mixed media settings are defined.'), "
+              "(110, 0, 'Define…')]\n"
+              "0 [] []\n");
+    // The commit wrote the same presets back.
+    CommandResult same = Python(R"(
+import plistlib
+key = report["panels"][0]["bundleId"] + ".MixedMediaKey"
+saved = plistlib.load(open(")" + tickets + R"(", "rb"))
+before = saved["PMPrintSettingsTicket"]["items"][key]["value"]
+after = [i["value"] for i in report["printSettings"] if i["key"] == key][0]
+print(before == after, len(after))
+)",
+                                report);
+    EXPECT_EQ(same.out, "True 30\n");
+}
+
+TEST_F(MixedMediaHostTest, SavedTicketsBringBackTheBodysPaperType)
+{
+    std::string tickets = mDir.file("tickets.xml");
+    RunHost("--tickets-out " + tickets + " --script " + Script("open MixedMediaPanel\nchoose Cntl 103 3\ncommit\n"));
+    std::string second =
+        RunHost("--tickets-in " + tickets + " --script " + Script("open MixedMediaPanel\ndump MixedMediaPanel\n"));
+    EXPECT_EQ(mJobTickets.paths().size(), 2u);
+    EXPECT_EQ(Python(R"(
+print([(c["id"], c["value"], c["text"]) for c in report["dumps"][0]["controls"] if c["signature"] == "Cntl" and c["id"] == 103])
+print([l["value"] for l in report["panels"][0]["summary"] if l["title"] == "Paper Type"])
+)",
+                     second)
+                  .out,
+              "[(103, 3, 'Transparency')]\n['Transparency']\n");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "MixedMediaTestSupport.h"
+
+#include "CFText.h"
+
+#include "PPDObjects/PPDXControl.h"
+
+#include <sstream>
+
+namespace mixedmedia_test {
+
+Control MediaType()
+{
+    return {"QvMediaType", "Paper Type", "Setup|MixedMedia|MMCover|MMInsertion", false,
+            {{"Plain", "Plain"}, {"Recycled", "Recycled"}, {"Heavy", "Heavy Paper"}, {"Glossy", "Glossy"}},
+            "Plain", "JxPaperSource", true};
+}
+
+Control InputSlot()
+{
+    return {"InputSlot", "Paper Source", "Setup|MixedMedia|MMCover|MMInsertion", false,
+            {{"Auto", "Auto Select"}, {"Tray1", "Tray 1"}, {"Tray2", "Tray 2"}}, "Auto", "JxPaperSource", true};
+}
+
+Control PageSize()
+{
+    return {"PageSize", "Page Size", "Setup", false, {{"Letter", "US Letter"}, {"A4", "A4"}}, "Letter",
+            "JxPaperSource", true};
+}
+
+std::vector<Control> StandardControls()
+{
+    return {MediaType(),
+            InputSlot(),
+            PageSize(),
+            {"QvMMDuplex", "Range Two-Sided", "MixedMedia", true, {{"False", "One-Sided"}, {"True", "Two-Sided"}}, "False"},
+            {"QvMMStock", "Insert Stock", "MMBlank|MMTab", false, {{"Plain", "Plain Sheet"}, {"Tab", "Tab Stock"}}, "Plain"},
+            {"QvMMCover", "Cover Printing", "MMCover", false, {{"Outside", "Print Outside"}, {"Blank", "Leave Blank"}},
+             "Outside"}};
+}
+
+std::string MakePPD(const std::vector<Control>& controls, bool paperSourceRollDown, const std::string& modelName,
+                    const std::string& pcFileName)
+{
+    std::ostringstream out;
+    out << panel_test::PPDHeader(pcFileName, modelName) << panel_test::PropertyPage("Korvo", "QvKorvoPane");
+    if (paperSourceRollDown)
+        out << panel_test::RollDown("JxPaperSource", "Paper Source", "QvKorvoPane");
+    else
+        out << "*%QalGroupName JxPaperSource/Paper Source: True\n";
+    out << panel_test::RollDown("JxMixedMedia", "Mixed Media", "QvKorvoPane");
+    for (const Control& c : controls) {
+        if (!c.flags.empty()) out << "*%QalFlags *" << c.keyword << ": " << c.flags << "\n";
+        out << "*%QalGroup *" << c.keyword << ": " << c.group << "\n"
+            << "*OpenUI *" << c.keyword << "/" << c.title << ": " << (c.boolean ? "Boolean" : "PickOne") << "\n"
+            << "*Default" << c.keyword << ": " << c.defaultOption << "\n";
+        for (const auto& [option, text] : c.options) {
+            std::string code = c.withPostScript ? "userdict /" + c.keyword + " /" + option + " put" : "";
+            out << "*" << c.keyword << " " << option << "/" << text << ": \"" << code << "\"\n";
+        }
+        out << "*CloseUI: *" << c.keyword << "\n";
+    }
+    return out.str();
+}
+
+std::map<std::string, std::string> Items(CFDictionaryRef dictionary)
+{
+    std::map<std::string, std::string> items;
+    if (!dictionary) return items;
+    CFIndex count = CFDictionaryGetCount(dictionary);
+    std::vector<const void*> keys(static_cast<size_t>(count)), values(static_cast<size_t>(count));
+    CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto value = static_cast<CFTypeRef>(values[i]);
+        items[panel_test::Text(static_cast<CFStringRef>(keys[i]))] =
+            CFGetTypeID(value) == CFStringGetTypeID() ? panel_test::Text(static_cast<CFStringRef>(value)) : "<other>";
+    }
+    return items;
+}
+
+CFDictionaryRef MakeDictionary(const std::map<std::string, std::string>& items)
+{
+    CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                                  &kCFTypeDictionaryValueCallBacks);
+    for (const auto& [key, value] : items) {
+        CFStringRef k = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
+        CFStringRef v = CFStringCreateWithCString(kCFAllocatorDefault, value.c_str(), kCFStringEncodingUTF8);
+        CFDictionarySetValue(dictionary, k, v);
+        CFRelease(k);
+        CFRelease(v);
+    }
+    return dictionary;
+}
+
+std::string Feature(const std::string& keyword, const std::string& value)
+{
+    return "%%BeginFeature: " + keyword + " " + value + "\n%%EndFeature\n";
+}
+
+std::vector<std::string> Lines(CFArrayRef titles, CFArrayRef values)
+{
+    std::vector<std::string> lines;
+    if (!titles || !values) return lines;
+    for (CFIndex i = 0; i < CFArrayGetCount(titles) && i < CFArrayGetCount(values); ++i)
+        lines.push_back(panel_test::Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))) + "|" +
+                        panel_test::Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
+    return lines;
+}
+
+void ModelTest::SetUp()
+{
+    ASSERT_NE(MixedMediaBundle(), nullptr);
+    UseControls(StandardControls());
+}
+
+void ModelTest::UseControls(const std::vector<Control>& controls)
+{
+    mController.reset();
+    mModel = panel_test::ParsePPD(mDir, "MixedMedia.ppd", MakePPD(controls));
+    ASSERT_NE(mModel, nullptr);
+    mController = std::make_unique<MMMainEntryController>(mModel.get(), kMMFeatureComments, MixedMediaBundle());
+}
+
+std::vector<std::string> ModelTest::Keywords(MMDataModel& range)
+{
+    std::vector<std::string> keywords;
+    for (int i = 0; i < range.GetNumPPDControls(); ++i) keywords.push_back(range.GetPPDControl(i)->Keyword());
+    return keywords;
+}
+
+} // namespace mixedmedia_test
