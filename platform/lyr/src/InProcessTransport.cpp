@@ -15,6 +15,11 @@ std::shared_ptr<Flight> InProcessTransport::Send(const Request& request, double 
     double now = platform::clock::Now();
     flight->issued = now;
     flight->deadline = now + cap;
+    if (mAborted) {
+        flight->done = true;
+        flight->status = kLyricaErrCancelled;
+        return flight;
+    }
     if (mDropped) {
         flight->done = true;
         flight->status = kLyricaErrDisconnected;
@@ -37,7 +42,7 @@ bool InProcessTransport::Settle(Flight& f)
 {
     if (f.done) return true;
     double now = platform::clock::Now();
-    if (f.cancelled)
+    if (f.cancelled || mAborted)
         f.status = kLyricaErrCancelled;
     else if (now >= f.ready)
         f.status = f.due;
@@ -71,13 +76,19 @@ void InProcessTransport::Wait(Flight& f)
             if (Settle(f)) return;
             until = std::min(f.ready, f.deadline);
         }
-        platform::clock::WaitUntil(until, [&f] { return f.cancelled.load(); });
+        platform::clock::WaitUntil(until, [this, &f] { return f.cancelled || mAborted; });
     }
 }
 
 void InProcessTransport::Cancel(Flight& f)
 {
     f.cancelled = true;
+    platform::clock::Notify();
+}
+
+void InProcessTransport::Abort()
+{
+    mAborted = true;
     platform::clock::Notify();
 }
 

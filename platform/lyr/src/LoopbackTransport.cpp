@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -16,8 +17,9 @@ namespace lyrica {
 
 namespace {
 
-// How long a waiting thread sleeps at most between looks at its flight (cancel, deadline).
-constexpr double kWaitSlice = 0.05;
+// How long a waiting thread sleeps at most between looks at its flight. A cancel or an abort wakes it at
+// once through the transport's eventfd; the slice only bounds a wake-up that another waiter took.
+constexpr double kWaitSlice = 1;
 
 sockaddr_in Loopback(int port)
 {
@@ -98,9 +100,18 @@ LyricaStatus LoopbackTransport::Connect(int port, bool refuse, int attempts, dou
     return status;
 }
 
+LoopbackTransport::LoopbackTransport(int fd) : mWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), mFd(fd) {}
+
 LoopbackTransport::~LoopbackTransport()
 {
     if (mFd >= 0) close(mFd);
+    if (mWake >= 0) close(mWake);
+}
+
+void LoopbackTransport::Wake()
+{
+    uint64_t one = 1;
+    if (mWake >= 0) (void)!write(mWake, &one, sizeof one);
 }
 
 void LoopbackTransport::Drop(LyricaStatus why)
@@ -124,6 +135,11 @@ std::shared_ptr<Flight> LoopbackTransport::Send(const Request& request, double c
     std::lock_guard lock(mMutex);
     flight->issued = RealNow();
     flight->deadline = flight->issued + cap;
+    if (mAborted) {
+        flight->done = true;
+        flight->status = kLyricaErrCancelled;
+        return flight;
+    }
     if (mDropped) {
         flight->done = true;
         flight->status = kLyricaErrDisconnected;
@@ -182,7 +198,7 @@ void LoopbackTransport::Pump()
 bool LoopbackTransport::Settle(Flight& f)
 {
     if (f.done) return true;
-    if (f.cancelled)
+    if (f.cancelled || mAborted)
         f.status = kLyricaErrCancelled;
     else if (RealNow() >= f.deadline)
         f.status = kLyricaErrTimedOut;
@@ -212,13 +228,23 @@ void LoopbackTransport::Wait(Flight& f)
             if (Settle(f)) return;
             fd = mFd;
         }
-        WaitReadable(fd, f.deadline, kWaitSlice);
+        WaitReadable(fd, f.deadline, kWaitSlice, mWake);
+        // An abort leaves the eventfd readable for every later wait; a cancel is taken once.
+        uint64_t count;
+        if (!mAborted && mWake >= 0) (void)!read(mWake, &count, sizeof count);
     }
 }
 
 void LoopbackTransport::Cancel(Flight& f)
 {
     f.cancelled = true;
+    Wake();
+}
+
+void LoopbackTransport::Abort()
+{
+    mAborted = true;
+    Wake();
 }
 
 bool LoopbackTransport::Dropped()

@@ -65,6 +65,12 @@ LyricaStatus INIT_disconnectFromServer(LyricaServer server, SInt32)
     return log.Done(R().Disconnect(server));
 }
 
+LyricaStatus INIT_abortConnection(LyricaServer server, SInt32)
+{
+    CallLog log("INIT_abortConnection");
+    return log.Done(R().Abort(server));
+}
+
 LyricaStatus NB_checkTicket(LyricaTicket* ticket, float* progress, SInt32* state, SInt16* result)
 {
     CallLog log("NB_checkTicket");

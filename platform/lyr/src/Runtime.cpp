@@ -44,6 +44,24 @@ char** Connection::KeepTextList(const std::vector<std::string>& texts)
     return BuildTextList(texts, &mKept);
 }
 
+namespace {
+
+std::atomic<size_t> gWaiting{0};
+
+} // namespace
+
+void WaitFor(Transport& transport, Flight& flight)
+{
+    ++gWaiting;
+    transport.Wait(flight);
+    --gWaiting;
+}
+
+size_t WaitingCalls()
+{
+    return gWaiting;
+}
+
 LyricaStatus Finish(LyricaStatus transportStatus, const std::string& bytes, const Deliver& deliver)
 {
     std::vector<Value> values;
@@ -83,7 +101,7 @@ void PendingRequest::Block()
         if (mSettled) return;
         flight = mFlight;
     }
-    connection->transport->Wait(*flight);
+    WaitFor(*connection->transport, *flight);
 }
 
 void PendingRequest::Cancel()
@@ -198,7 +216,7 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
     std::shared_ptr<Flight> flight = connection->transport->Send(hello, connectCap);
 
     if (!ticket) {
-        connection->transport->Wait(*flight);
+        WaitFor(*connection->transport, *flight);
         if (LyricaStatus s = Finish(flight->status, flight->answer, [](LyricaStatus s, auto&) { return s; }))
             return s;
         LyricaServerRecord* record = Register(connection);
@@ -223,16 +241,35 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
     return 0;
 }
 
-std::shared_ptr<Connection> Runtime::Server(LyricaServer server, LyricaStatus& status)
+std::shared_ptr<Connection> Runtime::Find(LyricaServer server, bool usable, LyricaStatus& status)
 {
     std::lock_guard lock(mMutex);
-    auto it = mServers.find(server);
-    if (!server || it == mServers.end() || it->second->state == Connection::State::Closed) {
-        status = kLyricaErrInvalidHandle;
+    auto it = server ? mServers.find(server) : mServers.end();
+    status = kLyricaErrInvalidHandle;
+    if (it == mServers.end()) return nullptr;
+    // An aborted connect has closed its handle; it still answers as aborted.
+    if (usable && it->second->aborted) {
+        status = kLyricaErrCancelled;
         return nullptr;
     }
+    if (it->second->state == Connection::State::Closed) return nullptr;
     status = 0;
     return it->second;
+}
+
+std::shared_ptr<Connection> Runtime::Server(LyricaServer server, LyricaStatus& status)
+{
+    return Find(server, true, status);
+}
+
+LyricaStatus Runtime::Abort(LyricaServer server)
+{
+    LyricaStatus status;
+    std::shared_ptr<Connection> connection = Find(server, true, status);
+    if (!connection) return status == kLyricaErrCancelled ? 0 : status;
+    connection->aborted = true;
+    connection->transport->Abort();
+    return 0;
 }
 
 void Runtime::ForgetConnection(const std::shared_ptr<Connection>& connection)
@@ -248,7 +285,7 @@ void Runtime::ForgetConnection(const std::shared_ptr<Connection>& connection)
 LyricaStatus Runtime::Disconnect(LyricaServer server)
 {
     LyricaStatus status;
-    std::shared_ptr<Connection> connection = Server(server, status);
+    std::shared_ptr<Connection> connection = Find(server, false, status);
     if (!connection) return status;
     std::vector<std::shared_ptr<PendingRequest>> pending;
     {
@@ -326,6 +363,10 @@ std::shared_ptr<Connection> Runtime::Session(const LyricaSession* session, Op ki
     std::lock_guard lock(mMutex);
     auto it = mSessions.find(id);
     if (it == mSessions.end() || it->second.kind != kind) return nullptr;
+    if (it->second.connection->aborted) {
+        status = kLyricaErrCancelled;
+        return nullptr;
+    }
     status = 0;
     return it->second.connection;
 }
@@ -368,7 +409,7 @@ LyricaStatus Runtime::Issue(CallLog& log, const std::shared_ptr<Connection>& con
     for (Value& v : request.args)
         Wipe(v.text);
     if (!ticket) {
-        connection->transport->Wait(*flight);
+        WaitFor(*connection->transport, *flight);
         return Finish(flight->status, flight->answer, deliver);
     }
     Place(ticket, std::make_shared<PendingRequest>(connection, flight, std::move(deliver)));

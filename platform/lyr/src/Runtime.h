@@ -10,6 +10,7 @@
 
 #include <lyr10/lyr10.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -51,6 +52,7 @@ public:
     uint32_t number = 0;
     LyricaServerRecord* record = nullptr;
     State state = State::Connecting; // guarded by the runtime's lock
+    std::atomic<bool> aborted{false};
 
 private:
     std::mutex mMutex;
@@ -95,14 +97,17 @@ class Runtime
 public:
     static Runtime& Instance();
 
-    // Fixture.
+    // Fixture: the one loaded, else the file named by PDE_LYR_FIXTURE (tried once).
     bool Load(const std::string& xml, std::string& error);
     void Reset();
+    std::shared_ptr<const Fixture> CurrentFixture();
 
     // Connections.
     LyricaStatus Connect(CallLog& log, const char* host, double connectCap, double requestCap, int attempts,
                          LyricaServer* server, LyricaTicket* ticket);
+    // The connection of a usable handle; kLyricaErrCancelled once it was aborted.
     std::shared_ptr<Connection> Server(LyricaServer server, LyricaStatus& status);
+    LyricaStatus Abort(LyricaServer server);
     LyricaStatus Disconnect(LyricaServer server);
     void Unload();
     size_t OpenConnections();
@@ -125,7 +130,8 @@ public:
     LyricaStatus Destroy(LyricaTicket* ticket);
 
 private:
-    std::shared_ptr<const Fixture> CurrentFixture();
+    // The connection of a handle that is not closed; usable: not aborted either.
+    std::shared_ptr<Connection> Find(LyricaServer server, bool usable, LyricaStatus& status);
     void Place(LyricaTicket* ticket, std::shared_ptr<PendingRequest> request);
     LyricaServerRecord* Register(const std::shared_ptr<Connection>& connection);
     void ForgetConnection(const std::shared_ptr<Connection>& connection);
@@ -148,5 +154,9 @@ private:
 
 // Decodes an answer and hands it to deliver.
 LyricaStatus Finish(LyricaStatus transportStatus, const std::string& bytes, const Deliver& deliver);
+
+// Blocks until the flight has ended, counted among the calls that wait (sim::WaitingCalls).
+void WaitFor(Transport& transport, Flight& flight);
+size_t WaitingCalls();
 
 } // namespace lyrica

@@ -27,12 +27,12 @@ void SetNonBlocking(int fd)
 
 namespace {
 
-bool WaitFor(int fd, short events, double deadline, double slice)
+bool WaitFor(int fd, short events, double deadline, double slice, int wakeFd = -1)
 {
     double left = std::min(deadline - RealNow(), slice);
     if (left <= 0) return false;
-    pollfd p{fd, events, 0};
-    int r = poll(&p, 1, int(std::ceil(left * 1000)));
+    pollfd p[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+    int r = poll(p, wakeFd >= 0 ? 2 : 1, int(std::ceil(left * 1000)));
     return r > 0;
 }
 
@@ -57,9 +57,9 @@ bool WriteAll(int fd, const char* data, size_t size, double deadline)
     return true;
 }
 
-bool WaitReadable(int fd, double deadline, double sliceSeconds)
+bool WaitReadable(int fd, double deadline, double sliceSeconds, int wakeFd)
 {
-    return WaitFor(fd, POLLIN, deadline, sliceSeconds);
+    return WaitFor(fd, POLLIN, deadline, sliceSeconds, wakeFd);
 }
 
 void Wipe(std::string& buffer)

@@ -9,8 +9,9 @@ namespace lyrica {
 void SetNonBlocking(int fd);
 // Writes everything before the deadline; false when the peer is gone or the time is up.
 bool WriteAll(int fd, const char* data, size_t size, double deadline);
-// Waits until fd is readable, at most until the deadline and never longer than sliceSeconds.
-bool WaitReadable(int fd, double deadline, double sliceSeconds);
+// Waits until fd (or wakeFd, when given) is readable, at most until the deadline and never longer than
+// sliceSeconds.
+bool WaitReadable(int fd, double deadline, double sliceSeconds, int wakeFd = -1);
 // Clears a buffer that carried a request (a password may have been in it) before it is released.
 void Wipe(std::string& buffer);
 

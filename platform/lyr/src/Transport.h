@@ -40,6 +40,9 @@ public:
     virtual void Wait(Flight& flight) = 0;
     // Ends the flight as cancelled and wakes the thread that waits for it.
     virtual void Cancel(Flight& flight) = 0;
+    // Any thread: every flight that has not ended ends as cancelled, waiting threads wake, and later
+    // requests end as cancelled without being sent.
+    virtual void Abort() = 0;
     // The server dropped the connection; later requests end as disconnected at once.
     virtual bool Dropped() = 0;
 };
@@ -56,12 +59,14 @@ public:
     bool Check(Flight& flight, float& progress) override;
     void Wait(Flight& flight) override;
     void Cancel(Flight& flight) override;
+    void Abort() override;
     bool Dropped() override;
 
 private:
     bool Settle(Flight& flight);
 
     std::mutex mMutex;
+    std::atomic<bool> mAborted{false};
     Engine mEngine;
     double mLatency;
     bool mDropped = false;
@@ -81,15 +86,19 @@ public:
     bool Check(Flight& flight, float& progress) override;
     void Wait(Flight& flight) override;
     void Cancel(Flight& flight) override;
+    void Abort() override;
     bool Dropped() override;
 
 private:
-    explicit LoopbackTransport(int fd) : mFd(fd) {}
+    explicit LoopbackTransport(int fd);
     void Pump();
     void Drop(LyricaStatus why);
     bool Settle(Flight& flight);
+    void Wake();
 
     std::mutex mMutex;
+    std::atomic<bool> mAborted{false};
+    int mWake = -1; // eventfd that wakes a thread waiting on the socket (cancel, abort)
     int mFd;
     bool mDropped = false;
     uint32_t mNextId = 0;

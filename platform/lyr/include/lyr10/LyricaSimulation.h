@@ -4,6 +4,8 @@
 
 #include <lyr10/lyr10.h>
 
+#include <netinet/in.h>
+
 #include <cstddef>
 #include <string>
 #include <thread>
@@ -60,6 +62,13 @@ bool LoadFixtureData(const std::string& xml, std::string* error = nullptr);
 // fixture, the first connect loads the file named by the environment variable PDE_LYR_FIXTURE.
 void Reset();
 
+// A host-name resolver (the shape of platform::HostResolver, Platform/HostResolver.h) that answers from
+// the fixture in force, so that nothing is looked up off the machine: a numeric address as it is; a
+// name the fixture serves with the first address among its server's hosts (a loopback address, as the
+// fixture allows no other); anything else, and a name whose server lists no address, does not resolve.
+// The frameworks' INIT_connect reaches the same server by the name and by that address.
+bool ResolveFixtureHost(const char* name, in_addr* address);
+
 void AddFaultRule(const FaultRule& rule);
 void ClearFaultRules();
 
@@ -67,9 +76,11 @@ std::vector<JournalEntry> Journal();
 void ClearJournal();
 
 // Counters for tests: open connections, blocks from lyrica_malloc and caller-owned answers not yet
-// given back, loopback server processes running.
+// given back, loopback server processes running, and threads blocked in a call that waits for its
+// answer (a synchronous call or NB_block), so that a test can act on a call while it waits.
 size_t OpenConnections();
 size_t OutstandingBlocks();
 size_t LoopbackServersRunning();
+size_t WaitingCalls();
 
 } // namespace lyrica::sim

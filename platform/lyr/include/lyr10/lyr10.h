@@ -15,7 +15,7 @@ enum : LyricaStatus
     kLyricaErrInvalidHandle = -16,    // 0xFFF0 bad, zero or closed server, session or ticket
     kLyricaErrDisconnected = -15,     // 0xFFF1 the connection was dropped or closed
     kLyricaErrTimedOut = -14,         // 0xFFF2 no answer within the connection's time cap
-    kLyricaErrCancelled = -13,        // 0xFFF3 ended by NB_cancel
+    kLyricaErrCancelled = -13,        // 0xFFF3 ended by NB_cancel or INIT_abortConnection
     kLyricaErrLocaleNotServed = -12,  // 0xFFF4 the session's locale has no texts on the server
     kLyricaErrNoValue = -11,          // 0xFFF5 unknown key, keyword, description or link
     kLyricaErrEndOfWalk = -10,        // 0xFFF6 no further key or value
@@ -92,6 +92,12 @@ LyricaStatus INIT_setTimeout(LyricaServer server, SInt32 seconds, SInt32 reserve
 LyricaStatus INIT_handleIsValid(LyricaServer server, SInt32 reserved);
 // Ends the connection: pending requests end, its sessions, tickets and connection-owned texts are freed.
 LyricaStatus INIT_disconnectFromServer(LyricaServer server, SInt32 reserved);
+// Any thread: ends the connection's use. The call blocked on it (synchronous, or NB_block on one of its
+// tickets) returns kLyricaErrCancelled at once, so does every request of it that has not ended, and
+// every later call on the server handle or its sessions answers kLyricaErrCancelled without being sent.
+// The handle stays until INIT_disconnectFromServer, which frees it as usual. 0, or kLyricaErrInvalidHandle
+// for a zero, foreign or closed handle.
+LyricaStatus INIT_abortConnection(LyricaServer server, SInt32 reserved);
 
 // progress 0 to 100 (100 once ended); state 1 when ended, else 0; result the request's status.
 LyricaStatus NB_checkTicket(LyricaTicket* ticket, float* progress, SInt32* state, SInt16* result);
