@@ -74,6 +74,7 @@ UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, TinctorData* data)
       mSettingsButton(nullptr),
       mPrinterName(nullptr),
       mTwoWay(false),
+      mFetched(false),
       mFetchedTwoWay(false),
       mValid(false),
       mStatus(noErr),
@@ -320,6 +321,7 @@ void UI_Panel::SettingsChanged()
     EnableExpertSettings(false);
     if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
     mData->AddProgressHandler(mProgressHandler, true);
+    mFetched = true;
     mFetchedAddress = mStoredAddress;
     mFetchedTwoWay = mTwoWay;
     mData->UpdateSettings(nullptr, mTwoWay, mStoredAddress, true);
@@ -329,7 +331,8 @@ void UI_Panel::InitializeExpertColorList()
 {
     ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
     if (!features) return;
-    if (!features->getExpertColorFeatures() || !(mStoredAddress == mFetchedAddress) || mTwoWay != mFetchedTwoWay)
+    if (!mFetched || !features->getExpertColorFeatures() || !(mStoredAddress == mFetchedAddress) ||
+        mTwoWay != mFetchedTwoWay)
         SettingsChanged();
     else
         UpdateExpertColorUI();

@@ -41,8 +41,9 @@ public:
     bool isValid() const { return mValid; }
 
     // Installs the pane's handler on the dialog window (once while shown), reads the printer's
-    // stored address and two-way flag, and refreshes the expert features when there are none or
-    // when that address or flag differs from what they were fetched with.
+    // stored address and two-way flag, and fetches the expert features: at the pane's first
+    // Show (the data read them before the printer's settings were known), then when there are
+    // none or that address or flag differs from what they were fetched with.
     void Show();
     // Removes the handler.
     void Hide();
@@ -67,7 +68,8 @@ public:
     void EnableExpertSettings(bool on);
     // Starts a fetch for the stored address and two-way flag; clicks beep until its 'QvFe'.
     void SettingsChanged();
-    // A fetch when there are no features or the settings changed, else UpdateExpertColorUI.
+    // A fetch when the pane has fetched none yet, there are no features or the settings
+    // changed, else UpdateExpertColorUI.
     void InitializeExpertColorList();
     // After a fetch: the features are ready (Settings enabled), or their error is shown in an
     // alert and two-way communication goes off. Answers whether there was no error.
@@ -102,9 +104,10 @@ private:
     ControlRef mSettingsButton;
     CFStringRef mPrinterName;
     // The printer's address and two-way flag read from the store at Show, and those the last
-    // fetch was started with.
+    // fetch was started with (none before the first).
     CString mStoredAddress;
     bool mTwoWay;
+    bool mFetched;
     CString mFetchedAddress;
     bool mFetchedTwoWay;
     bool mValid;

@@ -1,6 +1,7 @@
 // The colour pane in a dialog: what it builds from the NIB window, the radio buttons and the
 // colour-mode rules, the stored colour mode, the fetch cycle (clicks beep until this pane's
-// 'QvFe'), what Show reads from the printer-address store, the error alert and rebinding.
+// 'QvFe'), when Show fetches (first, and after the printer-address store changed), the error
+// alert, and rebinding.
 #include "ExpertColorFeatures.h"
 #include "TinctorData.h"
 #include "TinctorErrors.h"
@@ -287,8 +288,12 @@ TEST_F(PaneTest, ShowHideShowHandlesEachEventOnce)
 TEST_F(PaneTest, ShowFetchesAgainOnlyWhenTheStoredAddressOrFlagChanged)
 {
     MakePane();
-    ShowAndFetch();
     UInt32 run = mData->Features()->currentRun();
+    mPane->Show();
+    EXPECT_FALSE(mPane->CanHandle()) << "the first Show fetches";
+    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+    EXPECT_NE(mData->Features()->currentRun(), run);
+    run = mData->Features()->currentRun();
     mPane->Hide();
     mPane->Show();
     EXPECT_TRUE(mPane->CanHandle()) << "the same settings: no fetch";
