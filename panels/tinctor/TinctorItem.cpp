@@ -46,6 +46,13 @@ void TinctorItem::setControl(int slot, ControlRef control)
     if (slot >= 0 && slot < kControlSlots) mControls[slot] = control;
 }
 
+unsigned long TinctorItem::setDefaultValue()
+{
+    unsigned long value = getDefaultValue();
+    setValue(value);
+    return value;
+}
+
 bool TinctorItem::getFeatureDisplayName(CFStringRef& name)
 {
     name = CreateApplicationString(getFeatureDisplayName());
@@ -119,13 +126,6 @@ unsigned long TinctorPPDItem::getValue()
 unsigned long TinctorPPDItem::getDefaultValue()
 {
     return mPPDPUControl ? static_cast<unsigned long>(mPPDPUControl->DefaultValue()) : 0;
-}
-
-unsigned long TinctorPPDItem::setDefaultValue()
-{
-    unsigned long value = getDefaultValue();
-    setValue(value);
-    return value;
 }
 
 const char* TinctorPPDItem::getFeatureDisplayName()
@@ -205,13 +205,6 @@ unsigned long TinctorBooleanItem::getValue()
 unsigned long TinctorBooleanItem::getDefaultValue()
 {
     return mPPDBoolControl && mPPDBoolControl->DefaultState() ? 1 : 0;
-}
-
-unsigned long TinctorBooleanItem::setDefaultValue()
-{
-    unsigned long value = getDefaultValue();
-    setValue(value);
-    return value;
 }
 
 const char* TinctorBooleanItem::getFeatureDisplayName()

@@ -27,7 +27,7 @@ public:
     virtual unsigned long getValue() = 0;
     virtual unsigned long getDefaultValue() = 0;
     // Sets the default value and answers it.
-    virtual unsigned long setDefaultValue() = 0;
+    virtual unsigned long setDefaultValue();
     // Texts are the PPD model's, in the system encoding.
     virtual const char* getFeatureDisplayName() = 0;
     virtual const char* getFeatureKeyword() = 0;
@@ -88,7 +88,6 @@ public:
 
     unsigned long getValue() override;
     unsigned long getDefaultValue() override;
-    unsigned long setDefaultValue() override;
     const char* getFeatureDisplayName() override;
     const char* getFeatureKeyword() override;
     void setValue(unsigned long value) override;
@@ -114,7 +113,6 @@ public:
 
     unsigned long getValue() override;
     unsigned long getDefaultValue() override;
-    unsigned long setDefaultValue() override;
     const char* getFeatureDisplayName() override;
     const char* getFeatureKeyword() override;
     void setValue(unsigned long value) override;

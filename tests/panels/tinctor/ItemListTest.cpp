@@ -334,10 +334,12 @@ TEST_F(ItemListTest, SetToDefaultsPutsEveryItemBack)
 
 // ---- Snapshot -----------------------------------------------------------------------------------
 
+const std::string kSnapshotControls =
+    Popup("*QvSimulation", {"NONE", "MATCHCOPY", "SWOP"}, "SWOP") + Popup("*QvSpotColors", {"OFF", "ON"}, "ON");
+
 TEST_F(ItemListTest, ASnapshotBringsTheExpertValuesBack)
 {
-    auto ppd = Parse({Popup("*QvSimulation", {"NONE", "MATCHCOPY", "SWOP"}, "SWOP") +
-                      Popup("*QvSpotColors", {"OFF", "ON"}, "ON")});
+    auto ppd = Parse({kSnapshotControls});
     ASSERT_NE(ppd, nullptr);
     TinctorPPDItemList list(ppd.get(), true);
     TinctorItem* simulation = list.findByKeyword("*QvSimulation");
@@ -353,8 +355,7 @@ TEST_F(ItemListTest, ASnapshotBringsTheExpertValuesBack)
 
 TEST_F(ItemListTest, RestoreGoesByKeywordAndLeavesAnItemWithoutTheSavedOneAlone)
 {
-    auto ppd = Parse({Popup("*QvSimulation", {"NONE", "MATCHCOPY", "SWOP"}, "SWOP") +
-                      Popup("*QvSpotColors", {"OFF", "ON"}, "ON")});
+    auto ppd = Parse({kSnapshotControls});
     ASSERT_NE(ppd, nullptr);
     TinctorPPDItemList list(ppd.get(), true);
     TinctorItem* simulation = list.findByKeyword("*QvSimulation");

@@ -76,32 +76,8 @@ protected:
     }
     ControlRef C(const ControlID& id) { return toolbox::FindControl(mDialog->pane, id.signature, id.id); }
 
-    std::string Item(Session& session, const std::string& key)
-    {
-        CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
-        CFTypeRef item = nullptr;
-        std::string value = "<none>";
-        if (PMTicketGetItem(session.printSettings(), kPMTopLevel, kPMTopLevel, cfKey, &item) == noErr && item) {
-            if (CFGetTypeID(item) == CFStringGetTypeID())
-                value = Text(static_cast<CFStringRef>(item));
-            else if (CFGetTypeID(item) == CFDataGetTypeID())
-                value = "data";
-            else {
-                SInt32 number = 0;
-                CFNumberGetValue(static_cast<CFNumberRef>(item), kCFNumberSInt32Type, &number);
-                value = std::to_string(number);
-            }
-        }
-        CFRelease(cfKey);
-        return value;
-    }
-    std::string JobTicketPath(Session& session)
-    {
-        CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
-        std::string path = mJobTickets.FromTicket(session.printSettings(), key);
-        CFRelease(key);
-        return path;
-    }
+    std::string Item(Session& session, const std::string& key) { return panel_test::ItemText(session.printSettings(), key); }
+    std::string JobTicketPath(Session& session) { return mJobTickets.FromTicket(session.printSettings(), mKey); }
     std::vector<std::string> Summary()
     {
         std::vector<std::string> lines;
