@@ -9,6 +9,16 @@ if(PDE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# ThreadSanitizer: a build of its own (it can't be mixed with AddressSanitizer) for the suites
+# labelled tsan, which scripts/test builds with the target tsan_suites.
+option(PDE_TSAN "Build with ThreadSanitizer (not together with PDE_SANITIZE)" OFF)
+if(PDE_TSAN)
+  if(PDE_SANITIZE)
+    message(FATAL_ERROR "PDE_TSAN and PDE_SANITIZE can't be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -23,11 +33,19 @@ function(pde_static_library name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# A GoogleTest suite registered with ctest: pde_test(name SOURCES ... LIBS ...)
+# A GoogleTest suite registered with ctest: pde_test(name SOURCES ... LIBS ... [LABELS ...]). Suites
+# labelled tsan also run in the ThreadSanitizer build (tests/CMakeLists.txt gathers them into the
+# target tsan_suites).
 function(pde_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "PDE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PDE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(properties ENVIRONMENT "PDE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PDE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+    foreach(label ${T_LABELS})
+      set_property(GLOBAL APPEND PROPERTY PDE_SUITES_${label} ${name})
+    endforeach()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

@@ -1,0 +1,142 @@
+#include "ServerTestSupport.h"
+
+#include "CFText.h"
+#include "PDE/PDEBundle.h"
+
+#include <Platform/Clock.h>
+#include <lyr10/lyr10.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace servertest {
+
+std::string FixturePath()
+{
+    return testsupport::SourcePath("tests/fixtures/server/servers.plist");
+}
+
+void ServerTest::SetUp()
+{
+    platform::clock::UseVirtualTime(true);
+    lyrica::sim::Reset();
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixture(FixturePath(), &error)) << error;
+    lyrica::sim::ClearJournal();
+    PDEBundle::InitBundle(nullptr);
+}
+
+void ServerTest::TearDown()
+{
+    EXPECT_EQ(0u, lyrica::sim::OpenConnections());
+    EXPECT_EQ(0u, lyrica::sim::OutstandingBlocks());
+    EXPECT_EQ(0u, lyrica::sim::WaitingCalls());
+    lyrica::sim::Reset();
+    platform::clock::UseVirtualTime(false);
+    PDEBundle::InitBundle(nullptr);
+}
+
+std::vector<lyrica::sim::JournalEntry> ServerTest::Calls(const std::string& call)
+{
+    std::vector<lyrica::sim::JournalEntry> found;
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
+        if (entry.call == call) found.push_back(entry);
+    return found;
+}
+
+std::vector<std::string> ServerTest::CallNames()
+{
+    std::vector<std::string> names;
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal()) names.push_back(entry.call);
+    return names;
+}
+
+std::vector<std::string> ServerTest::Args(const std::string& call)
+{
+    std::vector<std::string> args;
+    for (const lyrica::sim::JournalEntry& entry : Calls(call)) args.push_back(entry.args);
+    return args;
+}
+
+double RunWaitingOnClock(const std::function<void()>& work, double step)
+{
+    std::atomic<bool> done{false};
+    const double start = platform::clock::Now();
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    while (!done) {
+        if (lyrica::sim::WaitingCalls() > 0) platform::clock::Advance(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    return platform::clock::Now() - start;
+}
+
+std::string TextDictionary(const std::map<std::string, std::string>& entries)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const auto& [key, text] : entries) xml += "<key>" + key + "</key><string>" + text + "</string>\n";
+    return xml + "</dict>\n</plist>\n";
+}
+
+TestBundle::TestBundle(const std::map<std::string, std::string>& strings,
+                       const std::map<std::string, std::string>& resources)
+{
+    const std::filesystem::path contents = std::filesystem::path(mDir.path()) / "Server.plugin" / "Contents";
+    std::filesystem::create_directories(contents / "Resources" / "en.lproj");
+    testsupport::WriteFile(contents / "Info.plist",
+                           TextDictionary({{"CFBundleIdentifier", "com.korvo.test.server." + mDir.path().substr(5)}}));
+    testsupport::WriteFile(contents / "Resources" / "en.lproj" / "Localizable.strings", TextDictionary(strings));
+    for (const auto& [name, content] : resources) testsupport::WriteFile(contents / "Resources" / name, content);
+    CFURLRef url = panel_test::FileURL((std::filesystem::path(mDir.path()) / "Server.plugin").string(), true);
+    mBundle = CFBundleCreate(kCFAllocatorDefault, url);
+    CFRelease(url);
+    PDEBundle::InitBundle(mBundle);
+}
+
+TestBundle::~TestBundle()
+{
+    PDEBundle::InitBundle(nullptr); // bundles live for the process; the folder goes with mDir
+}
+
+std::string TestBundle::ResourcePath(const std::string& name) const
+{
+    return mDir.file("Server.plugin/Contents/Resources/" + name);
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : mName(name)
+{
+    if (const char* old = std::getenv(name)) {
+        mHad = true;
+        mOld = old;
+    }
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (mHad)
+        setenv(mName.c_str(), mOld.c_str(), 1);
+    else
+        unsetenv(mName.c_str());
+}
+
+std::string Text(CFStringRef string)
+{
+    return panel_test::Text(string);
+}
+
+std::string Adopt(CFStringRef string)
+{
+    return panel_test::Adopt(string);
+}
+
+} // namespace servertest

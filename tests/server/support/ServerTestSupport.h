@@ -1,0 +1,83 @@
+// Shared set-up of the server layer's suites: the test servers loaded (tests/fixtures/server), virtual
+// time, the frameworks' journal read by call, a panel bundle of the test's own, and the frameworks'
+// counters checked after every test.
+#pragma once
+
+#include "TestSupport.h"
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <lyr10/LyricaSimulation.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace servertest {
+
+std::string FixturePath();
+
+class ServerTest : public ::testing::Test
+{
+protected:
+    // Virtual time, the test servers, an empty journal and no panel bundle.
+    void SetUp() override;
+    // Every connection of the test has been deleted by now: nothing stays open or held.
+    void TearDown() override;
+
+    // The journal's entries of one call, or the names of all calls, in order.
+    static std::vector<lyrica::sim::JournalEntry> Calls(const std::string& call);
+    static std::vector<std::string> CallNames();
+    // The args of the calls of that name, in order.
+    static std::vector<std::string> Args(const std::string& call);
+};
+
+// A panel bundle written for the test: its default strings table (key -> text) and files under
+// Resources (name -> content); stored as the panel bundle (PDEBundle) while it lives.
+class TestBundle
+{
+public:
+    explicit TestBundle(const std::map<std::string, std::string>& strings,
+                        const std::map<std::string, std::string>& resources = {});
+    ~TestBundle();
+    TestBundle(const TestBundle&) = delete;
+    TestBundle& operator=(const TestBundle&) = delete;
+
+    CFBundleRef Ref() const { return mBundle; }
+    std::string ResourcePath(const std::string& name) const;
+
+private:
+    testsupport::TempDir mDir;
+    CFBundleRef mBundle = nullptr;
+};
+
+// Runs work on a worker thread and moves virtual time forward in steps only while a call waits for
+// its answer; answers the virtual seconds that passed, so only the waits count.
+double RunWaitingOnClock(const std::function<void()>& work, double step = 0.25);
+
+// An XML property list of a dictionary of texts, as string tables and settings files hold them.
+std::string TextDictionary(const std::map<std::string, std::string>& entries);
+
+// Sets an environment variable for a scope and puts the old state back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string mName;
+    bool mHad = false;
+    std::string mOld;
+};
+
+// The UTF-8 text of a CFString, "<null>" for null; Adopt releases it.
+std::string Text(CFStringRef string);
+std::string Adopt(CFStringRef string);
+
+} // namespace servertest
