@@ -151,11 +151,7 @@ TEST_F(Connection, AReconnectOrANewTargetTearsTheOldConnectionDownFirst)
 
 TEST_F(Connection, ABackgroundConnectIsConnectedOnlyWhenItSucceeds)
 {
-    lyrica::sim::FaultRule delay;
-    delay.call = "INIT_connect";
-    delay.action = FaultAction::Delay;
-    delay.seconds = 2;
-    lyrica::sim::AddFaultRule(delay);
+    DelayBy("INIT_connect", 2);
     {
         Sonatina connection("korvo.test", 6);
         ASSERT_TRUE(connection.ConnectToServer(true, false));
@@ -222,11 +218,7 @@ TEST_F(Connection, ABackgroundOpenCompletesOnEveryPollAndOpensOnlyOnSuccess)
         EXPECT_EQ(1u, Calls("ATTR_closeSession").size());
     }
 
-    lyrica::sim::FaultRule refuse;
-    refuse.call = "ATTR_openSession";
-    refuse.action = FaultAction::Status;
-    refuse.status = kLyricaErrLoginRefused;
-    lyrica::sim::AddFaultRule(refuse);
+    FailWith("ATTR_openSession", kLyricaErrLoginRefused);
     {
         Attributes attributes(&connection);
         EXPECT_EQ(kLyricaErrLoginRefused, attributes.OpenSession());
@@ -238,11 +230,7 @@ TEST_F(Connection, ABackgroundOpenCompletesOnEveryPollAndOpensOnlyOnSuccess)
 
 TEST_F(Connection, ASessionsOwnBackgroundOpenEndsThroughIsDone)
 {
-    lyrica::sim::FaultRule delay;
-    delay.call = "CLDF_openSession";
-    delay.action = FaultAction::Delay;
-    delay.seconds = 1;
-    lyrica::sim::AddFaultRule(delay);
+    DelayBy("CLDF_openSession", 1);
     Sonatina connection("korvo.test", 0);
     ASSERT_TRUE(connection.ConnectToServer(false, false));
     TinctorSession* session = connection.GetTinctorObject(nullptr);

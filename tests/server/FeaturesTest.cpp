@@ -5,8 +5,6 @@
 #include "ServerFeatures.h"
 #include "Sonatina.h"
 
-#include "LyrTestSupport.h"
-
 using namespace servertest;
 
 namespace {
@@ -68,12 +66,7 @@ TEST_F(Features, TheFirstEntryOfANameDecidesAndOnlyOneOffersIt)
 
 TEST_F(Features, AFailedFetchIsAskedAgainAndAnEmptyListOffersNothing)
 {
-    lyrica::sim::FaultRule rule;
-    rule.call = "FEAT_getFeatureList";
-    rule.occurrence = 1;
-    rule.action = lyrica::sim::FaultAction::Status;
-    rule.status = kLyricaErrNoValue;
-    lyrica::sim::AddFaultRule(rule);
+    FailWith("FEAT_getFeatureList", kLyricaErrNoValue, "", 1);
     EXPECT_FALSE(mFeatures->GetFeaturesList());
     EXPECT_EQ(kLyricaErrNoValue, mFeatures->GetLastError());
     EXPECT_FALSE(mFeatures->SupportsTinctor());

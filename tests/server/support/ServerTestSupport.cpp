@@ -61,6 +61,26 @@ std::vector<std::string> ServerTest::Args(const std::string& call)
     return args;
 }
 
+void FailWith(const std::string& call, LyricaStatus status, const std::string& key, int occurrence)
+{
+    lyrica::sim::FaultRule rule;
+    rule.call = call;
+    rule.key = key;
+    rule.occurrence = occurrence;
+    rule.action = lyrica::sim::FaultAction::Status;
+    rule.status = status;
+    lyrica::sim::AddFaultRule(rule);
+}
+
+void DelayBy(const std::string& call, double seconds)
+{
+    lyrica::sim::FaultRule rule;
+    rule.call = call;
+    rule.action = lyrica::sim::FaultAction::Delay;
+    rule.seconds = seconds;
+    lyrica::sim::AddFaultRule(rule);
+}
+
 double RunWaitingOnClock(const std::function<void()>& work, double step)
 {
     std::atomic<bool> done{false};
@@ -77,15 +97,14 @@ double RunWaitingOnClock(const std::function<void()>& work, double step)
     return platform::clock::Now() - start;
 }
 
-std::string TextDictionary(const std::map<std::string, std::string>& entries)
+std::string TextDictionary(const Entries& entries)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     for (const auto& [key, text] : entries) xml += "<key>" + key + "</key><string>" + text + "</string>\n";
     return xml + "</dict>\n</plist>\n";
 }
 
-TestBundle::TestBundle(const std::map<std::string, std::string>& strings,
-                       const std::map<std::string, std::string>& resources)
+TestBundle::TestBundle(const Entries& strings, const Entries& resources)
 {
     const std::filesystem::path contents = std::filesystem::path(mDir.path()) / "Server.plugin" / "Contents";
     std::filesystem::create_directories(contents / "Resources" / "en.lproj");
@@ -137,6 +156,11 @@ std::string Text(CFStringRef string)
 std::string Adopt(CFStringRef string)
 {
     return panel_test::Adopt(string);
+}
+
+std::string MacRomanText(const char* text)
+{
+    return Adopt(text ? CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingMacRoman) : nullptr);
 }
 
 } // namespace servertest

@@ -35,13 +35,14 @@ protected:
     static std::vector<std::string> Args(const std::string& call);
 };
 
+using Entries = std::map<std::string, std::string>;
+
 // A panel bundle written for the test: its default strings table (key -> text) and files under
 // Resources (name -> content); stored as the panel bundle (PDEBundle) while it lives.
 class TestBundle
 {
 public:
-    explicit TestBundle(const std::map<std::string, std::string>& strings,
-                        const std::map<std::string, std::string>& resources = {});
+    explicit TestBundle(const Entries& strings, const Entries& resources = Entries());
     ~TestBundle();
     TestBundle(const TestBundle&) = delete;
     TestBundle& operator=(const TestBundle&) = delete;
@@ -54,12 +55,17 @@ private:
     CFBundleRef mBundle = nullptr;
 };
 
+// A fault rule: the matching calls (every one, or the occurrence-th) answer status.
+void FailWith(const std::string& call, LyricaStatus status, const std::string& key = "", int occurrence = 0);
+// A fault rule: the matching calls answer seconds later (clock time).
+void DelayBy(const std::string& call, double seconds);
+
 // Runs work on a worker thread and moves virtual time forward in steps only while a call waits for
 // its answer; answers the virtual seconds that passed, so only the waits count.
 double RunWaitingOnClock(const std::function<void()>& work, double step = 0.25);
 
 // An XML property list of a dictionary of texts, as string tables and settings files hold them.
-std::string TextDictionary(const std::map<std::string, std::string>& entries);
+std::string TextDictionary(const Entries& entries);
 
 // Sets an environment variable for a scope and puts the old state back.
 class ScopedEnvironment
@@ -79,5 +85,7 @@ private:
 // The UTF-8 text of a CFString, "<null>" for null; Adopt releases it.
 std::string Text(CFStringRef string);
 std::string Adopt(CFStringRef string);
+// The UTF-8 text of a server text that arrived as Mac Roman bytes.
+std::string MacRomanText(const char* text);
 
 } // namespace servertest
