@@ -9,19 +9,12 @@
 
 AsyncTicket* Attributes::OpenSessionAsync()
 {
-    auto* ticket = new AsyncTicket(this);
-    if (ticket->GetTicket()) {
-        ATTR_openSession(Server(), &mSession, ticket->GetTicket());
-        mPending = kOpenPending;
-    }
-    return ticket;
+    return IssueOpen([this](LyricaTicket* ticket) { ATTR_openSession(Server(), &mSession, ticket); });
 }
 
 LyricaStatus Attributes::CloseSession()
 {
-    if (!mOpen) return 0;
-    mOpen = false;
-    return NoteStatus(ATTR_closeSession(&mSession, nullptr));
+    return CloseWith(ATTR_closeSession);
 }
 
 template <class Use> void Attributes::WithFirstValue(const char* key, int device, Use&& use)

@@ -49,9 +49,7 @@ AsyncTicket* ColrSession::OpenSessionAsync(const char* device)
 
 LyricaStatus ColrSession::CloseSession()
 {
-    if (!mOpen) return 0;
-    mOpen = false;
-    return NoteStatus(COLR_closeSession(&mSession, nullptr));
+    return CloseWith(COLR_closeSession);
 }
 
 bool ColrSession::DescriptionToProfileID(const char* description, char* id)

@@ -9,19 +9,12 @@ JobManagement::~JobManagement()
 
 AsyncTicket* JobManagement::OpenSessionAsync()
 {
-    auto* ticket = new AsyncTicket(this);
-    if (ticket->GetTicket()) {
-        JOBM_openSession(Server(), &mSession, ticket->GetTicket());
-        mPending = kOpenPending;
-    }
-    return ticket;
+    return IssueOpen([this](LyricaTicket* ticket) { JOBM_openSession(Server(), &mSession, ticket); });
 }
 
 LyricaStatus JobManagement::CloseSession()
 {
-    if (!mOpen) return 0;
-    mOpen = false;
-    return NoteStatus(JOBM_closeSession(&mSession, nullptr));
+    return CloseWith(JOBM_closeSession);
 }
 
 SInt32 JobManagement::GetJobCount()

@@ -57,20 +57,15 @@ SInt32 Localization::OpenSession(int context)
 
 AsyncTicket* Localization::OpenSessionAsync(int context)
 {
-    auto* ticket = new AsyncTicket(this);
-    if (!mOpen && ticket->GetTicket()) {
-        mContext = context;
-        LOCL_openSession(Server(), context, mLocale, mEncoding, &mSession, ticket->GetTicket());
-        mPending = kOpenPending;
-    }
-    return ticket;
+    if (mOpen) return new AsyncTicket(this);
+    mContext = context;
+    return IssueOpen(
+        [&](LyricaTicket* ticket) { LOCL_openSession(Server(), context, mLocale, mEncoding, &mSession, ticket); });
 }
 
 LyricaStatus Localization::CloseSession()
 {
-    if (!mOpen) return 0;
-    mOpen = false;
-    return NoteStatus(LOCL_closeSession(&mSession, nullptr));
+    return CloseWith(LOCL_closeSession);
 }
 
 void Localization::CacheStrings()

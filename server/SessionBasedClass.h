@@ -2,9 +2,10 @@
 // the framework's open fills, a ticket area for background opens, the open and pending states.
 #pragma once
 
+#include "AsyncTicket.h"
+
 #include <lyr10/lyr10.h>
 
-class AsyncTicket;
 class Sonatina;
 
 class SessionBasedClass
@@ -32,7 +33,6 @@ public:
 
     bool IsOpen() const { return mOpen; }
     SInt16 GetLastError() const { return mLastError; }
-    Sonatina* GetOwner() const { return mOwner; }
 
     // The status of a call on this session's connection, passed through (see Sonatina::NoteStatus).
     LyricaStatus NoteStatus(LyricaStatus status);
@@ -47,6 +47,11 @@ protected:
     LyricaServer Server() const;
     // The open pattern: waits for the ticket, answers its result and deletes it (-108 without one).
     static SInt32 WaitForOpen(AsyncTicket* ticket);
+    // A new ticket with open(ticket area) issued into it; the session is then pending. The caller
+    // deletes the ticket.
+    template <class Open> AsyncTicket* IssueOpen(Open&& open);
+    // When open: close(&session, NULL) and not open any more; its status. 0 when not open.
+    template <class Close> LyricaStatus CloseWith(Close&& close);
 
     Sonatina* mOwner;
     LyricaTicket mTicket;
@@ -58,3 +63,20 @@ protected:
 private:
     SInt16 mPolledResult; // of the session's own ticket area, for the completion it reports
 };
+
+template <class Open> AsyncTicket* SessionBasedClass::IssueOpen(Open&& open)
+{
+    auto* ticket = new AsyncTicket(this);
+    if (LyricaTicket* area = ticket->GetTicket()) {
+        open(area);
+        mPending = kOpenPending;
+    }
+    return ticket;
+}
+
+template <class Close> LyricaStatus SessionBasedClass::CloseWith(Close&& close)
+{
+    if (!mOpen) return 0;
+    mOpen = false;
+    return NoteStatus(close(&mSession, nullptr));
+}

@@ -60,7 +60,6 @@ public:
     // Any thread: the request in flight on this connection ends at once with kLyricaErrCancelled
     // and every later one answers that unsent; the object never connects again.
     void Cancel();
-    bool IsCancelled() const { return mCancelled; }
 
     // Every session passes the status of each of its calls through here: after a time-out or a
     // dropped connection the connection is aborted, so a silent server costs one time cap, not one

@@ -61,9 +61,7 @@ AsyncTicket* TinctorSession::OpenSessionAsync(const char* device)
 
 LyricaStatus TinctorSession::CloseSession()
 {
-    if (!mOpen) return 0;
-    mOpen = false;
-    return NoteStatus(CLDF_closeSession(&mSession, nullptr));
+    return CloseWith(CLDF_closeSession);
 }
 
 void TinctorSession::GetColorSettings()

@@ -224,7 +224,7 @@ TEST_P(Login, TheProfileSessionLogsInWithTheSettingsAndNeverRecordsThem)
     testsupport::TempDir dir;
     std::string settings = dir.file("login.plist");
     if (c.environment) testsupport::WriteFile(settings, c.environment);
-    ScopedEnvironment environment(ServerLogin::kEnvironmentVariable, c.environment ? settings.c_str() : nullptr);
+    testsupport::ScopedEnv environment(ServerLogin::kEnvironmentVariable, c.environment ? settings.c_str() : nullptr);
     Connect();
     ColrSession* session = mConnection->GetColrObject(mDevice.c_str());
     testing::internal::CaptureStderr();

@@ -319,7 +319,6 @@ TEST_F(Connection, CancelEndsTheWorkersHungRequestAtOnceAndEverythingAfterIt)
         if (entry->call == "INIT_abortConnection") continue;
         EXPECT_EQ(kLyricaErrCancelled, entry->status) << entry->call << " " << entry->args;
     }
-    EXPECT_TRUE(connection->IsCancelled());
     EXPECT_FALSE(connection->ConnectToServer(false, false)); // a cancelled connection stays down
     delete connection;
 }

@@ -128,26 +128,6 @@ std::string TestBundle::ResourcePath(const std::string& name) const
     return mDir.file("Server.plugin/Contents/Resources/" + name);
 }
 
-ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : mName(name)
-{
-    if (const char* old = std::getenv(name)) {
-        mHad = true;
-        mOld = old;
-    }
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (mHad)
-        setenv(mName.c_str(), mOld.c_str(), 1);
-    else
-        unsetenv(mName.c_str());
-}
-
 std::string Text(CFStringRef string)
 {
     return panel_test::Text(string);

@@ -67,21 +67,6 @@ double RunWaitingOnClock(const std::function<void()>& work, double step = 0.25);
 // An XML property list of a dictionary of texts, as string tables and settings files hold them.
 std::string TextDictionary(const Entries& entries);
 
-// Sets an environment variable for a scope and puts the old state back.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value);
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string mName;
-    bool mHad = false;
-    std::string mOld;
-};
-
 // The UTF-8 text of a CFString, "<null>" for null; Adopt releases it.
 std::string Text(CFStringRef string);
 std::string Adopt(CFStringRef string);
