@@ -1,39 +1,10 @@
 #include "HostNames.h"
 
+#include <Platform/HostResolver.h>
+
 #include <arpa/inet.h>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <netdb.h>
-#include <sys/socket.h>
-
-namespace {
-
-bool SystemResolver(const char* name, in_addr* address)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* answers = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &answers) != 0 || !answers) return false;
-    bool found = false;
-    for (addrinfo* answer = answers; answer && !found; answer = answer->ai_next) {
-        if (answer->ai_family == AF_INET && answer->ai_addr && answer->ai_addrlen >= sizeof(sockaddr_in)) {
-            *address = reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr;
-            found = true;
-        }
-    }
-    freeaddrinfo(answers);
-    return found;
-}
-
-std::atomic<HostNameResolver> gResolver{SystemResolver};
-
-}  // namespace
-
-HostNameResolver SetHostNameResolver(HostNameResolver resolver)
-{
-    return gResolver.exchange(resolver ? resolver : SystemResolver);
-}
 
 extern "C" {
 
@@ -48,7 +19,7 @@ int LookupHostAddress(const char* name, sockaddr_in* address)
         return 0;
     }
     in_addr found{};
-    if (!gResolver.load()(name, &found)) return kHostNotFound;
+    if (!platform::ResolveHostName(name, &found)) return kHostNotFound;
     address->sin_family = AF_INET;
     address->sin_addr = found;
     return 0;

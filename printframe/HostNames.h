@@ -1,6 +1,6 @@
 // Host-name resolution: a printer address typed by the user, or a server name, to an IPv4 address.
-// Dotted addresses are taken as they are; names go to a resolver (getaddrinfo, which is safe on
-// the worker threads that call these), which tests replace.
+// Dotted addresses are taken as they are; names go to the process-wide resolver
+// (Platform/HostResolver.h: getaddrinfo unless the host or a test put another in place).
 #pragma once
 
 #include <MacTypes.h>
@@ -24,8 +24,3 @@ bool ResolveHostToAddr(const char* name, unsigned long* address);
 // inet_addr: the dotted address in network byte order, or INADDR_NONE (0xFFFFFFFF).
 UInt32 InetToAddr(const char* text);
 }
-
-// Looks a name up: true with the first IPv4 address (network byte order), or false.
-using HostNameResolver = bool (*)(const char* name, in_addr* address);
-// Puts a resolver in place (null: the system's) and answers the one it replaces.
-HostNameResolver SetHostNameResolver(HostNameResolver resolver);

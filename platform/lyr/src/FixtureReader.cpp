@@ -5,6 +5,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <arpa/inet.h>
 #include <cmath>
 #include <memory>
 
@@ -61,7 +62,7 @@ public:
         return items;
     }
 
-    // Entries of a dictionary, keys as UTF-8 text.
+    // Entries of a dictionary, keys as Mac Roman bytes (paths in messages keep them readable).
     std::vector<std::pair<std::string, Node>> Entries() const
     {
         CFDictionaryRef dict = Dictionary();
@@ -70,16 +71,25 @@ public:
         CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
         std::vector<std::pair<std::string, Node>> entries;
         for (CFIndex i = 0; i < n; ++i) {
-            std::string key = Node(keys[size_t(i)], mPath).Text();
-            entries.emplace_back(key, Node(values[size_t(i)], mPath + "." + key));
+            Node key(keys[size_t(i)], mPath + "." + Node(keys[size_t(i)], mPath).UnicodeText());
+            entries.emplace_back(key.Text(), Node(values[size_t(i)], key.Path()));
         }
         return entries;
     }
 
+    // A text as the callers receive it: Mac Roman bytes.
     std::string Text() const
     {
-        if (!mRef || CFGetTypeID(mRef) != CFStringGetTypeID()) Fail("expected a string");
-        CFStringRef s = CFStringRef(mRef);
+        std::string bytes;
+        if (!MacRomanBytes(String(), bytes))
+            Fail("\"" + UnicodeText() + "\" has a character Mac Roman lacks");
+        return bytes;
+    }
+
+    // A localized text, kept as UTF-8 until a session asks for it in its encoding.
+    std::string UnicodeText() const
+    {
+        CFStringRef s = String();
         CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
         std::string buffer(size_t(size), '\0');
         if (!CFStringGetCString(s, buffer.data(), size, kCFStringEncodingUTF8)) Fail("unreadable string");
@@ -127,6 +137,12 @@ public:
     }
 
     bool IsNumber() const { return mRef && CFGetTypeID(mRef) == CFNumberGetTypeID(); }
+
+    CFStringRef String() const
+    {
+        if (!mRef || CFGetTypeID(mRef) != CFStringGetTypeID()) Fail("expected a string");
+        return CFStringRef(mRef);
+    }
 
     std::string TextOr(const char* key, const std::string& fallback) const
     {
@@ -248,7 +264,7 @@ LocalizationModel ReadLocalization(const Node& node)
         for (auto& [locale, contexts] : texts.Entries())
             for (auto& [context, keywords] : contexts.Entries())
                 for (auto& [keyword, text] : keywords.Entries())
-                    loc.texts[locale][context][keyword] = text.Text();
+                    loc.texts[locale][context][keyword] = text.UnicodeText();
     }
     return loc;
 }
@@ -289,8 +305,15 @@ sim::FaultRule ReadRule(const Node& node, const std::string& host)
 ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
 {
     ServerModel server;
-    server.hosts = node.Required("Hosts").Texts();
-    if (server.hosts.empty()) node.Get("Hosts").Fail("expected at least one host");
+    Node hosts = node.Required("Hosts");
+    server.hosts = hosts.Texts();
+    if (server.hosts.empty()) hosts.Fail("expected at least one host");
+    // Nothing may name an address off this machine.
+    for (const std::string& host : server.hosts) {
+        in_addr address;
+        if (NumericHost(host, address) && (ntohl(address.s_addr) >> 24) != 127)
+            hosts.Fail("\"" + host + "\" is neither a name nor a loopback address");
+    }
     std::string transport = node.TextOr("Transport", "InProcess");
     if (transport == "Loopback")
         server.transport = ServerModel::Transport::Loopback;
@@ -364,12 +387,10 @@ bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
         Fixture fixture;
         Node root(plist, "fixture");
         for (const Node& s : root.Required("Servers").Items()) {
-            fixture.servers.push_back(ReadServer(s, fixture.rules));
-            for (const std::string& host : fixture.servers.back().hosts) {
-                for (size_t i = 0; i + 1 < fixture.servers.size(); ++i)
-                    for (const std::string& other : fixture.servers[i].hosts)
-                        if (other == host) s.Fail("host \"" + host + "\" is served twice");
-            }
+            ServerModel server = ReadServer(s, fixture.rules);
+            for (const std::string& host : server.hosts)
+                if (fixture.Find(host)) s.Fail("host \"" + host + "\" is served twice");
+            fixture.servers.push_back(std::move(server));
         }
         fixture.bytes = xml;
         out = std::move(fixture);
@@ -380,11 +401,21 @@ bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
     }
 }
 
+bool NumericHost(const std::string& host, in_addr& address)
+{
+    in_addr parsed;
+    if (!inet_aton(host.c_str(), &parsed)) return false;
+    address = parsed;
+    return true;
+}
+
 const ServerModel* Fixture::Find(const std::string& host) const
 {
+    in_addr wanted, other;
+    bool numeric = NumericHost(host, wanted);
     for (const ServerModel& s : servers)
         for (const std::string& h : s.hosts)
-            if (h == host) return &s;
+            if (numeric ? NumericHost(h, other) && other.s_addr == wanted.s_addr : h == host) return &s;
     return nullptr;
 }
 

@@ -4,6 +4,8 @@
 
 #include <lyr10/LyricaSimulation.h>
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -39,7 +41,7 @@ struct DeviceModel
 struct LocalizationModel
 {
     std::string defaultLocale = "en_US";
-    std::string defaultEncoding = "UTF-8";
+    std::string defaultEncoding = "MacRoman"; // what the callers decode localized texts as
     std::vector<std::string> locales, encodings, served;
     // locale -> context ("" for none) -> keyword -> text
     std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> texts;
@@ -76,8 +78,13 @@ struct Fixture
     std::vector<sim::FaultRule> rules;
     std::string bytes; // the fixture as read, handed to the loopback server program
 
+    // The server of a host text: a name as it is written, a numeric address by its value.
     const ServerModel* Find(const std::string& host) const;
 };
+
+// A host text that is a numeric IPv4 address (as inet_aton reads it, short forms included): true with
+// the address. Names are looked up in the fixture only, never resolved.
+bool NumericHost(const std::string& host, in_addr& address);
 
 // Reads a fixture; false with a message that names the faulty entry.
 bool ReadFixture(const std::string& xml, Fixture& out, std::string& error);

@@ -97,9 +97,10 @@ class Runtime
 public:
     static Runtime& Instance();
 
-    // Fixture.
+    // Fixture: the one loaded, else the file named by PDE_LYR_FIXTURE (tried once).
     bool Load(const std::string& xml, std::string& error);
     void Reset();
+    std::shared_ptr<const Fixture> CurrentFixture();
 
     // Connections.
     LyricaStatus Connect(CallLog& log, const char* host, double connectCap, double requestCap, int attempts,
@@ -129,7 +130,6 @@ public:
     LyricaStatus Destroy(LyricaTicket* ticket);
 
 private:
-    std::shared_ptr<const Fixture> CurrentFixture();
     // The connection of a handle that is not closed; usable: not aborted either.
     std::shared_ptr<Connection> Find(LyricaServer server, bool usable, LyricaStatus& status);
     void Place(LyricaTicket* ticket, std::shared_ptr<PendingRequest> request);

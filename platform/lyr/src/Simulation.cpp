@@ -37,6 +37,18 @@ void Reset()
     Runtime::Instance().Reset();
 }
 
+bool ResolveFixtureHost(const char* name, in_addr* address)
+{
+    if (!name || !address) return false;
+    if (NumericHost(name, *address)) return true;
+    std::shared_ptr<const Fixture> fixture = Runtime::Instance().CurrentFixture();
+    const ServerModel* server = fixture ? fixture->Find(name) : nullptr;
+    if (!server) return false;
+    for (const std::string& host : server->hosts)
+        if (NumericHost(host, *address)) return true;
+    return false;
+}
+
 void AddFaultRule(const FaultRule& rule)
 {
     FaultBook::Instance().Add(rule);

@@ -1,67 +1,67 @@
 #include "TextEncoding.h"
 
-#include <iconv.h>
+#include <CoreFoundation/CFStringEncodingExt.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace lyrica {
 
 namespace {
 
-const char* IconvName(const std::string& name)
+bool EncodingNamed(const std::string& name, CFStringEncoding& out)
 {
-    static const std::pair<const char*, const char*> kEncodings[] = {
-        {"UTF-8", "UTF-8"}, {"MacRoman", "MACINTOSH"}, {"ISOLatin1", "ISO-8859-1"},
-        {"ASCII", "ASCII"}, {"ShiftJIS", "SHIFT_JIS"},
+    static const std::pair<const char*, CFStringEncoding> kEncodings[] = {
+        {"UTF-8", kCFStringEncodingUTF8},          {"MacRoman", kCFStringEncodingMacRoman},
+        {"ISOLatin1", kCFStringEncodingISOLatin1}, {"ASCII", kCFStringEncodingASCII},
+        {"ShiftJIS", kCFStringEncodingShiftJIS},
     };
-    for (auto& [ours, iconvName] : kEncodings)
-        if (name == ours) return iconvName;
-    return nullptr;
+    for (auto& [ours, encoding] : kEncodings) {
+        if (name == ours) {
+            out = encoding;
+            return true;
+        }
+    }
+    return false;
 }
 
-size_t Utf8SequenceLength(unsigned char lead)
+// The string's bytes in the encoding; lossByte 0 makes a missing character fail the conversion.
+bool Bytes(CFStringRef text, CFStringEncoding encoding, UInt8 lossByte, std::string& out)
 {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
+    CFRange all = CFRangeMake(0, CFStringGetLength(text));
+    CFIndex size = 0;
+    if (CFStringGetBytes(text, all, encoding, lossByte, false, nullptr, 0, &size) != all.length) return false;
+    std::string bytes(size_t(size), '\0');
+    CFStringGetBytes(text, all, encoding, lossByte, false, reinterpret_cast<UInt8*>(bytes.data()), size,
+                     &size);
+    bytes.resize(size_t(size));
+    out = std::move(bytes);
+    return true;
 }
 
 } // namespace
 
 bool IsKnownEncoding(const std::string& name)
 {
-    return IconvName(name) != nullptr;
+    CFStringEncoding encoding;
+    return EncodingNamed(name, encoding);
 }
 
 std::string ConvertFromUTF8(const std::string& text, const std::string& encoding)
 {
-    const char* target = IconvName(encoding);
-    if (!target || encoding == "UTF-8") return text;
-    iconv_t cd = iconv_open(target, "UTF-8");
-    if (cd == iconv_t(-1)) return text;
+    CFStringEncoding target;
+    if (!EncodingNamed(encoding, target) || target == kCFStringEncodingUTF8) return text;
+    CFStringRef string = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()),
+                                                 CFIndex(text.size()), kCFStringEncodingUTF8, false);
+    if (!string) return text;
     std::string out;
-    char buffer[256];
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    while (inLeft > 0) {
-        char* o = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-        out.append(buffer, size_t(o - buffer));
-        if (r == size_t(-1) && errno != E2BIG) {
-            // An unmappable or broken sequence: one replacement character, then go on after it.
-            out.push_back('?');
-            size_t skip = std::min(inLeft, Utf8SequenceLength(static_cast<unsigned char>(*in)));
-            in += skip;
-            inLeft -= skip;
-        }
-    }
-    iconv_close(cd);
+    Bytes(string, target, '?', out);
+    CFRelease(string);
     return out;
+}
+
+bool MacRomanBytes(CFStringRef text, std::string& out)
+{
+    return Bytes(text, kCFStringEncodingMacRoman, 0, out);
 }
 
 } // namespace lyrica

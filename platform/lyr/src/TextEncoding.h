@@ -1,12 +1,19 @@
-// The text encodings a simulated server can answer in, by the names the localization calls use.
+// The text encodings of the simulated servers: every text goes to the callers as Mac Roman bytes except
+// localized texts, which go in their session's encoding. Conversions use the platform's CFString tables,
+// the ones the callers decode with.
 #pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
 
 #include <string>
 
 namespace lyrica {
 
+// The encodings a localization session can name.
 bool IsKnownEncoding(const std::string& name);
 // Converts UTF-8 text into the named encoding; characters it can't hold become '?'.
 std::string ConvertFromUTF8(const std::string& text, const std::string& encoding);
+// The string as Mac Roman bytes; false when it holds a character Mac Roman lacks.
+bool MacRomanBytes(CFStringRef text, std::string& out);
 
 } // namespace lyrica

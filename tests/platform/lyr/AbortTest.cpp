@@ -61,6 +61,27 @@ private:
     std::thread mThread;
 };
 
+// NB_block on the ticket, then the request's result.
+LyricaStatus BlockOn(LyricaTicket* ticket)
+{
+    if (LyricaStatus s = NB_block(ticket)) return s;
+    float progress = 0;
+    SInt16 result = 0;
+    NB_checkTicket(ticket, &progress, nullptr, &result);
+    return result;
+}
+
+// Aborts the connection once the worker is blocked in its call; answers how long the worker then took
+// to return.
+Clock::duration AbortWhenBlocked(LyricaServer server, BlockedWorker& worker)
+{
+    EXPECT_TRUE(AwaitBlockedCall());
+    auto aborted = Clock::now();
+    EXPECT_EQ(0, INIT_abortConnection(server, 0));
+    worker.Join();
+    return worker.Returned() - aborted;
+}
+
 struct AbortCase
 {
     const char* name;
@@ -73,10 +94,7 @@ class Abort : public LyrTest, public ::testing::WithParamInterface<AbortCase>
 protected:
     void TearDown() override
     {
-        lyrica_unload();
-        EXPECT_EQ(0u, lyrica::sim::OpenConnections());
-        EXPECT_EQ(0u, lyrica::sim::LoopbackServersRunning());
-        EXPECT_EQ(0u, BlocksHeld());
+        ExpectNothingLeft();
         LyrTest::TearDown();
     }
 };
@@ -95,21 +113,13 @@ TEST_P(Abort, EndsTheBlockedCallAtOnceAndEveryLaterCallUnsent)
 
     SInt32 count = -1;
     LyricaTicket ticket{};
-    SInt16 result = 0;
     double clock = platform::clock::Now();
     BlockedWorker worker([&] {
         if (!c.block) return DEV_getNumDevices(server, &count, nullptr);
         if (LyricaStatus s = DEV_getNumDevices(server, &count, &ticket)) return s;
-        if (LyricaStatus s = NB_block(&ticket)) return s;
-        float progress = 0;
-        NB_checkTicket(&ticket, &progress, nullptr, &result);
-        return result;
+        return BlockOn(&ticket);
     });
-    ASSERT_TRUE(AwaitBlockedCall());
-    auto aborted = Clock::now();
-    EXPECT_EQ(0, INIT_abortConnection(server, 0));
-    worker.Join();
-    EXPECT_LT(worker.Returned() - aborted, kAtOnce);
+    EXPECT_LT(AbortWhenBlocked(server, worker), kAtOnce);
     EXPECT_EQ(kLyricaErrCancelled, worker.Status());
     EXPECT_EQ(-1, count);
     EXPECT_EQ(clock, platform::clock::Now());
@@ -119,6 +129,7 @@ TEST_P(Abort, EndsTheBlockedCallAtOnceAndEveryLaterCallUnsent)
     LyricaTicket later{};
     float progress = 0;
     SInt32 state = 0;
+    SInt16 result = 0;
     EXPECT_EQ(kLyricaErrCancelled, DEV_getNumDevices(server, &count, &later));
     EXPECT_EQ(0, NB_checkTicket(&later, &progress, &state, &result));
     EXPECT_EQ(1, state);
@@ -171,18 +182,8 @@ TEST_F(AbortConnect, EndsABackgroundConnectBlockedOnItsTicket)
     LyricaTicket ticket{};
     ASSERT_EQ(0, INIT_connect("korvo.test", 0, 0, 0, 0, "trpc", -1, -1, 10, 1, 1, &server, &ticket));
     ASSERT_NE(nullptr, server);
-    SInt16 result = 0;
-    BlockedWorker worker([&] {
-        if (LyricaStatus s = NB_block(&ticket)) return s;
-        float progress = 0;
-        NB_checkTicket(&ticket, &progress, nullptr, &result);
-        return result;
-    });
-    ASSERT_TRUE(AwaitBlockedCall());
-    auto aborted = Clock::now();
-    EXPECT_EQ(0, INIT_abortConnection(server, 0));
-    worker.Join();
-    EXPECT_LT(worker.Returned() - aborted, kAtOnce);
+    BlockedWorker worker([&] { return BlockOn(&ticket); });
+    EXPECT_LT(AbortWhenBlocked(server, worker), kAtOnce);
     EXPECT_EQ(kLyricaErrCancelled, worker.Status());
     // A cancelled connect closes its handle; the handle keeps answering as aborted until it is cleared.
     EXPECT_EQ(0u, server->connection);

@@ -58,7 +58,7 @@ TEST_F(Calls, DevicesTraysAndMessages)
     EXPECT_EQ(2, count);
     char** names = nullptr;
     ASSERT_EQ(0, DEV_getPrettyDeviceNameList(mServer, &names, &count, nullptr));
-    EXPECT_EQ((Texts{"Korvo C5000", "Korvo Mono"}), List(names, count));
+    EXPECT_EQ((Texts{"Korvo C5000", "Korvo Mono \xD0 B\x9Fro"}), List(names, count)); // Mac Roman
     EXPECT_EQ(0u, BlocksHeld()); // the display names belong to the connection
 
     LyricaTrayRecord* records = nullptr;
@@ -73,7 +73,7 @@ TEST_F(Calls, DevicesTraysAndMessages)
     // Callers reach the media list as the record's sixth word.
     auto* words = reinterpret_cast<void**>(&records[1]);
     auto* media = static_cast<const char**>(words[5]);
-    EXPECT_STREQ("Glossy", media[0]);
+    EXPECT_STREQ("Gl\x8Anzend", media[0]);
     EXPECT_STREQ("Coated", media[1]);
     EXPECT_EQ(nullptr, media[2]);
     EXPECT_EQ(2, records[1].mediaCount);
@@ -103,9 +103,9 @@ TEST_F(Calls, AttributesScopesAndKeys)
     SInt32* aux = nullptr;
     SInt32 count = 0;
     ASSERT_EQ(0, ATTR_getAttributeValues(&session, 0, "vidSerial", &values, &aux, &count, nullptr));
-    EXPECT_EQ((Texts{"KC-0001", "rev B"}), List(values, count));
+    EXPECT_EQ((Texts{"KC-0001", "r\x8Ev B"}), List(values, count));
     EXPECT_EQ(7, aux[0]);
-    EXPECT_EQ(5, aux[1]);
+    EXPECT_EQ(5, aux[1]); // bytes as sent: one for the accented letter
     lyrica_free(values);
     lyrica_free(aux);
 
@@ -227,7 +227,7 @@ TEST_F(Calls, TheColourDefaultsWalk)
         }
         walk.push_back(line);
     }
-    EXPECT_EQ((Texts{"ColorMode=CMYK: CMYK Gray", "RGBSource=sRGB: sRGB AdobeRGB None"}), walk);
+    EXPECT_EQ((Texts{"ColorMode=CMYK: CMYK Gray S\x8Epia", "RGBSource=sRGB: sRGB AdobeRGB None"}), walk);
 
     // Past the end: the 8-bit end-of-walk status, the low byte of 0xFFF6.
     EXPECT_EQ(SInt8(0xF6), CLDF_setNextKey(&session, nullptr));

@@ -25,7 +25,7 @@ TEST_F(Connections, ASynchronousConnectWritesTheHandleOnlyOnSuccess)
     EXPECT_EQ(nullptr, server);
 
     LyricaServer byName = Connect("korvo.test");
-    LyricaServer byAddress = Connect("192.0.2.10");
+    LyricaServer byAddress = Connect("127.0.0.10");
     ASSERT_NE(nullptr, byName);
     ASSERT_NE(nullptr, byAddress);
     EXPECT_NE(0u, byName->connection);

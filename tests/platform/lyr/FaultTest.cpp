@@ -173,10 +173,10 @@ TEST_F(Faults, StatusesOfColourCallsAreTheLowByte)
 
 TEST_F(Faults, DelaysAndRefusalsOfConnects)
 {
-    AddRule(FaultAction::Refuse, "INIT_connect", "192.0.2.10");
+    AddRule(FaultAction::Refuse, "INIT_connect", "127.0.0.10");
     LyricaServer server = nullptr;
     EXPECT_EQ(kLyricaErrConnectionRefused,
-              INIT_connect("192.0.2.10", 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr));
+              INIT_connect("127.0.0.10", 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &server, nullptr));
     EXPECT_EQ(nullptr, server);
 
     FaultRule delay;
@@ -252,7 +252,7 @@ TEST_F(Faults, TwoWorkersUseTheirOwnConnectionsAtOnce)
     };
     int failuresA = 0, failuresB = 0;
     std::thread a(work, "korvo.test", 200, std::ref(failuresA));
-    std::thread b(work, "192.0.2.10", 200, std::ref(failuresB));
+    std::thread b(work, "127.0.0.10", 200, std::ref(failuresB));
     a.join();
     b.join();
     EXPECT_EQ(0, failuresA);

@@ -24,9 +24,11 @@ TEST(Fixture, ReadsTheServerModels)
     std::string error;
     ASSERT_TRUE(lyrica::ReadFixture(testsupport::ReadFile(FixturePath()), f, error)) << error;
     ASSERT_EQ(3u, f.servers.size());
-    const lyrica::ServerModel* korvo = f.Find("192.0.2.10");
+    const lyrica::ServerModel* korvo = f.Find("127.0.0.10");
     ASSERT_NE(nullptr, korvo);
     EXPECT_EQ(korvo, f.Find("korvo.test"));
+    EXPECT_EQ(korvo, f.Find("127.0.10")); // an address by its value, as inet_aton reads it
+    EXPECT_EQ(nullptr, f.Find("127.0.0.11"));
     EXPECT_EQ(nullptr, f.Find("unknown.test"));
 
     // Features keep their order and their duplicates.
@@ -46,9 +48,9 @@ TEST(Fixture, ReadsTheServerModels)
     EXPECT_EQ(Texts{"2"}, attrs.at("vidMarkerColorantNumOfColorants"));
     EXPECT_EQ(Texts{"Magenta"}, attrs.at("vidMarkerColorant2Value"));
     EXPECT_EQ(Texts{"-3"}, attrs.at("vidMarkerSupply2Level"));
-    EXPECT_EQ((Texts{"KC-0001", "rev B"}), attrs.at("vidSerial"));
+    EXPECT_EQ((Texts{"KC-0001", "r\x8Ev B"}), attrs.at("vidSerial"));
     EXPECT_EQ(Texts{"1234"}, attrs.at("vidPages"));
-    EXPECT_EQ((Texts{"Glossy", "Coated"}), korvo->devices[0].trays[1].media);
+    EXPECT_EQ((Texts{"Gl\x8Anzend", "Coated"}), korvo->devices[0].trays[1].media); // as Mac Roman
 
     EXPECT_EQ(2u, korvo->devices[0].walk.size());
     EXPECT_EQ("USEMIXEDMEDIA", korvo->devices[0].currentOnly.at(0).key);
@@ -101,6 +103,17 @@ TEST(Fixture, RefusesMalformedFixturesNamingTheEntry)
                "dict><dict><key>Hosts</key>"
                "<string>h</string></dict></array></dict>"),
          "Servers[1]: host \"h\" is served twice"},
+        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><string>127.0.0.10</string></"
+               "dict><dict><key>Hosts</key><string>127.0.10</string></dict></array></dict>"),
+         "Servers[1]: host \"127.0.10\" is served twice"},
+        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>h</string>"
+               "<string>192.0.2.10</string></array></dict></array></dict>"),
+         "Servers[0].Hosts: \"192.0.2.10\" is neither a name nor a loopback address"},
+        {OneServer("<key>Devices</key><array><dict><key>Name</key><string>Drucker ★</string></dict></array>"),
+         "Servers[0].Devices[0].Name: \"Drucker ★\" has a character Mac Roman lacks"},
+        {OneServer("<key>Devices</key><array><dict><key>Name</key><string>d</string><key>Attributes</key>"
+                   "<dict><key>vid★</key><string>1</string></dict></dict></array>"),
+         "Devices[0].Attributes.vid★: \"vid★\" has a character Mac Roman lacks"},
     };
     for (const Case& c : cases) {
         lyrica::Fixture f;
@@ -164,8 +177,13 @@ TEST(Fixture, TheDemoFixtureIsWellFormed)
     ASSERT_TRUE(lyrica::ReadFixture(
         testsupport::ReadFile(testsupport::SourcePath("samples/server/korvo.plist")), f, error))
         << error;
-    ASSERT_NE(nullptr, f.Find("korvo-fiery.local"));
-    EXPECT_EQ(4u, f.Find("127.0.0.1")->devices.at(0).walk.size());
+    const lyrica::ServerModel* inProcess = f.Find("korvo-c7000.test");
+    ASSERT_NE(nullptr, inProcess);
+    EXPECT_EQ(inProcess, f.Find("127.0.0.50"));
+    EXPECT_EQ(4u, inProcess->devices.at(0).walk.size());
+    const lyrica::ServerModel* loopback = f.Find("korvo-loop.test");
+    ASSERT_NE(nullptr, loopback);
+    EXPECT_EQ(lyrica::ServerModel::Transport::Loopback, loopback->transport);
 }
 
 } // namespace

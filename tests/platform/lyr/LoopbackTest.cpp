@@ -20,10 +20,7 @@ class Loopback : public LyrTest
 protected:
     void TearDown() override
     {
-        lyrica_unload();
-        EXPECT_EQ(0u, lyrica::sim::OpenConnections());
-        EXPECT_EQ(0u, lyrica::sim::LoopbackServersRunning());
-        EXPECT_EQ(0u, BlocksHeld());
+        ExpectNothingLeft();
         LyrTest::TearDown();
     }
 
@@ -59,7 +56,7 @@ TEST_F(Loopback, ServesTheFixturesServer)
     LyricaTrayRecord* records = nullptr;
     ASSERT_EQ(0, DEV_getTrayInfo(server, 0, &records, &count, nullptr));
     ASSERT_EQ(1, count);
-    EXPECT_STREQ("Envelope", records[0].mediaNames[0]);
+    EXPECT_STREQ("Umschlag \xD0 C5", records[0].mediaNames[0]); // Mac Roman
     lyrica_free(records);
 
     LyricaSession session{};

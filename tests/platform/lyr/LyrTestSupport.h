@@ -57,6 +57,16 @@ protected:
     // Calls of the test's own that the caller has not given back yet.
     size_t BlocksHeld() const { return lyrica::sim::OutstandingBlocks() - mBlocks; }
 
+    // Ends the test's use of the frameworks and checks that nothing is left: no connection, no server
+    // program, no block the test was handed.
+    void ExpectNothingLeft()
+    {
+        lyrica_unload();
+        EXPECT_EQ(0u, lyrica::sim::OpenConnections());
+        EXPECT_EQ(0u, lyrica::sim::LoopbackServersRunning());
+        EXPECT_EQ(0u, BlocksHeld());
+    }
+
     size_t mBlocks = 0;
 };
 

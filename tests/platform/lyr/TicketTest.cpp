@@ -147,6 +147,25 @@ TEST_F(Tickets, DestroyGivesBackTheAreaLyricaMallocMade)
     EXPECT_EQ(kLyricaErrBadArgument, NB_destroy(nullptr));
 }
 
+TEST_F(Tickets, DestroyingAnUnfinishedOpenForgetsItsSession)
+{
+    // The localization fallback's reopen: the look-up on the new session waits for the open, so the
+    // open's ticket must live until the look-up has answered.
+    LyricaSession kept{}, destroyed{};
+    ASSERT_EQ(0, LOCL_openSession(mSlow, 0, "en_US", "", &kept, mTicket));
+    LyricaTicket* early = static_cast<LyricaTicket*>(lyrica_malloc(8));
+    ASSERT_EQ(0, LOCL_openSession(mSlow, 0, "en_US", "", &destroyed, early));
+    EXPECT_EQ(0, NB_destroy(early));
+
+    char* text = nullptr;
+    LyricaStatus found = 0;
+    RunAdvancing([&] { found = LOCL_getStringWithContext(&kept, nullptr, "Name", &text, nullptr); });
+    EXPECT_EQ(kLyricaErrLocaleNotServed, found); // the session is open; this server has no texts
+    EXPECT_EQ(kLyricaErrInvalidHandle, LOCL_getStringWithContext(&destroyed, nullptr, "Name", &text, nullptr));
+    EXPECT_EQ(0, Check(mTicket).result);
+    RunAdvancing([&] { EXPECT_EQ(0, LOCL_closeSession(&kept, nullptr)); });
+}
+
 TEST_F(Tickets, AFailureBeforeSendingIsReportedThroughTheTicketToo)
 {
     LyricaServerRecord foreign{3, 0};

@@ -4,6 +4,8 @@
 
 #include <lyr10/lyr10.h>
 
+#include <netinet/in.h>
+
 #include <cstddef>
 #include <string>
 #include <thread>
@@ -59,6 +61,13 @@ bool LoadFixtureData(const std::string& xml, std::string* error = nullptr);
 // Forgets the fixture, every fault rule and the journal, and stops the loopback servers. Without a
 // fixture, the first connect loads the file named by the environment variable PDE_LYR_FIXTURE.
 void Reset();
+
+// A host-name resolver (the shape of platform::HostResolver, Platform/HostResolver.h) that answers from
+// the fixture in force, so that nothing is looked up off the machine: a numeric address as it is; a
+// name the fixture serves with the first address among its server's hosts (a loopback address, as the
+// fixture allows no other); anything else, and a name whose server lists no address, does not resolve.
+// The frameworks' INIT_connect reaches the same server by the name and by that address.
+bool ResolveFixtureHost(const char* name, in_addr* address);
 
 void AddFaultRule(const FaultRule& rule);
 void ClearFaultRules();
