@@ -141,7 +141,7 @@ TEST_F(LocalizationTest, TranslationsArriveInTheSessionsEncodingIntact)
     ASSERT_EQ(0, localization->OpenSession(0));
     localization->CacheStrings();
     EXPECT_EQ(1u, Calls("LOCL_cacheStrings").size());
-    EXPECT_EQ("Papierfach für Karton", Adopt(localization->GetKeywordString("Bac à papier", "vidInput2Name")));
+    EXPECT_EQ("Papierfach für Karton", Adopt(localization->GetKeywordString(MacRomanBytes("Bac à papier").c_str(), "vidInput2Name")));
     EXPECT_EQ("SWOP (USA)", Adopt(localization->GetOptionString("*QvSimulation", "SWOP")));
     // An option is looked up once, in its context only.
     lyrica::sim::ClearJournal();

@@ -138,6 +138,17 @@ std::string Adopt(CFStringRef string)
     return panel_test::Adopt(string);
 }
 
+std::string MacRomanBytes(const std::string& utf8)
+{
+    CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, utf8.c_str(), kCFStringEncodingUTF8);
+    char bytes[1024] = "";
+    if (string) {
+        CFStringGetCString(string, bytes, sizeof bytes, kCFStringEncodingMacRoman);
+        CFRelease(string);
+    }
+    return bytes;
+}
+
 std::string MacRomanText(const char* text)
 {
     return Adopt(text ? CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingMacRoman) : nullptr);

@@ -70,7 +70,9 @@ std::string TextDictionary(const Entries& entries);
 // The UTF-8 text of a CFString, "<null>" for null; Adopt releases it.
 std::string Text(CFStringRef string);
 std::string Adopt(CFStringRef string);
-// The UTF-8 text of a server text that arrived as Mac Roman bytes.
+// The UTF-8 text of a server text that arrived as Mac Roman bytes, and the Mac Roman bytes of a
+// UTF-8 text, as the server reads its arguments.
 std::string MacRomanText(const char* text);
+std::string MacRomanBytes(const std::string& utf8);
 
 } // namespace servertest
