@@ -22,7 +22,8 @@ template <class Use> void Attributes::WithFirstValue(const char* key, int device
     char** values = nullptr;
     SInt32* lengths = nullptr;
     SInt32 count = 0;
-    LyricaStatus status = NoteStatus(ATTR_getAttributeValues(&mSession, device, key, &values, &lengths, &count, nullptr));
+    LyricaStatus status =
+        NoteStatus(ATTR_getAttributeValues(&mSession, device, key, &values, &lengths, &count, nullptr));
     use(status == 0 && values && count > 0 ? values[0] : nullptr);
     lyrica_free(values);
     lyrica_free(lengths);
@@ -55,10 +56,13 @@ void Attributes::CheckScopes(int device)
         for (SInt32 s = 0; s < scopeCount; ++s) {
             char** keys = nullptr;
             SInt32 keyCount = 0;
-            if (NoteStatus(ATTR_getAttributeKeys(&mSession, device, scopes[s], &keys, &keyCount, nullptr)) == 0 && keys)
+            if (NoteStatus(ATTR_getAttributeKeys(&mSession, device, scopes[s], &keys, &keyCount, nullptr)) ==
+                    0 &&
+                keys)
                 for (SInt32 k = 0; k < keyCount; ++k)
-                    WithFirstValue(keys[k], device,
-                                   [&](const char* value) { std::printf("%s\t\t%s\n", keys[k], value ? value : ""); });
+                    WithFirstValue(keys[k], device, [&](const char* value) {
+                        std::printf("%s\t\t%s\n", keys[k], value ? value : "");
+                    });
             lyrica_free(keys);
         }
     }

@@ -86,7 +86,8 @@ bool ColrSession::GetDeviceLinkNameByKeywords(const char* sourceDescription, con
 {
     char source[kTextBuffer];
     char target[kTextBuffer];
-    if (!DescriptionToProfileID(sourceDescription, source) || !DescriptionToProfileID(targetDescription, target))
+    if (!DescriptionToProfileID(sourceDescription, source) ||
+        !DescriptionToProfileID(targetDescription, target))
         return false;
     return GetDeviceLinkNameByProfileID(source, target, link, localized);
 }

@@ -29,7 +29,8 @@ public:
     // The device link from source to target profile id, for any rendering intent: its name into the
     // caller's 256-byte buffer and, when asked for, its translation (a new CFString or null, the
     // caller releases it). False when there is none.
-    bool GetDeviceLinkNameByProfileID(const char* source, const char* target, char* link, CFStringRef* localized);
+    bool GetDeviceLinkNameByProfileID(const char* source, const char* target, char* link,
+                                      CFStringRef* localized);
     // The same from two profile descriptions, mapped to ids first.
     bool GetDeviceLinkNameByKeywords(const char* sourceDescription, const char* targetDescription, char* link,
                                      CFStringRef* localized);

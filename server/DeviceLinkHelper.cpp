@@ -14,8 +14,9 @@ bool Same(const char* a, const char* b)
 
 } // namespace
 
-bool DeviceLinkHelper::FindDeviceLink(const char* sourceKeyword, const char* sourceOption, const char* targetKeyword,
-                                      const char* targetOption, char* link, CFStringRef* localized)
+bool DeviceLinkHelper::FindDeviceLink(const char* sourceKeyword, const char* sourceOption,
+                                      const char* targetKeyword, const char* targetOption, char* link,
+                                      CFStringRef* localized)
 {
     if (localized) *localized = nullptr;
     if (!mTinctor || !mColr) return false;
@@ -31,5 +32,6 @@ bool DeviceLinkHelper::FindDeviceLink(const char* sourceKeyword, const char* sou
                 mColr->DescriptionToProfileID(option.GetValue(), source ? sourceID : targetID);
         }
     }
-    return sourceID[0] && targetID[0] && mColr->GetDeviceLinkNameByProfileID(sourceID, targetID, link, localized);
+    return sourceID[0] && targetID[0] &&
+           mColr->GetDeviceLinkNameByProfileID(sourceID, targetID, link, localized);
 }

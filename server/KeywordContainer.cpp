@@ -6,7 +6,8 @@
 #include <cstring>
 
 MenuItemsTriplet::MenuItemsTriplet(const char* name, CFStringRef localizedName, const char* value)
-    : mName(name ? strdup(name) : nullptr), mLocalizedName(localizedName), mValue(value ? strdup(value) : nullptr)
+    : mName(name ? strdup(name) : nullptr), mLocalizedName(localizedName),
+      mValue(value ? strdup(value) : nullptr)
 {
 }
 
@@ -24,7 +25,8 @@ KeywordContainer::KeywordContainer(const char* keyword) : mKeyword{}, mLocalized
 
 KeywordContainer::~KeywordContainer()
 {
-    for (MenuItemsTriplet* setting : mSettings) delete setting;
+    for (MenuItemsTriplet* setting : mSettings)
+        delete setting;
     if (mLocalizedName) CFRelease(mLocalizedName);
 }
 

@@ -59,8 +59,9 @@ AsyncTicket* Localization::OpenSessionAsync(int context)
 {
     if (mOpen) return new AsyncTicket(this);
     mContext = context;
-    return IssueOpen(
-        [&](LyricaTicket* ticket) { LOCL_openSession(Server(), context, mLocale, mEncoding, &mSession, ticket); });
+    return IssueOpen([&](LyricaTicket* ticket) {
+        LOCL_openSession(Server(), context, mLocale, mEncoding, &mSession, ticket);
+    });
 }
 
 LyricaStatus Localization::CloseSession()
@@ -111,7 +112,8 @@ CFArrayRef Localization::FetchList(DefaultCall defaultCall, ListCall listCall, c
     };
     append(defaultText);
     if (status == 0 && list)
-        for (CFIndex i = 0; i < std::min(CFIndex(count), kMaxListEntries); ++i) append(list[i]);
+        for (CFIndex i = 0; i < std::min(CFIndex(count), kMaxListEntries); ++i)
+            append(list[i]);
     if (stored) CFRelease(stored);
     stored = array;
     return stored;

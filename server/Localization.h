@@ -57,7 +57,8 @@ private:
     // The framework's default text (locale or encoding) and list, as an array; default first.
     typedef LyricaStatus (*DefaultCall)(LyricaServer, char**, LyricaTicket*);
     typedef LyricaStatus (*ListCall)(LyricaServer, char***, SInt32*, LyricaTicket*);
-    CFArrayRef FetchList(DefaultCall defaultCall, ListCall listCall, char* current, CFMutableArrayRef& stored);
+    CFArrayRef FetchList(DefaultCall defaultCall, ListCall listCall, char* current,
+                         CFMutableArrayRef& stored);
     LyricaStatus LookUp(const char* context, const char* keyword, char** text);
     // Closes the session and opens it on "en_US" in the background; the caller keeps the ticket
     // until its next look-up has answered, then ends it here.

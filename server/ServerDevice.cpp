@@ -52,8 +52,10 @@ ServerDevice::~ServerDevice()
 {
     mAttributes->CloseSession();
     delete mAttributes;
-    for (TrayInfo* tray : mTrays) delete tray;
-    for (DeviceColorInfo* color : mDeviceColors) delete color;
+    for (TrayInfo* tray : mTrays)
+        delete tray;
+    for (DeviceColorInfo* color : mDeviceColors)
+        delete color;
 }
 
 CFStringRef ServerDevice::Text(const char* format, int number, bool translate)
@@ -76,8 +78,8 @@ void ServerDevice::FetchTrayInfo()
     const int count = std::min<int>(mAttributes->GetTrayCount(mDevice), kMaxTrays);
     LyricaTrayRecord* records = nullptr;
     SInt32 recordCount = 0;
-    if (mConnection->NoteStatus(DEV_getTrayInfo(mConnection->GetServerHandle(), mDevice, &records, &recordCount,
-                                                nullptr)) != 0) {
+    if (mConnection->NoteStatus(
+            DEV_getTrayInfo(mConnection->GetServerHandle(), mDevice, &records, &recordCount, nullptr)) != 0) {
         records = nullptr;
         recordCount = 0;
     }
@@ -102,8 +104,8 @@ void ServerDevice::FetchTrayInfo()
 void ServerDevice::FetchColorInfo()
 {
     if (mColorsFetched) return;
-    const int count = std::min<int>(mAttributes->GetAttributeSingleAsInt("vidMarkerColorantNumOfColorants", mDevice),
-                                    kMaxColorants);
+    const int count = std::min<int>(
+        mAttributes->GetAttributeSingleAsInt("vidMarkerColorantNumOfColorants", mDevice), kMaxColorants);
     for (int i = 1; i <= count; ++i) {
         CFStringRef name = Text("vidMarkerColorant%dValue", i, false);
         const SInt32 capacity = Integer("vidMarkerSupply%dMaxCapacity", i);
@@ -118,9 +120,11 @@ void ServerDevice::UpdateDeviceInfo()
     FetchTrayInfo();
     FetchColorInfo();
     int number = 1;
-    for (TrayInfo* tray : mTrays) tray->SetTrayLevel(Integer("vidInput%dCurrentLevel", number++));
+    for (TrayInfo* tray : mTrays)
+        tray->SetTrayLevel(Integer("vidInput%dCurrentLevel", number++));
     number = 1;
-    for (DeviceColorInfo* color : mDeviceColors) color->SetCurrentLevel(Integer("vidMarkerSupply%dLevel", number++));
+    for (DeviceColorInfo* color : mDeviceColors)
+        color->SetCurrentLevel(Integer("vidMarkerSupply%dLevel", number++));
 }
 
 void ServerDevice::GetAllDeviceInfo()

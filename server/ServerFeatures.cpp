@@ -47,6 +47,7 @@ bool ServerFeatures::SupportsNamedFeature(const char* name)
 {
     if (mCount < 1 || !name) return false;
     for (int i = 0; i < mCount; ++i)
-        if (mNames[i] && std::strcmp(mNames[i], name) == 0) return mValues[i] && std::strcmp(mValues[i], "1") == 0;
+        if (mNames[i] && std::strcmp(mNames[i], name) == 0)
+            return mValues[i] && std::strcmp(mValues[i], "1") == 0;
     return false;
 }

@@ -13,7 +13,8 @@ ServerInfo::ServerInfo(Sonatina* owner)
 
 ServerInfo::~ServerInfo()
 {
-    for (ServerDevice* device : mDevices) delete device;
+    for (ServerDevice* device : mDevices)
+        delete device;
     delete mJobs;
 }
 
@@ -34,7 +35,8 @@ int ServerInfo::GetNumberOfDevices()
     SInt32 count = -1;
     if (NoteStatus(DEV_getNumDevices(Server(), &count, nullptr)) != 0 || count < 0) return mDeviceCount = -1;
     mDeviceCount = count;
-    for (int i = 0; i < count; ++i) mDevices.push_back(new ServerDevice(mOwner, i));
+    for (int i = 0; i < count; ++i)
+        mDevices.push_back(new ServerDevice(mOwner, i));
     return mDeviceCount;
 }
 
@@ -42,7 +44,8 @@ AsyncTicket* ServerInfo::GetPrettyNamesAsync()
 {
     auto* ticket = new AsyncTicket(this);
     if (mOpen && ticket->GetTicket())
-        mLastError = NoteStatus(DEV_getPrettyDeviceNameList(Server(), &mNames, &mNameCount, ticket->GetTicket()));
+        mLastError =
+            NoteStatus(DEV_getPrettyDeviceNameList(Server(), &mNames, &mNameCount, ticket->GetTicket()));
     return ticket;
 }
 

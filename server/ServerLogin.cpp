@@ -28,7 +28,8 @@ std::string ServerLogin::SettingsPath(CFBundleRef bundle)
 {
     const char* chosen = std::getenv(kEnvironmentVariable);
     if (chosen && *chosen) return chosen;
-    CFURLRef url = bundle ? CFBundleCopyResourceURL(bundle, CFSTR("ServerLogin"), CFSTR("plist"), nullptr) : nullptr;
+    CFURLRef url =
+        bundle ? CFBundleCopyResourceURL(bundle, CFSTR("ServerLogin"), CFSTR("plist"), nullptr) : nullptr;
     if (!url) return {};
     char path[PATH_MAX];
     Boolean found = CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path);
@@ -53,8 +54,10 @@ void ServerLogin::Read(const std::string& path)
         }
         CFRelease(url);
     }
-    if (!read) std::fprintf(stderr, "ServerLogin: %s is not a readable login settings file; using the guest account\n",
-                            path.c_str());
+    if (!read)
+        std::fprintf(stderr,
+                     "ServerLogin: %s is not a readable login settings file; using the guest account\n",
+                     path.c_str());
 }
 
 void ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<char>& into)

@@ -6,7 +6,8 @@
 #include <cstring>
 
 SessionBasedClass::SessionBasedClass(Sonatina* owner)
-    : mOwner(owner), mTicket{}, mSession{}, mLastError(0), mOpen(false), mPending(kNothingPending), mPolledResult(0)
+    : mOwner(owner), mTicket{}, mSession{}, mLastError(0), mOpen(false), mPending(kNothingPending),
+      mPolledResult(0)
 {
 }
 

@@ -55,8 +55,8 @@ bool Sonatina::ConnectToServer(bool background, bool)
     if (!mHost || mCancelled) return false;
     LyricaServer server = nullptr;
     if (background) {
-        LyricaStatus status =
-            INIT_connect(mHost, 0, 0, 0, 0, "trpc", -1, -1, 10, 1, kLyricaConnectBackground, &server, &mConnectTicket);
+        LyricaStatus status = INIT_connect(mHost, 0, 0, 0, 0, "trpc", -1, -1, 10, 1, kLyricaConnectBackground,
+                                           &server, &mConnectTicket);
         SetServer(server);
         if (status == 0) mPending = kConnectPending;
         return status == 0;

@@ -23,11 +23,13 @@ class ServerPopup
 {
 public:
     explicit ServerPopup(const KeywordContainer& container)
-        : mKeyword(std::string(container.GetKeyword()) + "Bidi"), mDefault(new CString(container.GetDefaultItem()))
+        : mKeyword(std::string(container.GetKeyword()) + "Bidi"),
+          mDefault(new CString(container.GetDefaultItem()))
     {
         // The display text in the system encoding; empty when it does not fit.
         if (!container.GetLocalizedName() ||
-            !CFStringGetCString(container.GetLocalizedName(), mDisplay, sizeof mDisplay, CFStringGetSystemEncoding()))
+            !CFStringGetCString(container.GetLocalizedName(), mDisplay, sizeof mDisplay,
+                                CFStringGetSystemEncoding()))
             mDisplay[0] = '\0';
         for (auto setting = container.FirstSetting(); setting != container.EndSetting(); ++setting) {
             auto* item = new _PopupItem;
@@ -40,7 +42,8 @@ public:
 
     ~ServerPopup()
     {
-        for (auto item = mItems.Begin(); item != mItems.End(); ++item) delete static_cast<_PopupItem*>(*item);
+        for (auto item = mItems.Begin(); item != mItems.End(); ++item)
+            delete static_cast<_PopupItem*>(*item);
         delete mDefault;
     }
 
@@ -50,7 +53,8 @@ public:
     bool ExistsIn(QalPPD& ppd) const
     {
         CNTL_TYPE kind;
-        return ppd.GetControls() && dynamic_cast<PPDXPopupControl*>(ppd.GetControls()->Find(mKeyword.c_str(), kind, true));
+        return ppd.GetControls() &&
+               dynamic_cast<PPDXPopupControl*>(ppd.GetControls()->Find(mKeyword.c_str(), kind, true));
     }
 
     void CreateIn(QalPPD& ppd, const char* group)

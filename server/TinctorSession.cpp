@@ -17,7 +17,8 @@ constexpr char kMixedMediaKey[] = "USEMIXEDMEDIA";
 
 } // namespace
 
-TinctorSession::TinctorSession(Sonatina* owner, const char* device) : SessionBasedClass(owner), mDeviceName(nullptr)
+TinctorSession::TinctorSession(Sonatina* owner, const char* device)
+    : SessionBasedClass(owner), mDeviceName(nullptr)
 {
     SetDeviceName(device);
 }
@@ -25,7 +26,8 @@ TinctorSession::TinctorSession(Sonatina* owner, const char* device) : SessionBas
 TinctorSession::~TinctorSession()
 {
     TinctorSession::CloseSession();
-    for (auto& entry : mKeywords) delete entry.second;
+    for (auto& entry : mKeywords)
+        delete entry.second;
     std::free(mDeviceName);
 }
 
@@ -54,7 +56,8 @@ AsyncTicket* TinctorSession::OpenSessionAsync(const char* device)
 {
     if (device) SetDeviceName(device);
     CloseSession();
-    if (NoteStatus(CLDF_openSession(Server(), mDeviceName, "", "", "", "", kWalkVersion, &mSession, &mTicket)) == 0)
+    if (NoteStatus(
+            CLDF_openSession(Server(), mDeviceName, "", "", "", "", kWalkVersion, &mSession, &mTicket)) == 0)
         mPending = kOpenPending;
     return new AsyncTicket(this);
 }
@@ -80,8 +83,8 @@ void TinctorSession::GetColorSettings()
             char* value = nullptr;
             if (NoteStatus(CLDF_getNextValue(&mSession, &value, nullptr)) != 0) break;
             if (value)
-                container->AddSettingString(value, localization ? localization->GetOptionString(key, value) : nullptr,
-                                            value);
+                container->AddSettingString(
+                    value, localization ? localization->GetOptionString(key, value) : nullptr, value);
             lyrica_free(value);
         }
         Store(container);

@@ -81,7 +81,8 @@ struct Keyword
 void PrintTo(const Keyword& k, std::ostream* out)
 {
     *out << k.keyword << " (" << k.localized << ") default " << k.defaultItem << ":";
-    for (const Option& o : k.options) *out << " [" << o.name << "|" << o.localized << "|" << o.value << "]";
+    for (const Option& o : k.options)
+        *out << " [" << o.name << "|" << o.localized << "|" << o.value << "]";
 }
 
 std::vector<Keyword> Keywords(const TinctorSession& session)
@@ -104,27 +105,34 @@ TEST_F(Colour, TheWalkReadsEachKeywordWithItsTranslationsInKeywordOrder)
     Connect();
     TinctorSession* session = Walk();
     EXPECT_EQ("Korvo C5000 Précis", MacRomanText(mDevice.c_str()));
-    EXPECT_EQ(std::vector<std::string>{DeviceArg() +
-                                       " reserved1=\"\" reserved2=\"\" reserved3=\"\" reserved4=\"\" version=2 ticket=NULL"},
-              Args("CLDF_openSession"));
-    EXPECT_EQ((std::vector<Keyword>{
-                  {"*QvOutProfile", "*QvOutProfile", "Coated FOGRA39",
-                   {{"Coated FOGRA39", "Coated FOGRA39", "Coated FOGRA39"}, {"Uncoated", "Uncoated", "Uncoated"}}},
-                  {"*QvPureBlack", "Pure Black", "On", {{"On", "On", "On"}, {"Off", "Off", "Off"}}},
-                  {"*QvRGBOverride",
-                   "*QvRGBOverride",
-                   "sRGB IEC61966-2.1",
-                   {{"sRGB IEC61966-2.1", "sRGB IEC61966-2.1", "sRGB IEC61966-2.1"},
-                    {"Adobe RGB (1998)", "Adobe RGB (1998)", "Adobe RGB (1998)"},
-                    {"Unmapped", "Unmapped", "Unmapped"}}},
-                  {"*QvSimulation",
-                   "CMYK Simulation",
-                   "SWOP",
-                   {{"SWOP", "SWOP (US)", "SWOP"}, {"Euroscale", "Euroscale", "Euroscale"}, {"Aucune", "None", "Aucune"}}},
-                  // reached only by naming it: its own keyword as localized name, no options
-                  {"USEMIXEDMEDIA", "USEMIXEDMEDIA", "ON", {}},
-              }),
-              Keywords(*session));
+    EXPECT_EQ(
+        std::vector<std::string>{
+            DeviceArg() +
+            " reserved1=\"\" reserved2=\"\" reserved3=\"\" reserved4=\"\" version=2 ticket=NULL"},
+        Args("CLDF_openSession"));
+    EXPECT_EQ(
+        (std::vector<Keyword>{
+            {"*QvOutProfile",
+             "*QvOutProfile",
+             "Coated FOGRA39",
+             {{"Coated FOGRA39", "Coated FOGRA39", "Coated FOGRA39"}, {"Uncoated", "Uncoated", "Uncoated"}}},
+            {"*QvPureBlack", "Pure Black", "On", {{"On", "On", "On"}, {"Off", "Off", "Off"}}},
+            {"*QvRGBOverride",
+             "*QvRGBOverride",
+             "sRGB IEC61966-2.1",
+             {{"sRGB IEC61966-2.1", "sRGB IEC61966-2.1", "sRGB IEC61966-2.1"},
+              {"Adobe RGB (1998)", "Adobe RGB (1998)", "Adobe RGB (1998)"},
+              {"Unmapped", "Unmapped", "Unmapped"}}},
+            {"*QvSimulation",
+             "CMYK Simulation",
+             "SWOP",
+             {{"SWOP", "SWOP (US)", "SWOP"},
+              {"Euroscale", "Euroscale", "Euroscale"},
+              {"Aucune", "None", "Aucune"}}},
+            // reached only by naming it: its own keyword as localized name, no options
+            {"USEMIXEDMEDIA", "USEMIXEDMEDIA", "ON", {}},
+        }),
+        Keywords(*session));
     EXPECT_EQ(std::vector<std::string>{"key=\"USEMIXEDMEDIA\""}, Args("CLDF_setCurrentKey"));
     EXPECT_EQ("Pure Black", Text(session->GetKeywordObject("*QvPureBlack")->GetLocalizedName()));
     EXPECT_EQ(nullptr, session->GetKeywordObject("*QvPureBlackBidi"));
@@ -172,12 +180,15 @@ std::string LongWalkFixture(int keys, int values)
     char key[32];
     for (int k = 0; k < keys; ++k) {
         std::snprintf(key, sizeof key, "*Key%05d", k);
-        walk += std::string("<dict><key>Key</key><string>") + key + "</string><key>Default</key><string>V0</string>";
+        walk += std::string("<dict><key>Key</key><string>") + key +
+                "</string><key>Default</key><string>V0</string>";
         walk += "<key>Values</key><array>";
-        for (int v = 0; v < (k == 0 ? values : 1); ++v) walk += "<string>V" + std::to_string(v) + "</string>";
+        for (int v = 0; v < (k == 0 ? values : 1); ++v)
+            walk += "<string>V" + std::to_string(v) + "</string>";
         walk += "</array></dict>";
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Servers</key><array><dict>"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist "
+           "version=\"1.0\"><dict><key>Servers</key><array><dict>"
            "<key>Hosts</key><array><string>long.test</string></array><key>Devices</key><array><dict>"
            "<key>Name</key><string>Long</string><key>ColorDefaults</key><dict><key>Walk</key><array>" +
            walk + "</array></dict></dict></array></dict></array></dict></plist>";
@@ -205,8 +216,7 @@ struct LoginCase
     bool complains;          // one line on standard error
 };
 
-const std::string kOperator =
-    TextDictionary({{"Account", "colour-operator"}, {"Password", "t0ner-Key"}});
+const std::string kOperator = TextDictionary({{"Account", "colour-operator"}, {"Password", "t0ner-Key"}});
 const std::string kWrongPassword = TextDictionary({{"Account", "colour-operator"}, {"Password", "guess"}});
 const std::string kNoPassword = TextDictionary({{"Account", "colour-operator"}});
 const std::string kNotAList = "Account=colour-operator\nPassword=t0ner-Key\n";
@@ -224,16 +234,18 @@ TEST_P(Login, TheProfileSessionLogsInWithTheSettingsAndNeverRecordsThem)
     testsupport::TempDir dir;
     std::string settings = dir.file("login.plist");
     if (c.environment) testsupport::WriteFile(settings, c.environment);
-    testsupport::ScopedEnv environment(ServerLogin::kEnvironmentVariable, c.environment ? settings.c_str() : nullptr);
+    testsupport::ScopedEnv environment(ServerLogin::kEnvironmentVariable,
+                                       c.environment ? settings.c_str() : nullptr);
     Connect();
     ColrSession* session = mConnection->GetColrObject(mDevice.c_str());
     testing::internal::CaptureStderr();
     EXPECT_EQ(c.status, session->OpenSession());
     std::string complaint = testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.status == 0, session->IsOpen());
-    EXPECT_EQ(std::vector<std::string>{DeviceArg() +
-                                       " profileSet=\"CSET\" locale=\"de_DE\" client=\"MacSonatina\" ticket=NULL"},
-              Args("COLR_openSession"));
+    EXPECT_EQ(
+        std::vector<std::string>{DeviceArg() +
+                                 " profileSet=\"CSET\" locale=\"de_DE\" client=\"MacSonatina\" ticket=NULL"},
+        Args("COLR_openSession"));
     if (c.complains) {
         std::string file = c.environment ? settings : bundle.ResourcePath("ServerLogin.plist");
         EXPECT_NE(std::string::npos, complaint.find(file)) << complaint;
@@ -249,13 +261,15 @@ TEST_P(Login, TheProfileSessionLogsInWithTheSettingsAndNeverRecordsThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Login,
-    ::testing::Values(LoginCase{"GuestWithoutSettings", nullptr, nullptr, 0, false},
-                      LoginCase{"FromTheEnvironment", kOperator.c_str(), nullptr, 0, false},
-                      LoginCase{"FromTheBundle", nullptr, kOperator.c_str(), 0, false},
-                      LoginCase{"TheEnvironmentWins", kWrongPassword.c_str(), kOperator.c_str(), kLyricaErrLoginRefused, false},
-                      LoginCase{"AMissingPasswordIsEmpty", kNoPassword.c_str(), nullptr, kLyricaErrLoginRefused, false},
-                      LoginCase{"AnUnreadableFileGivesTheGuest", kNotAList.c_str(), kOperator.c_str(), 0, true},
-                      LoginCase{"AnUnreadableBundleFileGivesTheGuest", nullptr, kNotAList.c_str(), 0, true}),
+    ::testing::Values(
+        LoginCase{"GuestWithoutSettings", nullptr, nullptr, 0, false},
+        LoginCase{"FromTheEnvironment", kOperator.c_str(), nullptr, 0, false},
+        LoginCase{"FromTheBundle", nullptr, kOperator.c_str(), 0, false},
+        LoginCase{"TheEnvironmentWins", kWrongPassword.c_str(), kOperator.c_str(), kLyricaErrLoginRefused,
+                  false},
+        LoginCase{"AMissingPasswordIsEmpty", kNoPassword.c_str(), nullptr, kLyricaErrLoginRefused, false},
+        LoginCase{"AnUnreadableFileGivesTheGuest", kNotAList.c_str(), kOperator.c_str(), 0, true},
+        LoginCase{"AnUnreadableBundleFileGivesTheGuest", nullptr, kNotAList.c_str(), 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Colour, AnOpenProfileSessionClosesOnceAndABackgroundOpenEndsThroughIsDone)
@@ -291,7 +305,8 @@ TEST_F(Colour, ProfileIdsAndDeviceLinksByDescription)
 
     char link[256] = "";
     CFStringRef localized = nullptr;
-    ASSERT_TRUE(session->GetDeviceLinkNameByKeywords("sRGB IEC61966-2.1", "Coated FOGRA39", link, &localized));
+    ASSERT_TRUE(
+        session->GetDeviceLinkNameByKeywords("sRGB IEC61966-2.1", "Coated FOGRA39", link, &localized));
     EXPECT_STREQ("sRGB to FOGRA39", link);
     EXPECT_EQ("sRGB for coated paper", Adopt(localized));
     EXPECT_EQ("source=\"P-SRGB\" target=\"P-FOGRA39\" intentMask=2147483647 ticket=NULL",
@@ -327,8 +342,8 @@ TEST_P(DeviceLinks, FindDeviceLinkMapsBothOptionsBeforeItAsks)
     DeviceLinkHelper helper(tinctor, colr);
     char link[256] = "";
     CFStringRef localized = nullptr;
-    EXPECT_EQ(c.found, helper.FindDeviceLink("*QvRGBOverride", c.sourceOption, "*QvOutProfile", c.targetOption, link,
-                                             &localized));
+    EXPECT_EQ(c.found, helper.FindDeviceLink("*QvRGBOverride", c.sourceOption, "*QvOutProfile",
+                                             c.targetOption, link, &localized));
     if (c.found) {
         EXPECT_EQ(c.link, MacRomanText(link));
     }
@@ -339,7 +354,8 @@ TEST_P(DeviceLinks, FindDeviceLinkMapsBothOptionsBeforeItAsks)
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceLinks,
     ::testing::Values(LinkCase{"Found", "sRGB IEC61966-2.1", "Coated FOGRA39", true, "sRGB to FOGRA39", true},
-                      LinkCase{"NonAsciiName", "Adobe RGB (1998)", "Uncoated", true, "Adobe RGB für Naturpapier", true},
+                      LinkCase{"NonAsciiName", "Adobe RGB (1998)", "Uncoated", true,
+                               "Adobe RGB für Naturpapier", true},
                       LinkCase{"NoLinkBetweenThem", "sRGB IEC61966-2.1", "Uncoated", false, "", true},
                       LinkCase{"NoSuchSourceOption", "ProPhoto", "Coated FOGRA39", false, "", false},
                       LinkCase{"SourceWithoutProfile", "Unmapped", "Coated FOGRA39", false, "", false},

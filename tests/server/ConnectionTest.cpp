@@ -52,15 +52,19 @@ TEST_P(ConnectTimeouts, ConnectAppliesOnlyAPositiveTimeoutAndDeleteEndsTheConnec
     EXPECT_EQ(GetParam().calls, CallNames());
     EXPECT_EQ(std::vector<std::string>{kConnectArgs}, Args("INIT_connect"));
     if (GetParam().timeout > 0) {
-        EXPECT_EQ(std::vector<std::string>{"seconds=" + std::to_string(GetParam().timeout)}, Args("INIT_setTimeout"));
+        EXPECT_EQ(std::vector<std::string>{"seconds=" + std::to_string(GetParam().timeout)},
+                  Args("INIT_setTimeout"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectTimeouts,
     ::testing::Values(
-        TimeoutCase{"None", 0, {"INIT_connect", "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
-        TimeoutCase{"Negative", -3, {"INIT_connect", "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
+        TimeoutCase{
+            "None", 0, {"INIT_connect", "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
+        TimeoutCase{"Negative",
+                    -3,
+                    {"INIT_connect", "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
         TimeoutCase{"FiveSeconds",
                     5,
                     {"INIT_connect", "INIT_setTimeout", "INIT_handleIsValid", "INIT_disconnectFromServer",
@@ -362,7 +366,8 @@ TEST_P(SilentServer, ADeviceReadCostsOneTimeCapNotOnePerRequest)
         return entry.args.find("vidInput2MaxCapacity") != std::string::npos;
     });
     ASSERT_NE(reads.end(), silent);
-    EXPECT_EQ(GetParam().action == FaultAction::Silence ? kLyricaErrTimedOut : kLyricaErrDisconnected, silent->status);
+    EXPECT_EQ(GetParam().action == FaultAction::Silence ? kLyricaErrTimedOut : kLyricaErrDisconnected,
+              silent->status);
     for (auto later = silent + 1; later != reads.end(); ++later)
         EXPECT_EQ(kLyricaErrCancelled, later->status) << later->args; // answered unsent
     ASSERT_NE(nullptr, device);

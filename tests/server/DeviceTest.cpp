@@ -56,8 +56,8 @@ std::vector<TrayRow> Trays(const ServerDevice& device)
 {
     std::vector<TrayRow> rows;
     for (auto tray = device.TrayInfoBegin(); tray != device.TrayInfoEnd(); ++tray)
-        rows.push_back({Text((*tray)->GetTrayName()), Text((*tray)->GetMediaName()), Text((*tray)->GetMediaType()),
-                        (*tray)->GetMaxLevel(), (*tray)->GetCurrentLevel()});
+        rows.push_back({Text((*tray)->GetTrayName()), Text((*tray)->GetMediaName()),
+                        Text((*tray)->GetMediaType()), (*tray)->GetMaxLevel(), (*tray)->GetCurrentLevel()});
     return rows;
 }
 
@@ -69,8 +69,8 @@ bool operator==(const TrayRow& a, const TrayRow& b)
 
 void PrintTo(const TrayRow& row, std::ostream* out)
 {
-    *out << "{" << row.name << ", " << row.media << ", " << row.type << ", " << row.capacity << ", " << row.level
-         << "}";
+    *out << "{" << row.name << ", " << row.media << ", " << row.type << ", " << row.capacity << ", "
+         << row.level << "}";
 }
 
 TEST_F(Device, TraysTakeTheirTextsTranslatedWithEachMediaFallback)
@@ -177,7 +177,7 @@ TEST_F(Device, StatusTextsAreCutAt255AndLeftAloneOnFailure)
     std::memset(longStatus, '#', sizeof longStatus);
     ASSERT_EQ(0, noisy->GetMessages(longStatus, error));
     EXPECT_EQ(std::string(255, 'S'), std::string(longStatus)); // 330 sent
-    EXPECT_EQ('#', longStatus[256]);                            // nothing written past 256 bytes
+    EXPECT_EQ('#', longStatus[256]);                           // nothing written past 256 bytes
     EXPECT_EQ("Errör", MacRomanText(error));
 
     FailWith("DEV_getMessages", kLyricaErrNoSuchDevice);
@@ -200,8 +200,7 @@ TEST_F(Device, DisplayNamesJobCountsAndDeviceIndexes)
     EXPECT_EQ(nullptr, info->GetPrettyNameIndex(0));
     ASSERT_TRUE(info->GetPrettyNames());
     EXPECT_EQ(2, info->CountPrettyNames());
-    EXPECT_EQ("Korvo C5000 Précis",
-              MacRomanText(info->GetPrettyNameIndex(0)));
+    EXPECT_EQ("Korvo C5000 Précis", MacRomanText(info->GetPrettyNameIndex(0)));
     EXPECT_STREQ("Korvo Mono", info->GetPrettyNameIndex(1));
     EXPECT_EQ(nullptr, info->GetPrettyNameIndex(2));
     EXPECT_EQ(nullptr, info->GetPrettyNameIndex(-1));
@@ -245,7 +244,8 @@ class TrayLevel : public ::testing::TestWithParam<LevelCase>
 TEST_P(TrayLevel, ALevelOutsideTheTrayIsLimitedAndSaidOnStandardError)
 {
     const LevelCase& c = GetParam();
-    TrayInfo tray(CFStringCreateWithCString(nullptr, "Tray", kCFStringEncodingASCII), nullptr, nullptr, c.capacity);
+    TrayInfo tray(CFStringCreateWithCString(nullptr, "Tray", kCFStringEncodingASCII), nullptr, nullptr,
+                  c.capacity);
     testing::internal::CaptureStderr();
     tray.SetTrayLevel(c.level);
     EXPECT_EQ(c.message, testing::internal::GetCapturedStderr());
@@ -257,11 +257,14 @@ TEST_P(TrayLevel, ALevelOutsideTheTrayIsLimitedAndSaidOnStandardError)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TrayLevel,
-    ::testing::Values(
-        LevelCase{"AboveCapacity", 100, 150, 100, "TrayInfo::SetTrayLevel currentLevel 150 > mMaxCapacity 100, limiting\n"},
-        LevelCase{"Negative", 100, -2, 0, "TrayInfo::SetTrayLevel currentLevel -2 < 0, limiting\n"},
-        LevelCase{"NegativeCapacityStoresNothing", -3, 5, 0, "TrayInfo::SetTrayLevel currentLevel 5 > mMaxCapacity -3, limiting\n"},
-        LevelCase{"Full", 100, 100, 100, ""}, LevelCase{"Empty", 0, 0, 0, ""}, LevelCase{"Within", 100, 42, 42, ""}),
+    ::testing::Values(LevelCase{"AboveCapacity", 100, 150, 100,
+                                "TrayInfo::SetTrayLevel currentLevel 150 > mMaxCapacity 100, limiting\n"},
+                      LevelCase{"Negative", 100, -2, 0,
+                                "TrayInfo::SetTrayLevel currentLevel -2 < 0, limiting\n"},
+                      LevelCase{"NegativeCapacityStoresNothing", -3, 5, 0,
+                                "TrayInfo::SetTrayLevel currentLevel 5 > mMaxCapacity -3, limiting\n"},
+                      LevelCase{"Full", 100, 100, 100, ""}, LevelCase{"Empty", 0, 0, 0, ""},
+                      LevelCase{"Within", 100, 42, 42, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using DeviceDeathTest = Device;
@@ -273,7 +276,8 @@ TEST_F(DeviceDeathTest, AnIndexOutsideTheRecordsIsAProgrammingError)
     ASSERT_NE(nullptr, device);
     EXPECT_DEATH(device->GetTrayInfo(-1), "ServerDevice:[0-9]+: failed assertion `index >= 0'");
     EXPECT_DEATH(device->GetTrayInfo(4), "ServerDevice:[0-9]+: failed assertion `index < mTrays.size\\(\\)'");
-    EXPECT_DEATH(device->GetColorInfo(3), "ServerDevice:[0-9]+: failed assertion `index < mDeviceColors.size\\(\\)'");
+    EXPECT_DEATH(device->GetColorInfo(3),
+                 "ServerDevice:[0-9]+: failed assertion `index < mDeviceColors.size\\(\\)'");
 }
 
 } // namespace

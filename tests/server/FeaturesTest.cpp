@@ -44,11 +44,10 @@ TEST_F(Features, TheFirstEntryOfANameDecidesAndOnlyOneOffersIt)
         {"Spot", false},   // "1 " first, later "1" does not count
         {"Proof", false},  // "01"
         {"Tinct", false},  // names compare whole
-        {"tinctor", false},
-        {"", false},
-        {"Absent", false},
+        {"tinctor", false}, {"", false}, {"Absent", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.offered, mFeatures->SupportsNamedFeature(c.name)) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.offered, mFeatures->SupportsNamedFeature(c.name)) << c.name;
     EXPECT_TRUE(mFeatures->SupportsTinctor());
     EXPECT_EQ(1u, Calls("FEAT_getFeatureList").size()); // fetched once
 

@@ -69,7 +69,8 @@ TEST_P(BundleLocale, TheLocaleIsTheBundlesTranslationElseEnglish)
     EXPECT_STREQ("", localization->GetCurrentEncoding());
     mConnection->GetLanguages();
     ASSERT_EQ(0, localization->OpenSession(0));
-    EXPECT_EQ("context=0 locale=\"" + std::string(c.opened) + "\" encoding=\"\" ticket=set", Args("LOCL_openSession")[0]);
+    EXPECT_EQ("context=0 locale=\"" + std::string(c.opened) + "\" encoding=\"\" ticket=set",
+              Args("LOCL_openSession")[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,10 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Fallback,
     ::testing::Values(
         FallbackCase{"InContext", "SWOP", "*QvSimulation", {"*QvSimulation", "*QvSimulation"}, "SWOP (US)"},
-        FallbackCase{"WithoutContext", "Plain", "vidInput1MediaName",
-                     {"vidInput1MediaName", "vidInput1MediaName", "-"}, "Plain paper"},
+        FallbackCase{"WithoutContext",
+                     "Plain",
+                     "vidInput1MediaName",
+                     {"vidInput1MediaName", "vidInput1MediaName", "-"},
+                     "Plain paper"},
         FallbackCase{"NoContextGiven", "Plain", nullptr, {"-", "-"}, "Plain paper"},
-        FallbackCase{"Untranslated", "Nothing", "*QvSimulation", {"*QvSimulation", "*QvSimulation", "-"}, "<null>"}),
+        FallbackCase{
+            "Untranslated", "Nothing", "*QvSimulation", {"*QvSimulation", "*QvSimulation", "-"}, "<null>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalizationTest, TranslationsArriveInTheSessionsEncodingIntact)
@@ -141,7 +146,8 @@ TEST_F(LocalizationTest, TranslationsArriveInTheSessionsEncodingIntact)
     ASSERT_EQ(0, localization->OpenSession(0));
     localization->CacheStrings();
     EXPECT_EQ(1u, Calls("LOCL_cacheStrings").size());
-    EXPECT_EQ("Papierfach für Karton", Adopt(localization->GetKeywordString(MacRomanBytes("Bac à papier").c_str(), "vidInput2Name")));
+    EXPECT_EQ("Papierfach für Karton",
+              Adopt(localization->GetKeywordString(MacRomanBytes("Bac à papier").c_str(), "vidInput2Name")));
     EXPECT_EQ("SWOP (USA)", Adopt(localization->GetOptionString("*QvSimulation", "SWOP")));
     // An option is looked up once, in its context only.
     lyrica::sim::ClearJournal();
@@ -201,12 +207,26 @@ TEST_P(Change, ALocaleOrEncodingChangeReopensTheSession)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Change,
-    ::testing::Values(
-        ChangeCase{"SameLocale", "en_US", nullptr, 0, {}, "en_US"},
-        ChangeCase{"Nothing", nullptr, nullptr, 0, {}, "en_US"},
-        ChangeCase{"NewLocale", "de_DE", nullptr, 0, {"LOCL_closeSession", "LOCL_openSession", "LOCL_cacheStrings"}, "de_DE"},
-        ChangeCase{"Encoding", nullptr, "UTF-8", 0, {"LOCL_closeSession", "LOCL_openSession", "LOCL_cacheStrings"}, "en_US"},
-        ChangeCase{"UnknownEncoding", nullptr, "EBCDIC", kLyricaErrBadArgument, {"LOCL_closeSession", "LOCL_openSession"}, "en_US"}),
+    ::testing::Values(ChangeCase{"SameLocale", "en_US", nullptr, 0, {}, "en_US"},
+                      ChangeCase{"Nothing", nullptr, nullptr, 0, {}, "en_US"},
+                      ChangeCase{"NewLocale",
+                                 "de_DE",
+                                 nullptr,
+                                 0,
+                                 {"LOCL_closeSession", "LOCL_openSession", "LOCL_cacheStrings"},
+                                 "de_DE"},
+                      ChangeCase{"Encoding",
+                                 nullptr,
+                                 "UTF-8",
+                                 0,
+                                 {"LOCL_closeSession", "LOCL_openSession", "LOCL_cacheStrings"},
+                                 "en_US"},
+                      ChangeCase{"UnknownEncoding",
+                                 nullptr,
+                                 "EBCDIC",
+                                 kLyricaErrBadArgument,
+                                 {"LOCL_closeSession", "LOCL_openSession"},
+                                 "en_US"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalizationTest, ASecondChangeDoesNotCacheAgainAndAFailedOpenLeavesItClosed)
@@ -225,8 +245,10 @@ TEST_F(LocalizationTest, ASecondChangeDoesNotCacheAgainAndAFailedOpenLeavesItClo
 TEST_F(LocalizationTest, TheListsPutTheServersDefaultFirstAndAFailedListKeepsTheDefault)
 {
     Connect();
-    EXPECT_EQ((std::vector<std::string>{"en_US", "en_US", "de_DE", "fr_FR"}), Texts(mConnection->GetLanguages()));
-    EXPECT_EQ((std::vector<std::string>{"MacRoman", "MacRoman", "UTF-8"}), Texts(mConnection->GetEncodings()));
+    EXPECT_EQ((std::vector<std::string>{"en_US", "en_US", "de_DE", "fr_FR"}),
+              Texts(mConnection->GetLanguages()));
+    EXPECT_EQ((std::vector<std::string>{"MacRoman", "MacRoman", "UTF-8"}),
+              Texts(mConnection->GetEncodings()));
     Localization* localization = mConnection->GetLocalizationObject();
     EXPECT_STREQ("MacRoman", localization->GetCurrentEncoding()); // an empty encoding takes the default
     CFArrayRef stored = localization->GetLocaleList();
@@ -248,7 +270,8 @@ TEST_F(LocalizationTest, TheBundleStringIsReadOnAWorkerWhileADialogStoresItsBund
             if (std::string(localization.GetCurrentLocale()) != "de_DE") ++wrong;
         }
     });
-    for (int i = 0; i < 100; ++i) PDEBundle::InitBundle(bundle.Ref());
+    for (int i = 0; i < 100; ++i)
+        PDEBundle::InitBundle(bundle.Ref());
     worker.join();
     EXPECT_EQ(0, wrong);
 }

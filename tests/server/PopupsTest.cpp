@@ -26,10 +26,12 @@ namespace {
 // the PPD's own.
 std::string ColourPPD(const std::string& group)
 {
-    std::string text = panel_test::PPDHeader("KORVO.PPD") + panel_test::PropertyPage("QvPPColor", "QvColorPane");
+    std::string text =
+        panel_test::PPDHeader("KORVO.PPD") + panel_test::PropertyPage("QvPPColor", "QvColorPane");
     if (!group.empty()) text += panel_test::RollDown(group, "Colour", "QvColorPane");
-    return text + "*%QalFlags *QvColorMode: Setup\n"
-                  "*%QalGroup *QvColorMode: " +
+    return text +
+           "*%QalFlags *QvColorMode: Setup\n"
+           "*%QalGroup *QvColorMode: " +
            (group.empty() ? "QvColorPane" : group) +
            "\n"
            "*OpenUI *QvColorMode/Color Mode: PickOne\n"
@@ -54,7 +56,8 @@ struct Popup
 void PrintTo(const Popup& p, std::ostream* out)
 {
     *out << p.display << " default " << p.defaultKeyword << " in " << p.parent << " value " << p.value << ":";
-    for (const auto& [keyword, name] : p.items) *out << " " << keyword << "|" << name;
+    for (const auto& [keyword, name] : p.items)
+        *out << " " << keyword << "|" << name;
 }
 
 // The popup of that keyword as the query interface shows it; "<absent>" as its display when missing.
@@ -63,8 +66,11 @@ Popup Read(QalPPD& ppd, const char* keyword)
     PPDXPopupControl* popup = GetFindPopup(ppd.GetControls(), keyword, true);
     if (!popup) return {"<absent>", "", "", {}, 0};
     PPDXElement* parent = GetParent(popup);
-    Popup p{UserName(popup), GetDefaultKeyword(popup) ? GetDefaultKeyword(popup) : "<none>",
-            parent ? Keyword(parent) : "<none>", {}, GetPopupValue(popup)};
+    Popup p{UserName(popup),
+            GetDefaultKeyword(popup) ? GetDefaultKeyword(popup) : "<none>",
+            parent ? Keyword(parent) : "<none>",
+            {},
+            GetPopupValue(popup)};
     PopupItemInfo info;
     for (bool more = FirstItem(popup, &info); more; more = NextItem(popup, &info))
         p.items.push_back({info.keyword ? info.keyword : "<null>", Text(info.displayName)});
@@ -76,7 +82,8 @@ Popup Read(QalPPD& ppd, const char* keyword)
 int Count(QalPPD& ppd, const char* keyword)
 {
     int count = 0;
-    for (const std::string& found : ppdtest::ControlKeywords(ppd)) count += found == keyword;
+    for (const std::string& found : ppdtest::ControlKeywords(ppd))
+        count += found == keyword;
     return count;
 }
 
@@ -124,8 +131,11 @@ TEST_F(Popups, EachServerKeywordBecomesAPopupInTheColourRollDown)
     EXPECT_EQ(kSimulation, Read(*ppd, "*QvSimulationBidi"));
     EXPECT_EQ((Popup{"Pure Black", "On", "JxTinctor", {{"On", "On"}, {"Off", "Off"}}, 1}),
               Read(*ppd, "*QvPureBlackBidi"));
-    EXPECT_EQ((Popup{"*QvOutProfile", "Coated FOGRA39", "JxTinctor",
-                     {{"Coated FOGRA39", "Coated FOGRA39"}, {"Uncoated", "Uncoated"}}, 1}),
+    EXPECT_EQ((Popup{"*QvOutProfile",
+                     "Coated FOGRA39",
+                     "JxTinctor",
+                     {{"Coated FOGRA39", "Coated FOGRA39"}, {"Uncoated", "Uncoated"}},
+                     1}),
               Read(*ppd, "*QvOutProfileBidi"));
     EXPECT_EQ((Popup{"USEMIXEDMEDIA", "ON", "JxTinctor", {}, 0}), Read(*ppd, "USEMIXEDMEDIABidi"));
     EXPECT_TRUE(ppdtest::ErrorCodes(*ppd).empty());
@@ -138,8 +148,8 @@ TEST_F(Popups, EachServerKeywordBecomesAPopupInTheColourRollDown)
 struct GroupCase
 {
     const char* name;
-    const char* group;   // the PPD's colour roll-down
-    const char* parent;  // where the popups go
+    const char* group;  // the PPD's colour roll-down
+    const char* parent; // where the popups go
     std::vector<int> errors;
 };
 
@@ -160,12 +170,13 @@ TEST_P(ColourGroup, ThePopupsJoinThePPDsColourRollDown)
     EXPECT_EQ(GetParam().errors, errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColourGroup,
-                         ::testing::Values(GroupCase{"Tinctor", "JxTinctor", "JxTinctor", {}},
-                                           GroupCase{"Color", "JxColor", "JxColor", {}},
-                                           // no colour roll-down: outside the page tree, as the model records it
-                                           GroupCase{"None", "", "<none>", {29}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColourGroup,
+    ::testing::Values(GroupCase{"Tinctor", "JxTinctor", "JxTinctor", {}},
+                      GroupCase{"Color", "JxColor", "JxColor", {}},
+                      // no colour roll-down: outside the page tree, as the model records it
+                      GroupCase{"None", "", "<none>", {29}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Popups, APopupIsCreatedOnceAndReconciledAfterKeepingTheUsersChoice)
 {
@@ -189,7 +200,8 @@ TEST_F(Popups, APopupIsCreatedOnceAndReconciledAfterKeepingTheUsersChoice)
     EXPECT_EQ(simulation, Read(*ppd, "*QvSimulationBidi"));
     // A popup without options can't be reconciled; it stays as it was made.
     EXPECT_EQ((Popup{"USEMIXEDMEDIA", "ON", "JxColor", {}, 0}), Read(*ppd, "USEMIXEDMEDIABidi"));
-    for (const char* keyword : {"*QvSimulationBidi", "*QvOutProfileBidi", "*QvRGBOverrideBidi", "USEMIXEDMEDIABidi"})
+    for (const char* keyword :
+         {"*QvSimulationBidi", "*QvOutProfileBidi", "*QvRGBOverrideBidi", "USEMIXEDMEDIABidi"})
         EXPECT_EQ(1, Count(*ppd, keyword)) << keyword;
     EXPECT_TRUE(ppdtest::ErrorCodes(*ppd).empty());
 }
@@ -221,8 +233,8 @@ TEST_F(Popups, ThePopupsAreKeptByTheModelsSaveAndRestore)
     ppdtest::FileURL url(mPath);
     QalPPD restored(*stored, url, nullptr);
     ASSERT_TRUE(restored.IsValidPPD());
-    for (const char* keyword : {"*QvSimulationBidi", "*QvPureBlackBidi", "*QvRGBOverrideBidi", "*QvOutProfileBidi",
-                                "USEMIXEDMEDIABidi"})
+    for (const char* keyword : {"*QvSimulationBidi", "*QvPureBlackBidi", "*QvRGBOverrideBidi",
+                                "*QvOutProfileBidi", "USEMIXEDMEDIABidi"})
         EXPECT_EQ(Read(*ppd, keyword), Read(restored, keyword)) << keyword;
     EXPECT_EQ(3, Read(restored, "*QvSimulationBidi").value);
 }

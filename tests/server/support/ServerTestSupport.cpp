@@ -50,14 +50,16 @@ std::vector<lyrica::sim::JournalEntry> ServerTest::Calls(const std::string& call
 std::vector<std::string> ServerTest::CallNames()
 {
     std::vector<std::string> names;
-    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal()) names.push_back(entry.call);
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
+        names.push_back(entry.call);
     return names;
 }
 
 std::vector<std::string> ServerTest::Args(const std::string& call)
 {
     std::vector<std::string> args;
-    for (const lyrica::sim::JournalEntry& entry : Calls(call)) args.push_back(entry.args);
+    for (const lyrica::sim::JournalEntry& entry : Calls(call))
+        args.push_back(entry.args);
     return args;
 }
 
@@ -100,7 +102,8 @@ double RunWaitingOnClock(const std::function<void()>& work, double step)
 std::string TextDictionary(const Entries& entries)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-    for (const auto& [key, text] : entries) xml += "<key>" + key + "</key><string>" + text + "</string>\n";
+    for (const auto& [key, text] : entries)
+        xml += "<key>" + key + "</key><string>" + text + "</string>\n";
     return xml + "</dict>\n</plist>\n";
 }
 
@@ -108,10 +111,13 @@ TestBundle::TestBundle(const Entries& strings, const Entries& resources)
 {
     const std::filesystem::path contents = std::filesystem::path(mDir.path()) / "Server.plugin" / "Contents";
     std::filesystem::create_directories(contents / "Resources" / "en.lproj");
-    testsupport::WriteFile(contents / "Info.plist",
-                           TextDictionary({{"CFBundleIdentifier", "com.korvo.test.server." + mDir.path().substr(5)}}));
-    testsupport::WriteFile(contents / "Resources" / "en.lproj" / "Localizable.strings", TextDictionary(strings));
-    for (const auto& [name, content] : resources) testsupport::WriteFile(contents / "Resources" / name, content);
+    testsupport::WriteFile(
+        contents / "Info.plist",
+        TextDictionary({{"CFBundleIdentifier", "com.korvo.test.server." + mDir.path().substr(5)}}));
+    testsupport::WriteFile(contents / "Resources" / "en.lproj" / "Localizable.strings",
+                           TextDictionary(strings));
+    for (const auto& [name, content] : resources)
+        testsupport::WriteFile(contents / "Resources" / name, content);
     CFURLRef url = panel_test::FileURL((std::filesystem::path(mDir.path()) / "Server.plugin").string(), true);
     mBundle = CFBundleCreate(kCFAllocatorDefault, url);
     CFRelease(url);
@@ -151,7 +157,8 @@ std::string MacRomanBytes(const std::string& utf8)
 
 std::string MacRomanText(const char* text)
 {
-    return Adopt(text ? CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingMacRoman) : nullptr);
+    return Adopt(text ? CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingMacRoman)
+                      : nullptr);
 }
 
 } // namespace servertest
