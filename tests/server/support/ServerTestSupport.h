@@ -12,9 +12,19 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The rows of the suites' case tables (in each suite's unnamed namespace) print as their names, so
+// that ctest lists a parameterised test with its case's name.
+namespace {
+template <class Row> auto operator<<(std::ostream& out, const Row& row) -> decltype(out << row.name)
+{
+    return out << row.name;
+}
+} // namespace
 
 namespace servertest {
 
