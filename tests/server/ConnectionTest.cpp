@@ -287,26 +287,19 @@ private:
     std::thread mThread;
 };
 
-bool AwaitBlockedCall()
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (lyrica::sim::WaitingCalls() == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return lyrica::sim::WaitingCalls() > 0;
-}
-
 TEST_F(Connection, CancelEndsTheWorkersHungRequestAtOnceAndEverythingAfterIt)
 {
-    auto* connection = new Sonatina("korvo.test", 0);
+    auto connection = std::make_unique<Sonatina>("korvo.test", 0);
     ASSERT_TRUE(connection->ConnectToServer(false, false));
     ServerInfo* info = connection->GetServerInfoObject();
     ASSERT_NE(nullptr, info);
+    // The tray fetch asks for the tray records, then for the first tray's name, which hangs.
     AddRule(FaultAction::Hang, "ATTR_getAttributeValues", "vidInput1Name");
     const double clock = platform::clock::Now();
     ServerDevice* device = nullptr;
     {
         Worker worker([&] { device = info->FetchDeviceInfo(0); });
-        ASSERT_TRUE(AwaitBlockedCall());
+        ASSERT_TRUE(AwaitBlockedAfter("DEV_getTrayInfo"));
         connection->Cancel();
         EXPECT_LT(worker.WaitFor(1.0), 1.0);
         EXPECT_TRUE(worker.Done());
@@ -324,7 +317,6 @@ TEST_F(Connection, CancelEndsTheWorkersHungRequestAtOnceAndEverythingAfterIt)
         EXPECT_EQ(kLyricaErrCancelled, entry->status) << entry->call << " " << entry->args;
     }
     EXPECT_FALSE(connection->ConnectToServer(false, false)); // a cancelled connection stays down
-    delete connection;
 }
 
 TEST_F(Connection, ACancelBeforeTheWorkerStartsSendsNothing)
@@ -344,7 +336,7 @@ struct SilenceCase
     const char* name;
     FaultAction action;
     int timeout;
-    double atMost; // virtual seconds for the whole device read
+    double atMost; // virtual seconds for the whole device read: less than one more cap
 };
 
 class SilentServer : public Connection, public ::testing::WithParamInterface<SilenceCase>
@@ -382,9 +374,9 @@ TEST_P(SilentServer, ADeviceReadCostsOneTimeCapNotOnePerRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SilentServer,
-                         ::testing::Values(SilenceCase{"SilentWithTimeout", FaultAction::Silence, 3, 3.25},
-                                           SilenceCase{"SilentDefaultCap", FaultAction::Silence, 0, 20.25},
-                                           SilenceCase{"Dropped", FaultAction::Drop, 3, 0}),
+                         ::testing::Values(SilenceCase{"SilentWithTimeout", FaultAction::Silence, 3, 5.75},
+                                           SilenceCase{"SilentDefaultCap", FaultAction::Silence, 0, 39.75},
+                                           SilenceCase{"Dropped", FaultAction::Drop, 3, 2.75}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

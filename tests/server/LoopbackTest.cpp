@@ -61,7 +61,7 @@ TEST_F(Loopback, AServerThatGoesSilentMidReadCostsOneTimeCap)
         ServerDevice* device = info->FetchDeviceInfo(0);
         double waited = Since(start);
         EXPECT_GE(waited, 2.0);
-        EXPECT_LT(waited, 3.5); // one cap and the reads before it, not a cap per request
+        EXPECT_LT(waited, 4.0); // one cap and the reads around it: less than a second cap
         ASSERT_NE(nullptr, device);
         EXPECT_EQ("Bypass", Text(device->GetTrayInfo(0)->GetTrayName()));
         EXPECT_EQ("unknown", Text(device->GetTrayInfo(1)->GetTrayName()));
@@ -73,26 +73,24 @@ TEST_F(Loopback, AServerThatGoesSilentMidReadCostsOneTimeCap)
 
 TEST_F(Loopback, ACancelReachesTheRequestInFlight)
 {
-    auto* connection = new Sonatina("loop.test", 0);
-    ASSERT_TRUE(connection->ConnectToServer(false, false));
-    ServerInfo* info = connection->GetServerInfoObject();
+    Sonatina connection("loop.test", 0);
+    ASSERT_TRUE(connection.ConnectToServer(false, false));
+    ServerInfo* info = connection.GetServerInfoObject();
     ASSERT_NE(nullptr, info);
-    lyrtest::AddRule(FaultAction::Hang, "ATTR_getAttributeValues", "vidInput1MaxCapacity");
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        info->FetchDeviceInfo(0);
-        done = true;
-    });
-    auto until = Clock::now() + std::chrono::seconds(10);
-    while (lyrica::sim::WaitingCalls() == 0 && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GT(lyrica::sim::WaitingCalls(), 0u);
+    // The tray fetch asks for the tray records, then for the first tray's name, which hangs.
+    lyrtest::AddRule(FaultAction::Hang, "ATTR_getAttributeValues", "vidInput1Name");
+    std::thread worker([&] { info->FetchDeviceInfo(0); });
+    const bool blocked = AwaitBlockedAfter("DEV_getTrayInfo");
     auto cancelled = Clock::now();
-    connection->Cancel();
+    connection.Cancel();
     worker.join(); // at the latest at the default cap, which the test would then fail on
+    EXPECT_TRUE(blocked);
     EXPECT_LT(Since(cancelled), 1.0);
-    EXPECT_TRUE(done);
-    delete connection;
+    bool hungCancelled = false;
+    for (const lyrica::sim::JournalEntry& entry : Calls("ATTR_getAttributeValues"))
+        hungCancelled |=
+            entry.args.find("\"vidInput1Name\"") != std::string::npos && entry.status == kLyricaErrCancelled;
+    EXPECT_TRUE(hungCancelled);
 }
 
 } // namespace

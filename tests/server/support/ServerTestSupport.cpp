@@ -83,6 +83,16 @@ void DelayBy(const std::string& call, double seconds)
     lyrica::sim::AddFaultRule(rule);
 }
 
+bool AwaitBlockedAfter(const std::string& call)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        if (!ServerTest::Calls(call).empty() && lyrica::sim::WaitingCalls() > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 double RunWaitingOnClock(const std::function<void()>& work, double step)
 {
     std::atomic<bool> done{false};

@@ -38,6 +38,7 @@ protected:
     // Every connection of the test has been deleted by now: nothing stays open or held.
     void TearDown() override;
 
+public:
     // The journal's entries of one call, or the names of all calls, in order.
     static std::vector<lyrica::sim::JournalEntry> Calls(const std::string& call);
     static std::vector<std::string> CallNames();
@@ -69,6 +70,10 @@ private:
 void FailWith(const std::string& call, LyricaStatus status, const std::string& key = "", int occurrence = 0);
 // A fault rule: the matching calls answer seconds later (clock time).
 void DelayBy(const std::string& call, double seconds);
+
+// Waits (real time, at most 10 seconds) until the journal holds a call of that name and then a
+// thread is blocked waiting for an answer: the call the worker made next. False when none came.
+bool AwaitBlockedAfter(const std::string& call);
 
 // Runs work on a worker thread and moves virtual time forward in steps only while a call waits for
 // its answer; answers the virtual seconds that passed, so only the waits count.
