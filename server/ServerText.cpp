@@ -35,9 +35,4 @@ CFStringRef NewApplicationString(const char* text)
     return NewString(text, GetApplicationTextEncoding());
 }
 
-bool IsEmpty(CFStringRef string)
-{
-    return !string || CFStringGetLength(string) == 0;
-}
-
 } // namespace servertext

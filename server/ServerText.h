@@ -23,7 +23,4 @@ CFStringRef NewString(const char* text, CFStringEncoding encoding);
 // The same in the application's text encoding.
 CFStringRef NewApplicationString(const char* text);
 
-// True for null and for a string without characters.
-bool IsEmpty(CFStringRef string);
-
 } // namespace servertext
