@@ -7,10 +7,9 @@
 #include <HIToolbox/UserActions.h>
 #include <Platform/BundleRegistry.h>
 #include <Platform/HostResolver.h>
-
-#include <algorithm>
 #include <lyr10/LyricaSimulation.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
