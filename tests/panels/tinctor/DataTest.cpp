@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,12 @@ struct VerifyCase
     tinctor_test::PPDParts parts;
     bool valid;
 };
+
+// Cases print as their names (the ctest names carry no bytes).
+void PrintTo(const VerifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VerifyTest : public DataTest, public ::testing::WithParamInterface<VerifyCase>
 {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ struct ListCase
     bool paneValid;
     std::vector<std::string> pane;
 };
+
+// Cases print as their names (the ctest names carry no bytes).
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ListCaseTest : public ItemListTest, public ::testing::WithParamInterface<ListCase>
 {

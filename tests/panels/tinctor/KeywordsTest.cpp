@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,12 @@ struct Lookup
     int whole;  // getTinctorKeywordIdx
     int expert; // findTinctorKeywordIdx
 };
+
+// Cases print as their names (the ctest names carry no bytes).
+void PrintTo(const Lookup& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeywordLookupTest : public ::testing::TestWithParam<Lookup>
 {
@@ -76,6 +83,12 @@ struct ErrorKey
     unsigned long code;
     const char* key;
 };
+
+// Cases print as their names (the ctest names carry no bytes).
+void PrintTo(const ErrorKey& c, std::ostream* os)
+{
+    *os << c.key;
+}
 
 class ErrorKeyTest : public ::testing::TestWithParam<ErrorKey>
 {

@@ -72,7 +72,9 @@ protected:
     void Open()
     {
         ASSERT_EQ(mPDE->Open(), noErr);
-        if (!mPDE->Pane()->CanHandle()) ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        if (!mPDE->Pane()->CanHandle()) {
+            ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        }
     }
     ControlRef C(const ControlID& id) { return toolbox::FindControl(mDialog->pane, id.signature, id.id); }
 
@@ -138,7 +140,9 @@ TEST_F(PDETest, InitializeLeavesThePanelOutUnlessThePrinterAndItsPPDServeIt)
         EXPECT_EQ(C(kPrintModeBoxID) != nullptr, c.status == noErr) << c.name;
         EXPECT_EQ(Item(session, mKey), c.name == "a PPD the panel does not accept" ? "<none>" : "/tmp/old") << c.name;
         EXPECT_EQ(mPDE->Sync(session.get(), false), noErr) << c.name;
-        if (c.status != noErr) EXPECT_TRUE(Summary().empty()) << c.name;
+        if (c.status != noErr) {
+            EXPECT_TRUE(Summary().empty()) << c.name;
+        }
     }
     EXPECT_EQ(mPDE->Initialize(nullptr, nullptr, mDialog->pane, nullptr), 1);
     EXPECT_EQ(mPDE->Sync(nullptr, false), -30879);

@@ -80,7 +80,9 @@ protected:
     void ShowAndFetch()
     {
         mPane->Show();
-        if (!mPane->CanHandle()) ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        if (!mPane->CanHandle()) {
+            ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        }
         ASSERT_TRUE(mPane->CanHandle());
     }
     ControlRef C(const ControlID& id) { return toolbox::FindControl(mDialog->pane, id.signature, id.id); }
@@ -191,7 +193,9 @@ TEST_F(PaneTest, TheRadioButtonsApplyTheColourModeRules)
         EXPECT_EQ(Summary(), c.summary);
         EXPECT_EQ(Value(c.radio), 1) << c.summary;
         for (const ControlID* other : {&kStandardColorRadioID, &kExpertColorRadioID, &kGrayscaleRadioID})
-            if (other != &c.radio) EXPECT_EQ(Value(*other), 0) << c.summary;
+            if (other != &c.radio) {
+                EXPECT_EQ(Value(*other), 0) << c.summary;
+            }
     }
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
