@@ -216,13 +216,16 @@ TEST_F(PDETest, FailuresOfACommitReachItsAnswer)
     Session session(mPath);
     ASSERT_EQ(Initialize(session), noErr);
     Open();
-    CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mColorModeKey.c_str(), kCFStringEncodingUTF8);
-    platform::printing::FailTicketSets(key, kPMInvalidValue);
-    CFRelease(key);
-    EXPECT_EQ(mPDE->Sync(session.get(), false), kPMInvalidValue);
-    EXPECT_EQ(JobTicketPath(session), "") << "a failed commit saves no job-ticket file";
-    platform::printing::ClearFaults();
-    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr) << "and the next commit writes everything";
+    // The colour-mode item, then the saved model, refused by the print settings.
+    for (const std::string& key : {mColorModeKey, Text(GetBundleID())}) {
+        CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
+        platform::printing::FailTicketSets(cfKey, kPMInvalidValue);
+        CFRelease(cfKey);
+        EXPECT_EQ(mPDE->Sync(session.get(), false), kPMInvalidValue) << key;
+        EXPECT_EQ(JobTicketPath(session), "") << "a failed commit saves no job-ticket file";
+        platform::printing::ClearFaults();
+    }
+    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr) << "the next commit writes everything";
     EXPECT_NE(JobTicketPath(session), "");
 }
 
