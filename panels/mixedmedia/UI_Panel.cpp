@@ -13,6 +13,7 @@ namespace {
 const EventTypeSpec kPaneEvents[] = {
     {kEventClassCommand, kEventCommandProcess},
     {kEventClassControl, kEventControlClick},
+    {kEventClassControl, kEventControlHit},
 };
 
 }  // namespace
@@ -100,19 +101,64 @@ OSStatus UI_Panel::EventHandler(EventHandlerCallRef, EventRef event, void* userD
 
 OSStatus UI_Panel::HandleEvent(EventRef event)
 {
-    if (GetEventClass(event) == kEventClassCommand && GetEventKind(event) == kEventCommandProcess) {
+    UInt32 eventClass = GetEventClass(event), eventKind = GetEventKind(event);
+    if (eventClass == kEventClassCommand && eventKind == kEventCommandProcess) {
         HICommand command{};
         if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                              &command) == noErr &&
-            command.commandID == kMMChooseCommand)
-            mControls->ProcessMixedMediaCommand(command.commandID);
-    } else if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlClick) {
+                              &command) != noErr)
+            return eventNotHandledErr;
+        if (command.commandID == kMMChooseCommand) mControls->ProcessMixedMediaCommand(command.commandID);
+        if (command.commandID == kMMDefineCommand) {
+            OpenMainWindow();
+            return noErr;
+        }
+        return eventNotHandledErr;
+    }
+    ControlRef control = nullptr;
+    if (eventClass != kEventClassControl ||
+        GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
+                          &control) != noErr)
+        return eventNotHandledErr;
+    if (eventKind == kEventControlClick) {
         // The popup about to be chosen from is known when its command arrives.
-        ControlRef control = nullptr;
-        if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
-                              &control) == noErr)
-            mControls->HandleMixedMediaControl(control);
+        mControls->HandleMixedMediaControl(control);
+    } else if (eventKind == kEventControlHit && control && control == mControls->DefineButton()) {
+        OpenMainWindow();
+        return noErr;
     }
     // The dialog's own handling goes on.
     return eventNotHandledErr;
+}
+
+void UI_Panel::OpenMainWindow()
+{
+    MMMainEntryController* description = mData ? mData->EntryController() : nullptr;
+    // A second Define keeps the cache of the first, so Cancel still goes back to it.
+    if (!description || description->MainWindow()) return;
+    mData->EraseCachedMMSettings();
+    mData->CacheCurrentMMSettings();
+    description->SetCompletionCallback(MMUICompletion, this);
+    description->OpenUI();
+}
+
+void UI_Panel::ResetFromCache()
+{
+    if (!mData) return;
+    mData->ResetMMFromCache();
+    mData->EraseCachedMMSettings();
+}
+
+void UI_Panel::CloseMMUI()
+{
+    MMMainEntryController* description = mData ? mData->EntryController() : nullptr;
+    if (mControls) mControls->ShowSettingsText(HasRanges(mData));
+    if (description) description->CloseUI();
+}
+
+void MMUICompletion(void* pane, unsigned char ok)
+{
+    auto* panel = static_cast<UI_Panel*>(pane);
+    if (!panel) return;
+    if (ok != 1) panel->ResetFromCache();
+    panel->CloseMMUI();
 }
