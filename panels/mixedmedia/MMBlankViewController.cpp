@@ -2,22 +2,19 @@
 
 #include "MMBlankModel.h"
 #include "MMMainEntryController.h"
+#include "MMEvents.h"
 #include "MMMainViewController.h"
 #include "MMText.h"
 
 #include <Platform/CFRef.h>
 
-#include <algorithm>
-#include <iterator>
 
 using platform::CFRef;
 
 namespace {
 
-const EventTypeSpec kSheetEvents[] = {
-    {kEventClassCommand, kEventCommandProcess},
-    {kEventClassControl, kEventControlHit},
-};
+const MMViewController::RangeSheetParts kParts{kMMBlankPopups, kMMBlankPageNumber, kMMBlankOK, kMMBlankCancel,
+                                               kMMBlankApply};
 
 enum : SInt32 { kFirstPage = 1, kPageNumber = 2, kLastPage = 3 };
 enum : SInt32 { kBefore = 1, kAfter = 2 };
@@ -51,21 +48,12 @@ OSStatus MMBlankViewController::OpenUI()
         mRange = blank;
         mIsNew = true;
     }
-    TakeRestoreValues(mRange);
-    OSStatus status = CreateWindow(mController->GetBundleRef(), CFSTR("MMBlank"), CFSTR("Insert Blank"));
+    int height = 0;
+    OSStatus status = OpenRangeSheet(CFSTR("MMBlank"), CFSTR("Insert Blank"), kParts, mIsNew, true,
+                                     BlankViewEventHandler, mHandler, height);
     if (status != noErr) return status;
-    ControlRef pane = FindControl(kMMBlankPopups);
-    int height = std::max(0, populateControlsPane(pane));
-    GrowControl(pane, height);
-    for (SInt32 button : {kMMBlankOK, kMMBlankCancel, kMMBlankApply}) MoveControlDown(FindControl(button), height);
-    SetLocalizedTitle(FindControl(kMMBlankOK), CFSTR("OK"));
-    SetLocalizedTitle(FindControl(kMMBlankCancel), CFSTR("Cancel"));
-    InstallWindowEventHandler(mWindow, NewEventHandlerUPP(BlankViewEventHandler), std::size(kSheetEvents),
-                              kSheetEvents, this, &mHandler);
-
     const std::string& page = Blank()->BlankPageNum();
     ControlRef field = FindControl(kMMBlankPageNumber);
-    SetNumericKeyFilter(field);
     if (page == "1" || page == "-1") {
         if (field) DisableControl(field);
     } else {
@@ -82,8 +70,6 @@ OSStatus MMBlankViewController::OpenUI()
         SetControl32BitMaximum(location, kAfter);
         SetControl32BitValue(location, mIsNew || Blank()->BlankPageLocation() == kMMBlankBefore ? kBefore : kAfter);
     }
-    if (mIsNew)
-        if (ControlRef apply = FindControl(kMMBlankApply)) DisableControl(apply);
     GrowWindow(height);
     return ShowAsSheet();
 }
@@ -140,31 +126,6 @@ OSStatus MMBlankViewController::SaveCurrentBlank()
 OSStatus MMBlankViewController::BlankViewEventHandler(EventHandlerCallRef, EventRef event, void* userData)
 {
     auto* self = static_cast<MMBlankViewController*>(userData);
-    if (GetEventClass(event) == kEventClassControl) {
-        ControlRef control = nullptr;
-        if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
-                              &control) != noErr)
-            return eventNotHandledErr;
-        return self->ProcessControlHit(event, control);
-    }
-    HICommand command{};
-    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                          &command) != noErr)
-        return eventNotHandledErr;
-    switch (command.commandID) {
-    case kMMSaveCommand:
-        self->sendParentCloseEvent(true);
-        return noErr;
-    case kMMCloseCommand:
-        if (self->SaveCurrentBlank() == noErr) self->sendParentCloseEvent(false);
-        return noErr;
-    case kMMApplyCommand:
-        // What was applied is what a later Cancel goes back to.
-        if (self->SaveCurrentBlank() == noErr) TakeRestoreValues(self->mRange);
-        return noErr;
-    case kHICommandPaste:
-        return self->RefuseFilteredPaste(event, kMMBlankPageNumber);
-    default:
-        return eventNotHandledErr;
-    }
+    if (GetEventClass(event) == kEventClassControl) return self->ProcessControlHit(event, EventControl(event));
+    return self->HandleRangeSheetCommand(event, kMMBlankPageNumber, [self] { return self->SaveCurrentBlank(); });
 }

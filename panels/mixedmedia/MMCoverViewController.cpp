@@ -1,6 +1,7 @@
 #include "MMCoverViewController.h"
 
 #include "MMCoverModel.h"
+#include "MMEvents.h"
 #include "MMMainEntryController.h"
 #include "MMMainViewController.h"
 
@@ -92,7 +93,8 @@ OSStatus MMCoverViewController::OpenUI()
     GrowControl(backPane, backHeight);
     ActivateCoverControls(false, backExisted);
 
-    for (SInt32 button : {kMMCoverStore, kMMCoverCancel}) MoveControlDown(FindControl(button), frontHeight + backHeight);
+    for (SInt32 button : {kMMCoverStore, kMMCoverCancel})
+        MoveControlDown(FindControl(button), frontHeight + backHeight);
     InstallWindowEventHandler(mWindow, NewEventHandlerUPP(CoverViewEventHandler), std::size(kSheetEvents),
                               kSheetEvents, this, &mHandler);
     if (frontExisted && backExisted) SetLocalizedTitle(FindControl(kMMCoverStore), CFSTR("Modify"));
@@ -207,20 +209,10 @@ void MMCoverViewController::SaveCurrentSettings()
 OSStatus MMCoverViewController::CoverViewEventHandler(EventHandlerCallRef, EventRef event, void* userData)
 {
     auto* self = static_cast<MMCoverViewController*>(userData);
-    if (GetEventClass(event) == kEventClassControl) {
-        ControlRef control = nullptr;
-        if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
-                              &control) != noErr)
-            return eventNotHandledErr;
-        return self->ProcessControlHit(event, control);
-    }
-    HICommand command{};
-    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                          &command) != noErr)
-        return eventNotHandledErr;
-    switch (command.commandID) {
+    if (GetEventClass(event) == kEventClassControl) return self->ProcessControlHit(event, EventControl(event));
+    switch (EventCommand(event)) {
     case kMMSaveCommand:
-        if (self->mController) self->SaveCurrentSettings();
+        self->SaveCurrentSettings();
         self->sendParentCloseEvent(false);
         return noErr;
     case kMMCloseCommand:

@@ -93,7 +93,8 @@ void MMDataModel::LoadPPDControlArray()
     CNTL_TYPE kind = kNoControl;
     PPDXControls* controls = mPPD->GetControls();
     for (PPDXControl* control = controls->First(kind); control; control = controls->Next(kind))
-        if ((kind == kPopupControl || kind == kBooleanControl) && KindTakes(control, mFlagWord)) mControls->push_back(control);
+        if ((kind == kPopupControl || kind == kBooleanControl) && KindTakes(control, mFlagWord))
+            mControls->push_back(control);
 }
 
 int MMDataModel::GetNumPPDControls()

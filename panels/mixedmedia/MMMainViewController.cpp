@@ -4,6 +4,7 @@
 #include "MMBlankViewController.h"
 #include "MMCoverModel.h"
 #include "MMCoverViewController.h"
+#include "MMEvents.h"
 #include "MMMainEntryController.h"
 #include "MMPageRangeModel.h"
 #include "MMPageRangeViewController.h"
@@ -399,22 +400,12 @@ OSStatus MMMainViewController::HandleCommand(UInt32 command)
 OSStatus MMMainViewController::MainViewEventHandler(EventHandlerCallRef, EventRef event, void* userData)
 {
     auto* self = static_cast<MMMainViewController*>(userData);
-    UInt32 eventClass = GetEventClass(event), eventKind = GetEventKind(event);
-    if (eventClass == kEventClassCommand && eventKind == kEventCommandProcess) {
-        HICommand command{};
-        if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                              &command) != noErr)
-            return eventNotHandledErr;
-        return self->HandleCommand(command.commandID);
-    }
-    if (eventClass == kEventClassControl && eventKind == kEventControlHit) {
-        ControlRef control = nullptr;
-        if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
-                              &control) != noErr)
-            return eventNotHandledErr;
-        return self->ProcessControlHit(event, control);
-    }
-    if (eventClass == kMMCloseEventClass && eventKind == kMMCloseEventKind) {
+    switch (GetEventClass(event)) {
+    case kEventClassCommand:
+        return self->HandleCommand(EventCommand(event));
+    case kEventClassControl:
+        return self->ProcessControlHit(event, EventControl(event));
+    case kMMCloseEventClass: {
         void* sheet = nullptr;
         // Only the sheet open on this window is deleted; any other value is ignored.
         if (GetEventParameter(event, kMMSheetParam, typeVoidPtr, nullptr, sizeof(sheet), nullptr, &sheet) == noErr &&
@@ -424,7 +415,9 @@ OSStatus MMMainViewController::MainViewEventHandler(EventHandlerCallRef, EventRe
         }
         return noErr;
     }
-    return eventNotHandledErr;
+    default:
+        return eventNotHandledErr;
+    }
 }
 
 // ---- The list's callbacks ----
@@ -434,8 +427,9 @@ std::string MMMainViewController::CellText(DataBrowserItemID item, DataBrowserPr
     int column = int(property) - int(kMMPageRangeColumn);
     if (item == kMMBodyRow) return GetDefaultValue(column + 1);
     // The "Page Range" column is -1; a control column converts its control's bit.
-    int bit = column == 0 ? -1 : column > 0 && size_t(column) <= mColumnBits.size() ? mColumnBits[size_t(column) - 1] : -2;
-    return mController->GetCellString(int(item) - 1, bit);
+    if (column == 0) return mController->GetCellString(int(item) - 1, -1);
+    if (column < 0 || size_t(column) > mColumnBits.size()) return "";
+    return mController->GetCellString(int(item) - 1, mColumnBits[size_t(column) - 1]);
 }
 
 OSStatus MMMainViewController::InstallDataBrowserCallbacks(ControlRef browser)

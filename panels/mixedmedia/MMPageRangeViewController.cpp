@@ -5,14 +5,14 @@
 #include "MMPageRangeModel.h"
 #include "MMText.h"
 
-#include <iterator>
 #include <string>
 
 using platform::CFRef;
 
 namespace {
 
-const EventTypeSpec kCommandEvents[] = {{kEventClassCommand, kEventCommandProcess}};
+const MMViewController::RangeSheetParts kParts{kMMPageRangePopups, kMMPageRangeText, kMMPageRangeOK,
+                                               kMMPageRangeCancel, kMMPageRangeApply};
 
 // The leading integer of the text, 0 when there is none.
 int IntValue(const std::string& text)
@@ -50,25 +50,14 @@ OSStatus MMPageRangeViewController::OpenUI()
         mRange = pages;
         mIsNew = true;
     }
-    TakeRestoreValues(mRange);
-    OSStatus status = CreateWindow(mController->GetBundleRef(), CFSTR("MMPageRange"), CFSTR("Page Range"));
-    if (status != noErr) return status;
     setPopupOffset(50);
-    ControlRef pane = FindControl(kMMPageRangePopups);
-    int height = populateControlsPane(pane);
-    GrowControl(pane, height);
-    for (SInt32 button : {kMMPageRangeOK, kMMPageRangeCancel, kMMPageRangeApply}) MoveControlDown(FindControl(button), height);
-    SetLocalizedTitle(FindControl(kMMPageRangeOK), CFSTR("OK"));
-    SetLocalizedTitle(FindControl(kMMPageRangeCancel), CFSTR("Cancel"));
-    InstallWindowEventHandler(mWindow, NewEventHandlerUPP(PageRangeViewEventHandler), std::size(kCommandEvents),
-                              kCommandEvents, this, &mHandler);
-    ControlRef field = FindControl(kMMPageRangeText);
-    SetNumericKeyFilter(field);
-    if (mIsNew) {
-        if (ControlRef apply = FindControl(kMMPageRangeApply)) DisableControl(apply);
-    } else {
+    int height = 0;
+    OSStatus status = OpenRangeSheet(CFSTR("MMPageRange"), CFSTR("Page Range"), kParts, mIsNew, false,
+                                     PageRangeViewEventHandler, mHandler, height);
+    if (status != noErr) return status;
+    if (!mIsNew) {
         mParsedText = CFRef<CFStringRef>(CreateCFStringFromUTF8(Pages()->GetOuputText()));
-        SetFieldText(field, mParsedText.get());
+        SetFieldText(FindControl(kMMPageRangeText), mParsedText.get());
     }
     GrowWindow(height);
     return ShowAsSheet();
@@ -118,24 +107,5 @@ OSStatus MMPageRangeViewController::SaveCurrentRange()
 OSStatus MMPageRangeViewController::PageRangeViewEventHandler(EventHandlerCallRef, EventRef event, void* userData)
 {
     auto* self = static_cast<MMPageRangeViewController*>(userData);
-    HICommand command{};
-    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                          &command) != noErr)
-        return eventNotHandledErr;
-    switch (command.commandID) {
-    case kMMSaveCommand:
-        self->sendParentCloseEvent(true);
-        return noErr;
-    case kMMCloseCommand:
-        if (self->SaveCurrentRange() == noErr) self->sendParentCloseEvent(false);
-        return noErr;
-    case kMMApplyCommand:
-        // What was applied is what a later Cancel goes back to.
-        if (self->SaveCurrentRange() == noErr) TakeRestoreValues(self->mRange);
-        return noErr;
-    case kHICommandPaste:
-        return self->RefuseFilteredPaste(event, kMMPageRangeText);
-    default:
-        return eventNotHandledErr;
-    }
+    return self->HandleRangeSheetCommand(event, kMMPageRangeText, [self] { return self->SaveCurrentRange(); });
 }

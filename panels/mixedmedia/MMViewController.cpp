@@ -1,6 +1,7 @@
 #include "MMViewController.h"
 
 #include "MMDataModel.h"
+#include "MMEvents.h"
 #include "MMMainEntryController.h"
 #include "MMMainViewController.h"
 #include "MMText.h"
@@ -39,7 +40,8 @@ constexpr char kBackspace = 8;
 // A boolean's display text: the application's encoding, else UTF-8, else fallback.
 CFStringRef CreateBooleanText(const char* text, CFStringRef fallback)
 {
-    CFStringRef string = text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
+    CFStringRef string =
+        text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
     if (!string && text) string = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
     return string ? string : static_cast<CFStringRef>(CFRetain(fallback));
 }
@@ -183,12 +185,6 @@ void MMViewController::DeleteUnstored(MMDataModel* range)
     delete range;
 }
 
-void MMViewController::SetNumericKeyFilter(ControlRef field)
-{
-    ControlKeyFilterUPP filter = NewControlKeyFilterUPP(NumericKeyFilterProcPtr);
-    if (field) SetControlData(field, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(filter), &filter);
-}
-
 ControlKeyFilterResult MMViewController::NumericKeyFilterProcPtr(ControlRef, SInt16*, SInt16* charCode,
                                                                  EventModifiers*)
 {
@@ -198,13 +194,57 @@ ControlKeyFilterResult MMViewController::NumericKeyFilterProcPtr(ControlRef, SIn
     return passes ? kControlKeyFilterPassKey : kControlKeyFilterBlockKey;
 }
 
-OSStatus MMViewController::RefuseFilteredPaste(EventRef event, SInt32 fieldID)
+OSStatus MMViewController::OpenRangeSheet(CFStringRef nibName, CFStringRef windowName, const RangeSheetParts& parts,
+                                          bool isNew, bool noShrink, EventHandlerProcPtr handler,
+                                          EventHandlerRef& installed, int& height)
 {
-    HICommand command{};
-    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                          &command) != noErr ||
-        command.commandID != kHICommandPaste)
+    TakeRestoreValues(mRange);
+    OSStatus status = CreateWindow(mController->GetBundleRef(), nibName, windowName);
+    if (status != noErr) return status;
+    ControlRef pane = FindControl(parts.popups);
+    height = populateControlsPane(pane);
+    if (noShrink) height = std::max(height, 0);
+    GrowControl(pane, height);
+    for (SInt32 button : {parts.ok, parts.cancel, parts.apply}) MoveControlDown(FindControl(button), height);
+    SetLocalizedTitle(FindControl(parts.ok), CFSTR("OK"));
+    SetLocalizedTitle(FindControl(parts.cancel), CFSTR("Cancel"));
+    static const EventTypeSpec kSheetEvents[] = {
+        {kEventClassCommand, kEventCommandProcess},
+        {kEventClassControl, kEventControlHit},
+    };
+    InstallWindowEventHandler(mWindow, NewEventHandlerUPP(handler), std::size(kSheetEvents), kSheetEvents, this,
+                              &installed);
+    ControlKeyFilterUPP filter = NewControlKeyFilterUPP(NumericKeyFilterProcPtr);
+    if (ControlRef field = FindControl(parts.pageField))
+        SetControlData(field, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(filter), &filter);
+    if (isNew)
+        if (ControlRef apply = FindControl(parts.apply)) DisableControl(apply);
+    return noErr;
+}
+
+OSStatus MMViewController::HandleRangeSheetCommand(EventRef event, SInt32 pageField,
+                                                   const std::function<OSStatus()>& store)
+{
+    switch (EventCommand(event)) {
+    case kMMSaveCommand:
+        sendParentCloseEvent(true);
+        return noErr;
+    case kMMCloseCommand:
+        if (store() == noErr) sendParentCloseEvent(false);
+        return noErr;
+    case kMMApplyCommand:
+        // What was applied is what a later Cancel goes back to.
+        if (store() == noErr) TakeRestoreValues(mRange);
+        return noErr;
+    case kHICommandPaste:
+        return RefuseFilteredPaste(pageField);
+    default:
         return eventNotHandledErr;
+    }
+}
+
+OSStatus MMViewController::RefuseFilteredPaste(SInt32 fieldID)
+{
     ControlRef focus = nullptr;
     if (GetKeyboardFocus(mWindow, &focus) != noErr || !focus || focus != FindControl(fieldID))
         return eventNotHandledErr;
@@ -332,10 +372,8 @@ OSStatus MMViewController::ProcessMenuHit(EventRef, ControlRef popup)
 OSStatus MMViewController::ViewEventHandler(EventHandlerCallRef, EventRef event, void* userData)
 {
     auto* self = static_cast<MMViewController*>(userData);
-    ControlRef control = nullptr;
-    if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlHit ||
-        GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
-                          &control) != noErr)
+    ControlRef control = EventControl(event);
+    if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlHit || !control)
         return eventNotHandledErr;
     return self->ProcessMenuHit(event, control);
 }

@@ -6,6 +6,7 @@
 
 #include <Carbon/Carbon.h>
 
+#include <functional>
 #include <vector>
 
 class MMDataModel;
@@ -32,6 +33,16 @@ inline constexpr UInt32 kMMApplyCommand = 'mod ';
 class MMViewController
 {
 public:
+    // The parts of the page-range and blank sheets: the popups' pane, the page field, the buttons.
+    struct RangeSheetParts
+    {
+        SInt32 popups;
+        SInt32 pageField;
+        SInt32 ok;
+        SInt32 cancel;
+        SInt32 apply;
+    };
+
     MMViewController();
     MMViewController(MMDataModel* range, MMMainEntryController* controller);
     // Disposes of the window with its popups and their handler; the entry controller hears that
@@ -105,14 +116,24 @@ protected:
     static void PutBackRestoreValues(MMDataModel* range);
     // Each popup's choice into range at its index: the "Document Default" item -1, else the item.
     static void StorePopups(MMDataModel* range, const std::vector<ControlRef>& popups);
-    // A paste command into the page-number field fieldID whose text the key filter would refuse:
-    // a beep, and the paste is taken (noErr); eventNotHandledErr otherwise.
-    OSStatus RefuseFilteredPaste(EventRef event, SInt32 fieldID);
+    // What the page-range and blank sheets do as they open, their range made: the range's values
+    // kept for Cancel, the window from the NIB, the popups into their pane, which grows by height
+    // (at least 0 with noShrink) as the buttons move down by it, OK and Cancel titled, the handler
+    // of the sheet's commands installed, and the page field's key filter; an existing range's
+    // sheet has Apply.
+    OSStatus OpenRangeSheet(CFStringRef nibName, CFStringRef windowName, const RangeSheetParts& parts, bool isNew,
+                            bool noShrink, EventHandlerProcPtr handler, EventHandlerRef& installed, int& height);
+    // The commands of the page-range and blank sheets: Cancel closes putting the range's values
+    // back, OK stores and closes, Apply stores and keeps what it stored for a later Cancel, and a
+    // paste into the page field must pass its key filter (else a beep, and nothing is pasted).
+    // store answers noErr when it stored.
+    OSStatus HandleRangeSheetCommand(EventRef event, SInt32 pageField, const std::function<OSStatus()>& store);
+    // A paste into the page-number field fieldID whose text the key filter would refuse: a beep,
+    // and the paste is taken (noErr); eventNotHandledErr otherwise.
+    OSStatus RefuseFilteredPaste(SInt32 fieldID);
     // The text of an edit field, +1 (an empty text when it has none); and a new one (null: none).
     static CFStringRef CopyFieldText(ControlRef field);
     static void SetFieldText(ControlRef field, CFStringRef text);
-    // Installs the key filter on the page-number field.
-    static void SetNumericKeyFilter(ControlRef field);
     // A range the sheet made and did not store: its constraint set ends and it is deleted.
     void DeleteUnstored(MMDataModel* range);
 

@@ -1,5 +1,6 @@
 #include "UI_Panel.h"
 
+#include "MMEvents.h"
 #include "MMMainEntryController.h"
 #include "MixedMediaData.h"
 #include "UI_MixedMediaControls.h"
@@ -101,28 +102,18 @@ OSStatus UI_Panel::EventHandler(EventHandlerCallRef, EventRef event, void* userD
 
 OSStatus UI_Panel::HandleEvent(EventRef event)
 {
-    UInt32 eventClass = GetEventClass(event), eventKind = GetEventKind(event);
-    if (eventClass == kEventClassCommand && eventKind == kEventCommandProcess) {
-        HICommand command{};
-        if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                              &command) != noErr)
-            return eventNotHandledErr;
-        if (command.commandID == kMMChooseCommand) mControls->ProcessMixedMediaCommand(command.commandID);
-        if (command.commandID == kMMDefineCommand) {
-            OpenMainWindow();
-            return noErr;
-        }
-        return eventNotHandledErr;
+    if (GetEventClass(event) == kEventClassCommand) {
+        UInt32 command = EventCommand(event);
+        if (command == kMMChooseCommand) mControls->ProcessMixedMediaCommand(command);
+        if (command != kMMDefineCommand) return eventNotHandledErr;
+        OpenMainWindow();
+        return noErr;
     }
-    ControlRef control = nullptr;
-    if (eventClass != kEventClassControl ||
-        GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
-                          &control) != noErr)
-        return eventNotHandledErr;
-    if (eventKind == kEventControlClick) {
+    ControlRef control = EventControl(event);
+    if (GetEventKind(event) == kEventControlClick) {
         // The popup about to be chosen from is known when its command arrives.
         mControls->HandleMixedMediaControl(control);
-    } else if (eventKind == kEventControlHit && control && control == mControls->DefineButton()) {
+    } else if (control && control == mControls->DefineButton()) {
         OpenMainWindow();
         return noErr;
     }

@@ -42,7 +42,8 @@ protected:
     static Pages PagesOf(MMDataModel* range)
     {
         Pages pages;
-        for (const MMPageData* page : static_cast<MMPageRangeModel*>(range)->Pages()) pages.emplace_back(page->start, page->end);
+        for (const MMPageData* page : static_cast<MMPageRangeModel*>(range)->Pages())
+            pages.emplace_back(page->start, page->end);
         return pages;
     }
     // A new page range stored with OK from the text typed.

@@ -76,7 +76,8 @@ TEST_F(MainWindowTest, ColumnsFollowTheControlsEveryKindCarries)
     // *PageSize belongs to no kind, *QvMMStaple's default is "None" (no column), *QvMMTabText is
     // flagged MMTab alone; *QvMMInsertStock (MMBlank|MMTab) is a blank's.
     EXPECT_EQ(Columns(),
-              (Strings{"Page Range", "Paper Source", "Paper Type", "Range Two-Sided", "Cover Printing", "Insert Stock"}));
+              (Strings{"Page Range", "Paper Source", "Paper Type", "Range Two-Sided", "Cover Printing",
+                       "Insert Stock"}));
     EXPECT_EQ(Rows(), Strings{"Body|Auto Select|Plain|Range Two-Sided|Print Outside|Plain Sheet"});
     // Bits in control order: Paper Source, Paper Type, Two-Sided, Cover Printing, Insert Stock,
     // Staple; the staple keeps its bit though it has no column.
@@ -104,7 +105,8 @@ TEST_F(MainWindowTest, ACellShowsTheControlOfItsColumnAfterAColumnlessPopup)
     cover->MakeBack();
     Description()->AddRange(cover);
     EXPECT_EQ(Columns(),
-              (Strings{"Page Range", "Paper Source", "Paper Type", "Range Two-Sided", "Insert Stock", "Cover Printing"}));
+              (Strings{"Page Range", "Paper Source", "Paper Type", "Range Two-Sided", "Insert Stock",
+                       "Cover Printing"}));
     EXPECT_EQ(Rows().back(), "Back|Tray 1|Document Defa…|||Leave Blank");
 }
 

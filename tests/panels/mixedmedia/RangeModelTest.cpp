@@ -90,7 +90,8 @@ TEST_F(RangeTest, FlagWordsChooseTheKindsThatCarryAControl)
     MMPageRangeModel latePages;
     MMBlankModel lateBlank;
     MMCoverModel lateCover;
-    std::vector<std::pair<MMDataModel*, MMDataModel*>> pairs{{&latePages, &pages}, {&lateBlank, &blank}, {&lateCover, &cover}};
+    std::vector<std::pair<MMDataModel*, MMDataModel*>> pairs{
+        {&latePages, &pages}, {&lateBlank, &blank}, {&lateCover, &cover}};
     for (auto [late, early] : pairs) {
         EXPECT_EQ(late->GetDataType(), early->GetDataType());
         EXPECT_EQ(late->GetNumPPDControls(), 0);
