@@ -79,6 +79,8 @@ TEST_F(MainWindowTest, ColumnsFollowTheControlsEveryKindCarries)
               (Strings{"Page Range", "Paper Source", "Paper Type", "Range Two-Sided", "Cover Printing",
                        "Insert Stock"}));
     EXPECT_EQ(Rows(), Strings{"Body|Auto Select|Plain|Range Two-Sided|Print Outside|Plain Sheet"});
+    EXPECT_EQ(toolbox::ReadBrowser(Main()->Browser()).properties,
+              (std::vector<DataBrowserPropertyID>{2001, 2002, 2003, 2004, 2005, 2006}));
     // Bits in control order: Paper Source, Paper Type, Two-Sided, Cover Printing, Insert Stock,
     // Staple; the staple keeps its bit though it has no column.
     EXPECT_EQ(Main()->GetControlMap(kMMPageRange), 0b100111u);
@@ -108,6 +110,31 @@ TEST_F(MainWindowTest, ACellShowsTheControlOfItsColumnAfterAColumnlessPopup)
               (Strings{"Page Range", "Paper Source", "Paper Type", "Range Two-Sided", "Insert Stock",
                        "Cover Printing"}));
     EXPECT_EQ(Rows().back(), "Back|Tray 1|Document Defa…|||Leave Blank");
+}
+
+TEST_F(MainWindowTest, ColumnsStopAtThirtyTwoControlsWhoseValuesAreStillSent)
+{
+    // The two paper controls and 32 booleans of page ranges: 34 controls that a kind carries.
+    std::vector<Control> controls = {mixedmedia_test::PageSize(), mixedmedia_test::InputSlot(),
+                                     mixedmedia_test::MediaType()};
+    for (int i = 0; i < 32; ++i)
+        controls.push_back({"QvMMFlag" + std::to_string(i), "Flag " + std::to_string(i), "MixedMedia", true,
+                            {{"False", "Off"}, {"True", "On"}}, "False"});
+    Start(controls);
+    ASSERT_TRUE(Define().ok());
+    Strings columns = Columns();
+    ASSERT_EQ(columns.size(), 33u);
+    EXPECT_EQ(columns.back(), "Flag 29");
+    EXPECT_EQ(Main()->GetControlMap(kMMPageRange), 0xFFFFFFFFu);
+    EXPECT_EQ(Main()->GetControlMap(kMMBlank), 0b11u);
+
+    auto* pages = new MMPageRangeModel(mPDE->Data()->PPD());
+    for (int i = 0; i < pages->GetNumPPDControls(); ++i) pages->SetControlValue(i, 2);
+    pages->AppendPage(1);
+    Description()->AddRange(pages);
+    EXPECT_EQ(Rows().back().substr(Rows().back().rfind('|')), "|On");
+    std::string text = Description()->GetCompleteOutput();
+    EXPECT_NE(text.find("*RangeProp0_33 QvMMFlag31:True"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, TheBodyRowIsItalicAndSelectedRowsAreHighlighted)
