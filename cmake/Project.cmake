@@ -9,6 +9,16 @@ if(PDE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# ThreadSanitizer: a build of its own (it can't be mixed with AddressSanitizer) for the suites
+# labelled tsan, which scripts/test builds with the target tsan_suites.
+option(PDE_TSAN "Build with ThreadSanitizer (not together with PDE_SANITIZE)" OFF)
+if(PDE_TSAN)
+  if(PDE_SANITIZE)
+    message(FATAL_ERROR "PDE_TSAN and PDE_SANITIZE can't be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -28,13 +38,23 @@ endfunction()
 set(PDE_TEST_JOB_TICKET_DIR ${CMAKE_BINARY_DIR}/tests/job-tickets CACHE INTERNAL "")
 file(MAKE_DIRECTORY ${PDE_TEST_JOB_TICKET_DIR})
 
-# A GoogleTest suite registered with ctest: pde_test(name SOURCES ... LIBS ...)
+# A GoogleTest suite registered with ctest: pde_test(name SOURCES ... LIBS ... [LABELS ...]). Suites
+# labelled tsan also run in the ThreadSanitizer build (tests/CMakeLists.txt gathers them into the
+# target tsan_suites).
 function(pde_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # The test discovery passes one variable only (a list would be split into properties); the
-  # suites find the source and build trees through testsupport's compile definitions.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "KORVO_JOB_TICKET_DIR=${PDE_TEST_JOB_TICKET_DIR}")
+  # The labels go first; the test discovery passes one environment variable only (a list would be
+  # split into properties); the suites find the source and build trees through testsupport's compile
+  # definitions.
+  set(properties)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+    foreach(label ${T_LABELS})
+      set_property(GLOBAL APPEND PROPERTY PDE_SUITES_${label} ${name})
+    endforeach()
+  endif()
+  list(APPEND properties ENVIRONMENT "KORVO_JOB_TICKET_DIR=${PDE_TEST_JOB_TICKET_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-bool PDEBundle::mInit = false;
-CFBundleRef PDEBundle::mBundle = nullptr;
+std::atomic<bool> PDEBundle::mInit{false};
+std::atomic<CFBundleRef> PDEBundle::mBundle{nullptr};
 
 void PDEBundle::InitBundle(CFBundleRef bundle)
 {
     mBundle = bundle;
-    mInit = true;
+    mInit = true; // after the bundle, so a reader that sees the flag sees the bundle
 }
 
 CFStringRef PDEBundle::GetLocalizedCFString(CFStringRef key, CFBundleRef bundle)

@@ -1,8 +1,11 @@
 // PDEBundle: the panel bundle whose localized strings the panel's code reads, stored once by the
-// PDE object's constructor, and the conversions of those strings to C text.
+// PDE object's constructor, and the conversions of those strings to C text. The stored bundle may
+// be read on a worker thread (the server layer's localization) while a dialog stores it again.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
+
+#include <atomic>
 
 class PDEBundle
 {
@@ -27,8 +30,8 @@ public:
     static CFBundleRef Bundle() { return mBundle; }
 
 private:
-    static CFBundleRef Choose(CFBundleRef bundle) { return bundle ? bundle : mInit ? mBundle : nullptr; }
+    static CFBundleRef Choose(CFBundleRef bundle) { return bundle ? bundle : mInit ? mBundle.load() : nullptr; }
 
-    static bool mInit;
-    static CFBundleRef mBundle;
+    static std::atomic<bool> mInit;
+    static std::atomic<CFBundleRef> mBundle;
 };

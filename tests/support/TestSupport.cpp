@@ -66,6 +66,26 @@ bool HaveCommand(const std::string& name)
     return RunCommand("command -v " + name + " >/dev/null 2>&1").status == 0;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : mName(name)
+{
+    if (const char* old = std::getenv(name)) {
+        mHad = true;
+        mOld = old;
+    }
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (mHad)
+        setenv(mName.c_str(), mOld.c_str(), 1);
+    else
+        unsetenv(mName.c_str());
+}
+
 TempDir::TempDir()
 {
     char pattern[] = "/tmp/pdetest-XXXXXX";

@@ -29,6 +29,21 @@ CommandResult RunPython(const std::string& program, const std::string& input = "
 
 bool HaveCommand(const std::string& name);
 
+// Sets (or, with null, unsets) an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string mName;
+    bool mHad = false;
+    std::string mOld;
+};
+
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir
 {

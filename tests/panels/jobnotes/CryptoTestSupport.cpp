@@ -60,26 +60,6 @@ std::string KeysFile(const std::string& path, const std::string& table, const st
     return path;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : mName(name)
-{
-    if (const char* old = std::getenv(name)) {
-        mHad = true;
-        mOld = old;
-    }
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (mHad)
-        setenv(mName.c_str(), mOld.c_str(), 1);
-    else
-        unsetenv(mName.c_str());
-}
-
 bool HaveOpenSSL()
 {
     return testsupport::HaveCommand("openssl");

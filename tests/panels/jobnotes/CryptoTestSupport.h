@@ -2,6 +2,8 @@
 // oracles (openssl command line, libgcrypt).
 #pragma once
 
+#include "TestSupport.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,20 +24,7 @@ std::string SampleTransportKey();
 std::string KeysFile(const std::string& path, const std::string& table, const std::string& iv,
                      const std::string& transport);
 
-// Sets (or, with null, unsets) an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string mName;
-    bool mHad = false;
-    std::string mOld;
-};
+using testsupport::ScopedEnv;
 
 // openssl enc over the input; answers the raw output, or "<failed ...>" text.
 std::string OpenSSLEncrypt(const std::string& cipher, const std::string& keyHex, const std::string& ivHex,

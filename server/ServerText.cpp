@@ -1,0 +1,38 @@
+#include "ServerText.h"
+
+#include <Carbon/Carbon.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace servertext {
+
+void CopyCut(char* into, size_t size, const char* text)
+{
+    if (!into || size == 0) return;
+    size_t length = text ? strnlen(text, size - 1) : 0;
+    std::memcpy(into, text ? text : "", length);
+    into[length] = '\0';
+}
+
+SInt32 ReadInt(const char* text)
+{
+    if (!text) return 0;
+    long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return SInt32(value);
+}
+
+CFStringRef NewString(const char* text, CFStringEncoding encoding)
+{
+    return text ? CFStringCreateWithCString(kCFAllocatorDefault, text, encoding) : nullptr;
+}
+
+CFStringRef NewApplicationString(const char* text)
+{
+    return NewString(text, GetApplicationTextEncoding());
+}
+
+} // namespace servertext

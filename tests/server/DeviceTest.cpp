@@ -1,0 +1,283 @@
+// Device status: trays (count, names, media fallbacks, capacities and levels), colorants, status
+// texts, display names and job counts, read as the printer-information panel reads them; server
+// answers beyond their bounds; tray levels limited with their messages.
+#include "ServerTestSupport.h"
+
+#include "Localization.h"
+#include "ServerDevice.h"
+#include "ServerInfo.h"
+#include "Sonatina.h"
+
+#include "LyrTestSupport.h"
+
+#include <climits>
+#include <cstring>
+
+using namespace servertest;
+using lyrica::sim::FaultAction;
+
+namespace {
+
+class Device : public ServerTest
+{
+protected:
+    void TearDown() override
+    {
+        mConnection.reset();
+        ServerTest::TearDown();
+    }
+
+    // Connects and reads the device as the printer-information panel does: display names, the
+    // localization session opened with its texts cached, then the device read in full.
+    ServerDevice* Read(const char* host, int device)
+    {
+        mConnection = std::make_unique<Sonatina>(host, 0);
+        if (!mConnection->ConnectToServer(false, false)) return nullptr;
+        mConnection->GetLanguages();
+        mConnection->GetEncodings();
+        ServerInfo* info = mConnection->GetServerInfoObject();
+        if (!info || !info->GetPrettyNames()) return nullptr;
+        Localization* localization = mConnection->GetLocalizationObject();
+        localization->OpenSession(0);
+        localization->CacheStrings();
+        return info->FetchDeviceInfo(device);
+    }
+
+    std::unique_ptr<Sonatina> mConnection;
+};
+
+struct TrayRow
+{
+    std::string name, media, type;
+    int capacity, level;
+};
+
+std::vector<TrayRow> Trays(const ServerDevice& device)
+{
+    std::vector<TrayRow> rows;
+    for (auto tray = device.TrayInfoBegin(); tray != device.TrayInfoEnd(); ++tray)
+        rows.push_back({Text((*tray)->GetTrayName()), Text((*tray)->GetMediaName()),
+                        Text((*tray)->GetMediaType()), (*tray)->GetMaxLevel(), (*tray)->GetCurrentLevel()});
+    return rows;
+}
+
+bool operator==(const TrayRow& a, const TrayRow& b)
+{
+    return a.name == b.name && a.media == b.media && a.type == b.type && a.capacity == b.capacity &&
+           a.level == b.level;
+}
+
+void PrintTo(const TrayRow& row, std::ostream* out)
+{
+    *out << "{" << row.name << ", " << row.media << ", " << row.type << ", " << row.capacity << ", "
+         << row.level << "}";
+}
+
+TEST_F(Device, TraysTakeTheirTextsTranslatedWithEachMediaFallback)
+{
+    testing::internal::CaptureStderr();
+    ServerDevice* device = Read("korvo.test", 0);
+    std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ((std::vector<TrayRow>{
+                  // translated name; media translated without context (the context has none)
+                  {"Upper tray", "Plain paper", "Paper", 500, 250},
+                  // empty media name, no "vidMedia2Name": the framework's tray record; level limited
+                  {"Paper drawer", "Glacé", "Carton", 250, 250},
+                  // empty media name, then "vidMedia3Name"; no media type; a negative level is 0
+                  {"Tray 3", "Enveloppe DL", "unknown", 50, 0},
+                  // counted by the server but without keys or a tray record
+                  {"unknown", "unknown", "unknown", 0, 0},
+              }),
+              Trays(*device));
+    // Each level is read twice on a fresh device: by the fetch and by the refresh.
+    const std::string limited = "TrayInfo::SetTrayLevel currentLevel 300 > mMaxCapacity 250, limiting\n";
+    const std::string negative = "TrayInfo::SetTrayLevel currentLevel -2 < 0, limiting\n";
+    EXPECT_EQ(limited + negative + limited + negative, messages);
+    int levelReads = 0;
+    for (const std::string& args : Args("ATTR_getAttributeValues"))
+        levelReads += args.find("\"vidInput1CurrentLevel\"") != std::string::npos;
+    EXPECT_EQ(2, levelReads);
+    EXPECT_EQ(1u, Calls("DEV_getTrayInfo").size());
+    EXPECT_FALSE(device->IsLoaded());
+}
+
+TEST_F(Device, ColorantsKeepTheServersNumbersAndUntranslatedNames)
+{
+    ServerDevice* device = Read("korvo.test", 0);
+    ASSERT_NE(nullptr, device);
+    ASSERT_EQ(3, device->GetColorCount());
+    struct
+    {
+        const char* name;
+        int capacity, level;
+    } expected[] = {{"Cyan", 100, 80}, {"Magenta", 100, -3}, {"Gelb-Grün", -2, -1}};
+    int i = 0;
+    for (auto color = device->ColorInfoBegin(); color != device->ColorInfoEnd(); ++color, ++i) {
+        EXPECT_EQ(expected[i].name, Text((*color)->GetColorName()));
+        EXPECT_EQ(expected[i].capacity, (*color)->GetMaxCapacity());
+        EXPECT_EQ(expected[i].level, (*color)->GetCurrentLevel());
+    }
+    EXPECT_EQ(device->GetColorInfo(1), *(device->ColorInfoBegin() + 1));
+    int levelReads = 0;
+    for (const std::string& args : Args("ATTR_getAttributeValues"))
+        levelReads += args.find("\"vidMarkerSupply2Level\"") != std::string::npos;
+    EXPECT_EQ(2, levelReads);
+    // A refresh reads only the levels again.
+    lyrica::sim::ClearJournal();
+    device->UpdateDeviceInfo();
+    EXPECT_EQ(7u, Calls("ATTR_getAttributeValues").size()); // 4 trays, 3 colorants
+    EXPECT_TRUE(Calls("DEV_getTrayInfo").empty());
+}
+
+TEST_F(Device, AnswersBeyondTheirBoundsAreCappedAndClamped)
+{
+    testing::internal::CaptureStderr();
+    ServerDevice* device = Read("cases.test", 0);
+    std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_NE(nullptr, device);
+    ASSERT_EQ(10, device->GetTrayCount()); // 12 reported
+    EXPECT_EQ(INT_MAX, device->GetTrayInfo(0)->GetMaxLevel());
+    EXPECT_EQ(0, device->GetTrayInfo(0)->GetCurrentLevel());
+    EXPECT_NE(std::string::npos, messages.find("currentLevel -2147483648 < 0, limiting"));
+    EXPECT_EQ("A4", Text(device->GetTrayInfo(0)->GetMediaName()));
+    EXPECT_EQ("unknown", Text(device->GetTrayInfo(9)->GetMediaName()));
+    EXPECT_EQ(32, device->GetColorCount()); // "40 colorants"
+    EXPECT_EQ(nullptr, device->GetColorInfo(31)->GetColorName());
+}
+
+TEST_F(Device, NoTraysStillAsksForTheTrayRecordsAndAnEmptyRecordListGivesUnknownMedia)
+{
+    ServerDevice* none = Read("cases.test", 1);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, none->GetTrayCount());
+    EXPECT_EQ(0, none->GetColorCount());
+    EXPECT_EQ(1u, Calls("DEV_getTrayInfo").size());
+
+    lyrica::sim::ClearJournal();
+    lyrtest::AddRule(FaultAction::Empty, "DEV_getTrayInfo");
+    ServerDevice* device = Read("korvo.test", 0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ("unknown", Text(device->GetTrayInfo(1)->GetMediaName()));
+    EXPECT_EQ("Enveloppe DL", Text(device->GetTrayInfo(2)->GetMediaName()));
+}
+
+TEST_F(Device, StatusTextsAreCutAt255AndLeftAloneOnFailure)
+{
+    ServerDevice* device = Read("korvo.test", 0);
+    ASSERT_NE(nullptr, device);
+    char status[256], error[256];
+    ASSERT_EQ(0, device->GetMessages(status, error));
+    EXPECT_EQ("Prêt à imprimer", MacRomanText(status));
+    EXPECT_EQ("Toner bas", MacRomanText(error));
+
+    ServerDevice* noisy = Read("cases.test", 1);
+    ASSERT_NE(nullptr, noisy);
+    char longStatus[300];
+    std::memset(longStatus, '#', sizeof longStatus);
+    ASSERT_EQ(0, noisy->GetMessages(longStatus, error));
+    EXPECT_EQ(std::string(255, 'S'), std::string(longStatus)); // 330 sent
+    EXPECT_EQ('#', longStatus[256]);                           // nothing written past 256 bytes
+    EXPECT_EQ("Errör", MacRomanText(error));
+
+    FailWith("DEV_getMessages", kLyricaErrNoSuchDevice);
+    std::strcpy(status, "kept");
+    std::strcpy(error, "kept too");
+    EXPECT_NE(0, noisy->GetMessages(status, error));
+    EXPECT_STREQ("kept", status);
+    EXPECT_STREQ("kept too", error);
+}
+
+TEST_F(Device, DisplayNamesJobCountsAndDeviceIndexes)
+{
+    mConnection = std::make_unique<Sonatina>("korvo.test", 0);
+    ASSERT_TRUE(mConnection->ConnectToServer(false, false));
+    ServerInfo* info = mConnection->GetServerInfoObject();
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(2, info->GetNumberOfDevices());
+    EXPECT_EQ(1u, Calls("DEV_getNumDevices").size()); // asked once, at construction
+    EXPECT_EQ(-1, info->CountPrettyNames());
+    EXPECT_EQ(nullptr, info->GetPrettyNameIndex(0));
+    ASSERT_TRUE(info->GetPrettyNames());
+    EXPECT_EQ(2, info->CountPrettyNames());
+    EXPECT_EQ("Korvo C5000 Précis", MacRomanText(info->GetPrettyNameIndex(0)));
+    EXPECT_STREQ("Korvo Mono", info->GetPrettyNameIndex(1));
+    EXPECT_EQ(nullptr, info->GetPrettyNameIndex(2));
+    EXPECT_EQ(nullptr, info->GetPrettyNameIndex(-1));
+
+    lyrica::sim::ClearJournal();
+    EXPECT_EQ(nullptr, info->FetchDeviceInfo(2));
+    EXPECT_EQ(nullptr, info->FetchDeviceInfo(-1));
+    EXPECT_TRUE(lyrica::sim::Journal().empty());
+
+    EXPECT_EQ(4, info->GetNumberOfJobs());
+    EXPECT_EQ(4, info->GetNumberOfJobs());
+    EXPECT_EQ(1u, Calls("JOBM_openSession").size());
+    FailWith("JOBM_getNumJobs", kLyricaErrNoValue);
+    EXPECT_EQ(0, info->GetNumberOfJobs());
+    mConnection.reset();
+    EXPECT_EQ(1u, Calls("JOBM_closeSession").size());
+}
+
+TEST_F(Device, AFailedDeviceCountIsAskedAgain)
+{
+    FailWith("DEV_getNumDevices", kLyricaErrNoValue, "", 1);
+    mConnection = std::make_unique<Sonatina>("korvo.test", 0);
+    ASSERT_TRUE(mConnection->ConnectToServer(false, false));
+    ServerInfo* info = mConnection->GetServerInfoObject();
+    EXPECT_EQ(nullptr, info->FetchDeviceInfo(0));
+    EXPECT_EQ(2, info->GetNumberOfDevices());
+    EXPECT_NE(nullptr, info->FetchDeviceInfo(0));
+}
+
+struct LevelCase
+{
+    const char* name;
+    int capacity, level, stored;
+    const char* message;
+};
+
+class TrayLevel : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P(TrayLevel, ALevelOutsideTheTrayIsLimitedAndSaidOnStandardError)
+{
+    const LevelCase& c = GetParam();
+    TrayInfo tray(CFStringCreateWithCString(nullptr, "Tray", kCFStringEncodingASCII), nullptr, nullptr,
+                  c.capacity);
+    testing::internal::CaptureStderr();
+    tray.SetTrayLevel(c.level);
+    EXPECT_EQ(c.message, testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.stored, tray.GetCurrentLevel());
+    tray.SetMediaName(CFStringCreateWithCString(nullptr, "Bond", kCFStringEncodingASCII));
+    tray.SetMediaName(CFStringCreateWithCString(nullptr, "Vellum", kCFStringEncodingASCII));
+    EXPECT_EQ("Vellum", Text(tray.GetMediaName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrayLevel,
+    ::testing::Values(LevelCase{"AboveCapacity", 100, 150, 100,
+                                "TrayInfo::SetTrayLevel currentLevel 150 > mMaxCapacity 100, limiting\n"},
+                      LevelCase{"Negative", 100, -2, 0,
+                                "TrayInfo::SetTrayLevel currentLevel -2 < 0, limiting\n"},
+                      LevelCase{"NegativeCapacityStoresNothing", -3, 5, 0,
+                                "TrayInfo::SetTrayLevel currentLevel 5 > mMaxCapacity -3, limiting\n"},
+                      LevelCase{"Full", 100, 100, 100, ""}, LevelCase{"Empty", 0, 0, 0, ""},
+                      LevelCase{"Within", 100, 42, 42, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using DeviceDeathTest = Device;
+
+TEST_F(DeviceDeathTest, AnIndexOutsideTheRecordsIsAProgrammingError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ServerDevice* device = Read("korvo.test", 0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_DEATH(device->GetTrayInfo(-1), "ServerDevice:[0-9]+: failed assertion `index >= 0'");
+    EXPECT_DEATH(device->GetTrayInfo(4), "ServerDevice:[0-9]+: failed assertion `index < mTrays.size\\(\\)'");
+    EXPECT_DEATH(device->GetColorInfo(3),
+                 "ServerDevice:[0-9]+: failed assertion `index < mDeviceColors.size\\(\\)'");
+}
+
+} // namespace
