@@ -388,7 +388,7 @@ void UI_PrinterInfo::DrawTrays()
         ShrinkRect(&inside);
         RGBForeColor(&kGrey);
         PaintRect(&inside);
-        int paper = int(float(tray.GetLevel()) / 100.0f * float(barHeight));
+        int paper = tray.GetLevel() * barHeight / 100;
         if (paper > 0) {
             Rect stack = {SInt16(inside.bottom - paper), inside.left, inside.bottom, inside.right};
             RGBForeColor(&kPaper);
@@ -478,7 +478,7 @@ void UI_PrinterInfo::DrawToner()
         PaintRect(&inside);
         if (toner.GetLevel() > 0) {
             // A supply above its capacity fills its bar; the label tells the number.
-            int filled = int(float(std::min(toner.GetLevel(), 100)) / 100.0f * 75.0f);
+            int filled = std::min(toner.GetLevel(), 100) * 75 / 100;
             Rect fill = {SInt16(inside.bottom - filled), inside.left, inside.bottom, inside.right};
             if (toner.GetColorIntensity() >= 0)
                 ForeColor(toner.GetColorIntensity());
