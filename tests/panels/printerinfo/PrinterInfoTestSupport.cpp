@@ -8,7 +8,14 @@
 #include <Platform/CFRef.h>
 #include <lyr10/LyricaSimulation.h>
 
+#include "PanelCommand.h"
+#include "PrinterInfoProgressHandler.h"
+#include "ProgressEvent.h"
+
+#include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace printerinfo_test {
 
@@ -191,14 +198,64 @@ RGBColor Classic(SInt32 color)
     return rgb;
 }
 
-OKAnswerer::OKAnswerer()
-    : mAnswers(std::make_shared<int>(0)),
-      mDriver([answers = mAnswers](const toolbox::ModalContext&) {
-          if (!toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok()) return false;
-          ++*answers;
-          return true;
+OKAnswerer::OKAnswerer(const std::string& address)
+    : mDriver([address, typed = std::make_shared<std::vector<WindowRef>>()](const toolbox::ModalContext& context) {
+          ControlID fieldID{'paed', 0};
+          ControlRef field = nullptr;
+          if (!address.empty() && context.window &&
+              std::find(typed->begin(), typed->end(), context.window) == typed->end() &&
+              GetControlByID(context.window, &fieldID, &field) == noErr) {
+              typed->push_back(context.window);
+              return toolbox::Type(field, address).ok();
+          }
+          return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok();
       })
 {
+}
+
+EventLog::EventLog(WindowRef window)
+{
+    static const EventTypeSpec kEvents[] = {{kPrinterInfoProgressEventClass, ProgressEvent::kKind},
+                                            {kEventClassCommand, kEventCommandProcess}};
+    InstallWindowEventHandler(window, Handle, 2, kEvents, this, &mHandler);
+}
+
+EventLog::~EventLog()
+{
+    if (mHandler) RemoveEventHandler(mHandler);
+}
+
+OSStatus EventLog::Handle(EventHandlerCallRef, EventRef event, void* userData)
+{
+    auto* log = static_cast<EventLog*>(userData);
+    if (GetEventClass(event) == kEventClassCommand) {
+        HICommand command{};
+        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
+        char text[5] = {char(command.commandID >> 24), char(command.commandID >> 16), char(command.commandID >> 8),
+                        char(command.commandID), 0};
+        log->mEvents.push_back(text);
+        log->mSenders.push_back(GetPanelCommandSender(event));
+        return eventNotHandledErr;
+    }
+    ProgressEvent progress;
+    if (!ProgressEvent::Read(event, progress)) return eventNotHandledErr;
+    static const char* const kWhat[] = {"start", "end", "update", "error"};
+    std::string line = progress.what >= ProgressEvent::kStart && progress.what <= ProgressEvent::kError
+                           ? kWhat[progress.what - ProgressEvent::kStart]
+                           : "?";
+    if (progress.what == ProgressEvent::kError) line += " " + std::to_string(progress.error);
+    log->mEvents.push_back(line + " " + std::to_string(progress.code));
+    return eventNotHandledErr;
+}
+
+bool AwaitWaitingCall()
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        if (lyrica::sim::WaitingCalls() > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 } // namespace printerinfo_test

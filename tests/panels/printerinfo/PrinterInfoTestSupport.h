@@ -105,17 +105,45 @@ bool SameColor(const RGBColor& a, const RGBColor& b);
 // The classic colour constant's RGB as the toolbox records it.
 RGBColor Classic(SInt32 color);
 
-// Answers every modal window or alert with OK while it lives; counts the answers.
+// Answers every modal window or alert with OK while it lives; the address dialog first gets
+// the address typed into its field (when one is given).
 class OKAnswerer
 {
 public:
-    OKAnswerer();
-    int answers() const { return *mAnswers; }
+    explicit OKAnswerer(const std::string& address = "");
 
 private:
-    std::shared_ptr<int> mAnswers;
     toolbox::ScopedModalDriver mDriver;
 };
+
+// The progress events of the panel's class ("start 1", "update 8", "error 0 0", "end 0") and the
+// command events ("QvFe", "conf" ...) that reach the window, in order; each is passed on.
+class EventLog
+{
+public:
+    explicit EventLog(WindowRef window);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    const std::vector<std::string>& events() const { return mEvents; }
+    // The sender a command named, in the order of the commands.
+    const std::vector<const void*>& senders() const { return mSenders; }
+    void clear()
+    {
+        mEvents.clear();
+        mSenders.clear();
+    }
+
+private:
+    static OSStatus Handle(EventHandlerCallRef, EventRef event, void* log);
+    EventHandlerRef mHandler = nullptr;
+    std::vector<std::string> mEvents;
+    std::vector<const void*> mSenders;
+};
+
+// Waits (real time, at most 10 seconds) until a call of the frameworks waits for its answer.
+bool AwaitWaitingCall();
 
 } // namespace printerinfo_test
 
