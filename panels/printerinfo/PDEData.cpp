@@ -21,7 +21,8 @@ bool HasSpecialOption(const QalPPD& ppd, const char* keyword)
 } // namespace
 
 PDEData::PDEData(PMPrintSession session, const QalPPD& ppd)
-    : mInfoView(nullptr), mHideToner(false), mBinPaperLevel(false), mValid(false), mSummaryLine(0), mSummaryGiven(0)
+    : mInfoView(nullptr), mHideToner(false), mBinPaperLevel(false), mValid(false), mSummaryLine(0),
+      mSummaryGiven(0)
 {
     CFStringRef printer = GetCurrentPrinterName(session);
     if (!printer) return;
@@ -51,7 +52,8 @@ bool PDEData::SetLyricaPrinterAddress(CFStringRef printer, const char* address)
 {
     if (!printer) printer = mPrinterName.get();
     if (!mStore || !printer || !address) return false;
-    CFRef<CFStringRef> text(CFStringCreateWithCString(kCFAllocatorDefault, address, GetApplicationTextEncoding()));
+    CFRef<CFStringRef> text(
+        CFStringCreateWithCString(kCFAllocatorDefault, address, GetApplicationTextEncoding()));
     if (!text) return false;
     // The two-way switch is the colour panel's; a printer new to the store starts without it.
     if (!mStore->Add(printer, text.get(), mStore->getIPEnabled(printer)) || !mStore->Save()) return false;

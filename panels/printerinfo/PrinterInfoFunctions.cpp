@@ -17,8 +17,8 @@ struct ColorRow
 
 // The display names are replaced by their bundle texts once, on first use.
 ColorRow gColorTable[] = {
-    {CFSTR("ATTR_VPMCV3"), CFSTR("R"), redColor},   {CFSTR("ATTR_VPMCV4"), CFSTR("G"), greenColor},
-    {CFSTR("ATTR_VPMCV5"), CFSTR("B"), blueColor},  {CFSTR("ATTR_VPMCV6"), CFSTR("C"), cyanColor},
+    {CFSTR("ATTR_VPMCV3"), CFSTR("R"), redColor},     {CFSTR("ATTR_VPMCV4"), CFSTR("G"), greenColor},
+    {CFSTR("ATTR_VPMCV5"), CFSTR("B"), blueColor},    {CFSTR("ATTR_VPMCV6"), CFSTR("C"), cyanColor},
     {CFSTR("ATTR_VPMCV7"), CFSTR("M"), magentaColor}, {CFSTR("ATTR_VPMCV8"), CFSTR("Y"), yellowColor},
     {CFSTR("ATTR_VPMCV9"), CFSTR("K"), blackColor},
 };

@@ -19,13 +19,8 @@ constexpr unsigned long kErrorAlertFlags = 0x202;
 } // namespace
 
 PrinterInfoProgressHandler::PrinterInfoProgressHandler(WindowRef window, void* userData)
-    : ProgressHandler(window, userData),
-      mHandler(nullptr),
-      mHandlerUPP(nullptr),
-      mArrows(nullptr),
-      mPosted(0),
-      mHandled(0),
-      mToDrop(0)
+    : ProgressHandler(window, userData), mHandler(nullptr), mHandlerUPP(nullptr), mArrows(nullptr),
+      mPosted(0), mHandled(0), mToDrop(0)
 {
     if (!window) return;
     mHandlerUPP = NewEventHandlerUPP(PrinterInfoProgressEventHandler);

@@ -62,6 +62,6 @@ struct PrinterInfoResult
     // The first device's two texts (at most 255 characters).
     char status[kTextSize] = "";
     char error[kTextSize] = "";
-    std::vector<std::unique_ptr<PDE_TrayInfo>> trays;    // at most kMaxTrays, in tray order
-    std::vector<std::unique_ptr<PDE_TonerInfo>> toners;  // at most kMaxToners, in server order
+    std::vector<std::unique_ptr<PDE_TrayInfo>> trays;   // at most kMaxTrays, in tray order
+    std::vector<std::unique_ptr<PDE_TonerInfo>> toners; // at most kMaxToners, in server order
 };

@@ -12,12 +12,8 @@
 #include "TrayInfo.h"
 
 PrinterInfoThread::PrinterInfoThread(const char* address, PrinterInfoProgressHandler* handler, UInt32 run)
-    : QalThread(nullptr),
-      mAddress(address ? address : ""),
-      mHandler(handler),
-      mRun(run),
-      mConnection(nullptr),
-      mCancelled(false)
+    : QalThread(nullptr), mAddress(address ? address : ""), mHandler(handler), mRun(run),
+      mConnection(nullptr), mCancelled(false)
 {
 }
 
@@ -119,8 +115,9 @@ std::unique_ptr<PDE_TrayInfo> PrinterInfoThread::DumpTrayInfo(const TrayInfo& tr
 
 std::unique_ptr<PDE_TonerInfo> PrinterInfoThread::DumpColorInfo(const DeviceColorInfo& colorant, int)
 {
-    DebugPrintf("Max Level = %d.  Current Level = %d.", colorant.GetMaxCapacity(), colorant.GetCurrentLevel());
-    return std::make_unique<PDE_TonerInfo>(GetTonerLevel(colorant.GetCurrentLevel(), colorant.GetMaxCapacity()),
-                                           GetColorIntensity(colorant.GetColorName()),
-                                           GetLocalizedColorName(colorant.GetColorName()));
+    DebugPrintf("Max Level = %d.  Current Level = %d.", colorant.GetMaxCapacity(),
+                colorant.GetCurrentLevel());
+    return std::make_unique<PDE_TonerInfo>(
+        GetTonerLevel(colorant.GetCurrentLevel(), colorant.GetMaxCapacity()),
+        GetColorIntensity(colorant.GetColorName()), GetLocalizedColorName(colorant.GetColorName()));
 }

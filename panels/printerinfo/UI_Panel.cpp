@@ -35,7 +35,7 @@ Rect BoundsOf(ControlRef control)
 }
 
 // The address as C text in the system encoding; "" when it has none there.
-std::string AddressText(CFStringRef address)
+std::string SystemText(CFStringRef address)
 {
     char text[UI_PrinterInfo::kAddressSize] = "";
     if (!address || !CFStringGetCString(address, text, sizeof text, CFStringGetSystemEncoding())) return {};
@@ -45,17 +45,9 @@ std::string AddressText(CFStringRef address)
 } // namespace
 
 UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, PDEData* data)
-    : mData(data),
-      mInfoPane(nullptr),
-      mBusyPlace(nullptr),
-      mWindow(GetControlOwner(userPane)),
-      mHandlerUPP(NewEventHandlerUPP(EventHandler)),
-      mEventHandler(nullptr),
-      mUserPane(userPane),
-      mStripBounds{},
-      mRun(0),
-      mBuilt(false),
-      mLastStatus(noErr)
+    : mData(data), mInfoPane(nullptr), mBusyPlace(nullptr), mWindow(GetControlOwner(userPane)),
+      mHandlerUPP(NewEventHandlerUPP(EventHandler)), mEventHandler(nullptr),
+      mUserPane(userPane), mStripBounds{}, mRun(0), mBuilt(false), mLastStatus(noErr)
 {
     if (!mData || !mData->PrinterName()) return;
     mPrinterName = CFRef<CFStringRef>::Retained(mData->PrinterName());
@@ -90,8 +82,8 @@ bool UI_Panel::BuildUI(IBNibRef nib)
     if (CreateWindowFromNib(nib, CFSTR("PDEMain"), &nibWindow) != noErr || !nibWindow) return false;
     bool merged = MergeEmbedUI(nibWindow, mUserPane, area);
     if (merged) {
-        mStrip = std::make_unique<UI_IPAddressPanel>(mWindow, mUserPane, mStripBounds, "", mPrinterName.get(), false,
-                                                     true, false);
+        mStrip = std::make_unique<UI_IPAddressPanel>(mWindow, mUserPane, mStripBounds, "", mPrinterName.get(),
+                                                     false, true, false);
         UnionRect(&area, &mStripBounds, &area);
         SetControlBounds(mUserPane, &area);
     }
@@ -102,9 +94,12 @@ bool UI_Panel::BuildUI(IBNibRef nib)
 void UI_Panel::AdjustSubControl(const Rect& windowBounds, const Rect& paneBounds, ControlRef control)
 {
     Rect bounds = BoundsOf(control);
-    int dh = std::max(0, ((paneBounds.right - paneBounds.left) - (windowBounds.right - windowBounds.left)) / 2);
-    int dv = std::max(0, ((paneBounds.bottom - paneBounds.top) - (windowBounds.bottom - windowBounds.top)) / 2);
-    MoveControl(control, SInt16(bounds.left + dh + paneBounds.left), SInt16(bounds.top + dv + paneBounds.top));
+    int dh =
+        std::max(0, ((paneBounds.right - paneBounds.left) - (windowBounds.right - windowBounds.left)) / 2);
+    int dv =
+        std::max(0, ((paneBounds.bottom - paneBounds.top) - (windowBounds.bottom - windowBounds.top)) / 2);
+    MoveControl(control, SInt16(bounds.left + dh + paneBounds.left),
+                SInt16(bounds.top + dv + paneBounds.top));
 }
 
 bool UI_Panel::MergeEmbedUI(WindowRef nibWindow, ControlRef userPane, Rect& area)
@@ -157,12 +152,13 @@ void UI_Panel::Show()
 {
     if (!mBuilt) return;
     if (!mEventHandler)
-        InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kPaneEvents), kPaneEvents, this, &mEventHandler);
+        InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kPaneEvents), kPaneEvents, this,
+                                  &mEventHandler);
     SetControlVisibility(mInfoPane, true, true);
     if (!mData) return;
     mData->ResetLyricaPrinterList();
     if (!mView->IsInitialized()) mView->Initialize();
-    std::string address = AddressText(mData->GetLyricaPrinterAddress(mPrinterName.get()));
+    std::string address = SystemText(mData->GetLyricaPrinterAddress(mPrinterName.get()));
     if (address.empty()) {
         PostPanelCommand(mWindow, kPanelCommandConfigure, this);
         return;
@@ -210,17 +206,18 @@ void UI_Panel::FinishRun()
 OSStatus UI_Panel::EventHandler(EventHandlerCallRef call, EventRef event, void* pane)
 {
     auto* self = static_cast<UI_Panel*>(pane);
-    OSStatus status = self->mStrip ? self->mStrip->HandleIPAddressPanelEvent(call, event) : eventNotHandledErr;
+    OSStatus status =
+        self->mStrip ? self->mStrip->HandleIPAddressPanelEvent(call, event) : eventNotHandledErr;
     if (status == eventNotHandledErr) {
         if (GetEventClass(event) == kEventClassCommand && GetEventKind(event) == kEventCommandProcess) {
             HICommand command{};
-            if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr,
-                                  &command) == noErr)
+            if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
+                                  nullptr, &command) == noErr)
                 status = self->ProcessCommandEvent(command, event);
         } else if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlHit) {
             ControlRef control = nullptr;
-            if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr,
-                                  &control) == noErr &&
+            if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control,
+                                  nullptr, &control) == noErr &&
                 control)
                 status = self->ProcessControlHit(event, control);
         }

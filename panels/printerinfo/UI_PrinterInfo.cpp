@@ -106,7 +106,8 @@ Rect BoundsOf(ControlRef control)
 
 CFRef<CFStringRef> MacRomanText(const char* text)
 {
-    return CFRef<CFStringRef>(CFStringCreateWithCString(kCFAllocatorDefault, text ? text : "", kCFStringEncodingMacRoman));
+    return CFRef<CFStringRef>(
+        CFStringCreateWithCString(kCFAllocatorDefault, text ? text : "", kCFStringEncodingMacRoman));
 }
 
 // "Tray 1 (Plain Paper)".
@@ -129,7 +130,8 @@ ControlRef FindInside(ControlRef container, OSType signature, SInt32 id)
         ControlRef control = nullptr;
         ControlID controlID{};
         if (GetIndexedSubControl(container, i, &control) != noErr) continue;
-        if (GetControlID(control, &controlID) == noErr && controlID.signature == signature && controlID.id == id)
+        if (GetControlID(control, &controlID) == noErr && controlID.signature == signature &&
+            controlID.id == id)
             return control;
         if (ControlRef inside = FindInside(control, signature, id)) return inside;
     }
@@ -146,14 +148,8 @@ SInt16 LevelLabelSize()
 } // namespace
 
 UI_PrinterInfo::UI_PrinterInfo(WindowRef window, ControlRef infoPane, bool hideToner, bool binPaperLevel)
-    : mInitialized(false),
-      mHideToner(hideToner),
-      mBinPaperLevel(binPaperLevel),
-      mAddress{},
-      mIconHandlers(false),
-      mWindow(window),
-      mInfoPane(infoPane),
-      mValueSize(LevelLabelSize())
+    : mInitialized(false), mHideToner(hideToner), mBinPaperLevel(binPaperLevel), mAddress{},
+      mIconHandlers(false), mWindow(window), mInfoPane(infoPane), mValueSize(LevelLabelSize())
 {
     std::fill(std::begin(mLabelTops), std::end(mLabelTops), -1);
     mFirstNameLabel = BoundsOf(getControlByID(0, kTrayNameLabel));
@@ -284,7 +280,8 @@ void UI_PrinterInfo::DisplayIcon(int n)
 
 void UI_PrinterInfo::HideIconControls()
 {
-    for (int n = 0; n < kIconCount; ++n) Hide(getControlByID(kIconSignature, n));
+    for (int n = 0; n < kIconCount; ++n)
+        Hide(getControlByID(kIconSignature, n));
 }
 
 void UI_PrinterInfo::InitializeIconHandlers()
@@ -301,7 +298,8 @@ void UI_PrinterInfo::InitializeIconHandlers()
 
 void UI_PrinterInfo::PrinterInfoDrawIconProc(ControlRef control, ControlPartCode)
 {
-    if (auto* view = reinterpret_cast<UI_PrinterInfo*>(GetControlReference(control))) view->DrawIconProc(control);
+    if (auto* view = reinterpret_cast<UI_PrinterInfo*>(GetControlReference(control)))
+        view->DrawIconProc(control);
 }
 
 void UI_PrinterInfo::DrawIconProc(ControlRef control)
@@ -363,7 +361,8 @@ void UI_PrinterInfo::DrawTrays()
     for (int i = 0; i < TrayCount(); ++i) {
         const PDE_TrayInfo& tray = *mInfo.trays[size_t(i)];
         Rect bar = {SInt16(bottom - (barHeight + 3)), SInt16(barLeft), SInt16(bottom), SInt16(barLeft + 70)};
-        Rect strip = {SInt16(bottom + 3 - stripHeight), SInt16(barLeft), SInt16(bottom + 3), SInt16(barLeft + 105)};
+        Rect strip = {SInt16(bottom + 3 - stripHeight), SInt16(barLeft), SInt16(bottom + 3),
+                      SInt16(barLeft + 105)};
         ForeColor(tray.GetLevel() <= kRedTrayPercent ? redColor : blackColor);
         PaintRect(&strip);
 
@@ -417,8 +416,8 @@ void UI_PrinterInfo::AddTrayLabels(int i)
 
     CFRef<CFMutableStringRef> title(CreateTrayTitle(tray));
     if (title)
-        TruncateThemeText(title.get(), kThemeSmallSystemFont, kThemeStateActive, SInt16(2 * nameWidth), truncEnd,
-                          nullptr);
+        TruncateThemeText(title.get(), kThemeSmallSystemFont, kThemeStateActive, SInt16(2 * nameWidth),
+                          truncEnd, nullptr);
     CFRef<CFStringRef> level(CreateTrayLevelText(tray.GetLevel(), mBinPaperLevel));
 
     SetTextStyle(name, kControlFontSmallSystemFont, compact ? 10 : 11, teFlushDefault, false);
@@ -430,7 +429,8 @@ void UI_PrinterInfo::AddTrayLabels(int i)
     const SInt16 top = SInt16(compact ? mLabelTops[i] - (5 * i + 15) : mLabelTops[i]);
     const SInt16 nameLeft = SInt16(mFirstNameLabel.left + shift);
     const SInt16 valueWidth = SInt16(mFirstValueLabel.right - mFirstValueLabel.left + shift);
-    Rect placed = {top, nameLeft, SInt16(top + (nameBounds.bottom - nameBounds.top)), SInt16(nameLeft + nameWidth)};
+    Rect placed = {top, nameLeft, SInt16(top + (nameBounds.bottom - nameBounds.top)),
+                   SInt16(nameLeft + nameWidth)};
     SetControlBounds(name, &placed);
     placed = {top, valueBounds.left, SInt16(top + (valueBounds.bottom - valueBounds.top)),
               SInt16(valueBounds.left + valueWidth)};
@@ -461,8 +461,8 @@ void UI_PrinterInfo::DrawToner()
     }
     Hide(note);
     if (ColorantCount() == 0) return;
-    const bool hasFull =
-        std::any_of(mInfo.toners.begin(), mInfo.toners.end(), [](const auto& toner) { return toner->GetLevel() > 99; });
+    const bool hasFull = std::any_of(mInfo.toners.begin(), mInfo.toners.end(),
+                                     [](const auto& toner) { return toner->GetLevel() > 99; });
     int left = bounds.left;
     for (int i = 0; i < ColorantCount(); ++i) {
         const PDE_TonerInfo& toner = *mInfo.toners[size_t(i)];
@@ -498,10 +498,10 @@ void UI_PrinterInfo::AddTonerLabels(int i, bool hasFull)
     ControlRef level = getControlByID(0, kTonerValueLabel + i);
     ControlRef name = getControlByID(0, kTonerNameLabel + i);
     if (level) {
-        CFRef<CFStringRef> text(
-            CFStringCreateWithCString(kCFAllocatorDefault, TonerLevelText(toner.GetLevel()).c_str(), kCFStringEncodingASCII));
-        SetTextStyle(level, hasFull ? kControlFontMiniSystemFont : kControlFontSmallSystemFont, hasFull ? 9 : 11, teCenter,
-                     toner.GetLevel() < kBlackTonerLabelBelow);
+        CFRef<CFStringRef> text(CFStringCreateWithCString(
+            kCFAllocatorDefault, TonerLevelText(toner.GetLevel()).c_str(), kCFStringEncodingASCII));
+        SetTextStyle(level, hasFull ? kControlFontMiniSystemFont : kControlFontSmallSystemFont,
+                     hasFull ? 9 : 11, teCenter, toner.GetLevel() < kBlackTonerLabelBelow);
         SetText(level, text.get());
         ShowAndDraw(level);
     }
@@ -522,7 +522,8 @@ bool UI_PrinterInfo::PrepareSummary(CFMutableStringRef title, CFMutableStringRef
         for (int i = 0; i < ColorantCount(); ++i) {
             const PDE_TonerInfo& toner = *mInfo.toners[size_t(i)];
             CFStringAppend(value, toner.GetTonerName());
-            std::string level = " " + TonerLevelText(toner.GetLevel()) + (i + 1 < ColorantCount() ? ", " : "");
+            std::string level =
+                " " + TonerLevelText(toner.GetLevel()) + (i + 1 < ColorantCount() ? ", " : "");
             CFStringAppendCString(value, level.c_str(), kCFStringEncodingASCII);
         }
         return true;
@@ -531,6 +532,7 @@ bool UI_PrinterInfo::PrepareSummary(CFMutableStringRef title, CFMutableStringRef
     if (!tray) return false;
     CFRef<CFMutableStringRef> trayTitle(CreateTrayTitle(*tray));
     if (trayTitle) CFStringAppend(title, trayTitle.get());
-    CFStringAppendCString(value, (" " + std::to_string(tray->GetLevel()) + "%").c_str(), kCFStringEncodingASCII);
+    CFStringAppendCString(value, (" " + std::to_string(tray->GetLevel()) + "%").c_str(),
+                          kCFStringEncodingASCII);
     return true;
 }

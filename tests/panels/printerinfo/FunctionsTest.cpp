@@ -42,14 +42,16 @@ TEST_P(TrayPercentTest, LevelInPercentOfCapacity)
     EXPECT_EQ(TrayPercent(GetParam().level, GetParam().capacity), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trays, TrayPercentTest,
-    ::testing::Values(LevelCase{"Full", 550, 550, 100}, LevelCase{"RoundsHalfUp", 410, 550, 75},
-                      LevelCase{"RoundsDown", 1, 3, 33}, LevelCase{"RoundsUp", 2, 3, 67},
-                      LevelCase{"Empty", 0, 100, 0}, LevelCase{"NoCapacity", 40, 0, 0},
-                      LevelCase{"AboveCapacity", 30, 20, 100}, LevelCase{"NegativeLevel", -2, 100, 0},
-                      LevelCase{"NegativeCapacity", 5, -3, 0}, LevelCase{"HugeNumbers", INT_MAX, INT_MAX, 100}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Trays, TrayPercentTest,
+                         ::testing::Values(LevelCase{"Full", 550, 550, 100},
+                                           LevelCase{"RoundsHalfUp", 410, 550, 75},
+                                           LevelCase{"RoundsDown", 1, 3, 33}, LevelCase{"RoundsUp", 2, 3, 67},
+                                           LevelCase{"Empty", 0, 100, 0}, LevelCase{"NoCapacity", 40, 0, 0},
+                                           LevelCase{"AboveCapacity", 30, 20, 100},
+                                           LevelCase{"NegativeLevel", -2, 100, 0},
+                                           LevelCase{"NegativeCapacity", 5, -3, 0},
+                                           LevelCase{"HugeNumbers", INT_MAX, INT_MAX, 100}),
+                         CaseName);
 
 class TonerLevelTest : public ::testing::TestWithParam<LevelCase>
 {
@@ -96,7 +98,8 @@ TEST_P(TrayLevelTextTest, LabelText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, TrayLevelTextTest,
-                         ::testing::Values(TextCase{"Empty", 0, false, "0%"}, TextCase{"OneDigit", 5, false, " 5%"},
+                         ::testing::Values(TextCase{"Empty", 0, false, "0%"},
+                                           TextCase{"OneDigit", 5, false, " 5%"},
                                            TextCase{"TwoDigits", 75, false, "75%"},
                                            TextCase{"Full", 100, false, "100%"},
                                            TextCase{"BinEmpty", 0, true, "Tray Empty"},
@@ -142,12 +145,13 @@ TEST_P(ColorTableTest, NameAndColour)
 
 INSTANTIATE_TEST_SUITE_P(
     Colorants, ColorTableTest,
-    ::testing::Values(ColorCase{"Red", "ATTR_VPMCV3", "R", 205}, ColorCase{"Green", "ATTR_VPMCV4", "G", 341},
-                      ColorCase{"Blue", "ATTR_VPMCV5", "B", 409}, ColorCase{"Cyan", "ATTR_VPMCV6", "C", 273},
-                      ColorCase{"Magenta", "ATTR_VPMCV7", "M", 137}, ColorCase{"Yellow", "ATTR_VPMCV8", "Y", 69},
-                      ColorCase{"Black", "ATTR_VPMCV9", "K", 33}, ColorCase{"BelowTable", "ATTR_VPMCV2", "N/F", -1},
-                      ColorCase{"ColourWord", "Cyan", "N/F", -1}, ColorCase{"OtherCase", "attr_vpmcv6", "N/F", -1},
-                      ColorCase{"Prefix", "ATTR_VPMCV6 ", "N/F", -1}, ColorCase{"NoName", nullptr, "N/F", -1}),
+    ::testing::Values(
+        ColorCase{"Red", "ATTR_VPMCV3", "R", 205}, ColorCase{"Green", "ATTR_VPMCV4", "G", 341},
+        ColorCase{"Blue", "ATTR_VPMCV5", "B", 409}, ColorCase{"Cyan", "ATTR_VPMCV6", "C", 273},
+        ColorCase{"Magenta", "ATTR_VPMCV7", "M", 137}, ColorCase{"Yellow", "ATTR_VPMCV8", "Y", 69},
+        ColorCase{"Black", "ATTR_VPMCV9", "K", 33}, ColorCase{"BelowTable", "ATTR_VPMCV2", "N/F", -1},
+        ColorCase{"ColourWord", "Cyan", "N/F", -1}, ColorCase{"OtherCase", "attr_vpmcv6", "N/F", -1},
+        ColorCase{"Prefix", "ATTR_VPMCV6 ", "N/F", -1}, ColorCase{"NoName", nullptr, "N/F", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShrinkRect, InsetsByOnePixel)

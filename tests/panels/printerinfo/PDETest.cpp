@@ -85,10 +85,14 @@ protected:
     static size_t Count(const std::string& call)
     {
         size_t count = 0;
-        for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal()) count += entry.call == call;
+        for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
+            count += entry.call == call;
         return count;
     }
-    ControlRef Find(OSType signature, SInt32 id) const { return toolbox::FindControl(mDialog.pane, signature, id); }
+    ControlRef Find(OSType signature, SInt32 id) const
+    {
+        return toolbox::FindControl(mDialog.pane, signature, id);
+    }
     ControlRef Refresh() const { return Find('cUpd', 1000); }
     UI_Panel& Pane() const { return *mPDE->Pane(); }
     UI_PrinterInfo& View() const { return *Pane().View(); }
@@ -175,15 +179,16 @@ TEST_P(SwitchTest, SpecialOptionsOfThePPD)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, SwitchTest,
-    ::testing::Values(SwitchCase{"None", "", false, false},
-                      SwitchCase{"HideToner", "*%QalSpecialOption *QvConsumableHideToner: True\n", true, false},
-                      SwitchCase{"BinPaperLevel", "*%QalSpecialOption *QvConsumableBinPaperLevel: True\n", false, true},
-                      SwitchCase{"Both",
-                                 "*%QalSpecialOption *QvConsumableHideToner: True\n"
-                                 "*%QalSpecialOption *QvConsumableBinPaperLevel: True\n",
-                                 true, true},
-                      // Only the whole keyword counts.
-                      SwitchCase{"Longer", "*%QalSpecialOption *QvConsumableHideTonerBars: True\n", false, false}),
+    ::testing::Values(
+        SwitchCase{"None", "", false, false},
+        SwitchCase{"HideToner", "*%QalSpecialOption *QvConsumableHideToner: True\n", true, false},
+        SwitchCase{"BinPaperLevel", "*%QalSpecialOption *QvConsumableBinPaperLevel: True\n", false, true},
+        SwitchCase{"Both",
+                   "*%QalSpecialOption *QvConsumableHideToner: True\n"
+                   "*%QalSpecialOption *QvConsumableBinPaperLevel: True\n",
+                   true, true},
+        // Only the whole keyword counts.
+        SwitchCase{"Longer", "*%QalSpecialOption *QvConsumableHideTonerBars: True\n", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PDETest, OpeningWithAStoredAddressRefreshesAtOnce)
@@ -250,7 +255,8 @@ TEST_F(PDETest, AnEnteredAddressKeepsTheStoredTwoWayFlag)
     AwaitFinish();
     Configure("info.test");
     AwaitRun();
-    EXPECT_EQ(mHome.ReadStore(), (std::vector<std::string>{"KORVO|info.test|True", "Other|other.test|False"}));
+    EXPECT_EQ(mHome.ReadStore(),
+              (std::vector<std::string>{"KORVO|info.test|True", "Other|other.test|False"}));
 }
 
 // The colour pane shares the window: a 'QvFe' of another sender, or of an earlier run, goes on
@@ -264,7 +270,8 @@ TEST_F(PDETest, FinishesOfOthersArePassedOn)
     PostPanelCommand(mDialog.window, kPanelCommandFinished, &other, Pane().Worker()->Run());
     toolbox::RunUntilIdle();
     EXPECT_EQ(Pane().LastStatus(), eventNotHandledErr);
-    PostPanelCommand(mDialog.window, kPanelCommandFinished, Pane().ProgressHandler(), Pane().Worker()->Run() + 1);
+    PostPanelCommand(mDialog.window, kPanelCommandFinished, Pane().ProgressHandler(),
+                     Pane().Worker()->Run() + 1);
     toolbox::RunUntilIdle();
     EXPECT_EQ(Pane().LastStatus(), eventNotHandledErr);
     EXPECT_NE(Pane().Worker(), nullptr);

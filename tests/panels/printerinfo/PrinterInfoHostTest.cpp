@@ -20,8 +20,8 @@ protected:
     // pdehost with the sample server and the test's home folder.
     std::string Run(const std::string& script)
     {
-        return RunHost("--server " + testsupport::SourcePath("samples/server/korvo.plist") + " --home " + mHome.path() +
-                       " --script " + Script(script));
+        return RunHost("--server " + testsupport::SourcePath("samples/server/korvo.plist") + " --home " +
+                       mHome.path() + " --script " + Script(script));
     }
     // The demo's section with another server name typed into the dialog.
     static std::string DemoSection(const std::string& host)
@@ -103,8 +103,9 @@ panel = report["panels"][0]
 print([line["title"] for line in panel["summary"]], report["alerts"], report["beeps"])
 )",
                                report);
-    EXPECT_EQ(out.out, "['Toner Levels', 'Tray 1 (Plain Paper)', 'Tray 2 (Letterhead)', 'Tray 3 (Coated, gloss)', "
-                       "'Bypass Tray (unknown)'] [] 0\n");
+    EXPECT_EQ(out.out,
+              "['Toner Levels', 'Tray 1 (Plain Paper)', 'Tray 2 (Letterhead)', 'Tray 3 (Coated, gloss)', "
+              "'Bypass Tray (unknown)'] [] 0\n");
 }
 
 // The alert comes while the worker's end is awaited: the script answers it, then awaits the end.

@@ -30,7 +30,8 @@ ServerScope::ServerScope()
 {
     lyrica::sim::Reset();
     std::string error;
-    EXPECT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/printerinfo/servers.plist"), &error))
+    EXPECT_TRUE(
+        lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/printerinfo/servers.plist"), &error))
         << error;
     lyrica::sim::ClearJournal();
 }
@@ -56,8 +57,8 @@ void HomeScope::WriteStore(const std::vector<Entry>& entries) const
     program << "import os, plistlib\nos.makedirs(os.path.dirname('" << StorePath() << "'), exist_ok=True)\n"
             << "plistlib.dump([";
     for (const Entry& entry : entries)
-        program << "'" << entry.printer << "', '" << entry.address << "', " << (entry.twoWay ? "True" : "False")
-                << ", ";
+        program << "'" << entry.printer << "', '" << entry.address << "', "
+                << (entry.twoWay ? "True" : "False") << ", ";
     program << "], open('" << StorePath() << "', 'wb'))\n";
     testsupport::CommandResult result = testsupport::RunPython(program.str());
     EXPECT_EQ(result.status, 0) << result.out;
@@ -72,7 +73,8 @@ std::vector<std::string> HomeScope::ReadStore() const
     EXPECT_EQ(result.status, 0) << result.out;
     std::vector<std::string> lines;
     std::istringstream in(result.out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -109,8 +111,8 @@ platform::CFRef<CFStringRef> CF(const std::string& text)
 
 } // namespace
 
-PrinterInfoResult MakeResult(const std::vector<TrayRow>& trays, const std::vector<TonerRow>& toners, bool connected,
-                             const std::string& status, const std::string& error)
+PrinterInfoResult MakeResult(const std::vector<TrayRow>& trays, const std::vector<TonerRow>& toners,
+                             bool connected, const std::string& status, const std::string& error)
 {
     PrinterInfoResult result;
     result.connected = connected;
@@ -121,7 +123,8 @@ PrinterInfoResult MakeResult(const std::vector<TrayRow>& trays, const std::vecto
         result.trays.push_back(
             std::make_unique<PDE_TrayInfo>(CF(tray.name).get(), CF(tray.media).get(), ++index, tray.level));
     for (const TonerRow& toner : toners)
-        result.toners.push_back(std::make_unique<PDE_TonerInfo>(toner.level, toner.color, CF(toner.name).get()));
+        result.toners.push_back(
+            std::make_unique<PDE_TonerInfo>(toner.level, toner.color, CF(toner.name).get()));
     return result;
 }
 
@@ -146,8 +149,8 @@ std::vector<toolbox::DrawOp> OpsInside(WindowRef window, const std::string& op, 
 std::string TextOf(ControlRef control)
 {
     CFStringRef text = nullptr;
-    if (!control || GetControlData(control, kControlEntireControl, kControlStaticTextCFStringTag, sizeof text, &text,
-                                   nullptr) != noErr)
+    if (!control || GetControlData(control, kControlEntireControl, kControlStaticTextCFStringTag, sizeof text,
+                                   &text, nullptr) != noErr)
         return "<none>";
     return panel_test::Adopt(text);
 }
@@ -155,7 +158,8 @@ std::string TextOf(ControlRef control)
 ControlFontStyleRec StyleOf(ControlRef control)
 {
     ControlFontStyleRec style{};
-    if (control) GetControlData(control, kControlEntireControl, kControlFontStyleTag, sizeof style, &style, nullptr);
+    if (control)
+        GetControlData(control, kControlEntireControl, kControlFontStyleTag, sizeof style, &style, nullptr);
     return style;
 }
 
@@ -199,7 +203,8 @@ RGBColor Classic(SInt32 color)
 }
 
 OKAnswerer::OKAnswerer(const std::string& address)
-    : mDriver([address, typed = std::make_shared<std::vector<WindowRef>>()](const toolbox::ModalContext& context) {
+    : mDriver([address,
+               typed = std::make_shared<std::vector<WindowRef>>()](const toolbox::ModalContext& context) {
           ControlID fieldID{'paed', 0};
           ControlRef field = nullptr;
           if (!address.empty() && context.window &&
@@ -230,9 +235,10 @@ OSStatus EventLog::Handle(EventHandlerCallRef, EventRef event, void* userData)
     auto* log = static_cast<EventLog*>(userData);
     if (GetEventClass(event) == kEventClassCommand) {
         HICommand command{};
-        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
-        char text[5] = {char(command.commandID >> 24), char(command.commandID >> 16), char(command.commandID >> 8),
-                        char(command.commandID), 0};
+        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr,
+                          &command);
+        char text[5] = {char(command.commandID >> 24), char(command.commandID >> 16),
+                        char(command.commandID >> 8), char(command.commandID), 0};
         log->mEvents.push_back(text);
         log->mSenders.push_back(GetPanelCommandSender(event));
         return eventNotHandledErr;

@@ -58,7 +58,8 @@ protected:
     std::vector<Rect> Framed() const
     {
         std::vector<Rect> rects;
-        for (const DrawOp& op : Ops(mWindow.window, "frameRect")) rects.push_back(op.rect);
+        for (const DrawOp& op : Ops(mWindow.window, "frameRect"))
+            rects.push_back(op.rect);
         return rects;
     }
 
@@ -70,20 +71,23 @@ protected:
 std::vector<TrayRow> Trays(int count)
 {
     std::vector<TrayRow> trays;
-    for (int i = 1; i <= count; ++i) trays.push_back({"Tray " + std::to_string(i), "Plain", 50});
+    for (int i = 1; i <= count; ++i)
+        trays.push_back({"Tray " + std::to_string(i), "Plain", 50});
     return trays;
 }
 
 TEST_F(ViewTest, TraysAreBarsWithStripsPaperAndLabels)
 {
-    Show(MakeResult({{"Tray 1", "Plain Paper", 75}, {"Tray 2", "Letterhead", 0}, {"Tray 3", "Heavy", 9}}, {}));
+    Show(
+        MakeResult({{"Tray 1", "Plain Paper", 75}, {"Tray 2", "Letterhead", 0}, {"Tray 3", "Heavy", 9}}, {}));
 
     // Bars 20 pixels high (bar height 17 + 3), one every 29 pixels, framed in black.
     EXPECT_EQ(Framed(), (std::vector<Rect>{MakeRect(103, kBarLeft, 123, kBarLeft + 70),
                                            MakeRect(132, kBarLeft, 152, kBarLeft + 70),
                                            MakeRect(161, kBarLeft, 181, kBarLeft + 70)}));
     // Strips 105 wide end 3 pixels below their bar: black, red at 9 % or less.
-    EXPECT_EQ(Painted(Classic(blackColor)), (std::vector<Rect>{MakeRect(111, kBarLeft, 126, kBarLeft + 105)}));
+    EXPECT_EQ(Painted(Classic(blackColor)),
+              (std::vector<Rect>{MakeRect(111, kBarLeft, 126, kBarLeft + 105)}));
     EXPECT_EQ(Painted(Classic(redColor)), (std::vector<Rect>{MakeRect(140, kBarLeft, 155, kBarLeft + 105),
                                                              MakeRect(169, kBarLeft, 184, kBarLeft + 105)}));
     // Grey inside the frame, the paper part light: 75 % of 17 is 12 pixels, 9 % is 1, 0 % none.
@@ -92,7 +96,8 @@ TEST_F(ViewTest, TraysAreBarsWithStripsPaperAndLabels)
                                                   MakeRect(179, kBarLeft + 1, 180, kBarLeft + 69)}));
     // Ruled every second pixel of the paper.
     std::vector<DrawOp> lines = Ops(mWindow.window, "line");
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const DrawOp& op) { return op.rect.top < 123; }), 6);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const DrawOp& op) { return op.rect.top < 123; }),
+              6);
 
     // Tray numbers in white bold 10 points on the strip, 95 pixels right of the bar's left.
     std::vector<DrawOp> numbers = Ops(mWindow.window, "text");
@@ -117,7 +122,8 @@ TEST_F(ViewTest, TraysAreBarsWithStripsPaperAndLabels)
         EXPECT_EQ(StyleOf(name).size, 11);
         EXPECT_EQ(StyleOf(value).just, teFlushRight);
     }
-    for (int i = 3; i < 10; ++i) EXPECT_FALSE(Visible(Control(0, 130 + i)));
+    for (int i = 3; i < 10; ++i)
+        EXPECT_FALSE(Visible(Control(0, 130 + i)));
 }
 
 struct LayoutCase
@@ -226,7 +232,8 @@ TEST_P(LevelLabelSizeTest, FollowsTheSystemVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, LevelLabelSizeTest,
-                         ::testing::Values(SystemCase{"BothBits", 0x1039, 8}, SystemCase{"No0x20", 0x1049, 11},
+                         ::testing::Values(SystemCase{"BothBits", 0x1039, 8},
+                                           SystemCase{"No0x20", 0x1049, 11},
                                            SystemCase{"No0x1000", 0x0922, 11}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -244,9 +251,13 @@ TEST_F(ViewTest, TonerBarsInTheirColoursWithLevelsAndNames)
                   MakeRect(kTonerBottom - 78, kTonerLeft + 23 * i, kTonerBottom, kTonerLeft + 23 * i + 15));
     // Inside the frame: red at 10 or less (an unknown level too), else grey; the level fills the
     // bottom level % of 75 pixels in the toner's colour; an unknown colorant in mid grey.
-    auto inside = [](int i) { return MakeRect(kTonerBottom - 77, kTonerLeft + 23 * i + 1, kTonerBottom - 1, kTonerLeft + 23 * i + 14); };
+    auto inside = [](int i) {
+        return MakeRect(kTonerBottom - 77, kTonerLeft + 23 * i + 1, kTonerBottom - 1,
+                        kTonerLeft + 23 * i + 14);
+    };
     auto fill = [](int i, int pixels) {
-        return MakeRect(kTonerBottom - 1 - pixels, kTonerLeft + 23 * i + 1, kTonerBottom - 1, kTonerLeft + 23 * i + 14);
+        return MakeRect(kTonerBottom - 1 - pixels, kTonerLeft + 23 * i + 1, kTonerBottom - 1,
+                        kTonerLeft + 23 * i + 14);
     };
     EXPECT_EQ(Painted(kGrey), (std::vector<Rect>{inside(0), inside(1), inside(4)}));
     EXPECT_EQ(Painted(Classic(redColor)), (std::vector<Rect>{inside(2), inside(3)}));
@@ -326,7 +337,8 @@ TEST_P(StatusTest, IconAndText)
 {
     const StatusCase& c = GetParam();
     Show(MakeResult({}, {}, c.connected, c.status, c.error));
-    for (int n = 0; n < 4; ++n) EXPECT_EQ(Visible(Control('Stat', n)), n == c.icon) << n;
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(Visible(Control('Stat', n)), n == c.icon) << n;
     ControlRef text = Control('StaT', 1002);
     EXPECT_EQ(TextOf(text), c.shown);
     EXPECT_EQ(StyleOf(text).size, 13);
@@ -337,13 +349,14 @@ TEST_P(StatusTest, IconAndText)
     EXPECT_EQ(images.back().rect, BoundsOf(Control('Stat', c.icon)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, StatusTest,
-    ::testing::Values(StatusCase{"Ready", true, "Ready", "", 3, "Ready", false, "green_status_bubble.png"},
-                      StatusCase{"Error", true, "Printing", "Paper jam", 0, "Paper jam", true, "red_status_bubble.png"},
-                      StatusCase{"NotConnected", false, "Ready", "Paper jam", 1, "", false,
-                                 "greyclear_status_bubble.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, StatusTest,
+                         ::testing::Values(StatusCase{"Ready", true, "Ready", "", 3, "Ready", false,
+                                                      "green_status_bubble.png"},
+                                           StatusCase{"Error", true, "Printing", "Paper jam", 0, "Paper jam",
+                                                      true, "red_status_bubble.png"},
+                                           StatusCase{"NotConnected", false, "Ready", "Paper jam", 1, "",
+                                                      false, "greyclear_status_bubble.png"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewTest, InitializeForgetsWhatWasShown)
 {
@@ -357,7 +370,8 @@ TEST_F(ViewTest, InitializeForgetsWhatWasShown)
     EXPECT_FALSE(Visible(Control(0, 150)));
     EXPECT_FALSE(Visible(Control(0, 200)));
     EXPECT_FALSE(Visible(Control(0, 500)));
-    for (int n = 0; n < 4; ++n) EXPECT_FALSE(Visible(Control('Stat', n)));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_FALSE(Visible(Control('Stat', n)));
     EXPECT_FALSE(IsControlEnabled(Control('cUpd', 1000)));
 }
 
@@ -422,11 +436,15 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, SummaryTest,
     ::testing::Values(
         SummaryCase{"Nothing", {}, {}, {}},
-        SummaryCase{"TonerOnly",
+        SummaryCase{
+            "TonerOnly",
+            {},
+            {{"C", 72, cyanColor}, {"M", 45, magentaColor}, {"Y", 88, yellowColor}, {"K", 12, blackColor}},
+            {"Toner Levels|C 72%, M 45%, Y 88%, K 12%"}},
+        SummaryCase{"UnknownTonerLevel",
                     {},
-                    {{"C", 72, cyanColor}, {"M", 45, magentaColor}, {"Y", 88, yellowColor}, {"K", 12, blackColor}},
-                    {"Toner Levels|C 72%, M 45%, Y 88%, K 12%"}},
-        SummaryCase{"UnknownTonerLevel", {}, {{"C", -2, cyanColor}, {"K", 150, blackColor}}, {"Toner Levels|C ???, K 150%"}},
+                    {{"C", -2, cyanColor}, {"K", 150, blackColor}},
+                    {"Toner Levels|C ???, K 150%"}},
         SummaryCase{"TraysOnly",
                     {{"Tray 1", "Plain Paper", 75}, {"Tray 2", "Letterhead", 5}},
                     {},

@@ -53,7 +53,7 @@ protected:
     {
         auto* self = static_cast<WorkerTest*>(test);
         return IsPanelCommandFrom(event, self->mHandler.get(), self->mRun) ? OSStatus(noErr)
-                                                                            : OSStatus(eventNotHandledErr);
+                                                                           : OSStatus(eventNotHandledErr);
     }
 
     panel_test::ToolboxScope mToolbox;
@@ -90,10 +90,12 @@ TEST_F(WorkerTest, ReadsTheFirstDeviceIntoDisplayRecords)
     EXPECT_STREQ(result.status, "Ready");
     EXPECT_STREQ(result.error, "");
     // Rounded percent; no capacity is 0; a level above the capacity is the whole tray.
-    EXPECT_EQ(TrayLines(result), (std::vector<std::string>{"1 Tray 1 (Plain Paper) 75", "2 Tray 2 (Letterhead) 0",
-                                                           "3 Tray 3 (Transparency) 100", "4 Tray 4 (Heavy) 5"}));
+    EXPECT_EQ(TrayLines(result),
+              (std::vector<std::string>{"1 Tray 1 (Plain Paper) 75", "2 Tray 2 (Letterhead) 0",
+                                        "3 Tray 3 (Transparency) 100", "4 Tray 4 (Heavy) 5"}));
     // Names and colours from the colorant table; no capacity is an unknown level.
-    EXPECT_EQ(TonerLines(result), (std::vector<std::string>{"C 72 273", "M 45 137", "Y 8 69", "K -2 33", "N/F 50 -1"}));
+    EXPECT_EQ(TonerLines(result),
+              (std::vector<std::string>{"C 72 273", "M 45 137", "Y 8 69", "K -2 33", "N/F 50 -1"}));
     EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "update 8", "update 5", "end 0", "QvFe"}));
     EXPECT_EQ(toolbox::BeepCount(), 0);
     EXPECT_TRUE(toolbox::ModalWindows().empty());
@@ -115,12 +117,14 @@ TEST_F(WorkerTest, AnUnreachableServerIsToldWithABeepAndAnAlert)
     EXPECT_FALSE(result.connected);
     EXPECT_TRUE(result.trays.empty());
     EXPECT_TRUE(result.toners.empty());
-    EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "error 0 0", "update 5", "end 0", "QvFe"}));
+    EXPECT_EQ(mLog->events(),
+              (std::vector<std::string>{"start 1", "error 0 0", "update 5", "end 0", "QvFe"}));
     EXPECT_EQ(toolbox::BeepCount(), 1);
     std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].texts, (std::vector<std::string>{panel_test::Adopt(CopyBidiString(CFSTR("IP_NOT_CONFIG"))),
-                                                         panel_test::Adopt(CopyBidiString(CFSTR("PRESS_OKAY")))}));
+    EXPECT_EQ(alerts[0].texts,
+              (std::vector<std::string>{panel_test::Adopt(CopyBidiString(CFSTR("IP_NOT_CONFIG"))),
+                                        panel_test::Adopt(CopyBidiString(CFSTR("PRESS_OKAY")))}));
 }
 
 TEST_F(WorkerTest, AServerWithoutDevicesAnswersWithNothingToShow)
@@ -163,9 +167,8 @@ TEST_F(WorkerTest, EndingARunOnAHungServerIsAtOnceAndQuiet)
 
     // The next run on the same handler reports as usual.
     Run("info.test");
-    EXPECT_EQ(mLog->events(),
-              (std::vector<std::string>{"start 1", "update 8", "QvFe", "start 1", "update 8", "update 5", "end 0",
-                                        "QvFe"}));
+    EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "update 8", "QvFe", "start 1", "update 8",
+                                                        "update 5", "end 0", "QvFe"}));
 }
 
 TEST_F(WorkerTest, ACancelledRunConnectsNoMore)
@@ -175,7 +178,8 @@ TEST_F(WorkerTest, ACancelledRunConnectsNoMore)
     ASSERT_EQ(worker.run(), 0);
     worker.join();
     EXPECT_FALSE(worker.Result().connected);
-    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal()) EXPECT_NE(entry.call, "INIT_connect");
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
+        EXPECT_NE(entry.call, "INIT_connect");
 }
 
 } // namespace
