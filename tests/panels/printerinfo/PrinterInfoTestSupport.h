@@ -142,7 +142,9 @@ private:
     std::vector<const void*> mSenders;
 };
 
-// Waits (real time, at most 10 seconds) until a call of the frameworks waits for its answer.
+// Waits (real time, at most 10 seconds) until, after the connection is made, a call of the
+// frameworks waits for its answer: the connect's own wait doesn't count, so what the worker reports
+// once connected has been posted.
 bool AwaitWaitingCall();
 
 } // namespace printerinfo_test
