@@ -1,11 +1,16 @@
 #include "ExpertColorFeatures.h"
 
 #include "ExpertColorFeaturesThread.h"
+#include "TinctorBIDIItem.h"
+#include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
 #include "TinctorItemList.h"
+#include "TinctorKeywords.h"
 #include "TinctorProgressHandler.h"
+#include "TinctorServerData.h"
 
 #include "Diagnostics.h"
+#include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDObjects/PPDXControls.h"
 #include "PPDX/QalPPD.h"
 
@@ -16,6 +21,17 @@ namespace {
 // Run numbers of every hub of the process, so that a 'QvFe' of an earlier hub's run never
 // passes for the current one's.
 std::atomic<UInt32> sLastRun{0};
+
+// The PPD's output-profile options that stand for the media's own profile and the server's.
+constexpr char kMediaDefinedProfile[] = "DEFAULT_MEDIA";
+constexpr char kServerDefaultProfile[] = "QvOutProfileDEF";
+
+// A device link's name in the application text encoding into the buffer (256 bytes); null when
+// there is none or it can't be converted.
+const char* LinkName(CFStringRef name, char* buffer)
+{
+    return name && CFStringGetCString(name, buffer, 256, GetApplicationTextEncoding()) ? buffer : nullptr;
+}
 
 } // namespace
 
@@ -32,7 +48,9 @@ ExpertColorFeatures::ExpertColorFeatures(QalPPD* ppd, bool twoWay, const char* s
       mAsync(async),
       mDeviceLink(false),
       mBuildPending(false),
-      mRun(0)
+      mRun(0),
+      mRGBLinkName{},
+      mCMYKLinkName{}
 {
     if (!ppd) {
         QalAssert(true, "ExpertColorFeatures : ppd = NULL", __FILE__, __LINE__);
@@ -79,6 +97,7 @@ void ExpertColorFeatures::setPPD(QalPPD* ppd)
         return;
     }
     CancelRun();
+    DropServerRun();
     mPPD = ppd;
     resetFeatures();
     getDeviceLinkInfo();
@@ -87,6 +106,7 @@ void ExpertColorFeatures::setPPD(QalPPD* ppd)
 void ExpertColorFeatures::setServerName(const char* server)
 {
     CancelRun();
+    DropServerRun();
     mServerName.reset();
     if (!server) return;
     mServerName = server;
@@ -102,12 +122,33 @@ bool ExpertColorFeatures::getDeviceLinkInfo()
 
 TinctorItemList* ExpertColorFeatures::refreshFeatures()
 {
-    mError = kTinctorNoErr;
     resetFeatures();
-    // The server-backed list comes with the server layer; until then every refresh reads the PPD.
-    mExpertList = new TinctorPPDItemList(mPPD, true);
-    if (!mExpertList->isValid()) resetFeatures();
-    return mExpertList;
+    if (mServerName) return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
+    return AdoptList(new TinctorPPDItemList(mPPD, true));
+}
+
+TinctorItemList* ExpertColorFeatures::AdoptList(TinctorItemList* list)
+{
+    resetFeatures();
+    mError = kTinctorNoErr;
+    mExpertList = list;
+    if (list->isValid()) return list;
+    // A PPD list's error was known when the features were made; a server's is the refresh's.
+    if (dynamic_cast<TinctorBIDIItemList*>(list)) mError = list->getTinctorErr();
+    resetFeatures();
+    return nullptr;
+}
+
+void ExpertColorFeatures::DropServerRun()
+{
+    if (!mServerRun) return;
+    mServerRun.reset();
+    mBuildPending = false;
+}
+
+TinctorBIDIItemList* ExpertColorFeatures::ServerList() const
+{
+    return dynamic_cast<TinctorBIDIItemList*>(mExpertList);
 }
 
 void ExpertColorFeatures::resetFeatures()
@@ -126,11 +167,14 @@ OSStatus ExpertColorFeatures::getExpertColorFeaturesAsync(TinctorProgressHandler
     resetFeatures();
     mRun = ++sLastRun;
     mBuildPending = true;
-    mThread = new ExpertColorFeaturesThread(this, mHandler, mRun);
+    mServerRun = mServerName ? std::make_unique<TinctorServerData>(mServerName->c_str(), mHandler, mDeviceLink)
+                             : nullptr;
+    mThread = new ExpertColorFeaturesThread(this, mHandler, mRun, mServerRun.get());
     if (!mThread->Created() || mThread->run() != 0) {
         delete mThread;
         mThread = nullptr;
         mBuildPending = false;
+        mServerRun.reset();
         mError = kTinctorMemoryErr;
         if (mHandler) mHandler->postFinished(mRun);
     }
@@ -141,9 +185,12 @@ void ExpertColorFeatures::CancelRun()
 {
     if (!mThread) return;
     mThread->cancel();
-    if (!mThread->completed()) mBuildPending = false;
+    const bool completed = mThread->completed();
     delete mThread;
     mThread = nullptr;
+    if (completed) return;
+    mBuildPending = false;
+    mServerRun.reset();
 }
 
 OSStatus ExpertColorFeatures::cancelExpertColorFeaturesAsync()
@@ -163,7 +210,10 @@ void ExpertColorFeatures::FinishRun()
     CancelRun();
     if (!mBuildPending) return;
     mBuildPending = false;
-    refreshFeatures();
+    if (mServerRun)
+        AdoptList(new TinctorBIDIItemList(mPPD, std::move(mServerRun)));
+    else
+        AdoptList(new TinctorPPDItemList(mPPD, true));
 }
 
 TinctorItemList* ExpertColorFeatures::getExpertColorFeatures()
@@ -228,5 +278,55 @@ bool ExpertColorFeatures::getTinctorPaneFeatureInfo(CFMutableStringRef title, CF
 
 int ExpertColorFeatures::getPostscriptFeatureData(TinctorItem* item, unsigned char* buffer, int size)
 {
-    return item ? item->getFeaturePostScript(buffer, size) : 0;
+    if (!item) return 0;
+    auto* twin = dynamic_cast<TinctorBIDIItem*>(item);
+    if (!twin) return item->getFeaturePostScript(buffer, size);
+    if (!twin->isSpecialBidiKeyword()) return TwinPostScript(twin, buffer, size);
+    if (twin->getKeywordIndex() == kQvOutProfileIndex && mPPD && mPPD->GetControls()) {
+        PPDXPopupControl* own = mPPD->GetControls()->FindPopup(gTinctorKeywords[kQvOutProfileIndex], true);
+        if (own && own->ItemPosition(kMediaDefinedProfile) && own->ItemPosition(kServerDefaultProfile) &&
+            (own->IsKeywordSelected(kMediaDefinedProfile) || own->IsKeywordSelected(kServerDefaultProfile)))
+            return TinctorPPDItem(own).getFeaturePostScript(buffer, size);
+    }
+    return item->getFeaturePostScript(buffer, size);
+}
+
+int ExpertColorFeatures::TwinPostScript(TinctorItem* twin, unsigned char* buffer, int size)
+{
+    TinctorBIDIItemList* list = ServerList();
+    const int index = ExpertColorKeywords::findTinctorKeywordIdx(twin->getFeatureKeyword());
+    PPDXPopupControl* own = list && index > 0 ? list->getIndexPPDControl(index) : nullptr;
+    if (!own) {
+        QalAssert(true, "getPostscriptFeatureData getting bidi ps!!!!!!", __FILE__, __LINE__);
+        return 0;
+    }
+    // The PPD's code for the server's choice; the PPD popup itself keeps its value.
+    TinctorPPDItem item(own);
+    const unsigned long kept = item.getValue();
+    const unsigned long chosen = item.getValueByKeyword(twin->getValueKeyword());
+    if (chosen == 0) {
+        QalAssert(true, "getPostscriptFeatureData bidi feature not found. Using defaults !!!!!!", __FILE__, __LINE__);
+        return item.getFeaturePostScript(buffer, size);
+    }
+    item.setValue(chosen);
+    const int answer = item.getFeaturePostScript(buffer, size);
+    item.setValue(kept);
+    return answer;
+}
+
+const char* ExpertColorFeatures::RGBSeparationDeviceLinkExists(TinctorItem* source, TinctorItem* output)
+{
+    TinctorBIDIItemList* list = ServerList();
+    if (!list || !source || !output) return nullptr;
+    return LinkName(list->RGBDeviceLinkExists(dynamic_cast<TinctorPPDItem*>(source), dynamic_cast<TinctorPPDItem*>(output)),
+                    mRGBLinkName);
+}
+
+const char* ExpertColorFeatures::CYMKSimulationDeviceLinkExists(TinctorItem* simulation, TinctorItem* output)
+{
+    TinctorBIDIItemList* list = ServerList();
+    if (!list || !simulation || !output) return nullptr;
+    return LinkName(list->CMYKDeviceLinkExists(dynamic_cast<TinctorPPDItem*>(simulation),
+                                               dynamic_cast<TinctorPPDItem*>(output)),
+                    mCMYKLinkName);
 }

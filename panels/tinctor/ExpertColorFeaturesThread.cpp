@@ -1,6 +1,7 @@
 #include "ExpertColorFeaturesThread.h"
 
 #include "TinctorProgressHandler.h"
+#include "TinctorServerData.h"
 
 #include "Diagnostics.h"
 
@@ -11,8 +12,14 @@ std::atomic<ExpertColorFeaturesThread::RunHook> sRunHook{nullptr};
 } // namespace
 
 ExpertColorFeaturesThread::ExpertColorFeaturesThread(ExpertColorFeatures* features, TinctorProgressHandler* handler,
-                                                     UInt32 run)
-    : QalThread(features), mBusy(true), mCancelled(false), mCompleted(false), mHandler(handler), mRun(run)
+                                                     UInt32 run, TinctorServerData* server)
+    : QalThread(features),
+      mBusy(true),
+      mCancelled(false),
+      mCompleted(false),
+      mHandler(handler),
+      mRun(run),
+      mServer(server)
 {
 }
 
@@ -31,10 +38,12 @@ void ExpertColorFeaturesThread::threadProc(void* features)
 {
     QalAssert(features == nullptr, "NO Features set", __FILE__, __LINE__);
     if (RunHook hook = sRunHook.load()) hook(*this);
+    if (mServer) mServer->Fetch();
 }
 
 void ExpertColorFeaturesThread::threadDone(void*)
 {
+    std::lock_guard<std::mutex> guard(mEndLock);
     if (mCancelled) {
         mBusy = false;
         return;
@@ -47,6 +56,18 @@ void ExpertColorFeaturesThread::threadDone(void*)
 
 void ExpertColorFeaturesThread::cancelProc()
 {
-    mCancelled = true;
-    mBusy = false;
+    {
+        std::lock_guard<std::mutex> guard(mEndLock);
+        // A run that has ended keeps its results and its connection.
+        if (mCompleted) return;
+        mCancelled = true;
+        mBusy = false;
+    }
+    if (mServer) mServer->Cancel();
+}
+
+bool ExpertColorFeaturesThread::completed() const
+{
+    std::lock_guard<std::mutex> guard(mEndLock);
+    return mCompleted;
 }

@@ -1,5 +1,6 @@
 #include "TinctorItemList.h"
 
+#include "TinctorBIDIItem.h"
 #include "TinctorErrors.h"
 #include "TinctorKeywords.h"
 #include "TinctorSettings.h"
@@ -19,13 +20,6 @@ namespace {
 PPDXRollDown* FindRollDown(PPDXGroups& groups, const char* name)
 {
     return dynamic_cast<PPDXRollDown*>(groups.Find(name, true));
-}
-
-// A "Bidi" twin: a server-backed popup that carries a feature's options from the print server.
-bool EndsInBidi(const char* keyword)
-{
-    size_t length = keyword ? std::strlen(keyword) : 0;
-    return length > 4 && std::strcmp(keyword + length - 4, "Bidi") == 0;
 }
 
 } // namespace
@@ -157,7 +151,7 @@ bool TinctorPaneItemList::initialize()
     ScopedDisplayOptions everything(kDisplayAll);
     auto own = [](PPDXControl* control) {
         const char* keyword = control->Keyword();
-        return !EndsInBidi(keyword) && ExpertColorKeywords::findTinctorKeywordIdx(keyword) <= 0 &&
+        return !isBidiKeyword(keyword) && ExpertColorKeywords::findTinctorKeywordIdx(keyword) <= 0 &&
                ExpertColorKeywords::getTinctorKeywordIdx(keyword) != kQvColorModeIndex;
     };
     for (CNTL_TYPE wanted : {kPopupControl, kBooleanControl}) {

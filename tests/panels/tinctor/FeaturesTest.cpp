@@ -3,9 +3,11 @@
 // the main thread after the run), the summary walks, and the progress handler's events and busy
 // indicator.
 #include "ExpertColorFeatures.h"
+#include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
 #include "TinctorItemList.h"
 #include "TinctorProgressHandler.h"
+#include "TinctorServerSupport.h"
 #include "TinctorTestSupport.h"
 
 #include "CFText.h"
@@ -100,16 +102,20 @@ TEST_F(FeaturesTest, ARefreshAtOnceBuildsTheExpertAndPaneLists)
 
 TEST_F(FeaturesTest, TheServerNameIsKeptOnlyWithTwoWay)
 {
+    tinctor_test::ServerScope server;
     auto ppd = Standard();
-    ExpertColorFeatures features(ppd.get(), false, "10.0.0.5", true, false, nullptr);
+    ExpertColorFeatures features(ppd.get(), false, "127.0.0.61", true, false, nullptr);
     EXPECT_FALSE(features.serverName());
-    EXPECT_NE(features.getExpertColorFeatures(), nullptr) << "refreshed from the PPD alone";
-    features.updateTinctorSettings(nullptr, true, "10.0.0.5", false);
-    EXPECT_EQ(features.serverName(), std::optional<std::string>("10.0.0.5"));
+    EXPECT_NE(dynamic_cast<TinctorPPDItemList*>(features.getExpertColorFeatures()), nullptr)
+        << "refreshed from the PPD alone";
+    EXPECT_TRUE(lyrica::sim::Journal().empty()) << "nothing asked of the server";
+    features.updateTinctorSettings(nullptr, true, "127.0.0.61", false);
+    EXPECT_EQ(features.serverName(), std::optional<std::string>("127.0.0.61"));
     EXPECT_EQ(features.getExpertColorFeatures(), nullptr) << "a new server drops the list";
-    features.updateTinctorSettings(nullptr, true, "10.0.0.5", true);
-    EXPECT_NE(features.getExpertColorFeatures(), nullptr) << "two-way reads the PPD until the server list exists";
-    features.updateTinctorSettings(nullptr, false, "10.0.0.5", false);
+    features.updateTinctorSettings(nullptr, true, "127.0.0.61", true);
+    EXPECT_NE(dynamic_cast<TinctorBIDIItemList*>(features.getExpertColorFeatures()), nullptr)
+        << "two-way reads the server";
+    features.updateTinctorSettings(nullptr, false, "127.0.0.61", false);
     EXPECT_FALSE(features.serverName());
 }
 

@@ -1,10 +1,11 @@
 // The colour panel's PDE object with a print session: when Initialize leaves the panel out, a
 // commit (the colour-mode item, the job-ticket file read by plistlib, the saved model), Sync from
 // the tickets, the summary, failures that reach Sync's answer, and tearing down (a Sync from the
-// tickets, Terminate) while a refresh run is held.
+// tickets, Terminate) while a refresh run is held or its server request hangs.
 #include "ExpertColorFeatures.h"
 #include "TinctorData.h"
 #include "TinctorPDE.h"
+#include "TinctorServerSupport.h"
 #include "TinctorTestSupport.h"
 #include "UI_Panel.h"
 
@@ -14,15 +15,21 @@
 #include "PanelCommand.h"
 #include "PanelDialog.h"
 #include "PrintSession.h"
+#include "ServerTestSupport.h"
+
+#include "LyrTestSupport.h"
 
 #include "PDE/PDEIdentity.h"
 
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
 #include <Platform/PrintFaults.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -263,6 +270,55 @@ TEST_F(PDETest, TearingDownWhileARunIsHeld)
     mPDE.reset();
     EXPECT_GE(hold.Held(), 2);
     EXPECT_FALSE(toolbox::RunUntilCommand(kPanelCommandFinished, 0.2).ok()) << "cancelled runs end silently";
+}
+
+TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
+{
+    tinctor_test::ServerScope server;
+    // The first run's walk hangs, and the third run's feature list.
+    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
+    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "FEAT_getFeatureList", "", 3);
+    mHome.Store("Korvo", "colour.test", true);
+    auto withinASecond = [](const std::function<void()>& step) {
+        const double clock = platform::clock::Now();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the time cap";
+    };
+    {
+        Session session(mPath);
+        ASSERT_EQ(Initialize(session), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
+        toolbox::RunUntilIdle();
+
+        // Sync from the tickets; the new pane's run waits at its start.
+        tinctor_test::RunHold hold;
+        tinctor_test::EventLog log(mDialog->window);
+        withinASecond([&] { ASSERT_EQ(mPDE->Sync(session.get(), true), noErr); });
+        log.Listen();
+        toolbox::RunUntilIdle();
+        EXPECT_TRUE(log.events().empty()) << "nothing from the run that was cancelled";
+        hold.Release();
+        ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        toolbox::RunUntilIdle();
+        EXPECT_EQ(log.events(), (std::vector<std::string>{"start 4", "update 1", "update 2", "update 3", "update 4",
+                                                          "update 4", "end 5", "QvFe"}));
+        EXPECT_TRUE(toolbox::ModalWindows().empty()) << "no error";
+
+        // Another address: the next Show fetches, and its request hangs; then Terminate.
+        mHome.Store("Korvo", "127.0.0.61", true);
+        ASSERT_EQ(mPDE->Close(), noErr);
+        lyrica::sim::ClearJournal();
+        ASSERT_EQ(mPDE->Open(), noErr);
+        ASSERT_TRUE(servertest::AwaitBlockedAfter("INIT_handleIsValid"));
+        toolbox::RunUntilIdle();
+        log.clear();
+        withinASecond([&] { mPDE.reset(); });
+        toolbox::RunUntilIdle();
+        EXPECT_TRUE(log.events().empty()) << "nothing from the run that was cancelled";
+    }
 }
 
 } // namespace

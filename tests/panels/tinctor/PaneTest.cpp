@@ -5,7 +5,9 @@
 #include "ExpertColorFeatures.h"
 #include "TinctorData.h"
 #include "TinctorErrors.h"
+#include "TinctorBIDIItemList.h"
 #include "TinctorProgressHandler.h"
+#include "TinctorServerSupport.h"
 #include "TinctorTestSupport.h"
 #include "UI_ChasingArrows.h"
 #include "UI_Panel.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -116,6 +119,8 @@ protected:
 
     panel_test::ToolboxScope mToolbox;
     tinctor_test::HomeScope mHome;
+    // A print server for the tests that switch two-way on; it outlives the data's connection.
+    std::optional<tinctor_test::ServerScope> mServer;
     testsupport::TempDir mDir;
     int mFiles = 0;
     IBNibRef mNib = nullptr;
@@ -303,32 +308,37 @@ TEST_F(PaneTest, ShowFetchesAgainOnlyWhenTheStoredAddressOrFlagChanged)
     EXPECT_TRUE(mPane->CanHandle()) << "the same settings: no fetch";
     EXPECT_EQ(mData->Features()->currentRun(), run);
     mPane->Hide();
-    mHome.Store("Korvo", "10.0.0.7", false);
+    mServer.emplace();
+    mHome.Store("Korvo", "127.0.0.61", false);
     mPane->Show();
     EXPECT_FALSE(mPane->CanHandle()) << "a new address";
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
-    EXPECT_EQ(panel_test::Text(mData->StoredAddress()), "10.0.0.7");
+    EXPECT_EQ(panel_test::Text(mData->StoredAddress()), "127.0.0.61");
     EXPECT_FALSE(mPane->TwoWay());
+    EXPECT_TRUE(lyrica::sim::Journal().empty()) << "two-way off reads the PPD";
     mPane->Hide();
-    mHome.Store("Korvo", "10.0.0.7", true);
+    mHome.Store("Korvo", "127.0.0.61", true);
     mPane->Show();
     EXPECT_TRUE(mPane->TwoWay());
     EXPECT_FALSE(mPane->CanHandle()) << "two-way switched on";
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
-    EXPECT_NE(mData->Features()->getExpertColorFeatures(), nullptr) << "two-way reads the PPD until the server list";
+    EXPECT_NE(dynamic_cast<TinctorBIDIItemList*>(mData->Features()->getExpertColorFeatures()), nullptr)
+        << "two-way reads the server";
 }
 
 TEST_F(PaneTest, AFetchErrorIsShownAndSwitchesTwoWayOff)
 {
-    mHome.Store("Korvo", "10.0.0.7", true);
+    mServer.emplace();
+    mHome.Store("Korvo", "nowhere.test", true);
     MakePane();
-    ShowAndFetch();
-    ASSERT_TRUE(mPane->TwoWay());
     toolbox::ScopedModalDriver driver(
         [](const toolbox::ModalContext&) { return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok(); });
-    mData->Features()->setTinctorErr(kTinctorConnErr);
-    EXPECT_FALSE(mPane->UpdateExpertColorUI());
+    mPane->Show();
+    ASSERT_TRUE(mPane->TwoWay());
+    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok()) << "an unreachable server";
+    EXPECT_TRUE(mPane->CanHandle());
     EXPECT_FALSE(mPane->TwoWay());
+    EXPECT_EQ(mData->Features()->getExpertColorFeatures(), nullptr);
     std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
     ASSERT_EQ(alerts.size(), 1u);
     const toolbox::ModalWindowRecord& alert = alerts[0];
