@@ -68,6 +68,7 @@ public:
     // The controls of the colour roll-down, null (with the error set) when there are none.
     PPDXControls* getPPDControlList();
     bool hasItems() const { return mHasItems; }
+    QalPPD* getPPD() const { return mPPD; }
 
 protected:
     QalPPD* mPPD;

@@ -1,6 +1,7 @@
 #include "TinctorTestSupport.h"
 
 #include "ExpertColorFeaturesThread.h"
+#include "UI_TinctorControls.h"
 #include "PanelCommand.h"
 
 #include "PDE/PDEBundle.h"
@@ -184,6 +185,32 @@ OSStatus FinishWindow::Handler(EventHandlerCallRef, EventRef event, void* userDa
     GetEventParameter(event, kEventParamPanelCommandRun, typeUInt32, nullptr, sizeof run, nullptr, &run);
     static_cast<FinishWindow*>(userData)->mFinishes.emplace_back(GetPanelCommandSender(event), run);
     return noErr;
+}
+
+// ---- Rows window --------------------------------------------------------------------------------
+
+WindowRef MakeRowsWindow()
+{
+    static constexpr Rect kRowsWindow{100, 100, 300, 625};
+    WindowRef window = nullptr;
+    CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &kRowsWindow, &window);
+    for (int row = 0; row < kPaneRows; ++row) {
+        const SInt16 top = SInt16(20 + 24 * row);
+        Rect popupBounds{top, 20, SInt16(top + 20), 250}, boxBounds{top, 270, SInt16(top + 18), 480};
+        ControlRef popup = nullptr, box = nullptr;
+        CreatePopupButtonControl(window, &popupBounds, nullptr, 0, false, 0, 0, 0, &popup);
+        MenuRef menu = nullptr;
+        CreateNewMenu(0, 0, &menu);
+        AppendMenuItemTextWithCFString(menu, CFSTR("placeholder"), 0, 0, nullptr);
+        SetControlPopupMenuHandle(popup, menu);
+        ReleaseMenu(menu);
+        CreateCheckBoxControl(window, &boxBounds, CFSTR("box"), 0, true, &box);
+        const ControlID popupID{'Cntl', 103 + row}, boxID{'Cntl', 303 + row};
+        SetControlID(popup, &popupID);
+        SetControlID(box, &boxID);
+        SetControlCommandID(box, 'chk3' + UInt32(row));
+    }
+    return window;
 }
 
 } // namespace tinctor_test

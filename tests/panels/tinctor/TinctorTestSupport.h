@@ -1,6 +1,6 @@
 // Helpers of the colour-panel suites: the built bundle, PPD texts with a colour roll-down, a HOME
-// of the test's own for the printer-address store, a hold on the features' refresh runs, and a
-// window that takes the runs' 'QvFe'.
+// of the test's own for the printer-address store, a hold on the features' refresh runs, a
+// window that takes the runs' 'QvFe', and the pane's rows window.
 #pragma once
 
 #include "PanelInputs.h"
@@ -98,5 +98,10 @@ private:
     EventHandlerRef mHandler = nullptr;
     std::vector<std::pair<const void*, UInt32>> mFinishes;
 };
+
+// The main pane's window description as its rows need it (bounds {100, 100, 300, 625}): popups
+// {'Cntl', 103-109} over check boxes {'Cntl', 303-309}, one row every 24 pixels; the caller
+// disposes of it.
+WindowRef MakeRowsWindow();
 
 } // namespace tinctor_test
