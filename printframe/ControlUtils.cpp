@@ -204,3 +204,18 @@ CGRect ConvertQDRectToCGRect(GrafPtr port, const Rect& rect)
     GetPortBounds(port, &portBounds);
     return CGRectMake(rect.left, portBounds.bottom - rect.bottom, rect.right - rect.left, rect.bottom - rect.top);
 }
+
+ControlRef ControlUtils::FindControlInside(ControlRef container, const ControlID& id)
+{
+    UInt16 count = 0;
+    if (!container || CountSubControls(container, &count) != noErr) return nullptr;
+    for (UInt16 i = 1; i <= count; ++i) {
+        ControlRef control = nullptr;
+        ControlID found{};
+        if (GetIndexedSubControl(container, i, &control) != noErr) continue;
+        if (GetControlID(control, &found) == noErr && found.signature == id.signature && found.id == id.id)
+            return control;
+        if (ControlRef inside = FindControlInside(control, id)) return inside;
+    }
+    return nullptr;
+}

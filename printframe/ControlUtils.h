@@ -23,6 +23,9 @@ public:
     static void SetRadioButtonText(ControlRef group, int index, const char* text);
     static void ShowRadioButton(ControlRef group, int index);
     static void HideRadioButton(ControlRef group, int index);
+    // The first control with that id inside the container, depth first in embedding order (as
+    // GetControlByID searches a window), so that panes sharing a window with like ids keep apart.
+    static ControlRef FindControlInside(ControlRef container, const ControlID& id);
     // Draws the 'PICT' resource into the control's bounds; nothing when it is missing.
     static void DrawResourcePicture(ControlRef control, long id);
     // Erases the control's rectangle and draws the PNG file of that name from the panel bundle's

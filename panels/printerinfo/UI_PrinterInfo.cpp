@@ -121,23 +121,6 @@ CFMutableStringRef CreateTrayTitle(const PDE_TrayInfo& tray)
     return title;
 }
 
-// Depth first in embedding order, as GetControlByID searches a window.
-ControlRef FindInside(ControlRef container, OSType signature, SInt32 id)
-{
-    UInt16 count = 0;
-    if (!container || CountSubControls(container, &count) != noErr) return nullptr;
-    for (UInt16 i = 1; i <= count; ++i) {
-        ControlRef control = nullptr;
-        ControlID controlID{};
-        if (GetIndexedSubControl(container, i, &control) != noErr) continue;
-        if (GetControlID(control, &controlID) == noErr && controlID.signature == signature &&
-            controlID.id == id)
-            return control;
-        if (ControlRef inside = FindInside(control, signature, id)) return inside;
-    }
-    return nullptr;
-}
-
 SInt16 LevelLabelSize()
 {
     long version = 0;
@@ -170,7 +153,7 @@ UI_PrinterInfo::~UI_PrinterInfo()
 
 ControlRef UI_PrinterInfo::getControlByID(OSType signature, SInt32 id) const
 {
-    return FindInside(mInfoPane, signature, id);
+    return ControlUtils::FindControlInside(mInfoPane, ControlID{signature, id});
 }
 
 ControlRef UI_PrinterInfo::RefreshButton() const

@@ -1,22 +1,29 @@
 #include "UI_Panel.h"
 
 #include "ExpertColorFeatures.h"
+#include "TinctorBIDIItemList.h"
 #include "TinctorData.h"
 #include "TinctorErrors.h"
 #include "TinctorItemList.h"
 #include "TinctorProgressHandler.h"
+#include "UI_ExpertColor.h"
+#include "UI_TinctorControls.h"
 
 #include "PanelCommand.h"
+#include "UI_IPAddressPanel.h"
 
 #include "ControlUtils.h"
 #include "Diagnostics.h"
 #include "PDE/PDEBundle.h"
+#include "PPDObjects/Controls/PPDXBooleanControl.h"
+#include "PPDObjects/PPDXControls.h"
+#include "PPDX/QalPPD.h"
 
 #include <Platform/CFRef.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
+#include <string>
 
 using platform::CFRef;
 
@@ -28,6 +35,11 @@ const EventTypeSpec kPaneEvents[] = {
     {kEventClassControl, kEventControlClick},
 };
 
+// The pane's booleans that Grayscale turns off and locks.
+const char* const kPaneBooleans[] = {"*QvCompOverprint", "*QvMltClrPrntMap", "*QvSeparations"};
+constexpr char kTrappingKeyword[] = "*QvTrapping";
+constexpr char kSeparationsKeyword[] = "*QvSeparations";
+
 SInt16 Width(const Rect& r)
 {
     return SInt16(r.right - r.left);
@@ -38,11 +50,31 @@ SInt16 Height(const Rect& r)
     return SInt16(r.bottom - r.top);
 }
 
-void Unite(Rect& bounds, ControlRef control)
+Rect BoundsOf(ControlRef control)
 {
     Rect r{};
     GetControlBounds(control, &r);
+    return r;
+}
+
+void Unite(Rect& bounds, ControlRef control)
+{
+    Rect r = BoundsOf(control);
     UnionRect(&bounds, &r, &bounds);
+}
+
+// Spans the pane less 10 pixels a side (a control narrower than that first moves 20 pixels
+// left) and moves down by extra.
+void Widen(ControlRef control, const Rect& pane, SInt16 dy, int extra)
+{
+    Rect r = BoundsOf(control);
+    const int width = Width(pane) - 20;
+    if (Width(r) < width) {
+        r.left = SInt16(r.left - 20);
+        r.right = SInt16(r.left + width);
+        SetControlBounds(control, &r);
+    }
+    MoveControl(control, SInt16(r.left + pane.left + 10), SInt16(r.top + pane.top + dy + extra));
 }
 
 void ReplaceTitle(CFStringRef& held, CFStringRef key)
@@ -65,6 +97,7 @@ UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, TinctorData* data)
       mWindow(nullptr),
       mHandlerUPP(nullptr),
       mHandlerRef(nullptr),
+      mTinctorPaneItems(nullptr),
       mUserPane(userPane),
       mPrintModeBox(nullptr),
       mRadioGroup(nullptr),
@@ -72,10 +105,11 @@ UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, TinctorData* data)
       mGrayscaleControl(nullptr),
       mExpertControl(nullptr),
       mSettingsButton(nullptr),
+      mAddressBounds{},
       mPrinterName(nullptr),
-      mTwoWay(false),
       mFetched(false),
       mFetchedTwoWay(false),
+      mHitControl(nullptr),
       mValid(false),
       mStatus(noErr),
       mAcceptingClicks(true),
@@ -96,18 +130,30 @@ UI_Panel::~UI_Panel()
 {
     Hide();
     DeleteProgressHandler();
+    mExpertWindow.reset();
+    mUITinctorPane.reset();
+    mAddressPanel.reset();
     for (CFStringRef held : {mPrinterName, mStandardTitle, mExpertTitle, mGrayscaleTitle, mPrintModeTitle})
         if (held) CFRelease(held);
 }
 
 bool UI_Panel::BuildUI(IBNibRef nib)
 {
-    Rect bounds{};
-    GetControlBounds(mUserPane, &bounds);
+    Rect bounds = BoundsOf(mUserPane);
     WindowRef nibWindow = nullptr;
     mStatus = CreateWindowFromNib(nib, CFSTR("PDEMain"), &nibWindow);
     if (mStatus != noErr || !nibWindow) return false;
-    bool built = MergeEmbedUI(nibWindow, bounds) && SetupColorMode();
+    ExpertColorFeatures* features = mData->Features();
+    mTinctorPaneItems = features ? features->getPaneFeatures() : nullptr;
+    bool built = false;
+    if (mTinctorPaneItems) {
+        mUITinctorPane = std::make_unique<UI_TinctorControls>(mTinctorPaneItems);
+        built = MergeEmbedUI(nibWindow, bounds) && MakeAddressPanel();
+        if (built) {
+            mExpertWindow = std::make_unique<UI_ExpertColor>(mWindow, mUITinctorPane.get());
+            built = mExpertWindow->isValid() && SetupColorMode();
+        }
+    }
     if (built) SetControlBounds(mUserPane, &bounds);
     // The controls moved into the pane stay; the others go with the window.
     DisposeWindow(nibWindow);
@@ -116,31 +162,33 @@ bool UI_Panel::BuildUI(IBNibRef nib)
 
 bool UI_Panel::MergeEmbedUI(WindowRef nibWindow, Rect& bounds)
 {
-    Rect window{}, pane{};
+    Rect window{};
     GetWindowBounds(nibWindow, kWindowContentRgn, &window);
-    GetControlBounds(mUserPane, &pane);
+    const Rect pane = BoundsOf(mUserPane);
     const SInt16 dx = SInt16(std::max(0, (Width(pane) - Width(window)) / 2));
     const SInt16 dy = SInt16(std::max(0, (Height(pane) - Height(window)) / 2));
 
-    // The box spans the pane less 10 pixels a side; what it holds moves along with it.
+    // The box spans the pane; what it holds moves along with it.
     ControlRef box = nullptr;
     if (GetControlByID(nibWindow, &kPrintModeBoxID, &box) == noErr && box) {
-        Rect r{};
-        GetControlBounds(box, &r);
-        const SInt16 width = SInt16(Width(pane) - 20);
-        if (Width(r) < width) {
-            r.left = SInt16(r.left - 20);
-            r.right = SInt16(r.left + width);
-            SetControlBounds(box, &r);
-        }
-        MoveControl(box, SInt16(r.left + pane.left + 10), SInt16(r.top + pane.top + dy));
+        Widen(box, pane, dy, 0);
         if ((mStatus = EmbedControl(box, mUserPane)) == noErr) Unite(bounds, box);
+    }
+    if (mUITinctorPane) mUITinctorPane->MergeEmbedUI(nibWindow, mUserPane, bounds);
+    // The address strip goes 10 pixels below all that, the busy indicator along with it; the
+    // placeholder only gives the strip its bounds.
+    int shift = 0;
+    ControlRef place = nullptr;
+    if (GetControlByID(nibWindow, &kAddressPlaceID, &place) == noErr && place) {
+        shift = BoundsOf(place).top - Height(bounds) - 10;
+        Widen(place, pane, dy, -shift);
+        mAddressBounds = BoundsOf(place);
+        UnionRect(&bounds, &mAddressBounds, &bounds);
     }
     ControlRef arrows = nullptr;
     if (GetControlByID(nibWindow, &kBusyArrowsID, &arrows) == noErr && arrows) {
-        Rect r{};
-        GetControlBounds(arrows, &r);
-        MoveControl(arrows, SInt16(r.left + pane.left + dx), SInt16(r.top + pane.top + dy));
+        const Rect r = BoundsOf(arrows);
+        MoveControl(arrows, SInt16(r.left + pane.left + dx), SInt16(r.top + pane.top + dy - shift));
         if (OSStatus status = EmbedControl(arrows, mUserPane); status == noErr)
             Unite(bounds, arrows);
         else
@@ -149,9 +197,25 @@ bool UI_Panel::MergeEmbedUI(WindowRef nibWindow, Rect& bounds)
     return mStatus == noErr;
 }
 
+bool UI_Panel::MakeAddressPanel()
+{
+    // The old strip's controls go before the new one's are made in the same place.
+    mAddressPanel.reset();
+    const char* address = mStoredAddress.Empty() ? "" : static_cast<const char*>(mStoredAddress);
+    mAddressPanel = std::make_unique<UI_IPAddressPanel>(mWindow, mUserPane, mAddressBounds, address, mPrinterName,
+                                                        false, true, true);
+    return mAddressPanel->isInitialised();
+}
+
+ControlRef UI_Panel::Find(const ControlID& id) const
+{
+    return ControlUtils::FindControlInside(mUserPane, id);
+}
+
 bool UI_Panel::SetupColorMode()
 {
-    if ((mStatus = GetControlByID(mWindow, &kPrintModeBoxID, &mPrintModeBox)) != noErr ||
+    mStatus = errUnknownControl;
+    if (!(mPrintModeBox = Find(kPrintModeBoxID)) ||
         (mStatus = GetIndexedSubControl(mPrintModeBox, 1, &mRadioGroup)) != noErr)
         return false;
     ReplaceTitle(mPrintModeTitle, CFSTR("Print Mode"));
@@ -172,20 +236,19 @@ bool UI_Panel::SetupColorMode()
                   {kGrayscaleRadioID, mGrayscaleControl, mGrayscaleTitle},
                   {kExpertColorRadioID, mExpertControl, mExpertTitle}};
     for (const auto& radio : radios) {
-        if ((mStatus = GetControlByID(mWindow, &radio.id, &radio.control)) != noErr) break;
+        if (!(radio.control = Find(radio.id))) break;
         if (radio.title) SetControlTitleWithCFString(radio.control, radio.title);
     }
-    if ((mStatus = GetControlByID(mWindow, &kSettingsButtonID, &mSettingsButton)) == noErr && mSettingsButton) {
-        EmbedControl(mSettingsButton, mPrintModeBox);
+    mStatus = errUnknownControl;
+    if ((mSettingsButton = Find(kSettingsButtonID))) {
+        mStatus = EmbedControl(mSettingsButton, mPrintModeBox);
         if (CFRef<CFStringRef> title{PDEBundle::GetLocalizedCFString(CFSTR("Settings"))})
             SetControlTitleWithCFString(mSettingsButton, title.get());
+        SetupColorModeValue();
         ControlUtils::SizeControl(mSettingsButton, mWindow, true);
-        Rect boxBounds{}, button{};
-        GetControlBounds(mPrintModeBox, &boxBounds);
-        GetControlBounds(mSettingsButton, &button);
-        MoveControl(mSettingsButton, SInt16(boxBounds.right - 20 - Width(button)), button.top);
+        const Rect box = BoundsOf(mPrintModeBox), button = BoundsOf(mSettingsButton);
+        MoveControl(mSettingsButton, SInt16(box.right - 20 - Width(button)), button.top);
     }
-    SetupColorModeValue();
     return mStatus == noErr;
 }
 
@@ -221,33 +284,55 @@ void UI_Panel::SetColorModeButton(unsigned short mode)
 OSStatus UI_Panel::HandleColorModeRadioButtonCommand(UInt32 command)
 {
     if (!mData) return eventNotHandledErr;
+    auto defaults = [this] {
+        if (mExpertWindow) mExpertWindow->setExpertColorDefaults();
+    };
     switch (command) {
     case 0:
         SetColorModeRadioButtons(1);
+        defaults();
         mData->SetColorModeValue(mStandardTitle, 1);
         break;
     case kStandardColorCommand:
     case UInt32(kStandardColorRadioID.id):
         mData->SetColorMode(kColorModeCMYK);
         SetColorModeRadioButtons(1);
+        defaults();
         mData->SetColorModeValue(mStandardTitle, 1);
+        SetPaneBooleans(true);
         break;
     case kExpertColorCommand:
     case UInt32(kExpertColorRadioID.id):
         mData->SetColorMode(kColorModeCMYK);
         SetColorModeRadioButtons(2);
         mData->SetColorModeValue(mExpertTitle, 2);
+        SetPaneBooleans(true);
         break;
     case kGrayscaleCommand:
     case UInt32(kGrayscaleRadioID.id):
         mData->SetColorMode(kColorModeGrayscale);
+        defaults();
         SetColorModeRadioButtons(3);
         mData->SetColorModeValue(mGrayscaleTitle, 3);
+        SetPaneBooleans(false);
         break;
     default:
         break;
     }
     return eventNotHandledErr;
+}
+
+void UI_Panel::SetPaneBooleans(bool enabled)
+{
+    if (!mUITinctorPane) return;
+    for (const char* keyword : kPaneBooleans) {
+        if (!enabled) mUITinctorPane->MarkTinctorControl(keyword, false);
+        mUITinctorPane->DisableTinctorControl(keyword, !enabled);
+    }
+    // Trapping keeps separations off and locked whatever the print mode.
+    PPDXControls* controls = mData && mData->PPD() ? mData->PPD()->GetControls() : nullptr;
+    PPDXBooleanControl* trapping = controls ? controls->FindBoolean(kTrappingKeyword, true) : nullptr;
+    if (enabled && trapping && trapping->IsTrue()) mUITinctorPane->DisableTinctorControl(kSeparationsKeyword, true);
 }
 
 OSStatus UI_Panel::SetColorModeRadioButtons(unsigned short n)
@@ -271,19 +356,32 @@ void UI_Panel::EnableExpertSettings(bool on)
     mAcceptingClicks = on;
 }
 
+bool UI_Panel::TwoWay() const
+{
+    return mAddressPanel && mAddressPanel->isTwoWayOn();
+}
+
 void UI_Panel::Show()
 {
-    Hide();
     if (!mWindow) return;
-    mHandlerUPP = NewEventHandlerUPP(EventHandler);
-    mStatus = InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kPaneEvents), kPaneEvents, this, &mHandlerRef);
-    if (mStatus != noErr) mHandlerRef = nullptr;
+    // The window's handler alone sees every event of the pane's controls.
+    if (!mHandlerRef) {
+        mHandlerUPP = NewEventHandlerUPP(EventHandler);
+        mStatus = InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kPaneEvents), kPaneEvents, this,
+                                            &mHandlerRef);
+        if (mStatus != noErr) mHandlerRef = nullptr;
+    }
     if (!mData) return;
     mData->ResetLyricaPrinterList();
     bool twoWay = false;
     CFStringRef address = mData->GetLyricaPrinterAddress(mPrinterName, &twoWay);
     mStoredAddress = address ? CString(address) : CString();
-    mTwoWay = twoWay;
+    if (mAddressPanel) {
+        mAddressPanel->setIPAddress(mStoredAddress);
+        // Without an address the switch would open the address dialog.
+        twoWay = twoWay && !mStoredAddress.Empty();
+        if (twoWay != mAddressPanel->isTwoWayOn()) mAddressPanel->setCheckBoxState(twoWay);
+    }
     InitializeExpertColorList();
 }
 
@@ -297,12 +395,30 @@ void UI_Panel::Hide()
 
 OSStatus UI_Panel::ResetUI(TinctorData* data)
 {
-    // The old data's features forget the handler before it goes.
+    // The old data's features forget the handler, and nothing keeps their items, before they go.
     DeleteProgressHandler();
+    mExpertWindow.reset();
+    mUITinctorPane.reset();
+    mTinctorPaneItems = nullptr;
+    mHitControl = nullptr;
+    mFetched = false;
     mData = data;
     EnableExpertSettings(true);
-    if (!data) return noErr;
+    if (!data || !mWindow) return noErr;
+    if (CFStringRef printer = data->PrinterName()) {
+        CFRetain(printer);
+        if (mPrinterName) CFRelease(mPrinterName);
+        mPrinterName = printer;
+    }
+    ExpertColorFeatures* features = data->Features();
+    mTinctorPaneItems = features ? features->getPaneFeatures() : nullptr;
+    mUITinctorPane = std::make_unique<UI_TinctorControls>(mTinctorPaneItems);
+    // The rows are bound before the print mode acts on them.
+    if (mTinctorPaneItems && mTinctorPaneItems->isValid())
+        mUITinctorPane->RefreshUIControls(mUserPane, mTinctorPaneItems);
+    mExpertWindow = std::make_unique<UI_ExpertColor>(mWindow, mUITinctorPane.get());
     SetupColorMode();
+    MakeAddressPanel();
     SettingsChanged();
     return noErr;
 }
@@ -321,18 +437,26 @@ void UI_Panel::SettingsChanged()
     EnableExpertSettings(false);
     if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
     mData->AddProgressHandler(mProgressHandler, true);
+    if (mExpertWindow) {
+        // The refresh replaces the list the window holds.
+        mExpertWindow->resetExpertColorItemsList();
+        mExpertWindow->setExpertColorItemsList(nullptr);
+    }
+    const std::string address = mAddressPanel ? mAddressPanel->address() : std::string();
     mFetched = true;
-    mFetchedAddress = mStoredAddress;
-    mFetchedTwoWay = mTwoWay;
-    mData->UpdateSettings(nullptr, mTwoWay, mStoredAddress, true);
+    mFetchedAddress = address.c_str();
+    mFetchedTwoWay = TwoWay();
+    mData->UpdateSettings(nullptr, mFetchedTwoWay, address.c_str(), true);
 }
 
 void UI_Panel::InitializeExpertColorList()
 {
     ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
     if (!features) return;
-    if (!mFetched || !features->getExpertColorFeatures() || !(mStoredAddress == mFetchedAddress) ||
-        mTwoWay != mFetchedTwoWay)
+    TinctorItemList* list = features->getExpertColorFeatures();
+    // The server's list exactly when the switch is on, and for the strip's address.
+    const bool serverList = dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
+    if (!list || serverList != TwoWay() || (serverList && !FetchMatchesStrip()))
         SettingsChanged();
     else
         UpdateExpertColorUI();
@@ -343,13 +467,39 @@ bool UI_Panel::UpdateExpertColorUI()
     ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
     if (!features) return false;
     unsigned long error = features->getTinctorErr();
-    TinctorItemList* list = features->getExpertColorFeatures();
     if (error == kTinctorNoErr) {
-        if (list && list->isValid()) EnableExpertSettings(true);
+        TinctorItemList* list = features->getExpertColorFeatures();
+        if (list && list->isValid() && mExpertWindow && mExpertWindow->setExpertColorFeatures(features) == kTinctorNoErr)
+            EnableExpertSettings(true);
         return true;
     }
-    if (TinctorErrors::handleTinctorError(error, mWindow) == 1) mTwoWay = false;
+    const int shown =
+        mExpertWindow ? mExpertWindow->handleTinctorError(error) : TinctorErrors::handleTinctorError(error, mWindow);
+    // The switch going off posts 'IPcb', which fetches from the PPD alone.
+    if (shown == 1 && mAddressPanel) mAddressPanel->setCheckBoxState(false);
     return false;
+}
+
+bool UI_Panel::FetchMatchesStrip() const
+{
+    if (!mFetched || TwoWay() != mFetchedTwoWay) return false;
+    return !TwoWay() || mFetchedAddress == mAddressPanel->address().c_str();
+}
+
+void UI_Panel::TwoWayChanged()
+{
+    if (!FetchMatchesStrip()) SettingsChanged();
+    mData->SetIPAddressEnabled(TwoWay());
+}
+
+void UI_Panel::AddressChanged()
+{
+    char address[256] = {};
+    if (mAddressPanel->IPAddressHasChanged(address)) {
+        CString text(address);
+        mData->SetLyricaPrinterAddress(nullptr, &text, TwoWay());
+    }
+    if (!FetchMatchesStrip()) SettingsChanged();
 }
 
 bool UI_Panel::InPane(ControlRef control) const
@@ -361,10 +511,14 @@ bool UI_Panel::InPane(ControlRef control) const
     return false;
 }
 
-OSStatus UI_Panel::EventHandler(EventHandlerCallRef, EventRef event, void* userData)
+OSStatus UI_Panel::EventHandler(EventHandlerCallRef call, EventRef event, void* userData)
 {
     auto* self = static_cast<UI_Panel*>(userData);
-    OSStatus result = eventNotHandledErr;
+    // Detached: nothing of the old data is reached.
+    if (!self->mData) return eventNotHandledErr;
+    OSStatus result =
+        self->mAddressPanel ? self->mAddressPanel->HandleIPAddressPanelEvent(call, event) : eventNotHandledErr;
+    if (result != eventNotHandledErr) return self->mStatus = result;
     const UInt32 eventClass = GetEventClass(event), kind = GetEventKind(event);
     if (eventClass == kEventClassCommand && kind == kEventCommandProcess) {
         HICommand command{};
@@ -374,14 +528,21 @@ OSStatus UI_Panel::EventHandler(EventHandlerCallRef, EventRef event, void* userD
         result = status == noErr ? self->ProcessCommandEvent(command, event) : status;
     } else if (eventClass == kEventClassControl) {
         ControlRef control = nullptr;
-        bool read = GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr,
-                                      &control) == noErr;
-        if (read && kind == kEventControlHit) {
-            self->ProcessControlHit(control);
-        } else if (read && kind == kEventControlClick && !self->mAcceptingClicks && self->InPane(control)) {
-            // A fetch runs: the pane takes no click.
-            SysBeep(1);
-            result = noErr;
+        bool ours = GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control,
+                                      nullptr, &control) == noErr &&
+                    self->InPane(control);
+        if (kind == kEventControlHit) {
+            // The control's command follows its hit.
+            self->mHitControl = ours ? control : nullptr;
+            if (ours) self->ProcessControlHit(control);
+        } else if (ours && kind == kEventControlClick) {
+            if (!self->mAcceptingClicks) {
+                // A fetch runs: the pane takes no click.
+                SysBeep(1);
+                result = noErr;
+            } else if (self->mUITinctorPane) {
+                self->mUITinctorPane->HandleTinctorControl(control);
+            }
         }
     }
     self->mStatus = result;
@@ -391,12 +552,8 @@ OSStatus UI_Panel::EventHandler(EventHandlerCallRef, EventRef event, void* userD
 OSStatus UI_Panel::ProcessCommandEvent(const HICommand& command, EventRef event)
 {
     switch (command.commandID) {
-    case kStandardColorCommand:
-    case kExpertColorCommand:
-    case kGrayscaleCommand:
-        return HandleColorModeRadioButtonCommand(command.commandID);
     case kPanelCommandFinished: {
-        ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
+        ExpertColorFeatures* features = mData->Features();
         // Only this pane's latest fetch; an earlier one's, or another pane's, goes on.
         if (!features || !mProgressHandler || !IsPanelCommandFrom(event, mProgressHandler, features->currentRun()))
             return eventNotHandledErr;
@@ -406,14 +563,50 @@ OSStatus UI_Panel::ProcessCommandEvent(const HICommand& command, EventRef event)
         UpdateExpertColorUI();
         return noErr;
     }
+    case kPanelCommandTwoWay:
+        if (!mAddressPanel || !IsPanelCommandFrom(event, mAddressPanel.get())) return eventNotHandledErr;
+        TwoWayChanged();
+        return noErr;
+    case kPanelCommandAddress:
+        if (!mAddressPanel || !IsPanelCommandFrom(event, mAddressPanel.get())) return eventNotHandledErr;
+        AddressChanged();
+        return noErr;
     default:
-        return eventNotHandledErr;
+        break;
     }
+    // The commands of the pane's own controls were acted on at their hit; any other goes on.
+    ControlRef hit = mHitControl;
+    mHitControl = nullptr;
+    UInt32 id = 0;
+    if (!hit || GetControlCommandID(hit, &id) != noErr || id != command.commandID) return eventNotHandledErr;
+    return noErr;
 }
 
 OSStatus UI_Panel::ProcessControlHit(ControlRef control)
 {
     for (const ControlID* id : {&kStandardColorRadioID, &kExpertColorRadioID, &kGrayscaleRadioID})
         if (HasID(control, *id)) return HandleColorModeRadioButtonCommand(UInt32(id->id));
+    if (control == mRadioGroup) {
+        const SInt32 value = GetControl32BitValue(control);
+        return value >= 1 && value <= 3 ? HandleColorModeRadioButtonCommand(UInt32(kStandardColorRadioID.id + value - 1))
+                                        : eventNotHandledErr;
+    }
+    if (control == mSettingsButton) return OpenExpertSettings();
+    // A row: its value goes to its item and the PPD model.
+    if (mUITinctorPane && mUITinctorPane->HandleTinctorControl(control) && mUITinctorPane->ProcessTinctorCommand())
+        return noErr;
     return eventNotHandledErr;
+}
+
+OSStatus UI_Panel::OpenExpertSettings()
+{
+    ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
+    TinctorItemList* list = features ? features->getExpertColorFeatures() : nullptr;
+    if (!list || !list->isValid() || !mExpertWindow) {
+        SysBeep(1);
+        return noErr;
+    }
+    mExpertWindow->show();
+    SetColorModeButton(2);
+    return noErr;
 }

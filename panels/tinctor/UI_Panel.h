@@ -1,16 +1,24 @@
 // UI_Panel: the colour panel's main pane in the print dialog: the "Print Mode" box with its
-// Standard Color, Expert Color and Grayscale radio buttons and the Settings button, and the busy
-// indicator. It changes the panel data as the user clicks, and keeps the expert colour features
-// fetched for the printer's stored address and two-way setting, refusing clicks (one beep each)
-// while a fetch runs.
+// Standard Color, Expert Color and Grayscale radio buttons and the Settings button (the Expert
+// Color window), the rows of further colour features, the busy indicator and the printer's
+// address strip. It changes the panel data and the PPD model as the user clicks, and keeps the
+// expert colour features fetched for the strip's address and two-way switch, refusing clicks (one
+// beep each) while a fetch runs. It acts on its own controls and commands only: other panes share
+// the window and its control ids.
 #pragma once
 
 #include "CString.h"
 
 #include <Carbon/Carbon.h>
 
+#include <memory>
+
 class TinctorData;
+class TinctorPaneItemList;
 class TinctorProgressHandler;
+class UI_ExpertColor;
+class UI_IPAddressPanel;
+class UI_TinctorControls;
 
 // Control ids of the NIB window "PDEMain".
 inline constexpr ControlID kPrintModeBoxID = {'BoxC', 101};
@@ -19,13 +27,15 @@ inline constexpr ControlID kExpertColorRadioID = {'sRd1', 302};
 inline constexpr ControlID kGrayscaleRadioID = {'sRd1', 303};
 inline constexpr ControlID kSettingsButtonID = {'Cntl', 108};
 inline constexpr ControlID kBusyArrowsID = {'arro', 0};
+inline constexpr ControlID kAddressPlaceID = {'User', 101};
 
-// Commands of the radio buttons.
+// Commands of the print-mode box's buttons.
 enum : UInt32
 {
     kStandardColorCommand = 'StdR',
     kExpertColorCommand = 'ExpR',
     kGrayscaleCommand = 'GryR',
+    kExpertSettingsCommand = 'EClr',
 };
 
 class UI_Panel
@@ -40,15 +50,15 @@ public:
 
     bool isValid() const { return mValid; }
 
-    // Installs the pane's handler on the dialog window (once while shown), reads the printer's
-    // stored address and two-way flag, and fetches the expert features: at the pane's first
-    // Show (the data read them before the printer's settings were known), then when there are
-    // none or that address or flag differs from what they were fetched with.
+    // Installs the pane's handler on the dialog window (once while shown), sets the strip from
+    // the printer's stored address and two-way flag, and fetches the expert features unless
+    // those at hand are the server's exactly when the switch is on (for its address).
     void Show();
     // Removes the handler.
     void Hide();
-    // Takes new panel data and fetches its features; null detaches the pane (nothing of the old
-    // data is reached again). Answers 0.
+    // Takes new panel data: rows rebound, a new Expert Color window and strip (off until Show),
+    // and a fetch. Null detaches the pane, which then handles nothing and reaches nothing of
+    // the old data (the Expert Color window goes with it). Answers 0.
     OSStatus ResetUI(TinctorData* data);
     // Every click reached the data and the PPD model when it was made.
     void CommitUserChanges() {}
@@ -66,35 +76,55 @@ public:
     bool CanHandle() const { return mAcceptingClicks; }
     // The Settings button and the clicks.
     void EnableExpertSettings(bool on);
-    // Starts a fetch for the stored address and two-way flag; clicks beep until its 'QvFe'.
+    // Starts a fetch for the strip's address and switch (a running one is cancelled first);
+    // clicks beep until its 'QvFe'.
     void SettingsChanged();
-    // A fetch when the pane has fetched none yet, there are no features or the settings
-    // changed, else UpdateExpertColorUI.
+    // A fetch when there are no features, or they are not the server's exactly when the switch
+    // is on, or the address changed since; else UpdateExpertColorUI.
     void InitializeExpertColorList();
-    // After a fetch: the features are ready (Settings enabled), or their error is shown in an
-    // alert and two-way communication goes off. Answers whether there was no error.
+    // After a fetch: the features go to the Expert Color window (Settings enabled), or their
+    // error is shown in an alert and the strip's switch goes off (which fetches from the PPD).
+    // Answers whether there was no error.
     bool UpdateExpertColorUI();
 
-    // The two-way flag standing for the address strip's switch.
-    bool TwoWay() const { return mTwoWay; }
+    // The strip's two-way switch.
+    bool TwoWay() const;
     TinctorProgressHandler* ProgressHandler() const { return mProgressHandler; }
+    UI_IPAddressPanel* AddressPanel() const { return mAddressPanel.get(); }
+    UI_ExpertColor* ExpertWindow() const { return mExpertWindow.get(); }
 
 private:
     bool BuildUI(IBNibRef nib);
     bool MergeEmbedUI(WindowRef nibWindow, Rect& bounds);
+    bool MakeAddressPanel();
     bool SetupColorMode();
     void SetupColorModeValue();
+    // The pane booleans enabled, or off and disabled.
+    void SetPaneBooleans(bool enabled);
     void DeleteProgressHandler();
+    ControlRef Find(const ControlID& id) const;
     bool InPane(ControlRef control) const;
     static OSStatus EventHandler(EventHandlerCallRef call, EventRef event, void* userData);
     OSStatus ProcessCommandEvent(const HICommand& command, EventRef event);
     OSStatus ProcessControlHit(ControlRef control);
+    OSStatus OpenExpertSettings();
+    // The last fetch (done or running) was started with the strip's switch and, two-way on,
+    // its address.
+    bool FetchMatchesStrip() const;
+    // The strip's switch (and for 'IPcm' its new address) stored; a fetch (a running one
+    // restarted) unless the last one's settings are the strip's.
+    void TwoWayChanged();
+    void AddressChanged();
 
     TinctorData* mData;
     TinctorProgressHandler* mProgressHandler;
+    std::unique_ptr<UI_IPAddressPanel> mAddressPanel;
+    std::unique_ptr<UI_ExpertColor> mExpertWindow;
     WindowRef mWindow;
     EventHandlerUPP mHandlerUPP;
     EventHandlerRef mHandlerRef;
+    TinctorPaneItemList* mTinctorPaneItems;
+    std::unique_ptr<UI_TinctorControls> mUITinctorPane;
     ControlRef mUserPane;
     ControlRef mPrintModeBox;
     ControlRef mRadioGroup;
@@ -102,14 +132,17 @@ private:
     ControlRef mGrayscaleControl;
     ControlRef mExpertControl;
     ControlRef mSettingsButton;
+    // The address placeholder's bounds in the pane, kept for the strips ResetUI makes.
+    Rect mAddressBounds;
     CFStringRef mPrinterName;
-    // The printer's address and two-way flag read from the store at Show, and those the last
-    // fetch was started with (none before the first).
+    // The printer's address read from the store at Show, and the address and switch the last
+    // fetch was started with.
     CString mStoredAddress;
-    bool mTwoWay;
     bool mFetched;
     CString mFetchedAddress;
     bool mFetchedTwoWay;
+    // The pane control whose hit the control's command follows.
+    ControlRef mHitControl;
     bool mValid;
     OSStatus mStatus;
     bool mAcceptingClicks;

@@ -30,11 +30,26 @@ PPDXBooleanControl* BooleanOf(TinctorItem* item)
     return control && control->Type() == kBooleanControl ? static_cast<PPDXBooleanControl*>(control) : nullptr;
 }
 
+// A popup row's control is a popup button ({'Cntl', 108} is the pane's Settings button), a
+// check-box row's is none.
+ControlRef RowKind(ControlRef control, const ControlID& first)
+{
+    ControlKind kind{};
+    const bool popup = control && GetControlKind(control, &kind) == noErr && kind.kind == kControlKindPopupButton;
+    return control && (first.id == kFirstRowPopupID.id) == popup ? control : nullptr;
+}
+
 ControlRef RowControl(WindowRef window, const ControlID& first, int row)
 {
     const ControlID id{first.signature, first.id + row};
     ControlRef control = nullptr;
-    return window && GetControlByID(window, &id, &control) == noErr ? control : nullptr;
+    return window && GetControlByID(window, &id, &control) == noErr ? RowKind(control, first) : nullptr;
+}
+
+// The same inside the pane, whose window other panes share.
+ControlRef RowControl(ControlRef pane, const ControlID& first, int row)
+{
+    return RowKind(ControlUtils::FindControlInside(pane, ControlID{first.signature, first.id + row}), first);
 }
 
 SInt16 Width(const Rect& r)
@@ -121,7 +136,7 @@ void UI_TinctorControls::MergeEmbedUI(WindowRef nibWindow, ControlRef userPane, 
     mReady = true;
 }
 
-void UI_TinctorControls::RefreshUIControls(WindowRef window, TinctorPaneItemList* list)
+void UI_TinctorControls::RefreshUIControls(ControlRef userPane, TinctorPaneItemList* list)
 {
     if (!list || !list->isValid()) {
         QalAssert(true, "RefreshUIControls: no valid pane item list", __FILE__, __LINE__);
@@ -133,12 +148,12 @@ void UI_TinctorControls::RefreshUIControls(WindowRef window, TinctorPaneItemList
     TinctorItem* item = mList->FirstItem();
     for (int row = 0; row < kPaneRows && item; ++row, item = TinctorItemList::NextItem(item)) {
         if (PPDXPopupControl* popup = PopupOf(item)) {
-            if (ControlRef control = RowControl(window, kFirstRowPopupID, row)) {
+            if (ControlRef control = RowControl(userPane, kFirstRowPopupID, row)) {
                 item->setControl(0, control);
                 SetControl32BitValue(control, popup->GetValue());
             }
         } else if (PPDXBooleanControl* boolean = BooleanOf(item)) {
-            if (ControlRef control = RowControl(window, kFirstRowCheckBoxID, row)) {
+            if (ControlRef control = RowControl(userPane, kFirstRowCheckBoxID, row)) {
                 item->setControl(0, control);
                 SetControl32BitValue(control, boolean->IsTrue() ? 1 : 0);
             }

@@ -28,8 +28,8 @@ public:
     // embedded there and added to bounds. Rows without an item or control are left out. Needs a
     // valid list.
     void MergeEmbedUI(WindowRef nibWindow, ControlRef userPane, Rect& bounds);
-    // Binds a new valid list's items to the rows already in the window and shows their values.
-    void RefreshUIControls(WindowRef window, TinctorPaneItemList* list);
+    // Binds a new valid list's items to the rows already in the pane and shows their values.
+    void RefreshUIControls(ControlRef userPane, TinctorPaneItemList* list);
     // Remembers the control and its item when the control is a row's; answers whether it is.
     bool HandleTinctorControl(ControlRef control);
     // Applies the remembered row click to its item (a ticked "*QvTrapping" clears and disables

@@ -238,7 +238,7 @@ TEST_F(PaneRowsTest, ANewListIsBoundToTheRowsAlreadyInThePane)
     TinctorPaneItemList& list = MakeList();
     mPPDs.back()->GetControls()->FindPopup("*QvBrightness", true)->SetValue(1);
     ModelBoolean("*QvTrapping")->SetValue(true);
-    rows.RefreshUIControls(mDialog->window, &list);
+    rows.RefreshUIControls(mDialog->pane, &list);
     EXPECT_EQ(GetControl32BitValue(InPane(103)), 1);
     EXPECT_EQ(GetControl32BitValue(InPane(306)), 1);
     EXPECT_EQ(list.FirstItem()->getControl(0), InPane(103));
@@ -249,8 +249,8 @@ TEST_F(PaneRowsTest, ANewListIsBoundToTheRowsAlreadyInThePane)
     EXPECT_FALSE(ModelBoolean("*QvTrapping")->IsTrue()) << "the click reaches the new model";
 
     TinctorPaneItemList invalid(nullptr);
-    rows.RefreshUIControls(mDialog->window, &invalid);
-    rows.RefreshUIControls(mDialog->window, nullptr);
+    rows.RefreshUIControls(mDialog->pane, &invalid);
+    rows.RefreshUIControls(mDialog->pane, nullptr);
     EXPECT_TRUE(rows.HandleTinctorControl(InPane(103))) << "an invalid list changes nothing";
 }
 
