@@ -1,7 +1,8 @@
 // The colour pane in a dialog: what it builds from the NIB window, the radio buttons and the
-// colour-mode rules, the stored colour mode, the fetch cycle (clicks beep until this pane's
-// 'QvFe'), when Show fetches (first, and after the printer-address store changed), the error
-// alert, and rebinding.
+// colour-mode rules, the rows, Settings, the stored colour mode, the fetch cycle (clicks beep
+// until this pane's 'QvFe'), when Show fetches (the list follows the strip's switch), the strip's
+// switch, the error alert, another pane's controls and commands in the same window, and
+// rebinding.
 #include "ExpertColorFeatures.h"
 #include "TinctorData.h"
 #include "TinctorErrors.h"
@@ -10,14 +11,20 @@
 #include "TinctorServerSupport.h"
 #include "TinctorTestSupport.h"
 #include "UI_ChasingArrows.h"
+#include "UI_ExpertColor.h"
 #include "UI_Panel.h"
 
 #include "CFText.h"
+#include "LyrTestSupport.h"
 #include "PanelCommand.h"
 #include "PanelDialog.h"
 #include "PrintSession.h"
+#include "ServerTestSupport.h"
+#include "UI_IPAddressPanel.h"
 
+#include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDObjects/PPDXControls.h"
 #include "PPDX/QalPPD.h"
 
 #include <HIToolbox/Records.h>
@@ -25,16 +32,51 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace {
 
+using tinctor_test::Boolean;
 using tinctor_test::ColorMode;
 using tinctor_test::Popup;
 
 constexpr Rect kPaneBounds{10, 20, 210, 545};
+// Room below the pane for the address strip and the busy indicator.
+constexpr Rect kWindowBounds{100, 100, 440, 660};
+constexpr Rect kPrintBounds{400, 460, 420, 540};
+constexpr ControlID kTwoWayID{'bidi', 10};
+
+// Records the commands that reach it: installed on the window before the pane's handler, it
+// sees those the pane passed on.
+class PassedOn
+{
+public:
+    explicit PassedOn(WindowRef window)
+    {
+        static const EventTypeSpec kCommand{kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(window, NewEventHandlerUPP(Handler), 1, &kCommand, this, &mHandler);
+    }
+    ~PassedOn() { RemoveEventHandler(mHandler); }
+    PassedOn(const PassedOn&) = delete;
+    PassedOn& operator=(const PassedOn&) = delete;
+    long Count(UInt32 command) const { return std::count(mCommands.begin(), mCommands.end(), command); }
+
+private:
+    static OSStatus Handler(EventHandlerCallRef, EventRef event, void* self)
+    {
+        HICommand command{};
+        if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr,
+                              &command) == noErr)
+            static_cast<PassedOn*>(self)->mCommands.push_back(command.commandID);
+        return eventNotHandledErr;
+    }
+    EventHandlerRef mHandler = nullptr;
+    std::vector<UInt32> mCommands;
+};
 
 class PaneTest : public ::testing::Test
 {
@@ -44,8 +86,9 @@ protected:
         CFBundleRef bundle = tinctor_test::TinctorBundle();
         ASSERT_NE(bundle, nullptr);
         ASSERT_EQ(CreateNibReferenceWithCFBundle(bundle, CFSTR("Tinctor"), &mNib), noErr);
-        mDialog = std::make_unique<panel_test::Dialog>(kPaneBounds);
+        NewDialog();
     }
+    void NewDialog() { mDialog = std::make_unique<panel_test::Dialog>(kPaneBounds, kWindowBounds, kPrintBounds); }
     void TearDown() override
     {
         if (mPane) mData->CancelRefresh();
@@ -83,6 +126,12 @@ protected:
     void ShowAndFetch()
     {
         mPane->Show();
+        AwaitFetch();
+    }
+    // Lets a running fetch finish (events are handled while the test acts, so its 'QvFe' may
+    // have come already).
+    void AwaitFetch()
+    {
         if (!mPane->CanHandle()) {
             ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
         }
@@ -110,6 +159,14 @@ protected:
         return line;
     }
     SInt32 Value(const ControlID& id) { return GetControl32BitValue(C(id)); }
+    PPDXBooleanControl* ModelBoolean(const char* keyword) { return mPPD->GetControls()->FindBoolean(keyword, true); }
+    PPDXPopupControl* ModelPopup(const char* keyword) { return mPPD->GetControls()->FindPopup(keyword, true); }
+    static Rect Bounds(ControlRef control)
+    {
+        Rect r{};
+        GetControlBounds(control, &r);
+        return r;
+    }
     static std::string Title(ControlRef control)
     {
         CFStringRef title = nullptr;
@@ -131,14 +188,13 @@ protected:
     std::unique_ptr<UI_Panel> mPane;
 };
 
-TEST_F(PaneTest, BuildsThePrintModeBoxAndTheBusyIndicatorIntoThePane)
+TEST_F(PaneTest, BuildsTheBoxTheRowsTheStripAndTheBusyIndicatorIntoThePane)
 {
     UI_Panel& pane = MakePane();
     ASSERT_TRUE(pane.isValid());
     ControlRef box = C(kPrintModeBoxID);
     ASSERT_NE(box, nullptr);
-    Rect bounds{};
-    GetControlBounds(box, &bounds);
+    const Rect bounds = Bounds(box);
     EXPECT_EQ(bounds.left, kPaneBounds.left + 10);
     EXPECT_EQ(bounds.right, kPaneBounds.right - 10) << "the box spans the pane less 10 pixels a side";
     EXPECT_EQ(Title((box)), "Print Mode");
@@ -150,18 +206,48 @@ TEST_F(PaneTest, BuildsThePrintModeBoxAndTheBusyIndicatorIntoThePane)
     ControlRef parent = nullptr;
     GetSuperControl(settings, &parent);
     EXPECT_EQ(parent, box);
-    Rect button{};
-    GetControlBounds(settings, &button);
+    const Rect button = Bounds(settings);
     EXPECT_EQ(button.right, bounds.right - 20);
     EXPECT_GE(button.right - button.left, 70) << "a push button fits its title, at least 70 wide";
+    EXPECT_EQ(Title(settings), "Settings") << "Settings is no row, though a sixth popup row would have its id";
+
+    // Popups first, then booleans: Brightness and Image Smoothing take popup rows 1 and 2, the
+    // separations and trapping booleans check-box rows 3 and 4; no other row control is kept.
+    Rect rows = kPaneBounds;
+    for (auto [id, kept] : {std::pair{103, true}, {104, true}, {105, false}, {107, false}, {109, false},
+                            {303, false}, {304, false}, {305, true}, {306, true}, {307, false}}) {
+        ControlRef row = toolbox::FindControl(mDialog->pane, 'Cntl', id);
+        EXPECT_EQ(row != nullptr, kept) << id;
+        if (!row) continue;
+        GetSuperControl(row, &parent);
+        EXPECT_EQ(parent, mDialog->pane) << id;
+        const Rect r = Bounds(row);
+        UnionRect(&rows, &r, &rows);
+    }
+    EXPECT_EQ(rows.bottom, kPaneBounds.bottom) << "box and rows fit the pane's own height";
+
+    // The strip 10 pixels below all that, across the pane; the busy indicator keeps its place
+    // under the strip.
+    UI_IPAddressPanel* strip = pane.AddressPanel();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isInitialised());
+    EXPECT_FALSE(strip->isTwoWayOn()) << "off until Show reads the store";
+    const Rect place = Bounds(strip->userPane());
+    const int stripTop = kPaneBounds.top + (kPaneBounds.bottom - kPaneBounds.top) + 10;
+    EXPECT_EQ(place.top, stripTop + 2) << "the strip's bounds inset by 2";
+    EXPECT_EQ(place.left, kPaneBounds.left + 10 + 2);
+    EXPECT_EQ(place.right, kPaneBounds.right - 10 - 2);
+    EXPECT_GE(place.bottom - place.top + 4, 54);
     ControlRef arrows = C(kBusyArrowsID);
     ASSERT_NE(arrows, nullptr);
     GetSuperControl(arrows, &parent);
     EXPECT_EQ(parent, mDialog->pane);
-    Rect user{};
-    GetControlBounds(mDialog->pane, &user);
+    const Rect busy = Bounds(arrows);
+    EXPECT_EQ(busy.top, place.bottom + 2 + 4) << "4 pixels under the placeholder, as in the window";
+    EXPECT_EQ(busy.left, kPaneBounds.left + 20);
+    const Rect user = Bounds(mDialog->pane);
     EXPECT_EQ(user.top, kPaneBounds.top);
-    EXPECT_EQ(user.bottom, kPaneBounds.bottom);
+    EXPECT_EQ(user.bottom, busy.bottom) << "the pane grows to hold what it took";
 }
 
 TEST_F(PaneTest, WithoutNibOrDataNothingIsBuilt)
@@ -205,6 +291,167 @@ TEST_F(PaneTest, TheRadioButtonsApplyTheColourModeRules)
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
+TEST_F(PaneTest, GrayscaleTurnsThePaneBooleansOffAndLocksThemUntilColourComesBack)
+{
+    // Rows 303 to 306: the three booleans Grayscale locks (all on), then trapping.
+    MakeData(ColorMode() + Popup("*QvSimulation", {"NONE", "SWOP"}) + Boolean("*QvCompOverprint", true) +
+             Boolean("*QvMltClrPrntMap", true) + Boolean("*QvSeparations", true) + Boolean("*QvTrapping"));
+    MakePane();
+    ShowAndFetch();
+    const struct
+    {
+        const char* keyword;
+        int row;
+    } locked[] = {{"*QvCompOverprint", 303}, {"*QvMltClrPrntMap", 304}, {"*QvSeparations", 305}};
+    ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
+    for (auto [keyword, row] : locked) {
+        ControlRef box = toolbox::FindControl(mDialog->pane, 'Cntl', row);
+        ASSERT_NE(box, nullptr) << keyword;
+        EXPECT_FALSE(ModelBoolean(keyword)->IsTrue()) << keyword;
+        EXPECT_EQ(GetControl32BitValue(box), 0) << keyword;
+        EXPECT_FALSE(IsControlEnabled(box)) << keyword;
+    }
+    EXPECT_TRUE(IsControlEnabled(toolbox::FindControl(mDialog->pane, 'Cntl', 306))) << "trapping is not locked";
+    EXPECT_FALSE(toolbox::Click(toolbox::FindControl(mDialog->pane, 'Cntl', 303)).ok()) << "a locked box";
+
+    for (const ControlID* radio : {&kStandardColorRadioID, &kExpertColorRadioID}) {
+        ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
+        ASSERT_TRUE(toolbox::Click(C(*radio)).ok());
+        for (auto [keyword, row] : locked) {
+            ControlRef box = toolbox::FindControl(mDialog->pane, 'Cntl', row);
+            EXPECT_TRUE(IsControlEnabled(box)) << keyword;
+            EXPECT_FALSE(ModelBoolean(keyword)->IsTrue()) << keyword << ": enabled again, still off";
+        }
+    }
+    // A row changes the model at once.
+    ASSERT_TRUE(toolbox::Click(toolbox::FindControl(mDialog->pane, 'Cntl', 303)).ok());
+    EXPECT_TRUE(ModelBoolean("*QvCompOverprint")->IsTrue());
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+TEST_F(PaneTest, TrappingKeepsSeparationsOffAndLockedWhateverThePrintMode)
+{
+    MakeData(ColorMode() + Popup("*QvSimulation", {"NONE", "SWOP"}) + Boolean("*QvSeparations", true) +
+             Boolean("*QvTrapping"));
+    MakePane();
+    ShowAndFetch();
+    ControlRef separations = toolbox::FindControl(mDialog->pane, 'Cntl', 303);
+    ControlRef trapping = toolbox::FindControl(mDialog->pane, 'Cntl', 304);
+    ASSERT_TRUE(toolbox::Click(trapping).ok());
+    EXPECT_TRUE(ModelBoolean("*QvTrapping")->IsTrue());
+    EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue());
+    EXPECT_FALSE(IsControlEnabled(separations));
+    for (const ControlID* radio : {&kGrayscaleRadioID, &kStandardColorRadioID, &kExpertColorRadioID}) {
+        ASSERT_TRUE(toolbox::Click(C(*radio)).ok());
+        EXPECT_FALSE(IsControlEnabled(separations)) << radio->id;
+    }
+    ASSERT_TRUE(toolbox::Click(trapping).ok());
+    EXPECT_TRUE(IsControlEnabled(separations));
+    EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue()) << "unlocked, still off";
+}
+
+TEST_F(PaneTest, RowPopupsChangeTheModelAtOnce)
+{
+    MakePane();
+    PassedOn passed(mDialog->window);
+    ShowAndFetch();
+    ControlRef brightness = toolbox::FindControl(mDialog->pane, 'Cntl', 103);
+    ASSERT_NE(brightness, nullptr);
+    PPDXPopupControl* model = ModelPopup("*QvBrightness");
+    ASSERT_TRUE(toolbox::Choose(brightness, 3).ok());
+    EXPECT_EQ(model->GetValue(), 3);
+    ASSERT_TRUE(toolbox::Choose(brightness, 1).ok());
+    EXPECT_EQ(model->GetValue(), 1);
+    EXPECT_EQ(passed.Count('Brit'), 0) << "the row's command is the pane's";
+}
+
+TEST_F(PaneTest, SettingsOpensTheExpertColorWindowAndSelectsExpertColor)
+{
+    MakePane();
+    ShowAndFetch();
+    ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
+    ASSERT_TRUE(toolbox::Click(C(kSettingsButtonID)).ok());
+    WindowRef expert = mPane->ExpertWindow()->window();
+    ASSERT_NE(expert, nullptr);
+    EXPECT_EQ(toolbox::UserActionWindow(), expert) << "the window is in front";
+    EXPECT_EQ(Value(kExpertColorRadioID), 1);
+    EXPECT_EQ(ColorModeValue(), 2);
+    EXPECT_EQ(Summary(), "Print Mode=Expert Color");
+    EXPECT_FALSE(toolbox::Click(mDialog->print).ok()) << "the dialog takes no action while it is open";
+    ControlRef ok = nullptr;
+    const ControlID okID{'ok  ', 0};
+    ASSERT_EQ(GetControlByID(expert, &okID, &ok), noErr);
+    ASSERT_TRUE(toolbox::Click(ok).ok());
+    EXPECT_EQ(toolbox::UserActionWindow(), mDialog->window);
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+TEST_F(PaneTest, SettingsBeepsWhileThereIsNoList)
+{
+    tinctor_test::RunHold hold;
+    MakeData(tinctor_test::StandardControls(), false);
+    MakePane();
+    mPane->Show();
+    ASSERT_EQ(mData->Features()->getExpertColorFeatures(), nullptr);
+    // Enabled as after a fetch that failed.
+    mPane->EnableExpertSettings(true);
+    toolbox::ActionResult click = toolbox::Click(C(kSettingsButtonID));
+    ASSERT_TRUE(click.ok()) << click.message;
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    EXPECT_EQ(mPane->ExpertWindow()->window(), nullptr);
+    EXPECT_NE(ColorModeValue(), 2);
+    hold.Release();
+}
+
+TEST_F(PaneTest, AnotherPanesControlsAndCommandsInTheWindowPassOn)
+{
+    // Another pane in the same window, built first, with the colour pane's ids.
+    ControlRef other = nullptr, settings = nullptr, row = nullptr;
+    const Rect otherBounds{0, 0, 8, 200};
+    ASSERT_EQ(CreateUserPaneControl(mDialog->window, &otherBounds, 0, &other), noErr);
+    const Rect button{0, 0, 8, 90}, box{0, 100, 8, 190};
+    ASSERT_EQ(CreatePushButtonControl(mDialog->window, &button, CFSTR("Other"), &settings), noErr);
+    ASSERT_EQ(CreateCheckBoxControl(mDialog->window, &box, CFSTR("Other"), 0, true, &row), noErr);
+    SetControlID(settings, &kSettingsButtonID);
+    SetControlCommandID(settings, 'EClr');
+    const ControlID rowID{'Cntl', 305};
+    SetControlID(row, &rowID);
+    SetControlCommandID(row, 'chk5');
+    EmbedControl(settings, other);
+    EmbedControl(row, other);
+    int foreign = 0;
+
+    tinctor_test::RunHold hold;
+    MakeData(tinctor_test::StandardControls(), false);
+    UI_Panel& pane = MakePane();
+    ASSERT_NE(C(kSettingsButtonID), settings) << "the pane looks in its own user pane";
+    PassedOn passed(mDialog->window);
+    pane.Show();
+    ASSERT_FALSE(pane.CanHandle());
+    for (ControlRef control : {settings, row}) {
+        ASSERT_TRUE(toolbox::Click(control).ok());
+    }
+    EXPECT_EQ(toolbox::BeepCount(), 0) << "a fetch refuses the pane's clicks only";
+    PostPanelCommand(mDialog->window, kPanelCommandTwoWay, &foreign);
+    PostPanelCommand(mDialog->window, kPanelCommandAddress, &foreign);
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(passed.Count(kPanelCommandTwoWay), 1);
+    EXPECT_EQ(passed.Count(kPanelCommandAddress), 1);
+    hold.Release();
+    AwaitFetch();
+
+    ASSERT_TRUE(toolbox::Click(settings).ok());
+    ASSERT_TRUE(toolbox::Click(row).ok());
+    EXPECT_EQ(passed.Count('EClr'), 2);
+    EXPECT_EQ(passed.Count('chk5'), 2);
+    EXPECT_EQ(pane.ExpertWindow()->window(), nullptr);
+    EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue());
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+    ASSERT_TRUE(toolbox::Click(toolbox::FindControl(mDialog->pane, 'Cntl', 305)).ok());
+    EXPECT_TRUE(ModelBoolean("*QvSeparations")->IsTrue()) << "the pane's own row";
+    EXPECT_EQ(passed.Count('chk5'), 2) << "and its command";
+}
+
 TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
 {
     struct Case
@@ -228,7 +475,7 @@ TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
         if (c.stored >= 0) mData->SetColorModeValue(CFSTR("x"), c.stored);
         mData->ColorModePopup()->SetValue(mData->ColorModePopup()->ItemPosition(c.ppdItem));
         mPane.reset();
-        mDialog = std::make_unique<panel_test::Dialog>(kPaneBounds);
+        NewDialog();
         MakePane();
         EXPECT_EQ(Value(c.radio), 1) << c.name;
         EXPECT_EQ(ColorModeKeyword(), c.keywordAfter) << c.name;
@@ -249,8 +496,13 @@ TEST_F(PaneTest, ClicksBeepUntilTheFetchEnds)
     EXPECT_EQ(toolbox::BeepCount(), 1);
     EXPECT_EQ(Value(kGrayscaleRadioID), 0) << "the click was swallowed";
     EXPECT_NE(ColorModeKeyword(), "GRAY");
+    ControlRef separations = toolbox::FindControl(mDialog->pane, 'Cntl', 305);
+    ASSERT_TRUE(toolbox::Click(separations).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+    EXPECT_EQ(GetControl32BitValue(separations), 0);
+    EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue()) << "a row click changes nothing either";
     ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
-    EXPECT_EQ(toolbox::BeepCount(), 1) << "the dialog's own controls are not the pane's";
+    EXPECT_EQ(toolbox::BeepCount(), 2) << "the dialog's own controls are not the pane's";
     hold.Release();
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
     EXPECT_TRUE(pane.CanHandle());
@@ -258,7 +510,7 @@ TEST_F(PaneTest, ClicksBeepUntilTheFetchEnds)
     EXPECT_EQ(pane.ProgressHandler(), nullptr) << "the handler goes with its fetch";
     ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
     EXPECT_EQ(ColorModeKeyword(), "GRAY");
-    EXPECT_EQ(toolbox::BeepCount(), 1);
+    EXPECT_EQ(toolbox::BeepCount(), 2);
 }
 
 TEST_F(PaneTest, AnotherSendersOrAnEarlierRunsFinishIsPassedOn)
@@ -294,39 +546,51 @@ TEST_F(PaneTest, ShowHideShowHandlesEachEventOnce)
     hold.Release();
 }
 
-TEST_F(PaneTest, ShowFetchesAgainOnlyWhenTheStoredAddressOrFlagChanged)
+TEST_F(PaneTest, AfterShowTheListIsTheServersExactlyWhenTheSwitchIsOn)
 {
+    mServer.emplace();
     MakePane();
     UInt32 run = mData->Features()->currentRun();
     mPane->Show();
-    EXPECT_FALSE(mPane->CanHandle()) << "the first Show fetches";
-    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
-    EXPECT_NE(mData->Features()->currentRun(), run);
-    run = mData->Features()->currentRun();
-    mPane->Hide();
-    mPane->Show();
-    EXPECT_TRUE(mPane->CanHandle()) << "the same settings: no fetch";
+    EXPECT_TRUE(mPane->CanHandle()) << "switch off and the PPD's list at hand: no fetch";
     EXPECT_EQ(mData->Features()->currentRun(), run);
     mPane->Hide();
-    mServer.emplace();
-    mHome.Store("Korvo", "127.0.0.61", false);
-    mPane->Show();
-    EXPECT_FALSE(mPane->CanHandle()) << "a new address";
-    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
-    EXPECT_EQ(panel_test::Text(mData->StoredAddress()), "127.0.0.61");
-    EXPECT_FALSE(mPane->TwoWay());
-    EXPECT_TRUE(lyrica::sim::Journal().empty()) << "two-way off reads the PPD";
-    mPane->Hide();
-    mHome.Store("Korvo", "127.0.0.61", true);
-    mPane->Show();
-    EXPECT_TRUE(mPane->TwoWay());
-    EXPECT_FALSE(mPane->CanHandle()) << "two-way switched on";
-    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
-    EXPECT_NE(dynamic_cast<TinctorBIDIItemList*>(mData->Features()->getExpertColorFeatures()), nullptr)
-        << "two-way reads the server";
+
+    // Each Show sets the strip from the store.
+    struct Step
+    {
+        const char* name;
+        const char* address;
+        bool twoWay;
+        bool fetches;
+        bool serverList;
+    } steps[] = {{"AnAddressWithTheSwitchOff", "127.0.0.61", false, false, false},
+                 {"SwitchedOn", "127.0.0.61", true, true, true},
+                 {"TheSameAgain", "127.0.0.61", true, false, true},
+                 {"AnotherAddressOfTheServer", "colour.test", true, true, true},
+                 {"SwitchedOff", "colour.test", false, true, false}};
+    for (const Step& step : steps) {
+        mHome.Store("Korvo", step.address, step.twoWay);
+        run = mData->Features()->currentRun();
+        mPane->Show();
+        EXPECT_EQ(mPane->AddressPanel()->address(), step.address) << step.name;
+        EXPECT_EQ(mPane->TwoWay(), step.twoWay) << step.name;
+        EXPECT_EQ(GetControl32BitValue(mPane->AddressPanel()->checkBox()), step.twoWay ? 1 : 0) << step.name;
+        EXPECT_EQ(!mPane->CanHandle(), step.fetches) << step.name;
+        if (step.fetches) {
+            ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok()) << step.name;
+        }
+        toolbox::RunUntilIdle();
+        EXPECT_EQ(mData->Features()->currentRun() != run, step.fetches) << step.name << ": one fetch, not two";
+        EXPECT_TRUE(mPane->CanHandle()) << step.name;
+        TinctorItemList* list = mData->Features()->getExpertColorFeatures();
+        ASSERT_NE(list, nullptr) << step.name;
+        EXPECT_EQ(dynamic_cast<TinctorBIDIItemList*>(list) != nullptr, step.serverList) << step.name;
+        mPane->Hide();
+    }
 }
 
-TEST_F(PaneTest, AFetchErrorIsShownAndSwitchesTwoWayOff)
+TEST_F(PaneTest, AFetchErrorIsShownThenTheSwitchGoesOffAndThePPDIsRead)
 {
     mServer.emplace();
     mHome.Store("Korvo", "nowhere.test", true);
@@ -335,10 +599,10 @@ TEST_F(PaneTest, AFetchErrorIsShownAndSwitchesTwoWayOff)
         [](const toolbox::ModalContext&) { return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok(); });
     mPane->Show();
     ASSERT_TRUE(mPane->TwoWay());
+    const UInt32 run = mData->Features()->currentRun();
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok()) << "an unreachable server";
-    EXPECT_TRUE(mPane->CanHandle());
     EXPECT_FALSE(mPane->TwoWay());
-    EXPECT_EQ(mData->Features()->getExpertColorFeatures(), nullptr);
+    EXPECT_EQ(GetControl32BitValue(mPane->AddressPanel()->checkBox()), 0);
     std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
     ASSERT_EQ(alerts.size(), 1u);
     const toolbox::ModalWindowRecord& alert = alerts[0];
@@ -346,9 +610,47 @@ TEST_F(PaneTest, AFetchErrorIsShownAndSwitchesTwoWayOff)
     EXPECT_EQ(alert.texts[0], panel_test::Adopt(TinctorErrors::TinctorErrorString(kTinctorServerErr)));
     EXPECT_EQ(alert.texts[1], panel_test::Adopt(TinctorErrors::TinctorErrorString(kTinctorConnErr)));
     EXPECT_EQ(alert.button, "OK");
+    toolbox::RunUntilIdle();
+    AwaitFetch();
+    EXPECT_NE(mData->Features()->currentRun(), run) << "the switch going off fetches from the PPD";
+    TinctorItemList* list = mData->Features()->getExpertColorFeatures();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+    EXPECT_EQ(mPane->ExpertWindow()->itemList(), list) << "Settings works again";
+    bool twoWay = true;
+    mData->ResetLyricaPrinterList();
+    EXPECT_EQ(panel_test::Text(mData->GetLyricaPrinterAddress(CFSTR("Korvo"), &twoWay)), "nowhere.test");
+    EXPECT_FALSE(twoWay) << "the switch is stored";
+    EXPECT_EQ(toolbox::ModalWindows().size(), 1u);
     mData->Features()->setTinctorErr(kTinctorNoErr);
     EXPECT_TRUE(mPane->UpdateExpertColorUI());
     EXPECT_EQ(toolbox::ModalWindows().size(), 1u) << "no error, no alert";
+}
+
+TEST_F(PaneTest, AHungRequestEndsAtOnceWhenTheSwitchGoesOff)
+{
+    mServer.emplace();
+    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
+    mHome.Store("Korvo", "127.0.0.61", true);
+    MakePane();
+    mPane->Show();
+    ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
+    const UInt32 hung = mData->Features()->currentRun();
+    const auto start = std::chrono::steady_clock::now();
+    toolbox::ActionResult click = toolbox::Click(C(kTwoWayID));
+    ASSERT_TRUE(click.ok()) << "the strip takes clicks during a fetch: " << click.message;
+    toolbox::RunUntilIdle();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
+        << "the hung request ended by the cancel, not its cap";
+    EXPECT_NE(mData->Features()->currentRun(), hung);
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+    AwaitFetch();
+    EXPECT_EQ(dynamic_cast<TinctorBIDIItemList*>(mData->Features()->getExpertColorFeatures()), nullptr);
+    EXPECT_EQ(mData->Features()->getTinctorErr(), kTinctorNoErr) << "the cancelled run reported nothing";
+    bool twoWay = true;
+    mData->ResetLyricaPrinterList();
+    mData->GetLyricaPrinterAddress(CFSTR("Korvo"), &twoWay);
+    EXPECT_FALSE(twoWay);
 }
 
 TEST_F(PaneTest, ACodeWithoutTextShowsNoAlertButStillSwitchesTwoWayOff)
@@ -366,7 +668,9 @@ TEST_F(PaneTest, RebindingTakesTheNewDataAndDetachingLetsGoOfTheOld)
     mPane->ResetUI(nullptr);
     auto old = std::move(mData);
     old.reset();
+    EXPECT_EQ(mPane->ExpertWindow(), nullptr) << "the Expert Color window went with the old data";
     toolbox::Click(C(kGrayscaleRadioID));
+    toolbox::Click(toolbox::FindControl(mDialog->pane, 'Cntl', 305));
     EXPECT_EQ(toolbox::BeepCount(), 0) << "a detached pane takes clicks and changes nothing";
     MakeData();
     mData->SetColorModeValue(CFSTR("x"), 3);
@@ -377,6 +681,13 @@ TEST_F(PaneTest, RebindingTakesTheNewDataAndDetachingLetsGoOfTheOld)
     EXPECT_FALSE(mPane->CanHandle()) << "the new data's features are fetched";
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
     EXPECT_TRUE(mPane->CanHandle());
+    EXPECT_FALSE(mPane->TwoWay()) << "the new strip is off until Show";
+    ControlRef separations = toolbox::FindControl(mDialog->pane, 'Cntl', 305);
+    EXPECT_FALSE(IsControlEnabled(separations)) << "Grayscale locks the rows bound to the new items";
+    ASSERT_TRUE(toolbox::Click(C(kStandardColorRadioID)).ok());
+    ASSERT_TRUE(toolbox::Click(separations).ok());
+    EXPECT_TRUE(ModelBoolean("*QvSeparations")->IsTrue()) << "the rows reach the new model";
+    EXPECT_EQ(mPane->ExpertWindow()->itemList(), mData->Features()->getExpertColorFeatures());
 }
 
 } // namespace
