@@ -454,9 +454,11 @@ void UI_Panel::InitializeExpertColorList()
     ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
     if (!features) return;
     TinctorItemList* list = features->getExpertColorFeatures();
-    // The server's list exactly when the switch is on, and for the strip's address.
+    // The server's list exactly when the switch is on, and for the strip's address. The first
+    // fetch is always the pane's: the data's own ran before the printer's settings were read,
+    // and reports to nobody.
     const bool serverList = dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
-    if (!list || serverList != TwoWay() || (serverList && !FetchMatchesStrip()))
+    if (!mFetched || !list || serverList != TwoWay() || (serverList && !FetchMatchesStrip()))
         SettingsChanged();
     else
         UpdateExpertColorUI();

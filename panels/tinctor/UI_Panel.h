@@ -51,8 +51,9 @@ public:
     bool isValid() const { return mValid; }
 
     // Installs the pane's handler on the dialog window (once while shown), sets the strip from
-    // the printer's stored address and two-way flag, and fetches the expert features unless
-    // those at hand are the server's exactly when the switch is on (for its address).
+    // the printer's stored address and two-way flag, and fetches the expert features: at the
+    // pane's first Show, then unless those at hand are the server's exactly when the switch is
+    // on (for its address).
     void Show();
     // Removes the handler.
     void Hide();
@@ -79,8 +80,9 @@ public:
     // Starts a fetch for the strip's address and switch (a running one is cancelled first);
     // clicks beep until its 'QvFe'.
     void SettingsChanged();
-    // A fetch when there are no features, or they are not the server's exactly when the switch
-    // is on, or the address changed since; else UpdateExpertColorUI.
+    // A fetch when the pane has fetched none yet, there are no features, or they are not the
+    // server's exactly when the switch is on, or the address changed since; else
+    // UpdateExpertColorUI.
     void InitializeExpertColorList();
     // After a fetch: the features go to the Expert Color window (Settings enabled), or their
     // error is shown in an alert and the strip's switch goes off (which fetches from the PPD).

@@ -552,6 +552,12 @@ TEST_F(PaneTest, AfterShowTheListIsTheServersExactlyWhenTheSwitchIsOn)
     MakePane();
     UInt32 run = mData->Features()->currentRun();
     mPane->Show();
+    EXPECT_FALSE(mPane->CanHandle()) << "the first Show fetches";
+    AwaitFetch();
+    EXPECT_NE(mData->Features()->currentRun(), run);
+    mPane->Hide();
+    run = mData->Features()->currentRun();
+    mPane->Show();
     EXPECT_TRUE(mPane->CanHandle()) << "switch off and the PPD's list at hand: no fetch";
     EXPECT_EQ(mData->Features()->currentRun(), run);
     mPane->Hide();
