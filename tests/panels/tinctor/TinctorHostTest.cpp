@@ -1,5 +1,5 @@
-// The colour panel end to end through pdehost on the sample PPD: the demo's colour section (the
-// pane's fetch awaited, Grayscale, Print), the job-ticket file read by Python's plistlib and its
+// The colour panel end to end through pdehost on the sample PPD: the demo's colour section against
+// the sample server as scripts/demo runs it, the job-ticket file read by Python's plistlib and its
 // PostScript run through Ghostscript, and a second run from the saved tickets that shows the same
 // summary and radio button.
 #include "HostTest.h"
@@ -22,49 +22,57 @@ protected:
     std::string Run(const std::string& arguments) { return RunHost("--home " + mDir.file("home") + " " + arguments); }
 };
 
-TEST_F(TinctorHostTest, DemoSectionPrintsInGrayscale)
+TEST_F(TinctorHostTest, DemoSectionRunsAgainstTheSampleServer)
 {
     std::string section = panel_test::DemoSection("Tinctor");
     ASSERT_NE(section, "");
-    std::string report = Run("--script " + Script(section));
+    // As scripts/demo runs it: the printer stored two-way at the sample server.
+    CommandResult stored = testsupport::RunPython(
+        "import os, plistlib, sys\n"
+        "folder = sys.stdin.read() + '/Library/Preferences'\n"
+        "os.makedirs(folder, exist_ok=True)\n"
+        "plistlib.dump(['Korvo', 'korvo-c7000.test', True], open(folder + '/Qal.LyricaPrinter.plist', 'wb'))\n",
+        mDir.file("home"));
+    ASSERT_EQ(stored.status, 0) << stored.out;
+    std::string report =
+        Run("--server " + testsupport::SourcePath("samples/server/korvo.plist") + " --script " + Script(section));
     ASSERT_EQ(mJobTickets.paths().size(), 1u);
     CommandResult out = Python(R"(
 import base64, plistlib
 panel = report["panels"][0]
 print(panel["title"], panel["initialize"], panel["width"], panel["height"], panel["syncStatus"])
-summary = panel["summary"]
-print(len(summary), summary[0]["title"] + ": " + summary[0]["value"], summary[7]["title"] + ": " + summary[7]["value"])
+lines = {l["title"]: l["value"] for l in panel["summary"]}
+print(panel["summary"][0]["title"] + ": " + panel["summary"][0]["value"], lines["Brightness"], lines["Auto Trapping"])
 print([(i["key"].split(".")[-1], i["type"], i["value"]) for i in report["printSettings"] if i["key"].endswith(".ColorMode")])
 entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
 sites = entries[0::2]
-print(sites.count(-9), sites.count(81), sites[-1], sites == sorted(sites, key=lambda s: {-9: 0, 81: 1, 11: 2}[s]))
+print(sites.count(-9) == sites.count(81), sites.count(11), sites == sorted(sites, key=lambda s: {-9: 0, 81: 1, 11: 2}[s]))
 keywords = [b for s, b in zip(sites, entries[1::2]) if s == -9]
 print(keywords[:3], all(b.startswith(b"*Qv") and b"\0" not in b for b in keywords))
-print([b.split(b"\n")[0].decode() for s, b in zip(sites, entries[1::2]) if s != -9][:2])
-print(entries[-1] == entries[1::2][sites.index(81) + 4], entries[-1].split(b"\n")[0].decode())
+print(entries[-1].split(b"\n")[0].decode())
 print([base64.b64decode(e["base64"]) for e in panel["jobTicket"]["entries"]] == entries[1::2])
-radios = {c["id"]: c["value"] for c in report["dumps"][0]["controls"] if c["signature"] == "sRd1"}
-print(radios, report["beeps"], report["alerts"], report["errors"])
+radios = {c["id"]: c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "sRd1"}
+strip = [c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "bidi"]
+print(radios, strip, report["beeps"], [a["window"] for a in report["alerts"]], report["errors"])
 )",
                                report);
     EXPECT_EQ(out.out, "Color 0 525 200 0\n"
-                       "26 Print Mode: Grayscale Auto Trapping: Off\n"
-                       "[('ColorMode', 'integer', 3)]\n"
-                       "26 26 11 True\n"
+                       "Print Mode: Expert Color Lighter On\n"
+                       "[('ColorMode', 'integer', 2)]\n"
+                       "True 1 True\n"
                        "[b'*QvColorMode', b'*QvBrightness', b'*QvImageSmooth'] True\n"
-                       "['%%BeginFeature: *QvColorMode GRAY', '%%BeginFeature: *QvBrightness Normal']\n"
-                       "True %%BeginFeature: *QvSeparations False\n"
+                       "%%BeginFeature: *QvSeparations False\n"
                        "True\n"
-                       "{300: 3, 301: 0, 302: 0, 303: 1} 0 [] []\n");
+                       "{300: 2, 301: 0, 302: 1, 303: 0} [1] 0 ['Custom RGB Source'] []\n");
 
     // The fragments at sites 81 and 11 run.
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
     std::string job = JobTicketPostScript(mJobTickets.paths().front(), 81) +
                       JobTicketPostScript(mJobTickets.paths().front(), 11) +
-                      "QvColorMode == QvSeparations == QvSimulation == QvRGBOtherGamma ==\n";
+                      "QvColorMode == QvBrightness == QvTrapping == QvSeparations ==\n";
     CommandResult gs = panel_test::RunGhostscript(job);
     EXPECT_EQ(gs.status, 0) << gs.out;
-    EXPECT_EQ(gs.out, "/GRAY\nfalse\n/SWOP\n/G22\n");
+    EXPECT_EQ(gs.out, "/CMYK\n0.15\ntrue\nfalse\n");
 }
 
 TEST_F(TinctorHostTest, SavedTicketsBringBackTheSummaryAndTheRadioButton)
