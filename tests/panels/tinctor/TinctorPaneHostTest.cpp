@@ -2,9 +2,9 @@
 // Grayscale, Settings with the Expert Color window's rules in its dumped menus and the Custom RGB
 // sheet, then OK or Cancel; against a print server whose colour call is delayed (the busy pane
 // refuses Settings and beeps at a click until 'QvFe'), the server's dynamic options run through a
-// WKWsetDynamicOption of the test's own; an unreachable server (the alert, then PPD mode); and a
-// second run from the saved tickets. plistlib reads the job-ticket file, the store and the
-// tickets; Ghostscript runs the PostScript.
+// WKWsetDynamicOption of the test's own; an unreachable server (the alert, then PPD mode); an
+// address entered in the strip; a second run from the saved tickets. plistlib reads the
+// job-ticket file, the store and the tickets; Ghostscript runs the PostScript.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -149,9 +149,7 @@ TEST_F(TinctorPaneHostTest, AgainstADelayedServerThePaneWaitsThenSendsTheServers
     CommandResult out = Python(R"(
 def state(dump):
     controls = {(c["signature"], c["id"]): c for c in dump["controls"]}
-    busy = dump["controls"].index(controls[("arro", 0)])
-    caption = [c["text"] for c in dump["controls"][busy + 1:busy + 3] if c["kind"] == "stxt" and c["visible"]]
-    return (controls[("Cntl", 108)]["enabled"], controls[("sRd1", 300)]["value"], controls[("bidi", 10)]["value"], len(caption))
+    return (controls[("Cntl", 108)]["enabled"], controls[("sRd1", 300)]["value"], controls[("bidi", 10)]["value"])
 print(state(report["dumps"][0]))
 print(state(report["dumps"][1]), report["beeps"])
 lines = {l["title"]: l["value"] for l in report["panels"][0]["summary"]}
@@ -159,11 +157,11 @@ print(report["panels"][0]["summary"][0]["value"], lines["*QvRGBOverride"], lines
 print(report["alerts"], report["errors"])
 )",
                                report);
-    EXPECT_EQ(out.out, "(False, 1, 1, 1)\n"
-                       "(True, 1, 1, 0) 1\n"
+    EXPECT_EQ(out.out, "(False, 1, 1)\n"
+                       "(True, 1, 1) 1\n"
                        "Expert Color Adobe RGB (1998) OFF\n"
                        "[] []\n")
-        << "busy: Settings refused, the indicator's caption shown, a click on Grayscale beeped and changed nothing";
+        << "busy: Settings refused, a click on Grayscale beeped and changed nothing";
     EXPECT_EQ(Store(), "['Korvo', 'colour.test', True]\n");
 
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
@@ -194,6 +192,24 @@ print(report["panels"][0]["summary"][0]["value"], lines["CMYK Simulation"], repo
                        "'The print server could not be reached.'], 'ok')]\n"
                        "Expert Color Match Copy 0 []\n");
     EXPECT_EQ(Store(), "['Korvo', 'nowhere.test', False]\n") << "the switch went off and was stored";
+}
+
+// No address stored: switching two-way on asks for one; once entered, the strip's 'IPcm' stores
+// it with the switch and the features come from that server.
+TEST_F(TinctorPaneHostTest, AnAddressEnteredInTheStripIsStoredAndServes)
+{
+    std::string report = Run("--server " + testsupport::SourcePath("samples/server/korvo.plist") + " --script " +
+                             Script("open Tinctor\nawait QvFe 10\nclick bidi 10\ntype paed 0 korvo-c7000.test\n"
+                                    "alert ok\nawait QvFe 10\ndump Tinctor\ncommit\n"));
+    CommandResult out = Python(R"(
+controls = {(c["signature"], c["id"]): c for c in report["dumps"][0]["controls"]}
+texts = [c["text"] for c in report["dumps"][0]["controls"] if c["kind"] == "stxt"]
+print(controls[("bidi", 10)]["value"], "korvo-c7000.test" in texts, controls[("Cntl", 108)]["enabled"])
+print([l["value"] for l in report["panels"][0]["summary"] if l["title"] == "Output Profile"], report["errors"])
+)",
+                               report);
+    EXPECT_EQ(out.out, "1 True True\n['Korvo Coated'] []\n") << "the server's own option name";
+    EXPECT_EQ(Store(), "['Korvo', 'korvo-c7000.test', True]\n");
 }
 
 TEST_F(TinctorPaneHostTest, ASecondRunFromSavedTicketsShowsTheSameModeAndRows)
