@@ -127,7 +127,7 @@ print(report["panels"][0]["summary"][0]["value"], [lines[t] for t in ("Brightnes
         << "the window's changes go, the pane's stay";
 }
 
-// A server whose colour session opens a second late, with an option whose name holds spaces and
+// A server whose colour session opens three seconds late, with an option whose name holds spaces and
 // parentheses.
 TEST_F(TinctorPaneHostTest, AgainstADelayedServerThePaneWaitsThenSendsTheServersOptions)
 {
@@ -137,7 +137,7 @@ TEST_F(TinctorPaneHostTest, AgainstADelayedServerThePaneWaitsThenSendsTheServers
         "walk = [{'Key': '*QvRGBOverride', 'Default': 'Adobe RGB (1998)', 'Values': ['sRGB', 'Adobe RGB (1998)']},\n"
         "        {'Key': '*QvPureBlack', 'Default': 'OFF', 'Values': ['OFF', 'ON']}]\n"
         "plistlib.dump({'Servers': [{'Hosts': ['colour.test'], 'Features': [['Tinctor', '1']],\n"
-        "    'Faults': [{'Call': 'COLR_openSession', 'Action': 'Delay', 'Seconds': 1.0}],\n"
+        "    'Faults': [{'Call': 'COLR_openSession', 'Action': 'Delay', 'Seconds': 3.0}],\n"
         "    'Devices': [{'Name': 'Colour Server', 'ColorDefaults': {'Walk': walk}}]}]}, open(sys.stdin.read(), 'wb'))\n",
         fixture);
     ASSERT_EQ(written.status, 0) << written.out;
