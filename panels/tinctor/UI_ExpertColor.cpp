@@ -1,6 +1,7 @@
 #include "UI_ExpertColor.h"
 
 #include "ExpertColorFeatures.h"
+#include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
 #include "TinctorItemList.h"
 #include "TinctorKeywords.h"
@@ -110,19 +111,21 @@ UI_ExpertColor::~UI_ExpertColor()
 
 // ---- Window ---------------------------------------------------------------------------------------
 
-bool UI_ExpertColor::IsServerList(TinctorItemList*)
+bool UI_ExpertColor::IsServerList(TinctorItemList* list)
 {
-    return false;
+    return dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
 }
 
 std::string UI_ExpertColor::ServerDeviceName() const
 {
-    return {};
+    auto* list = mServerMode ? dynamic_cast<TinctorBIDIItemList*>(mPPDItemsList) : nullptr;
+    return list ? list->getDeviceName() : std::string();
 }
 
 unsigned long UI_ExpertColor::RefreshServerList()
 {
-    return kTinctorNoErr;
+    auto* list = mServerMode ? dynamic_cast<TinctorBIDIItemList*>(mPPDItemsList) : nullptr;
+    return list ? list->refreshSonatinaData() : kTinctorSessionErr;
 }
 
 QalPPD* UI_ExpertColor::PPD() const
@@ -656,9 +659,9 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
     };
     const int k = item->getKeywordIndex();
     if (k == kQvSimulationIndex || k == kQvOutProfileIndex)
-        keep(mCMYKDeviceLink, nullptr);
+        keep(mCMYKDeviceLink, mFeatures->CYMKSimulationDeviceLinkExists(simulation, output));
     if (k == kQvRGBOverrideIndex || k == kQvOutProfileIndex)
-        keep(mRGBDeviceLink, nullptr);
+        keep(mRGBDeviceLink, mFeatures->RGBSeparationDeviceLinkExists(source, output));
 
     ControlRef custom = Find(kCustomButtonID.signature, kCustomButtonID.id);
     if (!mRGBDeviceLink) {

@@ -81,13 +81,13 @@ struct RuleCase
 {
     const char* name;
     std::vector<std::pair<int, std::string>> choices;
-    std::map<int, std::string> selected;      // feature -> option keyword afterwards
-    std::map<int, Strings> enabledItems;      // feature -> the menu items that can be chosen
-    std::map<int, bool> controlEnabled;       // feature -> its control (and title) enabled
-    std::map<int, bool> itemEnabled;          // feature -> the item's enabled mark (what is written)
-    std::map<std::string, bool> flags;
-    std::optional<bool> customShown;
-    std::optional<bool> separationsEnabled;   // the pane's "*QvSeparations" check box
+    std::map<int, std::string> selected = {};      // feature -> option keyword afterwards
+    std::map<int, Strings> enabledItems = {};      // feature -> the menu items that can be chosen
+    std::map<int, bool> controlEnabled = {};       // feature -> its control (and title) enabled
+    std::map<int, bool> itemEnabled = {};          // feature -> the item's enabled mark (what is written)
+    std::map<std::string, bool> flags = {};
+    std::optional<bool> customShown = {};
+    std::optional<bool> separationsEnabled = {};   // the pane's "*QvSeparations" check box
     std::map<std::string, FeatureOptions> changes = {};
 };
 
@@ -120,9 +120,13 @@ TEST_P(RulesTest, AChoiceAppliesItsRules)
         EXPECT_EQ(Flag(mExpert->pathFlags(), name), value) << name;
     if (c.customShown) {
         EXPECT_EQ(Visible(W('cust', 0)), *c.customShown);
-        if (*c.customShown) EXPECT_TRUE(Enabled(W('cust', 0)));
+        if (*c.customShown) {
+            EXPECT_TRUE(Enabled(W('cust', 0)));
+        }
     }
-    if (c.separationsEnabled) EXPECT_EQ(Enabled(PaneSeparations()), *c.separationsEnabled);
+    if (c.separationsEnabled) {
+        EXPECT_EQ(Enabled(PaneSeparations()), *c.separationsEnabled);
+    }
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
