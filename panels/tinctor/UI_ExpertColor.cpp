@@ -488,8 +488,10 @@ void UI_ExpertColor::initializePrintGrayAsBlack()
 {
     for (int k : {kQvKOnlyGrayCMYKIndex, kQvKOnlyGrayRGBIndex}) {
         ControlRef control = getTinctorUIControl(k);
-        // Shown only where the PPD has the feature and the window bound it.
-        const bool visible = ModelPopup(gTinctorKeywords[k]) && control && ItemOf(control);
+        // Shown only where the PPD has the feature and the window bound it; an RGB device link
+        // in use keeps the RGB one hidden.
+        const bool visible = ModelPopup(gTinctorKeywords[k]) && control && ItemOf(control) &&
+                             !(k == kQvKOnlyGrayRGBIndex && mRGBDeviceLink);
         Show(control, visible);
         Show(getTinctorUITitle(k), visible);
     }
@@ -614,7 +616,8 @@ void UI_ExpertColor::InitializeDeviceLink()
 
 void UI_ExpertColor::ShowFeature(int k, bool show)
 {
-    for (ControlRef control : {getTinctorUIControl(k), getTinctorUITitle(k)})
+    // The PPD's title goes with the feature also where the server's control carries its own.
+    for (ControlRef control : {getTinctorUIControl(k), getTinctorUITitle(k), Find(kExpertSignature, 100 + k)})
         // Only a feature the window bound comes back.
         if (control && (!show || ItemOf(control))) Show(control, show);
 }
@@ -667,6 +670,8 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
     if (!mRGBDeviceLink) {
         for (int feature : {kQvRGBSepIndex, kQvColorRendDictIndex})
             ShowFeature(feature, true);
+        // Black-only gray left with the link comes back where the PPD has it.
+        if (ModelPopup(gTinctorKeywords[kQvKOnlyGrayRGBIndex])) ShowFeature(kQvKOnlyGrayRGBIndex, true);
         // The Custom button only where the RGB-source rule shows it.
         char keyword[TinctorItem::kTextSize];
         Show(custom, ValueKeyword(source, keyword) && strcasecmp(keyword, "OTHER") == 0);

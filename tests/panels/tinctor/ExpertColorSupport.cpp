@@ -65,6 +65,11 @@ void ExpertColorTest::TearDown()
 
 TinctorPPDItemList& ExpertColorTest::MakeList(const std::string& controls)
 {
+    // What the last window, rows and lists held goes before their model.
+    mExpert.reset();
+    mRows.reset();
+    mList.reset();
+    mPaneList.reset();
     PPDParts parts;
     parts.controls = controls;
     mPPD = panel_test::ParsePPD(mDir, "Expert" + std::to_string(++mFiles) + ".ppd", MakePPD(parts));
@@ -105,7 +110,8 @@ ControlRef ExpertColorTest::W(OSType signature, int id) const
 
 TinctorItem* ExpertColorTest::Item(int k) const
 {
-    return mList ? mList->findByKeyword(gTinctorKeywords[k]) : nullptr;
+    TinctorItemList* list = mItems ? mItems : mList.get();
+    return list ? list->findByKeyword(gTinctorKeywords[k]) : nullptr;
 }
 
 std::string ExpertColorTest::Selected(int k) const

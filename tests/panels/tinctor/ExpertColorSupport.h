@@ -74,6 +74,8 @@ protected:
     std::unique_ptr<panel_test::Dialog> mDialog;
     std::unique_ptr<QalPPD> mPPD;
     std::unique_ptr<TinctorPPDItemList> mList;
+    // The list the window binds when it is not mList (a server-backed one), not owned.
+    TinctorItemList* mItems = nullptr;
     std::unique_ptr<TinctorPaneItemList> mPaneList;
     WindowRef mRowsWindow = nullptr;
     std::unique_ptr<UI_TinctorControls> mRows;

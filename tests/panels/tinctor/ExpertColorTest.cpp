@@ -42,18 +42,6 @@ std::string Title(ControlRef control)
     return panel_test::Adopt(title);
 }
 
-Rect Bounds(ControlRef control)
-{
-    Rect r{};
-    if (control) GetControlBounds(control, &r);
-    return r;
-}
-
-bool operator==(const Rect& a, const Rect& b)
-{
-    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-
 class ExpertColorWindowTest : public tinctor_test::ExpertColorTest
 {
 };
