@@ -275,6 +275,49 @@ TEST_F(ExpertColorSessionTest, TheMediaGroupAndTheReducedMenuWriteTheOutputProfi
     EXPECT_EQ(Selected(kQvOutProfileIndex), "Plain");
 }
 
+// ---- Paper simulation ------------------------------------------------------------------------------
+
+TEST_F(ExpertColorSessionTest, AnAbsolutePaperSimulationOfTwoOptionsTakesTheAlternativeControl)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> options;
+        bool swapped;
+    } cases[] = {{"TwoWithAbsolute", {"OFF", "ABSOLUTE"}, true},
+                 {"ThreeWithAbsolute", {"OFF", "ON", "ABSOLUTE"}, false},
+                 {"TwoWithout", {"OFF", "ON"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(ExpertControls({{"*QvPaperSim", {c.options, "OFF"}}}));
+        ControlRef retired = W('bye1', 0);
+        ControlRef alternative = W(kExpertSignature, 2111);
+        ControlRef control = Feature(kQvPaperSimIndex);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(retired != nullptr, c.swapped);
+        EXPECT_EQ(Visible(alternative), false);
+        EXPECT_TRUE(Visible(control));
+        EXPECT_TRUE(Enabled(control));
+        if (c.swapped) {
+            EXPECT_FALSE(Visible(retired));
+            EXPECT_FALSE(Enabled(retired));
+            // Bound like the control it replaces: its choices reach the item.
+            EXPECT_EQ(GetControlReference(control), reinterpret_cast<SRefCon>(Item(kQvPaperSimIndex)));
+            EXPECT_EQ(toolbox::Snapshot(control).front().menu.size(), 2u);
+        }
+        ASSERT_TRUE(ChooseOption(kQvPaperSimIndex, c.options.back()));
+        EXPECT_EQ(Selected(kQvPaperSimIndex), c.options.back());
+        ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+    }
+    // Without the feature in the PPD its title and control stay hidden and disabled.
+    Open(ExpertControls({{"*QvPaperSim", {}}}));
+    for (ControlRef control : {W(kExpertSignature, 111), W(kExpertSignature, 211)}) {
+        EXPECT_FALSE(Visible(control));
+        EXPECT_FALSE(Enabled(control));
+    }
+    EXPECT_FALSE(Visible(W(kExpertSignature, 2111)));
+}
+
 // ---- Arrows --------------------------------------------------------------------------------------
 
 TEST_F(ExpertColorSessionTest, ArrowsTakeTheHighlightPenOnThePathInUse)
