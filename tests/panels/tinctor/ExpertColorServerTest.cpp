@@ -33,13 +33,7 @@ using tinctor_test::ColourKey;
 using tinctor_test::Popup;
 using tinctor_test::ServerSpec;
 using Strings = std::vector<std::string>;
-
-std::string Title(ControlRef control)
-{
-    CFStringRef title = nullptr;
-    if (!control || CopyControlTitleAsCFString(control, &title) != noErr) return "<none>";
-    return panel_test::Adopt(title);
-}
+using tinctor_test::Title;
 
 std::string StaticText(ControlRef control)
 {

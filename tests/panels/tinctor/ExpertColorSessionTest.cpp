@@ -27,16 +27,9 @@ namespace {
 using tinctor_test::ExpertControls;
 using tinctor_test::FeatureOptions;
 using Strings = std::vector<std::string>;
-
-constexpr SInt16 kOnPath = kThemeBrushFocusHighlight;
-constexpr SInt16 kOffPath = kThemeBrushSecondaryHighlightColor;
-
-std::string Title(ControlRef control)
-{
-    CFStringRef title = nullptr;
-    if (!control || CopyControlTitleAsCFString(control, &title) != noErr) return "<none>";
-    return panel_test::Adopt(title);
-}
+using tinctor_test::kOffPath;
+using tinctor_test::kOnPath;
+using tinctor_test::Title;
 
 Rect Bounds(ControlRef control)
 {

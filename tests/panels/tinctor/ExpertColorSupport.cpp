@@ -3,6 +3,8 @@
 #include "TinctorKeywords.h"
 #include "TinctorTestSupport.h"
 
+#include "CFText.h"
+
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDObjects/PPDXControls.h"
@@ -43,6 +45,13 @@ std::string ExpertControls(const std::map<std::string, FeatureOptions>& changes,
         if (!options.options.empty()) text += Popup(keyword, options.options, options.defaultOption);
     }
     return text + extra;
+}
+
+std::string Title(ControlRef control)
+{
+    CFStringRef title = nullptr;
+    if (!control || CopyControlTitleAsCFString(control, &title) != noErr) return "<none>";
+    return panel_test::Adopt(title);
 }
 
 void ExpertColorTest::SetUp()

@@ -21,6 +21,13 @@
 
 namespace tinctor_test {
 
+// The pens of the arrows: on the path in use, and off it.
+inline constexpr SInt16 kOnPath = kThemeBrushFocusHighlight;
+inline constexpr SInt16 kOffPath = kThemeBrushSecondaryHighlightColor;
+
+// A control's title; "<none>" without a control or title.
+std::string Title(ControlRef control);
+
 // One popup of the fixture: its options and default (the first when empty).
 struct FeatureOptions
 {
