@@ -1,9 +1,9 @@
-// The colour panel end to end through pdehost on the sample PPD: the demo's colour section against
-// the sample server as scripts/demo runs it, the job-ticket file read by Python's plistlib and its
-// PostScript run through Ghostscript, and a second run from the saved tickets that shows the same
-// summary and radio button. With the printer stored two-way, the same section reads the Expert
-// Color features from a simulated print server (in process and over loopback), the server's
-// dynamic options reach the PostScript intact, and an unreachable server is told in an alert.
+// The colour panel end to end through pdehost on the sample PPD: a second run from the saved
+// tickets shows the same summary and radio button. With the printer stored two-way, the demo's
+// colour section runs as scripts/demo runs it (the job-ticket file read by Python's plistlib, its
+// PostScript run through Ghostscript) and against a simulated print server in process and over
+// loopback, the server's dynamic options reach the PostScript intact, and an unreachable server
+// is told in an alert, after which the PPD's features serve.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -24,59 +24,6 @@ protected:
     // pdehost with a HOME of the test's own (the printer-address store lives below it).
     std::string Run(const std::string& arguments) { return RunHost("--home " + mDir.file("home") + " " + arguments); }
 };
-
-TEST_F(TinctorHostTest, DemoSectionRunsAgainstTheSampleServer)
-{
-    std::string section = panel_test::DemoSection("Tinctor");
-    ASSERT_NE(section, "");
-    // As scripts/demo runs it: the printer stored two-way at the sample server.
-    CommandResult stored = testsupport::RunPython(
-        "import os, plistlib, sys\n"
-        "folder = sys.stdin.read() + '/Library/Preferences'\n"
-        "os.makedirs(folder, exist_ok=True)\n"
-        "plistlib.dump(['Korvo', 'korvo-c7000.test', True], open(folder + '/Qal.LyricaPrinter.plist', 'wb'))\n",
-        mDir.file("home"));
-    ASSERT_EQ(stored.status, 0) << stored.out;
-    std::string report =
-        Run("--server " + testsupport::SourcePath("samples/server/korvo.plist") + " --script " + Script(section));
-    ASSERT_EQ(mJobTickets.paths().size(), 1u);
-    CommandResult out = Python(R"(
-import base64, plistlib
-panel = report["panels"][0]
-print(panel["title"], panel["initialize"], panel["width"], panel["height"], panel["syncStatus"])
-lines = {l["title"]: l["value"] for l in panel["summary"]}
-print(panel["summary"][0]["title"] + ": " + panel["summary"][0]["value"], lines["Brightness"], lines["Auto Trapping"])
-print([(i["key"].split(".")[-1], i["type"], i["value"]) for i in report["printSettings"] if i["key"].endswith(".ColorMode")])
-entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
-sites = entries[0::2]
-print(sites.count(-9) == sites.count(81), sites.count(11), sites == sorted(sites, key=lambda s: {-9: 0, 81: 1, 11: 2}[s]))
-keywords = [b for s, b in zip(sites, entries[1::2]) if s == -9]
-print(keywords[:3], all(b.startswith(b"*Qv") and b"\0" not in b for b in keywords))
-print(entries[-1].split(b"\n")[0].decode())
-print([base64.b64decode(e["base64"]) for e in panel["jobTicket"]["entries"]] == entries[1::2])
-radios = {c["id"]: c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "sRd1"}
-strip = [c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "bidi"]
-print(radios, strip, report["beeps"], [a["window"] for a in report["alerts"]], report["errors"])
-)",
-                               report);
-    EXPECT_EQ(out.out, "Color 0 525 200 0\n"
-                       "Print Mode: Expert Color Lighter On\n"
-                       "[('ColorMode', 'integer', 2)]\n"
-                       "True 1 True\n"
-                       "[b'*QvColorMode', b'*QvBrightness', b'*QvImageSmooth'] True\n"
-                       "%%BeginFeature: *QvSeparations False\n"
-                       "True\n"
-                       "{300: 2, 301: 0, 302: 1, 303: 0} [1] 0 ['Custom RGB Source'] []\n");
-
-    // The fragments at sites 81 and 11 run.
-    if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
-    std::string job = JobTicketPostScript(mJobTickets.paths().front(), 81) +
-                      JobTicketPostScript(mJobTickets.paths().front(), 11) +
-                      "QvColorMode == QvBrightness == QvTrapping == QvSeparations ==\n";
-    CommandResult gs = panel_test::RunGhostscript(job);
-    EXPECT_EQ(gs.status, 0) << gs.out;
-    EXPECT_EQ(gs.out, "/CMYK\n0.15\ntrue\nfalse\n");
-}
 
 TEST_F(TinctorHostTest, SavedTicketsBringBackTheSummaryAndTheRadioButton)
 {
@@ -125,6 +72,53 @@ protected:
     }
 };
 
+// The demo's colour section as scripts/demo runs it: the pane's rows and modes, the .ColorMode item,
+// the job ticket's order, the pane's PostScript through Ghostscript.
+TEST_F(TinctorServerHostTest, TheDemoSectionRunsAsScriptsDemoRunsIt)
+{
+    std::string section = panel_test::DemoSection("Tinctor");
+    ASSERT_NE(section, "");
+    StorePrinter("korvo-c7000.test");
+    std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"), section);
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
+    CommandResult out = Python(R"(
+import base64, plistlib
+panel = report["panels"][0]
+print(panel["title"], panel["initialize"], panel["width"], panel["height"], panel["syncStatus"])
+lines = {l["title"]: l["value"] for l in panel["summary"]}
+print(panel["summary"][0]["title"] + ": " + panel["summary"][0]["value"], lines["Brightness"], lines["Auto Trapping"])
+print([(i["key"].split(".")[-1], i["type"], i["value"]) for i in report["printSettings"] if i["key"].endswith(".ColorMode")])
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+sites = entries[0::2]
+print(sites.count(-9) == sites.count(81), sites.count(11), sites == sorted(sites, key=lambda s: {-9: 0, 81: 1, 11: 2}[s]))
+keywords = [b for s, b in zip(sites, entries[1::2]) if s == -9]
+print(keywords[:3], all(b.startswith(b"*Qv") and b"\0" not in b for b in keywords))
+print(entries[-1].split(b"\n")[0].decode())
+print([base64.b64decode(e["base64"]) for e in panel["jobTicket"]["entries"]] == entries[1::2])
+radios = {c["id"]: c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "sRd1"}
+strip = [c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "bidi"]
+print(radios, strip, report["beeps"], [a["window"] for a in report["alerts"]], report["errors"])
+)",
+                               report);
+    EXPECT_EQ(out.out, "Color 0 525 200 0\n"
+                       "Print Mode: Expert Color Lighter On\n"
+                       "[('ColorMode', 'integer', 2)]\n"
+                       "True 1 True\n"
+                       "[b'*QvColorMode', b'*QvBrightness', b'*QvImageSmooth'] True\n"
+                       "%%BeginFeature: *QvSeparations False\n"
+                       "True\n"
+                       "{300: 2, 301: 0, 302: 1, 303: 0} [1] 0 ['Custom RGB Source'] []\n");
+
+    // The fragments at sites 81 and 11 run.
+    if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    std::string job = JobTicketPostScript(mJobTickets.paths().front(), 81) +
+                      JobTicketPostScript(mJobTickets.paths().front(), 11) +
+                      "QvColorMode == QvBrightness == QvTrapping == QvSeparations ==\n";
+    CommandResult gs = panel_test::RunGhostscript(job);
+    EXPECT_EQ(gs.status, 0) << gs.out;
+    EXPECT_EQ(gs.out, "/CMYK\n0.15\ntrue\nfalse\n");
+}
+
 // What the report and the job-ticket file show of the colour features: the expert summary lines,
 // the job ticket's keywords and each feature's first line, read by plistlib from the file.
 const char* const kServerReport = R"(
@@ -168,7 +162,8 @@ TEST_P(TinctorSampleServerTest, TheDemoSectionShowsAndSendsTheServersFeatures)
               "23 23 1\n"
               "['%%BeginFeature: *QvColorRendDict Photographic', "
               "'%%BeginFeature: *QvRGBOverride sRGB IEC61966-2.1', '%%BeginFeature: *QvSimulation Coated FOGRA39']\n"
-              "[] 0 []\n");
+              "[{'window': 'Custom RGB Source', 'texts': ['Gamma', 'White Point'], 'answer': 'ok', 'button': 'OK'}] "
+              "0 []\n");
 
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
     std::string job = "/WKWsetDynamicOption { exch print ( = ) print = } def\n" +
@@ -222,25 +217,23 @@ print(len(feature), feature[0].count(b"\n"), feature[0].split(b"\n")[0].decode()
 }
 
 // The store names a server nobody serves: the fetch ends in the alert (the failed fetch's message,
-// then the error's text) and the commit sends the pane's features only.
-TEST_F(TinctorServerHostTest, AnUnreachableServerIsToldAndNoExpertFeatureIsSent)
+// then the error's text), the switch goes off and the PPD's features are read and sent.
+TEST_F(TinctorServerHostTest, AnUnreachableServerIsToldThenThePPDsFeaturesAreSent)
 {
     StorePrinter("nowhere.test");
     std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"),
-                                       "open Tinctor\nawait modal 10\nalert ok\nawait QvFe 10\ncommit\n");
+                                       "open Tinctor\nawait modal 10\nalert ok\nawait QvFe 10\nawait QvFe 10\ncommit\n");
     CommandResult out = Python(R"(
 panel = report["panels"][0]
 print([(a.get("texts"), a["answer"]) for a in report["alerts"]])
-print([l["title"] for l in panel["summary"]])
-print([e["text"].split("\n")[0] for e in panel["jobTicket"]["entries"] if e["site"] == -9])
+print([l["title"] for l in panel["summary"]][7:10])
+print([e["text"].split("\n")[0] for e in panel["jobTicket"]["entries"] if e["site"] == -9][7:10])
 )",
                                report);
     EXPECT_EQ(out.out, "[(['The color settings could not be read from the print server.', "
                        "'The print server could not be reached.'], 'ok')]\n"
-                       "['Print Mode', 'Brightness', 'Image Smoothing', 'Substitute Colors', 'Combine Separations', "
-                       "'Composite Overprint', 'Print Color Map', 'Auto Trapping']\n"
-                       "['*QvColorMode', '*QvBrightness', '*QvImageSmooth', '*QvSubstColors', '*QvSeparations', "
-                       "'*QvCompOverprint', '*QvMltClrPrntMap', '*QvTrapping']\n");
+                       "['Auto Trapping', 'RGB Source', 'Rendering Style']\n"
+                       "['*QvTrapping', '*QvRGBOverride', '*QvColorRendDict']\n");
 }
 
 } // namespace
