@@ -4,26 +4,19 @@
 // PostScript run through Ghostscript) and against a simulated print server in process and over
 // loopback, the server's dynamic options reach the PostScript intact, and an unreachable server
 // is told in an alert, after which the PPD's features serve.
-#include "HostTest.h"
+#include "TinctorHostSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 using testsupport::CommandResult;
 
-class TinctorHostTest : public panel_test::HostTest
-{
-protected:
-    TinctorHostTest() : HostTest("Tinctor") { mkdir(mDir.file("home").c_str(), 0700); }
-
-    // pdehost with a HOME of the test's own (the printer-address store lives below it).
-    std::string Run(const std::string& arguments) { return RunHost("--home " + mDir.file("home") + " " + arguments); }
-};
+class TinctorHostTest : public tinctor_test::HostFixture
+{};
 
 TEST_F(TinctorHostTest, SavedTicketsBringBackTheSummaryAndTheRadioButton)
 {
@@ -53,24 +46,7 @@ print([e["text"] for e in panel["jobTicket"]["entries"] if e["site"] == 81][0].s
 // With the printer in the home folder's address store, two-way on: pdehost runs the panel against a
 // server fixture.
 class TinctorServerHostTest : public TinctorHostTest
-{
-protected:
-    // The store, written by plistlib: the sample printer at the host, two-way on.
-    void StorePrinter(const std::string& host)
-    {
-        CommandResult stored = testsupport::RunPython(
-            "import os, plistlib, sys\n"
-            "folder = '" + mDir.file("home") + "/Library/Preferences'\n"
-            "os.makedirs(folder, exist_ok=True)\n"
-            "plistlib.dump(['Korvo', sys.stdin.read(), True], open(folder + '/Qal.LyricaPrinter.plist', 'wb'))\n",
-            host);
-        ASSERT_EQ(stored.status, 0) << stored.out;
-    }
-    std::string RunWithServer(const std::string& fixture, const std::string& script)
-    {
-        return Run("--server " + fixture + " --script " + Script(script));
-    }
-};
+{};
 
 // The demo's colour section as scripts/demo runs it: the pane's rows and modes, the .ColorMode item,
 // the job ticket's order, the pane's PostScript through Ghostscript.

@@ -5,43 +5,18 @@
 // WKWsetDynamicOption of the test's own; an unreachable server (the alert, then PPD mode); an
 // address entered in the strip; a second run from the saved tickets. plistlib reads the
 // job-ticket file, the store and the tickets; Ghostscript runs the PostScript.
-#include "HostTest.h"
+#include "TinctorHostSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
 using testsupport::CommandResult;
 
-class TinctorPaneHostTest : public panel_test::HostTest
-{
-protected:
-    TinctorPaneHostTest() : HostTest("Tinctor") { mkdir(mDir.file("home").c_str(), 0700); }
-
-    // pdehost with a HOME of the test's own (the printer-address store lives below it).
-    std::string Run(const std::string& arguments) { return RunHost("--home " + mDir.file("home") + " " + arguments); }
-    // The store with the sample printer at the host, two-way on.
-    void StorePrinter(const std::string& host)
-    {
-        CommandResult stored = testsupport::RunPython(
-            "import os, plistlib, sys\n"
-            "folder = '" + mDir.file("home") + "/Library/Preferences'\n"
-            "os.makedirs(folder, exist_ok=True)\n"
-            "plistlib.dump(['Korvo', sys.stdin.read(), True], open(folder + '/Qal.LyricaPrinter.plist', 'wb'))\n",
-            host);
-        ASSERT_EQ(stored.status, 0) << stored.out;
-    }
-    // The store as plistlib reads it.
-    std::string Store()
-    {
-        return testsupport::RunPython("import plistlib, sys\nprint(plistlib.load(open(sys.stdin.read(), 'rb')))",
-                                      mDir.file("home") + "/Library/Preferences/Qal.LyricaPrinter.plist")
-            .out;
-    }
-};
+class TinctorPaneHostTest : public tinctor_test::HostFixture
+{};
 
 // The pane in PPD mode, up to the Expert Color window open with its rules applied.
 const char* const kPPDModeScript = R"(open Tinctor
@@ -142,9 +117,8 @@ TEST_F(TinctorPaneHostTest, AgainstADelayedServerThePaneWaitsThenSendsTheServers
         fixture);
     ASSERT_EQ(written.status, 0) << written.out;
     StorePrinter("colour.test");
-    std::string report = Run("--server " + fixture + " --script " +
-                             Script("open Tinctor\ndump Tinctor\nrefused click Cntl 108\nclick sRd1 303\n"
-                                    "await QvFe 10\ndump Tinctor\nclick Cntl 108\nclick 'ok  ' 0\ncommit\n"));
+    std::string report = RunWithServer(fixture, "open Tinctor\ndump Tinctor\nrefused click Cntl 108\nclick sRd1 303\n"
+                                                "await QvFe 10\ndump Tinctor\nclick Cntl 108\nclick 'ok  ' 0\ncommit\n");
     ASSERT_EQ(mJobTickets.paths().size(), 1u);
     CommandResult out = Python(R"(
 def state(dump):
@@ -175,10 +149,9 @@ print(report["alerts"], report["errors"])
 TEST_F(TinctorPaneHostTest, AnUnreachableServerIsToldThenThePPDsFeaturesServe)
 {
     StorePrinter("nowhere.test");
-    std::string report =
-        Run("--server " + testsupport::SourcePath("samples/server/korvo.plist") + " --script " +
-            Script("open Tinctor\nawait modal 10\nalert ok\nawait QvFe 10\nawait QvFe 10\ndump Tinctor\n"
-                   "click Cntl 108\nchoose ZQSE 203 2\nclick 'ok  ' 0\ncommit\n"));
+    std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"),
+                                       "open Tinctor\nawait modal 10\nalert ok\nawait QvFe 10\nawait QvFe 10\n"
+                                       "dump Tinctor\nclick Cntl 108\nchoose ZQSE 203 2\nclick 'ok  ' 0\ncommit\n");
     CommandResult out = Python(R"(
 controls = {(c["signature"], c["id"]): c for c in report["dumps"][0]["controls"]}
 print(controls[("bidi", 10)]["value"], controls[("Cntl", 108)]["enabled"])
@@ -198,9 +171,9 @@ print(report["panels"][0]["summary"][0]["value"], lines["CMYK Simulation"], repo
 // it with the switch and the features come from that server.
 TEST_F(TinctorPaneHostTest, AnAddressEnteredInTheStripIsStoredAndServes)
 {
-    std::string report = Run("--server " + testsupport::SourcePath("samples/server/korvo.plist") + " --script " +
-                             Script("open Tinctor\nawait QvFe 10\nclick bidi 10\ntype paed 0 korvo-c7000.test\n"
-                                    "alert ok\nawait QvFe 10\ndump Tinctor\ncommit\n"));
+    std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"),
+                                       "open Tinctor\nawait QvFe 10\nclick bidi 10\ntype paed 0 korvo-c7000.test\n"
+                                       "alert ok\nawait QvFe 10\ndump Tinctor\ncommit\n");
     CommandResult out = Python(R"(
 controls = {(c["signature"], c["id"]): c for c in report["dumps"][0]["controls"]}
 texts = [c["text"] for c in report["dumps"][0]["controls"] if c["kind"] == "stxt"]
