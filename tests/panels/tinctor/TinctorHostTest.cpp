@@ -49,7 +49,8 @@ class TinctorServerHostTest : public TinctorHostTest
 {};
 
 // The demo's colour section as scripts/demo runs it: the pane's rows and modes, the .ColorMode item,
-// the job ticket's order, the pane's PostScript through Ghostscript.
+// the job ticket's order, the server's device links in the Expert Color window, the pane's
+// PostScript through Ghostscript.
 TEST_F(TinctorServerHostTest, TheDemoSectionRunsAsScriptsDemoRunsIt)
 {
     std::string section = panel_test::DemoSection("Tinctor");
@@ -71,9 +72,11 @@ keywords = [b for s, b in zip(sites, entries[1::2]) if s == -9]
 print(keywords[:3], all(b.startswith(b"*Qv") and b"\0" not in b for b in keywords))
 print(entries[-1].split(b"\n")[0].decode())
 print([base64.b64decode(e["base64"]) for e in panel["jobTicket"]["entries"]] == entries[1::2])
-radios = {c["id"]: c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "sRd1"}
-strip = [c["value"] for c in report["dumps"][-1]["controls"] if c["signature"] == "bidi"]
+pane, window = report["dumps"][-2:]
+radios = {c["id"]: c["value"] for c in pane["controls"] if c["signature"] == "sRd1"}
+strip = [c["value"] for c in pane["controls"] if c["signature"] == "bidi"]
 print(radios, strip, report["beeps"], [a["window"] for a in report["alerts"]], report["errors"])
+print(window["window"], [c["text"] for c in window["controls"] if c["signature"] in ("dev1", "dev2") and c["visible"]])
 )",
                                report);
     EXPECT_EQ(out.out, "Color 0 525 200 0\n"
@@ -83,7 +86,9 @@ print(radios, strip, report["beeps"], [a["window"] for a in report["alerts"]], r
                        "[b'*QvColorMode', b'*QvBrightness', b'*QvImageSmooth'] True\n"
                        "%%BeginFeature: *QvSeparations False\n"
                        "True\n"
-                       "{300: 2, 301: 0, 302: 1, 303: 0} [1] 0 ['Custom RGB Source'] []\n");
+                       "{300: 2, 301: 0, 302: 1, 303: 0} [1] 0 ['Custom RGB Source'] []\n"
+                       "Expert Color Settings ['Device link in use: sRGB to Korvo Coated', "
+                       "'Device link in use: FOGRA39 to Korvo Coated']\n");
 
     // The fragments at sites 81 and 11 run.
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
