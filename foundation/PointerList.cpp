@@ -66,7 +66,7 @@ ConstPointerListItr ConstPointerListItr::operator--(int)
     return before;
 }
 
-PointerList::PointerList() : mCount(0), mHead(new PNode), mTail(new PNode)
+PointerList::PointerList() : mCount(0), mHead(&mHeadNode), mTail(&mTailNode)
 {
     mHead->mNext = mTail;
     mTail->mPrev = mHead;
@@ -89,8 +89,6 @@ PointerList& PointerList::operator=(const PointerList& other)
 PointerList::~PointerList()
 {
     MakeEmpty();
-    delete mHead;
-    delete mTail;
 }
 
 void PointerList::CopyFrom(const PointerList& other)

@@ -93,6 +93,10 @@ private:
     void CopyFrom(const PointerList& other);
 
     UInt32 mCount;
+    // The sentinels live in the list: a model holds a list in every element and control, and
+    // two allocations fewer per list show in every parse.
+    PNode mHeadNode;
+    PNode mTailNode;
     PNode* mHead;
     PNode* mTail;
 };
