@@ -2,10 +2,14 @@
 
 SInt32 CStringSoup::Insert(const char* text)
 {
-    if (!text) return -1;
-    const SInt32 found = Find(text);
-    if (found >= 0) return found;
-    auto* copy = new CString(text);
+    return text ? Insert(std::string_view(text)) : -1;
+}
+
+SInt32 CStringSoup::Insert(std::string_view text)
+{
+    const auto found = mIndex.find(text);
+    if (found != mIndex.end()) return found->second;
+    auto* copy = new CString(std::string(text).c_str());
     mStrings.push_back(copy);
     const SInt32 index = SInt32(mStrings.size()) - 1;
     mIndex.emplace(std::string_view(*copy, copy->Size()), index);

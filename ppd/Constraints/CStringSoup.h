@@ -4,6 +4,7 @@
 
 #include "CString.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@ public:
 
     // The index of an equal string already here, else of a new copy; -1 for a null text.
     virtual SInt32 Insert(const char* text);
+    SInt32 Insert(std::string_view text);
     // The string at a valid index; null for any other.
     virtual const char* Find(SInt32 index) const;
     // The index of the first equal string, or -1.
@@ -27,16 +29,5 @@ public:
 
 private:
     std::vector<CString*> mStrings;
-    // FNV-1a: the texts are short keywords and option names.
-    struct Hash
-    {
-        size_t operator()(std::string_view text) const
-        {
-            size_t hash = 14695981039346656037ull;
-            for (unsigned char c : text)
-                hash = (hash ^ c) * 1099511628211ull;
-            return hash;
-        }
-    };
-    std::unordered_map<std::string_view, SInt32, Hash> mIndex; // views of the owned texts -> their positions
+    std::unordered_map<std::string_view, SInt32> mIndex; // views of the owned texts -> their positions
 };

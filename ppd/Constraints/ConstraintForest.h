@@ -6,6 +6,7 @@
 #include <MacTypes.h>
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,5 +71,6 @@ public:
     ItemConstraintList* GetConstraintList(SInt32 k1, SInt32 o1) const;
 
 private:
-    std::map<SInt32, KeyConstraintTree*> mTrees;
+    // Only looked up, never walked in order.
+    std::unordered_map<SInt32, KeyConstraintTree*> mTrees;
 };

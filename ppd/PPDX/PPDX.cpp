@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -99,15 +100,9 @@ TextEncoding PPDX::GetStringTextEncoding() const
     return mConverter ? mConverter->GetOutputEncoding() : 0;
 }
 
-bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, bool strip)
+bool PPDX::NextToken(PPDStream& stream, char* token, const TokenStops& stop, bool strip)
 {
     if (!token) return false;
-    // The bytes that end a token, as a table: this runs for every character the parser reads.
-    bool stop[256];
-    memset(stop, 0, sizeof stop);
-    stop[static_cast<unsigned char>('\n')] = stop[static_cast<unsigned char>('\r')] = true;
-    for (const char* d = delimiters; d && *d; ++d)
-        stop[static_cast<unsigned char>(*d)] = true;
     // GetChar's rules, scanned directly; at most 255 bytes are stored.
     unsigned long count = 0;
     bool endedAtLineFeed = false;
@@ -312,20 +307,21 @@ void PPDX::RemakeConverter()
     mConverter = new TextConverter(this);
 }
 
-PPDXErrorObj* PPDX::ParsePSKeywords(PPDStream& line, const char* keyword)
+PPDXErrorObj* PPDX::ParsePSKeywords(PPDStream& line, const char* keywordText)
 {
-    if (!keyword) return nullptr;
-    if (strcmp(keyword, kPCFileNameKeyword) == 0)
+    if (!keywordText) return nullptr;
+    const std::string_view keyword(keywordText);
+    if (keyword == kPCFileNameKeyword)
         ReplaceWithQuoted(line, mPCFileName);
-    else if (strcmp(keyword, "*FormatVersion") == 0)
+    else if (keyword == "*FormatVersion")
         ReplaceWithQuoted(line, mFormatVersion);
-    else if (strcmp(keyword, "*FileVersion") == 0)
+    else if (keyword == "*FileVersion")
         ReplaceWithQuoted(line, mFileVersion);
-    else if (strcmp(keyword, "*LanguageVersion") == 0) {
+    else if (keyword == "*LanguageVersion") {
         if (ReplaceWithRest(line, mLanguageVersion)) RemakeConverter();
-    } else if (strcmp(keyword, "*ModelName") == 0)
+    } else if (keyword == "*ModelName")
         ReplaceWithQuoted(line, mModelName);
-    else if (strcmp(keyword, "*LanguageEncoding") == 0) {
+    else if (keyword == "*LanguageEncoding") {
         if (ReplaceWithRest(line, mLanguageEncoding)) RemakeConverter();
     }
     return nullptr;
