@@ -173,3 +173,19 @@ void PointerList::MakeEmpty()
     while (mCount)
         PopFront();
 }
+
+void PointerList::MoveFrom(PointerList& other)
+{
+    if (&other == this || other.mCount == 0)
+        return;
+    PNode* first = other.mHead->mNext;
+    PNode* last = other.mTail->mPrev;
+    other.mHead->mNext = other.mTail;
+    other.mTail->mPrev = other.mHead;
+    first->mPrev = mTail->mPrev;
+    mTail->mPrev->mNext = first;
+    last->mNext = mTail;
+    mTail->mPrev = last;
+    mCount += other.mCount;
+    other.mCount = 0;
+}

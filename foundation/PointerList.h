@@ -88,6 +88,9 @@ public:
     void PopFront();
     void PopBack();
     void MakeEmpty();
+    // Moves the other list's nodes, in order, to the end of this one, leaving the other list
+    // empty; no node is made or freed.
+    void MoveFrom(PointerList& other);
 
 private:
     void CopyFrom(const PointerList& other);

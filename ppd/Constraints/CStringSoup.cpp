@@ -1,5 +1,8 @@
 #include "Constraints/CStringSoup.h"
 
+#include <functional>
+#include <string>
+
 SInt32 CStringSoup::Insert(const char* text)
 {
     return text ? Insert(std::string_view(text)) : -1;
@@ -7,13 +10,15 @@ SInt32 CStringSoup::Insert(const char* text)
 
 SInt32 CStringSoup::Insert(std::string_view text)
 {
-    const auto found = mIndex.find(text);
-    if (found != mIndex.end()) return found->second;
+    if (2 * (mStrings.size() + 1) > mSlots.size()) Grow();
+    const size_t hash = std::hash<std::string_view>()(text);
+    const size_t slot = SlotOf(text, hash);
+    if (mSlots[slot]) return mSlots[slot] - 1;
     auto* copy = new CString(std::string(text).c_str());
     mStrings.push_back(copy);
-    const SInt32 index = SInt32(mStrings.size()) - 1;
-    mIndex.emplace(std::string_view(*copy, copy->Size()), index);
-    return index;
+    mEntries.push_back({hash, std::string_view(*copy, copy->Size())});
+    mSlots[slot] = SInt32(mStrings.size());
+    return SInt32(mStrings.size()) - 1;
 }
 
 const char* CStringSoup::Find(SInt32 index) const
@@ -24,9 +29,9 @@ const char* CStringSoup::Find(SInt32 index) const
 
 SInt32 CStringSoup::Find(const char* text) const
 {
-    if (!text) return -1;
-    const auto found = mIndex.find(text);
-    return found == mIndex.end() ? -1 : found->second;
+    if (!text || mSlots.empty()) return -1;
+    const std::string_view view(text);
+    return mSlots[SlotOf(view, std::hash<std::string_view>()(view))] - 1;
 }
 
 void CStringSoup::Clear()
@@ -34,5 +39,29 @@ void CStringSoup::Clear()
     for (CString* string : mStrings)
         delete string;
     mStrings.clear();
-    mIndex.clear();
+    mEntries.clear();
+    mSlots.clear();
+}
+
+size_t CStringSoup::SlotOf(std::string_view text, size_t hash) const
+{
+    const size_t mask = mSlots.size() - 1;
+    size_t slot = hash & mask;
+    for (; mSlots[slot]; slot = (slot + 1) & mask) {
+        const Entry& entry = mEntries[size_t(mSlots[slot] - 1)];
+        if (entry.hash == hash && entry.text == text) break;
+    }
+    return slot;
+}
+
+void CStringSoup::Grow()
+{
+    mSlots.assign(mSlots.empty() ? 64 : 2 * mSlots.size(), 0);
+    const size_t mask = mSlots.size() - 1;
+    for (size_t position = 0; position < mEntries.size(); ++position) {
+        size_t slot = mEntries[position].hash & mask;
+        while (mSlots[slot])
+            slot = (slot + 1) & mask;
+        mSlots[slot] = SInt32(position + 1);
+    }
 }

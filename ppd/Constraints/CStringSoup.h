@@ -4,9 +4,7 @@
 
 #include "CString.h"
 
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CStringSoup
@@ -28,6 +26,18 @@ public:
     virtual SInt32 size() const { return SInt32(mStrings.size()); }
 
 private:
+    struct Entry
+    {
+        size_t hash;
+        std::string_view text; // of the owned copy
+    };
+    // The slot of the text: the one holding it, or the empty one where it would go.
+    size_t SlotOf(std::string_view text, size_t hash) const;
+    void Grow();
+
     std::vector<CString*> mStrings;
-    std::unordered_map<std::string_view, SInt32> mIndex; // views of the owned texts -> their positions
+    std::vector<Entry> mEntries; // by position
+    // Positions + 1 (0: empty) in open addressing, a power-of-two count at most half used: a
+    // constraint line looks four texts up, and a large PPD has thousands of them.
+    std::vector<SInt32> mSlots;
 };

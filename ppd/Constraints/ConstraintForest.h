@@ -5,7 +5,6 @@
 
 #include <MacTypes.h>
 
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,7 +53,9 @@ public:
 
 private:
     SInt32 mKey;
-    std::map<SInt32, ItemConstraintList*> mLists;
+    // (o1, its list) in ascending o1: a keyword has a few options, and parsing a large PPD
+    // inserts thousands of rules.
+    std::vector<std::pair<SInt32, ItemConstraintList*>> mLists;
 };
 
 class ConstraintForest

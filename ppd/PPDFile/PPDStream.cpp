@@ -70,13 +70,3 @@ bool PPDStream::GetLine(char* line)
     return true;
 }
 
-std::string_view PPDStream::RestOfLine()
-{
-    const char* start = mCurrent;
-    const size_t left = size_t(mEnd - start);
-    const char* end = left ? static_cast<const char*>(memchr(start, '\n', left)) : nullptr;
-    if (!end) end = mEnd;
-    if (const char* cr = static_cast<const char*>(memchr(start, '\r', size_t(end - start)))) end = cr;
-    mCurrent = end;
-    return std::string_view(start, size_t(end - start));
-}

@@ -16,19 +16,18 @@ using namespace qalparse;
 
 PPDXErrorObj* QalPPD::ParseConstraint(PPDStream& line, ConstraintKind kind)
 {
-    // The blank-separated tokens of the rest of the line, as views of the line: these lines are
-    // most of a large PPD.
-    const std::string_view rest = line.RestOfLine();
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // The blank-separated tokens of the rest of the line (up to a CR or an LF), as views of the
+    // line: these lines are most of a large PPD.
+    const std::string_view rest = line.Unread();
     std::string_view tokens[4];
     int count = 0;
     for (const char *p = rest.data(), *end = p + rest.size(); count < 4;) {
-        while (p < end && blank(*p))
+        while (p < end && (*p == ' ' || *p == '\t'))
             ++p;
-        if (p == end) break;
         const char* start = p;
-        while (p < end && !blank(*p))
+        while (p < end && !kBlankDelimiters[static_cast<unsigned char>(*p)])
             ++p;
+        if (p == start) break; // the line ended
         tokens[count++] = std::string_view(start, size_t(p - start));
     }
     // K1, then either K2 (a keyword) or O1 and K2, then O2 when there is one.
