@@ -42,6 +42,7 @@ BenchPPDs::BenchPPDs(int& argc, char** argv, bool withSample)
     }
     argc = kept;
     if (!mFiles.empty()) return;
+    mDefault = true;
 
     if (withSample) mFiles.push_back({"Korvo.ppd (sample)", SamplePath(), FileSize(SamplePath())});
     std::string absent;

@@ -26,6 +26,8 @@ public:
     // Empty when there is nothing to time; Problem() then says why.
     const std::vector<File>& Files() const { return mFiles; }
     const std::string& Problem() const { return mProblem; }
+    // Whether the files are those named on the command line.
+    bool Named() const { return !mDefault; }
     // The largest of the files (the files must not be empty).
     const File& Largest() const;
 
@@ -39,4 +41,5 @@ private:
     std::string mFolder; // ours to remove, empty when the files were named
     std::vector<std::string> mWritten;
     std::string mProblem;
+    bool mDefault = false; // the default set, not files named
 };

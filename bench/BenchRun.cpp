@@ -54,7 +54,7 @@ void BenchTable::Add(const std::string& row, std::vector<double> values)
     mRows.emplace_back(row, std::move(values));
 }
 
-void BenchTable::Print(FILE* out) const
+void BenchTable::Print(FILE* out, Summary summary) const
 {
     size_t width = mTitle.size();
     for (const auto& row : mRows)
@@ -71,7 +71,7 @@ void BenchTable::Print(FILE* out) const
     };
     for (const auto& row : mRows)
         line(row.first, row.second);
-    if (mRows.size() < 2) return;
+    if (summary == Summary::kNone || mRows.size() < 2) return;
     std::vector<double> medians, maxima;
     for (size_t c = 0; c < mColumns.size(); ++c) {
         std::vector<double> column;

@@ -33,8 +33,9 @@ public:
     {
     }
     void Add(const std::string& row, std::vector<double> values);
-    // The rows, then the median and the maximum of each column over them.
-    void Print(FILE* out) const;
+    enum class Summary { kMedianAndMaximum, kNone };
+    // The rows, then by default the median and the maximum of each column over them.
+    void Print(FILE* out, Summary summary = Summary::kMedianAndMaximum) const;
 
 private:
     std::string mTitle;
