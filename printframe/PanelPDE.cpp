@@ -5,6 +5,7 @@
 #include "PDE/PDESummaryText.h"
 #include "PDE/ResourceFileScope.h"
 #include "PPDUtils/PanelPPDSetup.h"
+#include "PPDUtils/QalPPDUtils.h"
 #include "PPDX/QalPPD.h"
 #include "PrinterUtils.h"
 #include "QalJobTicket.h"
@@ -59,7 +60,7 @@ OSStatus PanelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPa
     QalJobTicket jobTicket(&ticket, key.get());
     bool restored = false;
     bool shown = key && PanelAcceptsPrinter(session, printerInfo, jobTicket, GetBundleID()) &&
-                 (mModel = SetupPanelPPD(session, jobTicket, GetBundleID(), restored)) && MakeData(*mModel);
+                 (mModel = SetupModel(jobTicket, restored)) && MakeData(*mModel);
     OSStatus status = noErr;
     if (shown) {
         status = RestoreSettings(ticket, restored);
@@ -72,6 +73,13 @@ OSStatus PanelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPa
     jobTicket.Save(GetBundleID());
     mShown = true;
     return status;
+}
+
+QalPPD* PanelPDE::SetupModel(QalJobTicket& jobTicket, bool& restored)
+{
+    restored = false;
+    return TakesSavedModel() ? SetupPanelPPD(mSession, jobTicket, GetBundleID(), restored)
+                             : SetupPPD(mSession, GetBundleID());
 }
 
 OSStatus PanelPDE::Sync(PMPrintSession session, Boolean reinitialize)
@@ -94,7 +102,7 @@ OSStatus PanelPDE::Rebuild(PrintSettingsTicket& ticket, QalJobTicket& jobTicket)
 {
     TearDown();
     bool restored = false;
-    mModel = SetupPanelPPD(mSession, jobTicket, GetBundleID(), restored);
+    mModel = SetupModel(jobTicket, restored);
     if (!mModel || !MakeData(*mModel)) {
         TearDown();
         return kPanelNoData;

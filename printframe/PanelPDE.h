@@ -60,6 +60,9 @@ protected:
     // class declares its data object before its pane, so that its pane goes first when it is
     // destroyed, then its data object, and the skeleton's model last.
 
+    // Whether the model may come back from the print-settings ticket (else the printer's PPD is
+    // parsed afresh each time).
+    virtual bool TakesSavedModel() const { return true; }
     // Builds the data object on the model; false when the PPD lacks what the panel shows.
     virtual bool MakeData(QalPPD& model) = 0;
     // Takes the panel's own items of the print-settings ticket into the new data object;
@@ -86,6 +89,7 @@ protected:
 
 private:
     OSStatus Rebuild(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);
+    QalPPD* SetupModel(QalJobTicket& jobTicket, bool& restored);
     OSStatus Commit(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);
     // Pane, data and model go together: the pane lets go, the data goes, the model goes.
     void TearDown();

@@ -6,13 +6,19 @@
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
 #include <Platform/BundleRegistry.h>
+#include <Platform/HostResolver.h>
+#include <lyr10/LyricaSimulation.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,13 +98,10 @@ private:
 
 std::string ActionName(const Action& action)
 {
-    static const char* const kNames[] = {"open",   "close", "click", "choose", "type",   "key",
-                                         "paste",  "hold",  "focus", "select", "cell",   "alert",
-                                         "wait",   "commit", "ticket", "reopen", "dump"};
-    return kNames[static_cast<int>(action.kind)];
+    return (action.refused ? "refused " : "") + action.verb;
 }
 
-Json DumpJson(const std::vector<toolbox::ControlSnapshot>& controls)
+Json ControlsJson(const std::vector<toolbox::ControlSnapshot>& controls)
 {
     Json list = Json::Array();
     for (const toolbox::ControlSnapshot& control : controls) {
@@ -111,9 +114,62 @@ Json DumpJson(const std::vector<toolbox::ControlSnapshot>& controls)
         entry.set("text", control.text);
         entry.set("visible", control.visible);
         entry.set("enabled", control.enabled);
+        Json& bounds = entry.set("bounds", Json::Array());
+        for (SInt16 side : {control.bounds.top, control.bounds.left, control.bounds.bottom, control.bounds.right})
+            bounds.push(int(side));
+        if (control.kind != kControlKindPopupButton) continue;
+        Json& menu = entry.set("menu", Json::Array());
+        for (const toolbox::ControlSnapshot::MenuItem& item : control.menu) {
+            Json& line = menu.push(Json::Object());
+            line.set("text", item.text);
+            line.set("enabled", item.enabled);
+        }
     }
     return list;
 }
+
+Json BrowsersJson(const std::vector<toolbox::WindowDump::Browser>& browsers)
+{
+    Json list = Json::Array();
+    for (const toolbox::WindowDump::Browser& browser : browsers) {
+        Json& entry = list.push(Json::Object());
+        entry.set("signature", FourCharText(browser.id.signature));
+        entry.set("id", static_cast<long long>(browser.id.id));
+        Json& columns = entry.set("columns", Json::Array());
+        for (const std::string& title : browser.table.titles) columns.push(title);
+        Json& rows = entry.set("rows", Json::Array());
+        for (const std::vector<std::string>& cells : browser.table.cells) {
+            Json& row = rows.push(Json::Array());
+            for (const std::string& cell : cells) row.push(cell);
+        }
+    }
+    return list;
+}
+
+std::string AnswerName(DialogItemIndex answer)
+{
+    switch (answer) {
+    case kAlertStdAlertOKButton:
+        return "ok";
+    case kAlertStdAlertCancelButton:
+        return "cancel";
+    case kAlertStdAlertOtherButton:
+        return "other";
+    default:
+        return "";
+    }
+}
+
+std::string SecondsText(double seconds)
+{
+    std::ostringstream text;
+    text << seconds << (seconds == 1 ? " second" : " seconds");
+    return text.str();
+}
+
+// Answers a modal window without a script may give in one action before the loop counts as one
+// that does not end: a window that stays open after each answer.
+const int kMaxUnscriptedAnswers = 10;
 
 }  // namespace
 
@@ -138,17 +194,12 @@ int Host::run()
     }
     if (started) {
         runScript();
-        if (!mFailed && !mCommitted) {
-            std::string problem = commit(0);
-            if (!problem.empty()) fail("final commit: " + problem);
-        }
         for (const std::string& failure : toolbox::Failures()) fail(mScript.path + ": " + failure);
         collect();
     }
     unload();
     mReport.beeps = toolbox::BeepCount();
-    for (const toolbox::AlertRecord& alert : toolbox::Alerts())
-        mReport.alerts.push_back(AlertReport{alert.message, alert.explanation});
+    collectAlerts();
     if (started && !mFailed && !mOptions.ticketsOut.empty()) {
         std::string error;
         if (!mSession.saveTickets(mOptions.ticketsOut, error)) fail(error);
@@ -160,10 +211,43 @@ int Host::run()
     return mFailed ? 1 : 0;
 }
 
+bool Host::prepareEnvironment()
+{
+    if (!mOptions.home.empty()) {
+        char resolved[PATH_MAX];
+        std::string problem;
+        if (!realpath(mOptions.home.c_str(), resolved))
+            problem = errno == ENOENT ? "no such folder" : std::strerror(errno);
+        else if (!IsDirectory(resolved))
+            problem = "is not a folder";
+        if (!problem.empty()) {
+            fail(mOptions.home + ": can't be the home folder: " + problem);
+            return false;
+        }
+        setenv("HOME", resolved, 1);
+    }
+    if (!mOptions.server.empty()) {
+        std::string bytes, error;
+        if (!ReadHostFile(mOptions.server, "the server fixture", bytes, error)) {
+            fail(error);
+            return false;
+        }
+        if (!lyrica::sim::LoadFixtureData(bytes, &error)) {
+            fail(mOptions.server + ": not a server fixture: " + error);
+            return false;
+        }
+    }
+    // With a simulated server, names resolve from its fixture only: no look-up leaves the machine.
+    const char* fixture = std::getenv("PDE_LYR_FIXTURE");
+    if (!mOptions.server.empty() || (fixture && *fixture)) platform::SetHostResolver(lyrica::sim::ResolveFixtureHost);
+    return true;
+}
+
 bool Host::prepare()
 {
     CFRef<CFStringRef> language = MakeString(mOptions.language);
     platform::cf::SetPreferredLocalization(language.get());
+    if (!prepareEnvironment()) return false;
     std::string error;
     if (!mOptions.script.empty()) {
         std::string text;
@@ -243,18 +327,33 @@ void Host::runScript()
             if (!panel->declined()) shown.push_back(panel->name());
         mScript = DefaultScript(shown);
     }
-    // A modal loop that a panel starts takes its steps from the following lines.
-    toolbox::ScopedModalDriver driver([this](const toolbox::ModalContext&) {
+    // A modal loop that a panel starts takes its steps from the following lines; without a script
+    // nobody is there, and the host answers it.
+    const bool scripted = !mOptions.script.empty();
+    toolbox::ScopedModalDriver driver([this, scripted](const toolbox::ModalContext&) {
+        if (!scripted) return answerUnscripted();
         if (mFailed || mNext >= mScript.actions.size()) return false;
         applyNext();
         return !mFailed;
     });
     while (!mFailed && mNext < mScript.actions.size()) applyNext();
+    if (!mFailed && !mCommitted) {
+        mUnscriptedAnswers = 0;
+        std::string problem = commit(Action{});  // line 0: no script line asked for it
+        if (!problem.empty()) fail("final commit: " + problem);
+    }
+}
+
+bool Host::answerUnscripted()
+{
+    if (++mUnscriptedAnswers > kMaxUnscriptedAnswers) return false;
+    return toolbox::AnswerAlert(toolbox::AlertAnswer::Cancel).ok() || toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok();
 }
 
 void Host::applyNext()
 {
     const Action& action = mScript.actions[mNext++];
+    mUnscriptedAnswers = 0;
     std::string problem = apply(action);
     mCommitted = action.kind == ActionKind::Commit;
     if (!problem.empty()) fail(Where(mScript, action) + ActionName(action) + ": " + problem);
@@ -267,12 +366,18 @@ Panel* Host::findPanel(const std::string& name) const
     return nullptr;
 }
 
+WindowRef Host::actionWindow() const
+{
+    return toolbox::UserActionWindow(mDialog->window());
+}
+
 ControlRef Host::findControl(OSType signature, SInt32 id) const
 {
+    // A control the window in front does not have is looked up in the dialog, where the toolbox
+    // refuses it while that window keeps the user off the dialog.
     ControlRef root = nullptr;
-    toolbox::ModalContext modal = toolbox::CurrentModal();
-    if (modal.depth > 0 && modal.window && GetRootControl(modal.window, &root) == noErr)
-        return toolbox::FindControl(root, signature, id);
+    if (WindowRef front = actionWindow(); front && GetRootControl(front, &root) == noErr)
+        if (ControlRef control = toolbox::FindControl(root, signature, id)) return control;
     for (const auto& panel : mPanels)
         if (panel->isOpen())
             if (ControlRef control = toolbox::FindControl(panel->userPane(), signature, id)) return control;
@@ -280,21 +385,71 @@ ControlRef Host::findControl(OSType signature, SInt32 id) const
     return toolbox::FindControl(root, signature, id);
 }
 
-std::string Host::commit(int line)
+std::string Host::outcome(const Action& action, const toolbox::ActionResult& result) const
+{
+    if (!action.refused) return result.ok() ? std::string() : result.message;
+    if (result.refused()) return {};
+    return result.ok() ? "the toolbox took the action; it was to be refused" : result.message;
+}
+
+std::string Host::await(const Action& action)
+{
+    if (action.kind == ActionKind::AwaitModal) {
+        // A loop that started before this line runs it: the loop is what was awaited.
+        if (toolbox::CurrentModal().depth > 0) return {};
+        toolbox::ActionResult result = toolbox::RunUntilModal(action.seconds);
+        return result.ok() || mFailed ? std::string() : "no modal loop ran within " + SecondsText(action.seconds);
+    }
+    // The n-th await of a command waits until handlers have taken it n times, however early it came.
+    const UInt64 wanted = ++mAwaits[action.command];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(action.seconds);
+    while (toolbox::CommandsTaken(action.command) < wanted && !mFailed) {
+        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || toolbox::RunUntilCommand(action.command, left).status == eventLoopTimedOutErr)
+            return "no handler took the command '" + FourCharText(action.command) + "' within " +
+                   SecondsText(action.seconds);
+    }
+    return {};
+}
+
+void Host::dump(const Action& action, Panel* panel)
+{
+    ControlDump dump;
+    dump.json = Json::Object();
+    if (!panel) {
+        WindowRef window = actionWindow();
+        toolbox::WindowDump contents = toolbox::DumpWindow(window ? window : mDialog->window());
+        dump.text = toolbox::FormatWindowDump(contents);
+        dump.json.set("window", contents.title);
+        dump.json.set("controls", ControlsJson(contents.controls));
+        dump.json.set("browsers", BrowsersJson(contents.browsers));
+    } else {
+        std::vector<toolbox::ControlSnapshot> controls = toolbox::Snapshot(panel->userPane());
+        if (!controls.empty()) controls.erase(controls.begin());  // the pane itself
+        for (toolbox::ControlSnapshot& control : controls) --control.depth;
+        dump.text = "Controls of " + action.panel + ":\n" + toolbox::FormatSnapshot(controls);
+        dump.json.set("panel", action.panel);
+        dump.json.set("controls", ControlsJson(controls));
+    }
+    mReport.dumps.push_back(std::move(dump));
+}
+
+std::string Host::commit(const Action& action)
 {
     // The toolbox answers the same for a click that went through and one a handler swallowed
     // (a pane whose fields fail their checks refuses to print); only the Print command tells.
     UInt32 commands = mDialog->printCommands();
     toolbox::ActionResult hit = toolbox::Click(mDialog->printButton());
-    if (!hit.ok()) return "the Print button: " + hit.message;
+    std::string problem = outcome(action, hit);
+    if (!hit.ok()) return problem.empty() ? problem : "the Print button: " + problem;
     if (mDialog->printCommands() == commands) {
-        mReport.printRefused.push_back(PrintRefusal{mScript.path, line});
-        return {};
+        mReport.printRefused.push_back(PrintRefusal{mScript.path, action.line});
+        return problem;
     }
     for (const auto& panel : mPanels)
         if (!panel->declined()) panel->sync(mSession.session(), false);
     toolbox::RunUntilIdle();
-    return {};
+    return problem;
 }
 
 std::string Host::apply(const Action& action)
@@ -307,10 +462,7 @@ std::string Host::apply(const Action& action)
         if (!panel) return "unknown panel \"" + action.panel + "\"";
         if (panel->declined()) return action.panel + " was left out";
         if (action.kind == ActionKind::Dump) {
-            std::vector<toolbox::ControlSnapshot> controls = toolbox::Snapshot(panel->userPane());
-            if (!controls.empty()) controls.erase(controls.begin());  // the pane itself
-            for (toolbox::ControlSnapshot& control : controls) --control.depth;
-            mReport.dumps.push_back(ControlDump{action.panel, toolbox::FormatSnapshot(controls), DumpJson(controls)});
+            dump(action, panel);
         } else if (action.kind == ActionKind::Close) {
             if (!panel->isOpen()) return action.panel + " is not open";
             panel->close();
@@ -322,9 +474,18 @@ std::string Host::apply(const Action& action)
         toolbox::RunUntilIdle();
         return {};
     }
+    case ActionKind::DumpWindow:
+        toolbox::RunUntilIdle();
+        dump(action, nullptr);
+        return {};
     case ActionKind::Commit:
-        return commit(action.line);
+        return commit(action);
+    case ActionKind::Await:
+    case ActionKind::AwaitModal:
+        return await(action);
     case ActionKind::Reopen:
+        // Sync from tickets rebuilds what the running loop's window may be showing.
+        if (toolbox::CurrentModal().depth > 0) return "not while a modal loop runs; answer it first";
         for (const auto& panel : mPanels)
             if (!panel->declined()) panel->sync(mSession.session(), true);
         toolbox::RunUntilIdle();
@@ -339,7 +500,7 @@ std::string Host::apply(const Action& action)
     case ActionKind::Alert: {
         toolbox::ActionResult result =
             toolbox::AnswerAlert(action.text == "ok" ? toolbox::AlertAnswer::OK : toolbox::AlertAnswer::Cancel);
-        return result.ok() ? std::string() : result.message;
+        return outcome(action, result);
     }
     default:
         break;
@@ -349,9 +510,12 @@ std::string Host::apply(const Action& action)
     if (!control) return "no control '" + FourCharText(action.signature) + "' " + std::to_string(action.id);
     toolbox::ActionResult result;
     switch (action.kind) {
-    case ActionKind::Click:
-        result = toolbox::Click(control);
+    case ActionKind::Click: {
+        toolbox::ClickOptions options;
+        options.releaseOutside = action.option;
+        result = toolbox::Click(control, options);
         break;
+    }
     case ActionKind::Choose:
         if (action.number > 0xFFFF) return "item " + std::to_string(action.number) + " out of range";
         result = toolbox::Choose(control, UInt16(action.number));
@@ -372,7 +536,7 @@ std::string Host::apply(const Action& action)
         result = toolbox::Focus(control);
         break;
     case ActionKind::Select:
-        result = toolbox::SelectRow(control, UInt32(action.number));
+        result = toolbox::SelectRow(control, UInt32(action.number), action.option);
         break;
     case ActionKind::Cell: {
         result = toolbox::SelectRow(control, UInt32(action.number));
@@ -389,7 +553,7 @@ std::string Host::apply(const Action& action)
     default:
         break;
     }
-    return result.ok() ? std::string() : result.message;
+    return outcome(action, result);
 }
 
 void Host::collect()
@@ -414,7 +578,7 @@ void Host::collect()
         if (!report.declined) {
             report.summary = panel->summary();
             for (const TicketItemReport& item : mReport.printSettings)
-                if (IsPanelClient(item.client, report.bundleID)) report.items.push_back(item);
+                if (IsPanelItem(item, report.bundleID)) report.items.push_back(item);
             CFStringRef path = nullptr;
             CFRef<CFStringRef> pathKey = MakeString("Qal.PSData." + report.bundleID);
             if (PMTicketGetCFString(settings, kPMTopLevel, kPMTopLevel, pathKey.get(), &path) == noErr) {
@@ -426,6 +590,31 @@ void Host::collect()
         }
         mReport.panels.push_back(std::move(report));
     }
+}
+
+void Host::collectAlerts()
+{
+    std::vector<std::pair<UInt64, AlertReport>> alerts;
+    for (const toolbox::AlertRecord& alert : toolbox::Alerts()) {
+        AlertReport report;
+        report.message = alert.message;
+        report.explanation = alert.explanation;
+        report.answer = AnswerName(alert.answer);
+        if (alert.answer >= 1 && size_t(alert.answer) <= alert.buttons.size())
+            report.button = alert.buttons[size_t(alert.answer) - 1];
+        alerts.emplace_back(alert.sequence, std::move(report));
+    }
+    for (const toolbox::ModalWindowRecord& window : toolbox::ModalWindows()) {
+        AlertReport report;
+        report.window = true;
+        report.message = window.title;
+        report.texts = window.texts;
+        report.answer = AnswerName(window.answer);
+        report.button = window.button;
+        alerts.emplace_back(window.sequence, std::move(report));
+    }
+    std::sort(alerts.begin(), alerts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [sequence, report] : alerts) mReport.alerts.push_back(std::move(report));
 }
 
 void Host::unload()

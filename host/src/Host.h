@@ -9,6 +9,9 @@
 #include "Report.h"
 #include "Script.h"
 
+#include <HIToolbox/UserActions.h>
+
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ public:
 
 private:
     bool prepare();
+    // HOME for the run (--home) and the simulated server's fixture (--server).
+    bool prepareEnvironment();
     bool loadPanels();
     // Reads the PPD as the panels will, for the report.
     void checkPPD();
@@ -36,9 +41,21 @@ private:
     void applyNext();
     // A message for an action that can't be applied, or "".
     std::string apply(const Action& action);
-    // Presses Print; line is the script's (0 for the final commit).
-    std::string commit(int line);
+    // Presses Print for the action (line 0: the final commit, which no script line asked for).
+    std::string commit(const Action& action);
+    // A control action's outcome as a message; "" when it went through, or when the toolbox refused
+    // an action the script expected to be refused.
+    std::string outcome(const Action& action, const toolbox::ActionResult& result) const;
+    // The window the user acts on: a modal loop's, else the front window that takes user actions
+    // when it isn't the dialog; null when that is the dialog.
+    WindowRef actionWindow() const;
     ControlRef findControl(OSType signature, SInt32 id) const;
+    std::string await(const Action& action);
+    void dump(const Action& action, Panel* panel);
+    // Without a script: answers the modal loop's window or alert with Cancel, else OK.
+    bool answerUnscripted();
+    // The standard alerts and answered modal windows, in the order they came.
+    void collectAlerts();
     Panel* findPanel(const std::string& name) const;
     void collect();
     void unload();
@@ -56,6 +73,8 @@ private:
     size_t mNext = 0;
     bool mFailed = false;
     bool mCommitted = false;  // the last action applied was a commit
+    std::map<UInt32, UInt64> mAwaits;  // per command, the awaits applied so far
+    int mUnscriptedAnswers = 0;  // answers given since the last action began, without a script
 };
 
 }  // namespace pdehost

@@ -25,6 +25,8 @@ struct Options
     std::string script;
     std::string ticketsIn;
     std::string ticketsOut;
+    std::string server;  // the simulated server's fixture
+    std::string home;    // HOME for the run
     bool sheet = false;
     bool json = false;
 };

@@ -6,9 +6,10 @@
 
 namespace pdehost {
 
-bool IsPanelClient(const std::string& client, const std::string& bundleID)
+bool IsPanelItem(const TicketItemReport& item, const std::string& bundleID)
 {
-    return !bundleID.empty() && client.compare(0, bundleID.size(), bundleID) == 0;
+    return !bundleID.empty() &&
+           (item.client.compare(0, bundleID.size(), bundleID) == 0 || item.key.compare(0, bundleID.size(), bundleID) == 0);
 }
 
 std::string FourCharText(OSType code)
@@ -60,7 +61,7 @@ std::string Report::text() const
             out << "\n";
         }
     }
-    for (const ControlDump& dump : dumps) out << "Controls of " << dump.panel << ":\n" << dump.text;
+    for (const ControlDump& dump : dumps) out << dump.text;
     for (const PanelReport& panel : panels) {
         out << "Panel " << panel.name << " (" << panel.bundleID << ")\n";
         out << "  creator '" << FourCharText(panel.creator) << "', title \"" << panel.title << "\", pane "
@@ -90,7 +91,7 @@ std::string Report::text() const
     out << "Other print settings:\n";
     for (const TicketItemReport& item : printSettings) {
         bool panelItem = false;
-        for (const PanelReport& panel : panels) panelItem = panelItem || IsPanelClient(item.client, panel.bundleID);
+        for (const PanelReport& panel : panels) panelItem = panelItem || IsPanelItem(item, panel.bundleID);
         if (!panelItem) WriteItems(out, {item}, "  ");
     }
     for (const PrintRefusal& refusal : printRefused) {
@@ -102,7 +103,16 @@ std::string Report::text() const
     }
     out << "Beeps: " << beeps << "\n";
     out << "Alerts: " << alerts.size() << "\n";
-    for (const AlertReport& alert : alerts) out << "  \"" << alert.message << "\" \"" << alert.explanation << "\"\n";
+    for (const AlertReport& alert : alerts) {
+        if (alert.window) {
+            out << "  window \"" << alert.message << "\":";
+            for (const std::string& text : alert.texts) out << " \"" << text << "\"";
+        } else {
+            out << "  \"" << alert.message << "\" \"" << alert.explanation << "\"";
+        }
+        out << (alert.answer.empty() ? " not answered" : " answered " + alert.answer + " (\"" + alert.button + "\")")
+            << "\n";
+    }
     return out.str();
 }
 
@@ -160,11 +170,7 @@ std::string Report::json() const
     }
     root.set("printSettings", ItemsJson(printSettings));
     Json& dumpList = root.set("dumps", Json::Array());
-    for (const ControlDump& dump : dumps) {
-        Json& entry = dumpList.push(Json::Object());
-        entry.set("panel", dump.panel);
-        entry.set("controls", dump.controls);
-    }
+    for (const ControlDump& dump : dumps) dumpList.push(dump.json);
     Json& refusals = root.set("printRefused", Json::Array());
     for (const PrintRefusal& refusal : printRefused)
         refusals.push(refusal.line > 0 ? Json(refusal.line) : Json());
@@ -172,8 +178,16 @@ std::string Report::json() const
     Json& alertList = root.set("alerts", Json::Array());
     for (const AlertReport& alert : alerts) {
         Json& entry = alertList.push(Json::Object());
-        entry.set("message", alert.message);
-        entry.set("explanation", alert.explanation);
+        if (alert.window) {
+            entry.set("window", alert.message);
+            Json& texts = entry.set("texts", Json::Array());
+            for (const std::string& text : alert.texts) texts.push(text);
+        } else {
+            entry.set("message", alert.message);
+            entry.set("explanation", alert.explanation);
+        }
+        entry.set("answer", alert.answer.empty() ? Json() : Json(alert.answer));
+        entry.set("button", alert.answer.empty() ? Json() : Json(alert.button));
     }
     Json& errorList = root.set("errors", Json::Array());
     for (const std::string& error : errors) errorList.push(error);

@@ -30,11 +30,11 @@ struct JobTicketReport
     std::string error;  // why the file could not be read, or ""
 };
 
+// A pane's controls (dump PANEL) or the controls and list rows of a window (dump window).
 struct ControlDump
 {
-    std::string panel;
-    std::string text;  // one line a control
-    Json controls;     // [{id, kind, value, text, visible, enabled}]
+    std::string text;  // a heading line, then one line a control (and a row)
+    Json json;         // {panel, controls} or {window, controls, browsers}
 };
 
 struct PanelReport
@@ -52,14 +52,20 @@ struct PanelReport
     std::optional<OSStatus> syncStatus;    // the last Sync to tickets; none when it never ran
     std::optional<OSStatus> reopenStatus;  // the last Sync from tickets (reopen)
     std::vector<std::pair<std::string, std::string>> summary;
-    std::vector<TicketItemReport> items;  // the print-settings items under its client identifier
+    std::vector<TicketItemReport> items;  // its print-settings items (IsPanelItem)
     std::optional<JobTicketReport> jobTicket;
 };
 
+// A standard alert, or a modal window that the script (alert) or, without a script, the host
+// answered, as the user met it.
 struct AlertReport
 {
-    std::string message;
-    std::string explanation;
+    bool window = false;             // a modal window rather than a standard alert
+    std::string message;             // a standard alert's message; a window's title
+    std::string explanation;         // a standard alert's explanation
+    std::vector<std::string> texts;  // a window's visible static texts, in order
+    std::string answer;              // ok, cancel or other; "" when never answered
+    std::string button;              // the title of the button that answered it
 };
 
 // A commit whose Print click a panel swallowed: the dialog stayed open and nothing was synced.
@@ -77,15 +83,16 @@ struct Report
     std::vector<ControlDump> dumps;
     std::vector<PrintRefusal> printRefused;
     int beeps = 0;
-    std::vector<AlertReport> alerts;
+    std::vector<AlertReport> alerts;  // in the order they came
     std::vector<std::string> errors;  // in JSON only: the text form leaves them to standard error
 
     std::string text() const;
     std::string json() const;
 };
 
-// Whether an item's client identifier is the panel's: its bundle identifier, possibly with a suffix.
-bool IsPanelClient(const std::string& client, const std::string& bundleID);
+// Whether a print-settings item is the panel's: its client identifier or its key starts with the
+// panel's bundle identifier (presets are written with an empty client identifier).
+bool IsPanelItem(const TicketItemReport& item, const std::string& bundleID);
 
 // A four-character code as text, with bytes outside printable ASCII as \xHH.
 std::string FourCharText(OSType code);

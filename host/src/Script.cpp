@@ -93,16 +93,21 @@ struct Grammar
 {
     const char* verb;
     ActionKind kind;
-    const char* arguments;  // P panel, S signature and id, N number, T seconds, X text to the end, K key,
-                            // A ok|cancel, W ticket name, Y key word
-    const char* synopsis;   // the arguments as --help shows them
+    // P panel, S signature and id, N number, T seconds, X text to the end, K key, A ok|cancel,
+    // W ticket name, Y key word, C command id, L the word, O the word or nothing (option),
+    // R an action the toolbox may refuse
+    const char* arguments;
+    const char* synopsis;  // the arguments as --help shows them
     const char* help;
+    const char* word = nullptr;  // L, O
 };
 
+// Rows of one verb are tried in order; the first that fits the line is the action.
 const Grammar kGrammar[] = {
     {"open", ActionKind::Open, "P", "PANEL", "show the panel (PDEOpen); the one shown before is closed"},
     {"close", ActionKind::Close, "P", "PANEL", "hide the panel (PDEClose)"},
-    {"click", ActionKind::Click, "S", "SIG ID", "click the control"},
+    {"click", ActionKind::Click, "SO", "SIG ID [outside]",
+     "click the control; with outside, press it and release the mouse outside it", "outside"},
     {"choose", ActionKind::Choose, "SN", "SIG ID ITEM", "choose a popup's item or a radio group's button, from 1"},
     {"type", ActionKind::Type, "SX", "SIG ID TEXT", "focus the field, select its text and type TEXT key by key"},
     {"key", ActionKind::Key, "SK", "SIG ID KEY",
@@ -110,25 +115,65 @@ const Grammar kGrammar[] = {
     {"paste", ActionKind::Paste, "SX", "SIG ID TEXT", "put TEXT on the scrap and paste it into the field"},
     {"hold", ActionKind::Hold, "ST", "SIG ID SECONDS", "press and hold the control"},
     {"focus", ActionKind::Focus, "S", "SIG ID", "give the control the keyboard focus"},
-    {"select", ActionKind::Select, "SN", "SIG ID ROW", "click a data browser's row, from 1"},
+    {"select", ActionKind::Select, "SNO", "SIG ID ROW [double]",
+     "click a data browser's row, from 1; with double, double-click it", "double"},
     {"cell", ActionKind::Cell, "SNX", "SIG ID ROW TEXT", "select the row and type TEXT into its edit field"},
     {"alert", ActionKind::Alert, "A", "ok|cancel", "answer the alert or modal window on screen"},
     {"wait", ActionKind::Wait, "T", "SECONDS", "let time pass (timers fire, posted events are handled)"},
+    {"await", ActionKind::AwaitModal, "LT", "modal SECONDS", "handle events until a modal loop runs", "modal"},
+    {"await", ActionKind::Await, "CT", "COMMAND SECONDS",
+     "handle events until a handler has taken the command (its n-th await: taken n times)"},
+    {"refused", ActionKind::Click, "R", "ACTION ...",
+     "the action (a control action, alert or commit) must be refused: hidden, disabled or busy"},
     {"commit", ActionKind::Commit, "", "", "press Print; when it goes through, Sync to tickets for every panel"},
     {"ticket", ActionKind::Ticket, "WYX", "NAME KEY VALUE", "set a ticket item as --ticket does"},
     {"reopen", ActionKind::Reopen, "", "", "Sync from the tickets for every panel"},
+    {"dump", ActionKind::DumpWindow, "L", "window",
+     "list the controls and list rows of the window the user acts on", "window"},
     {"dump", ActionKind::Dump, "P", "PANEL", "list the pane's controls"},
 };
+
+bool Refusable(ActionKind kind)
+{
+    switch (kind) {
+    case ActionKind::Click:
+    case ActionKind::Choose:
+    case ActionKind::Type:
+    case ActionKind::Key:
+    case ActionKind::Paste:
+    case ActionKind::Hold:
+    case ActionKind::Focus:
+    case ActionKind::Select:
+    case ActionKind::Cell:
+    case ActionKind::Alert:
+    case ActionKind::Commit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string ParseAction(const std::string& verb, const LineReader& line, Action& action);
 
 // Parses the arguments of one action; a message on failure.
 std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& action)
 {
+    action.kind = grammar.kind;
+    action.verb = grammar.verb;
     std::string word;
     bool tookRest = false;
     for (const char* a = grammar.arguments; *a; ++a) {
         if (*a == 'X') {
             action.text = reader.rest();
             tookRest = true;
+            continue;
+        }
+        if (*a == 'O') {
+            LineReader ahead = reader;
+            if (!reader.atEnd() && ahead.word(word) && word == grammar.word) {
+                action.option = true;
+                reader = ahead;
+            }
             continue;
         }
         if (!reader.word(word)) return std::string("\"") + grammar.verb + "\" is missing an argument";
@@ -140,6 +185,13 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
             if (!ParseSignature(word, action.signature))
                 return "\"" + word + "\" is not a four-character signature";
             if (!reader.word(word) || !ParseInteger(word, action.id)) return "a control id number is missing";
+            break;
+        case 'C':
+            if (!ParseSignature(word, action.command))
+                return "\"" + word + "\" is not a four-character command id (or modal)";
+            break;
+        case 'L':
+            if (word != grammar.word) return std::string("\"") + grammar.verb + "\" wants " + grammar.word;
             break;
         case 'N':
             if (!ParseInteger(word, action.number) || action.number < 1)
@@ -164,12 +216,41 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
         case 'Y':
             action.key = word;
             break;
+        case 'R': {
+            if (word == grammar.verb) return "\"" + word + "\" can't be refused (a control action, alert or commit can)";
+            std::string problem = ParseAction(word, reader, action);
+            if (!problem.empty()) return problem;
+            if (!Refusable(action.kind))
+                return "\"" + action.verb + "\" can't be refused (a control action, alert or commit can)";
+            action.refused = true;
+            return {};
+        }
         }
     }
     if (!tookRest && !reader.atEnd()) return std::string("too many arguments for \"") + grammar.verb + "\"";
     if (grammar.kind == ActionKind::Ticket && (!IsUtf8(action.key) || !IsUtf8(action.text)))
         return "the ticket item is not valid UTF-8";
     return {};
+}
+
+// The action of the verb whose arguments follow in line. A row that starts with its word (dump
+// window) is the one when that word follows; otherwise the verb's other row is.
+std::string ParseAction(const std::string& verb, const LineReader& line, Action& action)
+{
+    const Grammar* row = nullptr;
+    for (const Grammar& g : kGrammar) {
+        if (verb != g.verb) continue;
+        std::string first;
+        LineReader ahead = line;
+        bool literal = g.arguments[0] == 'L';
+        if (!literal || (ahead.word(first) && first == g.word)) {
+            row = &g;
+            break;
+        }
+    }
+    if (!row) return "unknown action \"" + verb + "\"";
+    LineReader reader = line;
+    return ParseArguments(*row, reader, action);
 }
 
 }  // namespace
@@ -200,17 +281,13 @@ bool ParseScript(const std::string& path, const std::string& text, Script& scrip
         if (reader.atEnd()) continue;
         std::string verb;
         reader.word(verb);
-        const Grammar* grammar = nullptr;
-        for (const Grammar& g : kGrammar)
-            if (verb == g.verb) grammar = &g;
         Action action;
         action.line = number;
-        std::string problem = grammar ? ParseArguments(*grammar, reader, action) : "unknown action \"" + verb + "\"";
+        std::string problem = ParseAction(verb, reader, action);
         if (!problem.empty()) {
             error = path + ":" + std::to_string(number) + ": " + problem;
             return false;
         }
-        action.kind = grammar->kind;
         script.actions.push_back(action);
     }
     return true;
@@ -223,9 +300,11 @@ Script DefaultScript(const std::vector<std::string>& panels)
     for (const std::string& panel : panels) {
         Action open;
         open.kind = ActionKind::Open;
+        open.verb = "open";
         open.panel = panel;
         Action close = open;
         close.kind = ActionKind::Close;
+        close.verb = "close";
         script.actions.push_back(open);
         script.actions.push_back(close);
     }

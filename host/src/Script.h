@@ -10,19 +10,23 @@
 namespace pdehost {
 
 enum class ActionKind {
-    Open, Close, Click, Choose, Type, Key, Paste, Hold, Focus, Select, Cell, Alert, Wait, Commit, Ticket, Reopen,
-    Dump
+    Open, Close, Click, Choose, Type, Key, Paste, Hold, Focus, Select, Cell, Alert, Wait, Await, AwaitModal, Commit,
+    Ticket, Reopen, Dump, DumpWindow
 };
 
 struct Action
 {
     ActionKind kind = ActionKind::Commit;
+    std::string verb = "commit";  // as the script names the action
     int line = 0;
+    bool refused = false;   // passes only when the toolbox refuses the action
+    bool option = false;    // select: a double click; click: released outside the control
     std::string panel;      // open, close, dump
     OSType signature = 0;   // the control actions
     SInt32 id = 0;
     SInt32 number = 0;      // choose: the item; select, cell: the row
-    double seconds = 0;     // hold, wait
+    UInt32 command = 0;     // await: the command id
+    double seconds = 0;     // hold, wait, await
     std::string text;       // type, paste, cell: the text; key: the key's name; alert: ok or cancel;
                             // ticket: the value
     std::string ticket;     // ticket: print-settings, page-format or printer-info

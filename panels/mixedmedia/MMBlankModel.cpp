@@ -19,7 +19,7 @@ std::string Localized(CFStringRef key, const std::string& fallback)
 
 }  // namespace
 
-MMBlankModel::MMBlankModel() : mPageText("1"), mWhere(kMMBlankAfter) {}
+MMBlankModel::MMBlankModel() : MMBlankModel(nullptr) {}
 
 MMBlankModel::MMBlankModel(QalPPD* ppd)
     : MMDataModel(ppd, kMMBlank, kMMInsertionFlag),
@@ -40,12 +40,7 @@ MMDataModel* MMBlankModel::Duplicate()
 
 void MMBlankModel::SetBlankPageNum(const char* text)
 {
-    mPageText.assign(text ? text : "");
-    if (mPageText.size() <= kMaxPageText) return;
-    // Cut before a character that would not fit whole.
-    size_t cut = kMaxPageText;
-    while (cut > 0 && (static_cast<unsigned char>(mPageText[cut]) & 0xC0) == 0x80) --cut;
-    mPageText.resize(cut);
+    mPageText = CutUTF8Text(text ? text : "", kMaxPageText);
 }
 
 void MMBlankModel::SetWhereBlankPage(MMBlankWhere where)

@@ -7,7 +7,7 @@
 
 using platform::CFRef;
 
-MMCoverModel::MMCoverModel() : mIsFront(false) {}
+MMCoverModel::MMCoverModel() : MMCoverModel(nullptr) {}
 
 MMCoverModel::MMCoverModel(QalPPD* ppd) : MMDataModel(ppd, kMMCover, kMMCoverFlag), mIsFront(false)
 {

@@ -69,15 +69,15 @@ void MMDataModel::SetPPD(QalPPD* ppd)
     LoadPPDControlArray();
 }
 
-bool MMDataModel::TakesControl(PPDXControl* control)
+bool MMDataModel::KindTakes(PPDXControl* control, const char* flagWord)
 {
     // A blank insertion also takes the controls flagged both MMBlank and MMTab.
     bool blank = false, tab = false;
     for (const char* word = control->FirstControlFlag(); word; word = control->NextControlFlag()) {
-        if (std::strcmp(word, mFlagWord) == 0) return true;
+        if (std::strcmp(word, flagWord) == 0) return true;
         blank = blank || std::strcmp(word, kMMBlankFlag) == 0;
         tab = tab || std::strcmp(word, kMMTabFlag) == 0;
-        if (blank && tab && std::strcmp(mFlagWord, kMMInsertionFlag) == 0) return true;
+        if (blank && tab && std::strcmp(flagWord, kMMInsertionFlag) == 0) return true;
     }
     return false;
 }
@@ -93,7 +93,8 @@ void MMDataModel::LoadPPDControlArray()
     CNTL_TYPE kind = kNoControl;
     PPDXControls* controls = mPPD->GetControls();
     for (PPDXControl* control = controls->First(kind); control; control = controls->Next(kind))
-        if ((kind == kPopupControl || kind == kBooleanControl) && TakesControl(control)) mControls->push_back(control);
+        if ((kind == kPopupControl || kind == kBooleanControl) && KindTakes(control, mFlagWord))
+            mControls->push_back(control);
 }
 
 int MMDataModel::GetNumPPDControls()

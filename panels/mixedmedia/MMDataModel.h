@@ -111,6 +111,10 @@ public:
     // kMMDocumentDefault.
     int EffectiveValue(int i);
 
+    // Whether a range of that flag word takes the control: a flag word of the control equals it,
+    // or, for blank insertions, the control is flagged both MMBlank and MMTab.
+    static bool KindTakes(PPDXControl* control, const char* flagWord);
+
 protected:
     // The base's summary lines, one per value.
     void AppendControlSummary(CFMutableArrayRef titles, CFMutableArrayRef values);
@@ -123,9 +127,6 @@ protected:
     std::vector<int> mValues;
     std::vector<int> mRestoreValues;
     std::vector<int> mDefDocPositions;
-
-private:
-    bool TakesControl(PPDXControl* control);
 };
 
 // Appends title and value (UTF-8) when both exist.

@@ -2,6 +2,7 @@
 
 #include "MMBlankModel.h"
 #include "MMCoverModel.h"
+#include "MMMainViewController.h"
 #include "MMPageRangeModel.h"
 #include "MMText.h"
 #include "MMViewController.h"
@@ -11,6 +12,7 @@
 #include <Platform/CFRef.h>
 
 #include <algorithm>
+#include <utility>
 
 using platform::CFRef;
 
@@ -49,6 +51,7 @@ MMMainEntryController::MMMainEntryController() : MMMainEntryController(nullptr, 
 MMMainEntryController::MMMainEntryController(QalPPD* ppd, MMOutputFormat format, CFBundleRef bundle)
     : mOutputFormat(format),
       mPPD(ppd),
+      mMainWindow(nullptr),
       mCompletion(nullptr),
       mCompletionData(nullptr),
       mConstraints{},
@@ -63,6 +66,8 @@ MMMainEntryController::MMMainEntryController(QalPPD* ppd, MMOutputFormat format,
 
 MMMainEntryController::~MMMainEntryController()
 {
+    // The window and its sheet reach the ranges: they go first.
+    CloseUI();
     DeleteRanges();
     std::vector<MMMainEntryController*>& live = LiveControllers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -98,11 +103,45 @@ void MMMainEntryController::CallCompletionRoutine(unsigned char ok)
     if (mCompletion) mCompletion(mCompletionData, ok);
 }
 
+// ---- The main window ----
+
+OSStatus MMMainEntryController::OpenUI()
+{
+    if (mMainWindow) return noErr;
+    auto* window = new MMMainViewController();
+    window->SetEntryController(this);
+    window->SetBundle(mBundle);
+    OSStatus status = window->OpenUI();
+    if (status != noErr) {
+        delete window;
+        return status;
+    }
+    mMainWindow = window;
+    mMainWindow->Restore(GetMMArraySize());
+    return noErr;
+}
+
+void MMMainEntryController::CloseUI()
+{
+    delete std::exchange(mMainWindow, nullptr);
+}
+
+std::string MMMainEntryController::GetCellString(int row, int column)
+{
+    MMDataModel* range = GetNthRange(row);
+    if (!range) return "";
+    if (column == -1) return range->GetPageRange();
+    unsigned int mask = mMainWindow ? mMainWindow->GetControlMap(range->GetDataType()) : 0;
+    if (column < 0 || column > 31 || !((mask >> column) & 1u)) return "";
+    return range->GetControlSelectionDisplayName(ConvertGlobalToModelIndex(column, mask));
+}
+
 // ---- The list ----
 
 int MMMainEntryController::AddRange(MMDataModel* range)
 {
     mRanges.push_back(range);
+    if (mMainWindow) mMainWindow->AppendRow(DataBrowserItemID(GetMMArraySize()));
     return GetMMArraySize();
 }
 
@@ -318,6 +357,7 @@ int MMMainEntryController::SaveSettings(MMSaveProc save, CFStringRef prefix)
 
 int MMMainEntryController::RestoreSettings(const MMPresetSource& source, CFStringRef prefix)
 {
+    if (mMainWindow) mMainWindow->RemoveAll();
     DeleteRanges();
     int count = 0;
     int status = ReadPresetCount(source, prefix, ".NumDataModels", count);
@@ -338,6 +378,7 @@ int MMMainEntryController::RestoreSettings(const MMPresetSource& source, CFStrin
     int finish = mFinishSeparately ? 1 : 0;
     status = ReadPresetNumber(source.read, prefix, ".FinishSeperately", finish);
     mFinishSeparately = finish != 0;
+    if (mMainWindow) mMainWindow->Restore(GetMMArraySize());
     return status;
 }
 

@@ -15,6 +15,7 @@
 
 class MMBlankModel;
 class MMCoverModel;
+class MMMainViewController;
 class MMPageRangeModel;
 class MMViewController;
 class QalPPD;
@@ -33,7 +34,7 @@ class MMMainEntryController
 public:
     MMMainEntryController();
     MMMainEntryController(QalPPD* ppd, MMOutputFormat format, CFBundleRef bundle);
-    // Deletes the ranges.
+    // Closes the main window (its sheet first), then deletes the ranges.
     virtual ~MMMainEntryController();
     MMMainEntryController(const MMMainEntryController&) = delete;
     MMMainEntryController& operator=(const MMMainEntryController&) = delete;
@@ -56,6 +57,14 @@ public:
     virtual void SetFinishingSeperate(unsigned char on) { mFinishSeparately = on != 0; }
     virtual unsigned char GetFinishingSeperate() { return mFinishSeparately ? 1 : 0; }
 
+    // Opens the main window on the description, a row per range; nothing while it is open. noErr,
+    // or why the window could not be made (then there is none).
+    virtual OSStatus OpenUI();
+    // Closes the main window, with its sheet, when it is open.
+    virtual void CloseUI();
+    // The open main window, or null.
+    MMMainViewController* MainWindow() const { return mMainWindow; }
+
     // The slot of the range, -1 when it is not in the list.
     virtual int GetItemIndex(MMDataModel* range);
     // The feature text of the whole description (see GetCompleteOutput in the source).
@@ -72,7 +81,7 @@ public:
     virtual int SerializeOneBlank(MMDataModel* range, MMSaveProc save, CFStringRef prefix);
     virtual int SerializeOneCover(MMDataModel* range, MMSaveProc save, CFStringRef prefix);
 
-    // Takes the range into a new last slot; answers the slot count.
+    // Takes the range into a new last slot (and a row of the open window); answers the slot count.
     virtual int AddRange(MMDataModel* range);
     // The range of the slot, null for an empty slot or one outside the list.
     virtual MMDataModel* GetNthRange(int slot);
@@ -81,6 +90,10 @@ public:
     // The ranges present, and the slots (empty ones too).
     virtual int GetNumRanges();
     virtual int GetMMArraySize();
+    // The main window's cell of the range in slot row: column -1 its page text, else the display
+    // text of the range's control that bit column of its kind's control map stands for ("" when
+    // the kind carries none there). "" for an empty slot or one outside the list.
+    virtual std::string GetCellString(int row, int column);
 
     // The constraint path (see the source).
     virtual void CreateNewConstraintSet(void* set);
@@ -125,6 +138,7 @@ private:
 
     MMOutputFormat mOutputFormat;
     QalPPD* mPPD;
+    MMMainViewController* mMainWindow;
     void (*mCompletion)(void* userData, unsigned char ok);
     void* mCompletionData;
     mmConstraintsStruct mConstraints;

@@ -12,7 +12,7 @@ std::string MMPageData::ToString() const
     return isRangeSpecifier() ? myIntToStdStr(start) : myIntToStdStr(start) + "-" + myIntToStdStr(end);
 }
 
-MMPageRangeModel::MMPageRangeModel() = default;
+MMPageRangeModel::MMPageRangeModel() : MMPageRangeModel(nullptr) {}
 
 MMPageRangeModel::MMPageRangeModel(QalPPD* ppd) : MMDataModel(ppd, kMMPageRange, kMixedMediaFlag)
 {

@@ -25,6 +25,15 @@ std::string UTF8Text(CFStringRef string)
     return text;
 }
 
+std::string CutUTF8Text(std::string text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes) return text;
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text;
+}
+
 CFStringRef CreateCFStringFromUTF8(const std::string& text)
 {
     return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),

@@ -13,6 +13,8 @@
 bool GetUTF8Text(CFStringRef string, std::string& out, size_t maxBytes = std::string::npos);
 // The UTF-8 text of string, "" for null or one that doesn't convert.
 std::string UTF8Text(CFStringRef string);
+// At most maxBytes bytes of the UTF-8 text, cut before a character that would not fit whole.
+std::string CutUTF8Text(std::string text, size_t maxBytes);
 // A new CFString of UTF-8 text; null when the bytes are not UTF-8. The caller releases it.
 CFStringRef CreateCFStringFromUTF8(const std::string& text);
 

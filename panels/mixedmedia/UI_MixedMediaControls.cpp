@@ -64,14 +64,20 @@ UI_MixedMediaControls::UI_MixedMediaControls(MixedMediaPPDItemList* features)
       mPendingControl(nullptr),
       mPendingItem(nullptr),
       mSettingsText(nullptr),
+      mDefineButton(nullptr),
       mPopups{},
       mLabels{}
 {
 }
 
-void UI_MixedMediaControls::Fill(bool hasRanges)
+void UI_MixedMediaControls::ShowSettingsText(bool hasRanges)
 {
     SetLocalizedTitle(mSettingsText, hasRanges ? CFSTR("SETTINGS") : CFSTR("NON_SELECTED"));
+}
+
+void UI_MixedMediaControls::Fill(bool hasRanges)
+{
+    ShowSettingsText(hasRanges);
     MixedMediaItem* fixed[kFixedFeatures] = {mFeatures->PageSizeItem(), mFeatures->PaperSourceItem(),
                                              mFeatures->MediaTypeItem()};
     for (int i = 0; i < kFixedFeatures && mPopups[i]; ++i) {
@@ -93,7 +99,8 @@ OSStatus UI_MixedMediaControls::MergeEmbedUI(WindowRef window, ControlRef, Rect&
     if (!mFeatures || !mFeatures->isValid()) return noErr;
     SetLocalizedTitle(Find(window, kMMBoxID), CFSTR("MIXED_MEDIA"));
     SetLocalizedTitle(Find(window, kMMAllPagesBoxID), CFSTR("ALL_PAGES"));
-    SetLocalizedTitle(Find(window, kMMDefineButtonID), CFSTR("DEFINE"));
+    mDefineButton = Find(window, kMMDefineButtonID);
+    SetLocalizedTitle(mDefineButton, CFSTR("DEFINE"));
     mSettingsText = Find(window, kMMSettingsTextID);
     for (int i = 0; i < kFixedFeatures; ++i) {
         mPopups[i] = Find(window, {kMMPopupSignature, kMMPageSizePopup + i});

@@ -47,6 +47,10 @@ public:
     // without one.
     int ProcessMixedMediaCommand(UInt32 command);
     bool IsEmbedded() const { return mEmbedded; }
+    // The settings text says whether the job description holds ranges.
+    void ShowSettingsText(bool hasRanges);
+    // The pane's Define button, null before the controls are embedded.
+    ControlRef DefineButton() const { return mDefineButton; }
 
 private:
     static constexpr int kFixedFeatures = 3;
@@ -60,6 +64,7 @@ private:
     ControlRef mPendingControl;
     MixedMediaItem* mPendingItem;
     ControlRef mSettingsText;
+    ControlRef mDefineButton;
     ControlRef mPopups[kFixedFeatures];
     ControlRef mLabels[kFixedFeatures];
 };

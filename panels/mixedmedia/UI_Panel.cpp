@@ -1,5 +1,6 @@
 #include "UI_Panel.h"
 
+#include "MMEvents.h"
 #include "MMMainEntryController.h"
 #include "MixedMediaData.h"
 #include "UI_MixedMediaControls.h"
@@ -13,6 +14,7 @@ namespace {
 const EventTypeSpec kPaneEvents[] = {
     {kEventClassCommand, kEventCommandProcess},
     {kEventClassControl, kEventControlClick},
+    {kEventClassControl, kEventControlHit},
 };
 
 }  // namespace
@@ -100,19 +102,54 @@ OSStatus UI_Panel::EventHandler(EventHandlerCallRef, EventRef event, void* userD
 
 OSStatus UI_Panel::HandleEvent(EventRef event)
 {
-    if (GetEventClass(event) == kEventClassCommand && GetEventKind(event) == kEventCommandProcess) {
-        HICommand command{};
-        if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                              &command) == noErr &&
-            command.commandID == kMMChooseCommand)
-            mControls->ProcessMixedMediaCommand(command.commandID);
-    } else if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlClick) {
+    if (GetEventClass(event) == kEventClassCommand) {
+        UInt32 command = EventCommand(event);
+        if (command == kMMChooseCommand) mControls->ProcessMixedMediaCommand(command);
+        if (command != kMMDefineCommand) return eventNotHandledErr;
+        OpenMainWindow();
+        return noErr;
+    }
+    ControlRef control = EventControl(event);
+    if (GetEventKind(event) == kEventControlClick) {
         // The popup about to be chosen from is known when its command arrives.
-        ControlRef control = nullptr;
-        if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr,
-                              &control) == noErr)
-            mControls->HandleMixedMediaControl(control);
+        mControls->HandleMixedMediaControl(control);
+    } else if (control && control == mControls->DefineButton()) {
+        OpenMainWindow();
+        return noErr;
     }
     // The dialog's own handling goes on.
     return eventNotHandledErr;
+}
+
+void UI_Panel::OpenMainWindow()
+{
+    MMMainEntryController* description = mData ? mData->EntryController() : nullptr;
+    // A second Define keeps the cache of the first, so Cancel still goes back to it.
+    if (!description || description->MainWindow()) return;
+    mData->EraseCachedMMSettings();
+    mData->CacheCurrentMMSettings();
+    description->SetCompletionCallback(MMUICompletion, this);
+    description->OpenUI();
+}
+
+void UI_Panel::ResetFromCache()
+{
+    if (!mData) return;
+    mData->ResetMMFromCache();
+    mData->EraseCachedMMSettings();
+}
+
+void UI_Panel::CloseMMUI()
+{
+    MMMainEntryController* description = mData ? mData->EntryController() : nullptr;
+    if (mControls) mControls->ShowSettingsText(HasRanges(mData));
+    if (description) description->CloseUI();
+}
+
+void MMUICompletion(void* pane, unsigned char ok)
+{
+    auto* panel = static_cast<UI_Panel*>(pane);
+    if (!panel) return;
+    if (ok != 1) panel->ResetFromCache();
+    panel->CloseMMUI();
 }

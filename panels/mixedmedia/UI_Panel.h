@@ -28,6 +28,11 @@ public:
     // The same controls show another data object (its body features and whether it holds ranges);
     // null lets go of the data, and the pane then reaches no model.
     void ResetUI(MixedMediaData* data);
+    // Cancel of the main window: the description cached at Define comes back; the cache goes.
+    void ResetFromCache();
+    // The main mixed-media window is done: the settings text follows the description, and the
+    // window closes.
+    void CloseMMUI();
 
 private:
     bool BuildUI(IBNibRef nib);
@@ -36,6 +41,9 @@ private:
     OSStatus MergeEmbedUI(WindowRef window, ControlRef userPane, Rect& rect);
     static OSStatus EventHandler(EventHandlerCallRef call, EventRef event, void* userData);
     OSStatus HandleEvent(EventRef event);
+    // Define: the description is cached for Cancel and the main window opens (nothing while it is
+    // open).
+    void OpenMainWindow();
 
     UI_MixedMediaControls* mControls;
     MixedMediaData* mData;
@@ -47,3 +55,7 @@ private:
     bool mBuilt;
     OSStatus mStatus;
 };
+
+// The main window's completion, with the pane as user data: Cancel (ok other than 1) puts the
+// cached description back; either way the window closes.
+void MMUICompletion(void* pane, unsigned char ok);

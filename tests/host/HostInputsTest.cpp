@@ -183,7 +183,10 @@ TEST_F(HostInputsTest, HelpListsEveryOptionAndScriptAction)
                                  "  open PANEL ", "  close PANEL ", "  click SIG ID ", "  choose SIG ID ITEM ",
                                  "  type SIG ID TEXT ", "  key SIG ID KEY ", "  paste SIG ID TEXT ", "  hold SIG ID SECONDS ",
                                  "  focus SIG ID ", "  select SIG ID ROW ", "  cell SIG ID ROW TEXT ", "  alert ok|cancel ",
-                                 "  wait SECONDS ", "  commit ", "  ticket NAME KEY VALUE ", "  reopen ", "  dump PANEL "})
+                                 "  wait SECONDS ", "  commit ", "  ticket NAME KEY VALUE ", "  reopen ", "  dump PANEL ",
+                                 "  --server FIXTURE ", "  --home DIR ", "  click SIG ID [outside] ",
+                                 "  select SIG ID ROW [double] ", "  await modal SECONDS ", "  await COMMAND SECONDS ",
+                                 "  refused ACTION ... ", "  dump window "})
             EXPECT_NE(result.out.find(std::string("\n") + line), std::string::npos) << line;
     }
 }

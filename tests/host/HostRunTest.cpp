@@ -1,9 +1,7 @@
 // pdehost end to end with the test panel: the call order, the report, a declining panel, a Print
 // click the panel refuses, a failing Sync, saved tickets, localization, and the errors that stop a
 // run.
-#include "TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <sstream>
 #include <string>
@@ -16,48 +14,9 @@ using testsupport::CommandResult;
 using testsupport::ReadFile;
 using testsupport::RunCommand;
 using testsupport::RunPython;
-using testsupport::TempDir;
 using testsupport::WriteFile;
 
-class HostRunTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(mDir.path().empty());
-        ASSERT_TRUE(WriteFile(mDir.file("Korvo.ppd"), "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n"));
-    }
-
-    // Runs pdehost on the test bundles with the arguments; job tickets and the trace go to the
-    // temporary folder. Standard error is kept apart in mStderr.
-    CommandResult Host(const std::string& arguments)
-    {
-        std::string command = "KORVO_JOB_TICKET_DIR=" + mDir.path() + " TESTPDE_TRACE=" + mDir.file("trace") + " " +
-                              PDEHOST_PATH + " --ppd " + mDir.file("Korvo.ppd") + " --bundles " +
-                              TEST_BUNDLES_DIR + " " + arguments + " 2>" + mDir.file("stderr");
-        CommandResult result = RunCommand(command, "", false);
-        mStderr = ReadFile(mDir.file("stderr"));
-        return result;
-    }
-
-    std::string Script(const std::string& text)
-    {
-        std::string path = mDir.file("test.script");
-        EXPECT_TRUE(WriteFile(path, text));
-        return path;
-    }
-
-    // Runs a Python check over a JSON report; answers its output.
-    std::string CheckJson(const std::string& program, const std::string& json)
-    {
-        CommandResult result = RunPython("import json, sys\nreport = json.load(sys.stdin)\n" + program, json);
-        EXPECT_EQ(result.status, 0) << result.out << "\nreport: " << json;
-        return result.out;
-    }
-
-    TempDir mDir;
-    std::string mStderr;
-};
+using HostRunTest = hosttest::HostTest;
 
 TEST_F(HostRunTest, DefaultRunCallsTheEntriesInDialogOrder)
 {
@@ -120,7 +79,8 @@ print(report["beeps"], report["alerts"], report["errors"])
               "[(81, '%%BeginFeature: *Staple True\\n<</Staple 3>>setpagedevice\\n%%EndFeature\\n'), "
               "(30, '%%TestNote: two words\\n')]\n"
               "b'%%TestNote: two words\\n'\n"
-              "[('TsPD', 1, 1, 'Staple', True), ('TsPD', 2, 0, 'two words', True), ('TsPD', 3, 0, 'Clear', True)]\n"
+              "[('TsPD', 1, 1, 'Staple', True), ('TsPD', 2, 0, 'two words', True), ('TsPD', 3, 0, 'Clear', True), "
+              "('TsPD', 4, 0, 'Options', True), ('TsPD', 5, 0, 'Ask Server', True), ('TsPD', 6, 0, '', True)]\n"
               "0 [] []\n");
 }
 
@@ -137,7 +97,8 @@ TEST_F(HostRunTest, AlertTakesTheNextLinesAndIsReported)
 print(report["panels"][0]["summary"][1]["value"] == "", report["beeps"], report["alerts"], report["errors"])
 )",
                         result.out),
-              "True 1 [{'message': 'Clear the note?', 'explanation': 'The text goes.'}] []\n");
+              "True 1 [{'message': 'Clear the note?', 'explanation': 'The text goes.', 'answer': 'ok', 'button': 'OK'}] "
+              "[]\n");
 
     script = Script("open TestPDE\nclick TsPD 3\n");  // the alert is still up when the script ends
     result = Host("--script " + script);

@@ -114,6 +114,8 @@ ActionResult RunUntilCommand(UInt32 commandID, double timeoutSeconds)
                     "no handler took the command " + detail::FourCC(commandID));
 }
 
+UInt64 CommandsTaken(UInt32 commandID) { return detail::CommandTakenCount(commandID); }
+
 ActionResult RunUntilModal(double timeoutSeconds)
 {
     UInt64 before = detail::ModalLoopsStarted();

@@ -16,6 +16,7 @@ struct Store
     std::vector<AlertRecord> alerts;
     std::vector<ModalWindowRecord> modalWindows;
     std::vector<std::string> failures;
+    UInt64 sequence = 0;  // shared by alerts and modal windows, so that both read in one order
 };
 
 Store& TheStore()
@@ -30,6 +31,7 @@ void RecordBeep(SInt16 duration) { TheStore().beeps.push_back(duration); }
 
 size_t RecordAlert(AlertRecord alert)
 {
+    alert.sequence = ++TheStore().sequence;
     TheStore().alerts.push_back(std::move(alert));
     return TheStore().alerts.size() - 1;
 }
@@ -39,7 +41,11 @@ void RecordAlertAnswer(size_t index, DialogItemIndex answer)
     if (index < TheStore().alerts.size()) TheStore().alerts[index].answer = answer;
 }
 
-void RecordModalWindow(ModalWindowRecord window) { TheStore().modalWindows.push_back(std::move(window)); }
+void RecordModalWindow(ModalWindowRecord window)
+{
+    window.sequence = ++TheStore().sequence;
+    TheStore().modalWindows.push_back(std::move(window));
+}
 
 void RecordFailure(std::string failure) { TheStore().failures.push_back(std::move(failure)); }
 

@@ -1,8 +1,9 @@
 // The mixed-media panel end to end through pdehost on the sample PPD: the demo's section (the
-// body's paper type and source) with its job-ticket file read by plistlib and run through
-// Ghostscript; presets written into saved tickets with plistlib that come back as the exact
-// feature text, the same presets and the pane's settings text; a second run from saved tickets
-// that shows the body's paper type again.
+// body's paper type and source, then a cover, a page range and a blank defined in the main
+// window, with Print refused while it is open) with the window's rows, its job-ticket file read by
+// plistlib and run through Ghostscript; presets written into saved tickets with plistlib that come
+// back as the exact feature text, the same presets and the pane's settings text; second runs from
+// saved tickets that show the body's paper type and the window's rows again.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,22 @@ entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
 print(entries[0::2])
 print(b"".join(entries[1::2]).decode())
 for dump in report["dumps"]:
-    print([(c["id"], c["value"], c["text"]) for c in dump["controls"] if c["signature"] in ("Cntl", "Ttle") and c["visible"]])
+    if "window" in dump:
+        print(dump["window"], [b["rows"] for b in dump["browsers"]])
+    else:
+        print([(c["id"], c["value"], c["text"]) for c in dump["controls"]
+               if c["signature"] in ("Cntl", "Ttle") and c["visible"]])
 print(report["beeps"], report["alerts"], report["errors"])
 )";
 
-TEST_F(MixedMediaHostTest, DemoSectionSetsTheBodysPaper)
+// The window's rows after the demo's section defined its ranges.
+const char* const kDemoRows =
+    "Mixed Media [[['Body', 'Auto Select', 'Plain', 'Range Two-Sided', 'Print Outside', 'Plain Sheet'], "
+    "['Front', 'Document Default', 'Transparency', '', 'Print Both Sides', ''], "
+    "['2-4', 'Tray 1', 'Document Defa…', 'Two-Sided', '', ''], "
+    "['4^', 'Document Default', 'Document Defa…', '', '', 'Tab Stock']]]\n";
+
+TEST_F(MixedMediaHostTest, DemoSectionDefinesACoverAPageRangeAndABlank)
 {
     std::string section = panel_test::DemoSection("MixedMediaPanel");
     ASSERT_NE(section, "");
@@ -51,23 +63,72 @@ print(panel["title"], panel["creator"], panel["initialize"], panel["declined"], 
               "Page Size|US Letter\n"
               "Paper Source|Tray 2\n"
               "Paper Type|Heavy\n"
-              "Chapter Starts:|\n"
-              "Finish Seperately:|No\n"
+              " Item Number 1|Cover\n"
+              "Cover Location:|Front\n"
+              "Paper Source|Document Default\n"
+              "Paper Type|Transparency\n"
+              "Cover Printing|Print Both Sides\n"
+              " Item Number 2|Page Range\n"
+              "Beginning of Range:|2\n"
+              "End of Range:|4\n"
+              "Paper Source|Tray 1\n"
+              "Paper Type|Document Default\n"
+              "Range Two-Sided|Two-Sided\n"
+              "Range Staple|Document Default\n"
+              " Item Number 3|Blank\n"
+              "Blank Location:|After\n"
+              "Page Number:|4\n"
+              "Paper Source|Document Default\n"
+              "Paper Type|Document Default\n"
+              "Insert Stock|Tab Stock\n"
+              "Chapter Starts:|1,5\n"
+              "Finish Seperately:|Yes\n"
               "[('', 'dictionary')]\n"
               "[81]\n"
-              "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
-              "%%BeginFeature: *Chapters \n%%EndFeature\n"
-              "%%BeginFeature: *QvMMInUse False\n%%EndFeature\n"
-              "\n"
-              "[(101, 0, 'Page Size'), (101, 1, 'US Letter'), (102, 0, 'Paper Source'), (102, 3, 'Tray 2'), "
-              "(103, 0, 'Paper Type'), (103, 2, 'Heavy'), (104, 0, 'No mixed media settings.'), (110, 0, 'Define…')]\n"
-              "0 [] []\n");
+              "%%BeginFeature: *SubsetFinishing True\n%%EndFeature\n"
+              "%%BeginFeature: *Chapters 1,5\n%%EndFeature\n"
+              "%%BeginFeature: *RangeNum0 1\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp0_2 QvMediaType:Transparency\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp0_3 QvMMCover:Both\n%%EndFeature\n"
+              "%%BeginFeature: *RangeNum1 2-4\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp1_0 InputSlot:Tray1\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp1_2 QvMMDuplex:True\n%%EndFeature\n"
+              "%%BeginFeature: *RangeNum2 4^\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp2_0 QvMMInsType:Blank\n%%EndFeature\n"
+              "%%BeginFeature: *RangeProp2_3 QvMMInsertStock:Tab\n%%EndFeature\n"
+              "%%BeginFeature: *QvMMInUse True\n%%EndFeature\n"
+              "\n" +
+                  std::string(kDemoRows) +
+                  "[(101, 0, 'Page Size'), (101, 1, 'US Letter'), (102, 0, 'Paper Source'), (102, 3, 'Tray 2'), "
+                  "(103, 0, 'Paper Type'), (103, 2, 'Heavy'), (104, 0, 'Mixed media settings are defined.'), "
+                  "(110, 0, 'Define…')]\n"
+                  "0 [] []\n");
+    // The Print refused while the window was open is the toolbox's, not a panel's.
+    EXPECT_EQ(Python("print(report['printRefused'])", report).out, "[]\n");
 
     // The feature comments run as PostScript without an error.
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
     CommandResult gs = panel_test::RunGhostscript(JobTicketPostScript(mJobTickets.paths().front()) + "(done) =\n");
     EXPECT_EQ(gs.status, 0) << gs.out;
     EXPECT_EQ(gs.out, "done\n");
+}
+
+TEST_F(MixedMediaHostTest, ASecondRunFromSavedTicketsShowsTheSameRows)
+{
+    std::string tickets = mDir.file("tickets.xml");
+    RunHost("--tickets-out " + tickets + " --script " + Script(panel_test::DemoSection("MixedMediaPanel")));
+    // Cancel leaves the description as it came.
+    std::string second = RunHost("--tickets-in " + tickets + " --script " +
+                                 Script("open MixedMediaPanel\nclick Cntl 110\ndump window\nclick MMui 309\ncommit\n"));
+    EXPECT_EQ(Python(R"(
+for dump in report["dumps"]:
+    print(dump["window"], [b["rows"] for b in dump["browsers"]])
+panel = report["panels"][0]
+print(panel["jobTicket"]["entries"][0]["text"].count("RangeNum"), report["errors"])
+)",
+                     second)
+                  .out,
+              std::string(kDemoRows) + "3 []\n");
 }
 
 TEST_F(MixedMediaHostTest, PresetsInSavedTicketsComeBackAsTheirFeatureText)

@@ -1,8 +1,16 @@
 #include "MixedMediaTestSupport.h"
 
+#include "MMMainViewController.h"
+#include "MMViewController.h"
+#include "MixedMediaData.h"
+#include "ProjectPDE.h"
+
 #include "CFText.h"
+#include "PDECalls.h"
 
 #include "PPDObjects/PPDXControl.h"
+
+#include <HIToolbox/Records.h>
 
 #include <sstream>
 
@@ -36,6 +44,26 @@ std::vector<Control> StandardControls()
             {"QvMMStock", "Insert Stock", "MMBlank|MMTab", false, {{"Plain", "Plain Sheet"}, {"Tab", "Tab Stock"}}, "Plain"},
             {"QvMMCover", "Cover Printing", "MMCover", false, {{"Outside", "Print Outside"}, {"Blank", "Leave Blank"}},
              "Outside"}};
+}
+
+std::vector<Control> SampleControls()
+{
+    const std::string everyKind = "Setup|MixedMedia|MMCover|MMInsertion";
+    return {PageSize(),
+            {"InputSlot", "Paper Source", everyKind, false,
+             {{"Auto", "Auto Select"}, {"Tray1", "Tray 1"}, {"Tray2", "Tray 2"}, {"Tray3", "Tray 3"}}, "Auto",
+             "JxPaperSource", true},
+            {"QvMediaType", "Paper Type", everyKind, false,
+             {{"Plain", "Plain"}, {"Heavy", "Heavy"}, {"Transparency", "Transparency"}}, "Plain", "JxPaperSource",
+             true},
+            {"QvMMDuplex", "Range Two-Sided", "MixedMedia", true, {{"False", "One-Sided"}, {"True", "Two-Sided"}},
+             "False"},
+            {"QvMMCover", "Cover Printing", "MMCover", false,
+             {{"Outside", "Print Outside"}, {"Both", "Print Both Sides"}, {"Blank", "Leave Blank"}}, "Outside"},
+            {"QvMMInsertStock", "Insert Stock", "MMBlank|MMTab", false, {{"Plain", "Plain Sheet"}, {"Tab", "Tab Stock"}},
+             "Plain"},
+            {"QvMMStaple", "Range Staple", "MixedMedia", false, {{"None", "Off"}, {"Corner", "Corner"}}, "None"},
+            {"QvMMTabText", "Tab Text", "MMTab", true, {{"False", "None"}, {"True", "Print"}}, "False"}};
 }
 
 std::string MakePPD(const std::vector<Control>& controls, bool paperSourceRollDown, const std::string& modelName,
@@ -125,6 +153,117 @@ std::vector<std::string> ModelTest::Keywords(MMDataModel& range)
     std::vector<std::string> keywords;
     for (int i = 0; i < range.GetNumPPDControls(); ++i) keywords.push_back(range.GetPPDControl(i)->Keyword());
     return keywords;
+}
+
+void WindowTest::SetUp()
+{
+    ASSERT_NE(MixedMediaBundle(), nullptr);
+    Start(SampleControls());
+}
+
+void WindowTest::TearDown()
+{
+    mPDE.reset();
+    EXPECT_TRUE(toolbox::Failures().empty());
+}
+
+void WindowTest::Start(const std::vector<Control>& controls)
+{
+    mPDE.reset();
+    mSession.reset();
+    std::string path = mDir.file("Sample" + std::to_string(controls.size()) + ".ppd");
+    ASSERT_TRUE(testsupport::WriteFile(path, MakePPD(controls)));
+    mDialog.emplace(kPaneBounds);
+    mSession = std::make_unique<panel_test::Session>(path);
+    mPDE = std::make_unique<ProjectPDE>();
+    ASSERT_EQ(panel_test::InitializePDE(*mPDE, mDialog->pane, mSession->get()), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+}
+
+MMMainEntryController* WindowTest::Description()
+{
+    return mPDE && mPDE->Data() ? mPDE->Data()->EntryController() : nullptr;
+}
+
+MMMainViewController* WindowTest::Main()
+{
+    return Description() ? Description()->MainWindow() : nullptr;
+}
+
+WindowRef WindowTest::SheetWindow()
+{
+    MMViewController* sheet = Main() ? Main()->OpenSheet() : nullptr;
+    return sheet ? sheet->Window() : nullptr;
+}
+
+namespace {
+
+ControlRef InWindow(WindowRef window, SInt32 id)
+{
+    ControlRef root = nullptr;
+    if (!window || GetRootControl(window, &root) != noErr) return nullptr;
+    return toolbox::FindControl(root, kMMWindowSignature, id);
+}
+
+} // namespace
+
+ControlRef WindowTest::Pane(OSType signature, SInt32 id)
+{
+    return toolbox::FindControl(mDialog->pane, signature, id);
+}
+
+ControlRef WindowTest::M(SInt32 id)
+{
+    return InWindow(Main() ? Main()->Window() : nullptr, id);
+}
+
+ControlRef WindowTest::S(SInt32 id)
+{
+    return InWindow(SheetWindow(), id);
+}
+
+toolbox::ActionResult WindowTest::Define()
+{
+    return toolbox::Click(Pane('Cntl', 110));
+}
+
+toolbox::ActionResult WindowTest::ClickM(SInt32 id)
+{
+    return toolbox::Click(M(id));
+}
+
+toolbox::ActionResult WindowTest::ClickS(SInt32 id)
+{
+    return toolbox::Click(S(id));
+}
+
+toolbox::ActionResult WindowTest::ChooseS(SInt32 id, UInt16 item)
+{
+    return toolbox::Choose(S(id), item);
+}
+
+std::vector<std::string> WindowTest::Columns()
+{
+    return Main() ? toolbox::ReadBrowser(Main()->Browser()).titles : std::vector<std::string>{};
+}
+
+std::vector<std::string> WindowTest::Rows()
+{
+    std::vector<std::string> rows;
+    if (!Main()) return rows;
+    for (const std::vector<std::string>& cells : toolbox::ReadBrowser(Main()->Browser()).cells) {
+        std::string row;
+        for (size_t i = 0; i < cells.size(); ++i) row += (i ? "|" : "") + cells[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<int> WindowTest::Values(MMDataModel* range)
+{
+    std::vector<int> values;
+    for (int i = 0; range && i < range->GetNumSavedValues(); ++i) values.push_back(range->GetControlValue(i));
+    return values;
 }
 
 } // namespace mixedmedia_test

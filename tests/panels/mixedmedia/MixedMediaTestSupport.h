@@ -5,7 +5,9 @@
 
 #include "MMDataModel.h"
 #include "MMMainEntryController.h"
+#include "PanelDialog.h"
 #include "PanelInputs.h"
+#include "PrintSession.h"
 
 #include "PPDX/QalPPD.h"
 
@@ -14,9 +16,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+class MMMainViewController;
+class ProjectPDE;
 
 namespace mixedmedia_test {
 
@@ -39,6 +45,12 @@ struct Control
 // *QvMMCover (MMCover). So page ranges carry QvMediaType, InputSlot, QvMMDuplex; blanks
 // QvMediaType, InputSlot, QvMMStock; covers QvMediaType, InputSlot, QvMMCover.
 std::vector<Control> StandardControls();
+// The sample PPD's controls, in its order: in "JxPaperSource" *PageSize (Setup), *InputSlot (Auto,
+// Tray1, Tray2, Tray3) and *QvMediaType (Plain, Heavy, Transparency), both for every kind; in
+// "JxMixedMedia" the boolean *QvMMDuplex (MixedMedia), *QvMMCover (Outside, Both, Blank; MMCover),
+// *QvMMInsertStock (Plain, Tab; MMBlank|MMTab), *QvMMStaple (None, Corner; MixedMedia, default
+// None) and the boolean *QvMMTabText (MMTab alone, no kind).
+std::vector<Control> SampleControls();
 Control MediaType();
 Control InputSlot();
 Control PageSize();
@@ -77,6 +89,42 @@ protected:
     testsupport::TempDir mDir;
     std::unique_ptr<QalPPD> mModel;
     std::unique_ptr<MMMainEntryController> mController;
+};
+
+// A panel on a PPD of the sample's controls, initialized in a dialog and shown, whose Define
+// button opens the main mixed-media window; the window's and the open sheet's controls by id.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A new panel on a PPD of these controls (the one before goes first).
+    void Start(const std::vector<Control>& controls);
+
+    MMMainEntryController* Description();
+    // The open main window, or null.
+    MMMainViewController* Main();
+    WindowRef SheetWindow();
+    // A control of the dialog's pane, of the main window ('MMui'), of the open sheet ('MMui').
+    ControlRef Pane(OSType signature, SInt32 id);
+    ControlRef M(SInt32 id);
+    ControlRef S(SInt32 id);
+    // A user's clicks: Define, a main-window button, a sheet button, a popup item.
+    toolbox::ActionResult Define();
+    toolbox::ActionResult ClickM(SInt32 id);
+    toolbox::ActionResult ClickS(SInt32 id);
+    toolbox::ActionResult ChooseS(SInt32 id, UInt16 item);
+    // The list's column titles, and its rows as their cells joined with "|".
+    std::vector<std::string> Columns();
+    std::vector<std::string> Rows();
+    // A range's values, in control order.
+    static std::vector<int> Values(MMDataModel* range);
+
+    panel_test::ToolboxScope mToolbox;
+    testsupport::TempDir mDir;
+    std::optional<panel_test::Dialog> mDialog;
+    std::unique_ptr<panel_test::Session> mSession;
+    std::unique_ptr<ProjectPDE> mPDE;
 };
 
 } // namespace mixedmedia_test

@@ -85,6 +85,19 @@ TEST_F(RangeTest, FlagWordsChooseTheKindsThatCarryAControl)
                             (has(cover, keyword) ? "c" : "");
         EXPECT_EQ(kinds, cases[i].kinds) << "flags \"" << cases[i].flags << "\"";
     }
+    // A range made without a model (as an edit sheet makes one) is of its kind and takes the
+    // same controls once it gets the model.
+    MMPageRangeModel latePages;
+    MMBlankModel lateBlank;
+    MMCoverModel lateCover;
+    std::vector<std::pair<MMDataModel*, MMDataModel*>> pairs{
+        {&latePages, &pages}, {&lateBlank, &blank}, {&lateCover, &cover}};
+    for (auto [late, early] : pairs) {
+        EXPECT_EQ(late->GetDataType(), early->GetDataType());
+        EXPECT_EQ(late->GetNumPPDControls(), 0);
+        late->SetPPD(mModel.get());
+        EXPECT_EQ(Keywords(*late), Keywords(*early)) << early->GetDataType();
+    }
 }
 
 TEST_F(RangeTest, OnlyPopupsAndBooleansAreTakenInModelOrder)

@@ -74,7 +74,7 @@ TEST_F(VantelHostTest, SavedTicketsBringBackTheSamePane)
                                        "click VnTl 4216\n"
                                        "click VnTl 4213\n"
                                        "click VnTl 4218\n"
-                                       "hold VnTl 4220 0.5\n"
+                                       "hold VnTl 4220 0.3\n"
                                        "click VnTl 4225\n"
                                        "dump Vantel\n"
                                        "commit\n"));
@@ -88,7 +88,8 @@ print([(c["id"], c["value"], c["text"], c["enabled"]) for c in dump if c["signat
     std::string after = Python(program, second).out;
     EXPECT_EQ(before, after);
     EXPECT_NE(before.find("(4203, 0, ' 0.01', False)"), std::string::npos) << before;
-    EXPECT_NE(before.find("(4205, 0, ' 0.02', False)"), std::string::npos) << before;
+    // Held well short of the first repeat (0.5 s on the real clock), so the press steps once.
+    EXPECT_NE(before.find("(4205, 0, ' 0.01', False)"), std::string::npos) << before;
     EXPECT_NE(before.find("(4206, 0, '-0.01', False)"), std::string::npos) << before;
     EXPECT_NE(before.find("(4226, 0, '-1.00', True)"), std::string::npos) << before;
     EXPECT_NE(before.find("(4202, 2, 'Inches', False)"), std::string::npos) << before;

@@ -226,7 +226,9 @@ TEST_F(Tickets, ASilentServerEndsAtTheTimeCap)
         ASSERT_EQ(0, DEV_getNumDevices(server, &count, mTicket));
         platform::clock::Advance(c.cap - 0.01);
         EXPECT_EQ(0, Check(mTicket).state);
-        platform::clock::Advance(0.01);
+        // A little past the cap: the clock's start depends on how many steps the set-up's connect
+        // took, and adding the two parts back need not give the cap exactly.
+        platform::clock::Advance(0.02);
         Poll p = Check(mTicket);
         EXPECT_EQ(1, p.state);
         EXPECT_EQ(kLyricaErrTimedOut, p.result);

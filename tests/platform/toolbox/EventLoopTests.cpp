@@ -58,14 +58,23 @@ TEST_F(EventLoopTest, WaitingForACommandThatNoHandlerTakesTimesOut)
     EventLog log;
     Recorder passes{&log, "window"};
     InstallRecorder(GetWindowEventTarget(window), passes, {{kEventClassCommand, kEventCommandProcess}});
+    const UInt64 taken = toolbox::CommandsTaken('QvFe');
     PostCommand(window, 'QvFe');
     result = toolbox::RunUntilCommand('QvFe', 0.05);
     EXPECT_EQ(eventLoopTimedOutErr, result.status);
     EXPECT_EQ(std::vector<std::string>{"window cmds 1 QvFe"}, log.lines);
+    EXPECT_EQ(taken, toolbox::CommandsTaken('QvFe'));
 
     passes.answer = noErr;
     PostCommand(window, 'QvFe');
     EXPECT_TRUE(toolbox::RunUntilCommand('QvFe', 10).ok());
+    EXPECT_EQ(taken + 1, toolbox::CommandsTaken('QvFe'));
+
+    // A command taken before the wait began is counted, though the wait itself looks for a new one.
+    PostCommand(window, 'QvFe');
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(taken + 2, toolbox::CommandsTaken('QvFe'));
+    EXPECT_EQ(eventLoopTimedOutErr, toolbox::RunUntilCommand('QvFe', 0.05).status);
 }
 
 TEST_F(EventLoopTest, HigherPrioritiesFirstThenFirstInFirstOut)

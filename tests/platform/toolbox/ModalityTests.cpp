@@ -291,6 +291,44 @@ TEST_F(ModalityTest, ModalWindowsAreAnsweredGenericallyAndRecorded)
     EXPECT_TRUE(toolbox::ModalWindows().empty());
 }
 
+// Standard alerts and answered modal windows are kept apart but numbered in one order, so that a
+// report can list them as the user met them.
+TEST_F(ModalityTest, AlertsAndAnsweredWindowsShareOneOrder)
+{
+    WindowRef dialog = NewWindow(kMovableModalWindowClass);
+    SetWindowTitleWithCFString(dialog, CFSTR("Address"));
+    Button(dialog, Rect{100, 10, 120, 80}, kHICommandOK);
+    EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
+    InstallWindowEventHandler(
+        dialog,
+        [](EventHandlerCallRef, EventRef, void* window) {
+            QuitAppModalLoopForWindow(static_cast<WindowRef>(window));
+            return OSStatus(noErr);
+        },
+        1, &command, dialog, nullptr);
+    auto alert = [](CFStringRef message) {
+        DialogRef ref = nullptr;
+        CreateStandardAlert(kAlertNoteAlert, message, nullptr, nullptr, &ref);
+        RunStandardAlert(ref, nullptr, nullptr);
+    };
+    toolbox::ScopedModalDriver driver(
+        [](const toolbox::ModalContext&) { return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok(); });
+    alert(CFSTR("first"));
+    EXPECT_EQ(noErr, RunAppModalLoopForWindow(dialog));
+    alert(CFSTR("third"));
+
+    std::vector<toolbox::AlertRecord> alerts = toolbox::Alerts();
+    std::vector<toolbox::ModalWindowRecord> windows = toolbox::ModalWindows();
+    ASSERT_EQ(2u, alerts.size());
+    ASSERT_EQ(1u, windows.size());
+    EXPECT_EQ(1u, alerts[0].sequence);
+    EXPECT_EQ(2u, windows[0].sequence);
+    EXPECT_EQ(3u, alerts[1].sequence);
+    toolbox::ClearRecords();
+    alert(CFSTR("after the records were cleared"));
+    EXPECT_EQ(1u, toolbox::Alerts().at(0).sequence);
+}
+
 // A script waits for the modal loop that a posted event starts; the loop runs inside the wait.
 TEST_F(ModalityTest, WaitingForAModalLoop)
 {

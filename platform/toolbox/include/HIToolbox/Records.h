@@ -20,6 +20,7 @@ struct AlertRecord
     std::string explanation;  // UTF-8, "" when none
     std::vector<std::string> buttons;  // OK first, then Cancel and Other when present
     DialogItemIndex answer = 0;        // 0 while unanswered or when the driver ran out
+    UInt64 sequence = 0;  // order among the alerts and answered modal windows, from 1
 };
 // Every standard alert run, in order.
 std::vector<AlertRecord> Alerts();
@@ -31,6 +32,7 @@ struct ModalWindowRecord
     std::vector<std::string> texts;  // its visible static texts, in embedding order
     DialogItemIndex answer = 0;      // kAlertStdAlertOKButton or kAlertStdAlertCancelButton
     std::string button;              // the title of the button pressed
+    UInt64 sequence = 0;             // order among the alerts and answered modal windows, from 1
 };
 // Every modal window answered, in order.
 std::vector<ModalWindowRecord> ModalWindows();

@@ -134,6 +134,9 @@ void RunFor(double seconds);
 // eventNotHandledErr), waiting for posts from other threads for at most timeoutSeconds of real
 // time. Virtual time does not move.
 ActionResult RunUntilCommand(UInt32 commandID, double timeoutSeconds);
+// How many command events with that id handlers (or the standard behaviour) have taken in this
+// process, so that a caller can tell a command that came before it started waiting.
+UInt64 CommandsTaken(UInt32 commandID);
 // Pumps as RunUntilCommand until a modal loop has started. The loop runs inside the pump, stepped
 // by the modal driver, and has usually ended by the time this answers.
 ActionResult RunUntilModal(double timeoutSeconds);

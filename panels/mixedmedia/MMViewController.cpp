@@ -1,0 +1,400 @@
+#include "MMViewController.h"
+
+#include "MMDataModel.h"
+#include "MMEvents.h"
+#include "MMMainEntryController.h"
+#include "MMMainViewController.h"
+#include "MMText.h"
+
+#include "PPDObjects/Controls/PPDXBooleanControl.h"
+#include "PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDUtils/UI_QalPPDUtils.h"
+
+#include <CoreServices/Resources.h>
+#include <CoreServices/TextCommon.h>
+#include <Platform/CFRef.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+using platform::CFRef;
+
+namespace {
+
+constexpr EventTypeSpec kHitEvents[] = {{kEventClassControl, kEventControlHit}};
+
+// Popups sit in columns of five, 30 pixels apart.
+constexpr int kPopupsPerColumn = 5;
+constexpr SInt16 kPopupSpacing = 30;
+constexpr SInt16 kPopupHeight = 20;
+constexpr SInt16 kPopupWidth = 280;
+constexpr SInt16 kFirstColumnLeft = 30;
+constexpr SInt16 kSecondColumnLeft = 340;
+constexpr SInt16 kPopupTitleWidth = 110;
+// The popup without a "Document Default" item, which starts at its second option.
+constexpr const char* kCoverPrinting = "*QvMMCover";
+constexpr SInt32 kCoverPrintingStart = 2;
+constexpr char kBackspace = 8;
+
+// A boolean's display text: the application's encoding, else UTF-8, else fallback.
+CFStringRef CreateBooleanText(const char* text, CFStringRef fallback)
+{
+    CFStringRef string =
+        text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
+    if (!string && text) string = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
+    return string ? string : static_cast<CFStringRef>(CFRetain(fallback));
+}
+
+// The menu's options for the control: a popup's options, or a boolean's false and true texts.
+bool FillMenu(PPDXControl* control, MenuRef menu)
+{
+    if (control->Type() == kPopupControl)
+        return SetupMenuFromPPDControl(*static_cast<PPDXPopupControl*>(control), menu) > 0;
+    auto* boolean = static_cast<PPDXBooleanControl*>(control);
+    CFRef<CFStringRef> no(CreateBooleanText(boolean->FalseDisplayText(), CFSTR("False")));
+    CFRef<CFStringRef> yes(CreateBooleanText(boolean->TrueDisplayText(), CFSTR("True")));
+    return AppendMenuItemTextWithCFString(menu, no.get(), 0, 0, nullptr) == noErr &&
+           AppendMenuItemTextWithCFString(menu, yes.get(), 0, 0, nullptr) == noErr;
+}
+
+// The popup shows value i of range: its "Document Default" item (the last) when the value sends
+// nothing; a missing value leaves it as it is.
+void ShowValue(MMDataModel* range, int i, ControlRef popup)
+{
+    if (!popup || range->GetControlValue(i) == kMMNoValue) return;
+    int value = range->EffectiveValue(i);
+    SetControl32BitValue(popup, value == kMMDocumentDefault ? GetControl32BitMaximum(popup) : value);
+}
+
+}  // namespace
+
+MMViewController::MMViewController() : MMViewController(nullptr, nullptr) {}
+
+MMViewController::MMViewController(MMDataModel* range, MMMainEntryController* controller)
+    : mController(controller),
+      mParent(nullptr),
+      mPopupHandler(nullptr),
+      mRange(range),
+      mWindow(nullptr),
+      mPopupOffset(0)
+{
+}
+
+MMViewController::~MMViewController()
+{
+    if (mPopupHandler) RemoveEventHandler(mPopupHandler);
+    // The popups, their menus and the handlers on them go with the window.
+    if (mWindow) DisposeWindow(mWindow);
+    if (mController && mRange) mController->DeleteConstraintSet(mRange);
+}
+
+OSStatus MMViewController::CreateWindow(CFBundleRef bundle, CFStringRef nibName, CFStringRef windowName)
+{
+    if (!bundle) return paramErr;
+    IBNibRef nib = nullptr;
+    OSStatus status = CreateNibReferenceWithCFBundle(bundle, nibName, &nib);
+    if (status != noErr) return status;
+    status = CreateWindowFromNib(nib, windowName, &mWindow);
+    DisposeNibReference(nib);
+    if (status != noErr) mWindow = nullptr;
+    return status;
+}
+
+OSStatus MMViewController::ShowAsSheet()
+{
+    WindowRef parent = mParent ? mParent->Window() : nullptr;
+    if (!mWindow || !parent) return paramErr;
+    return ShowSheetWindow(mWindow, parent);
+}
+
+ControlRef MMViewController::FindControl(SInt32 id) const
+{
+    ControlID controlID{kMMWindowSignature, id};
+    ControlRef control = nullptr;
+    return mWindow && GetControlByID(mWindow, &controlID, &control) == noErr ? control : nullptr;
+}
+
+void MMViewController::SetLocalizedTitle(ControlRef control, CFStringRef key)
+{
+    if (!control || !mController) return;
+    CFRef<CFStringRef> title(mController->GetPluginLocalizedString(key));
+    if (title) SetControlTitleWithCFString(control, title.get());
+}
+
+void MMViewController::GrowWindow(int height)
+{
+    Rect bounds{};
+    if (!mWindow || GetWindowBounds(mWindow, kWindowContentRgn, &bounds) != noErr) return;
+    bounds.bottom = SInt16(bounds.bottom + height);
+    SetWindowBounds(mWindow, kWindowContentRgn, &bounds);
+}
+
+void MMViewController::MoveControlDown(ControlRef control, int height)
+{
+    Rect bounds{};
+    if (!control || !GetControlBounds(control, &bounds)) return;
+    MoveControl(control, bounds.left, SInt16(bounds.top + height));
+}
+
+void MMViewController::GrowControl(ControlRef control, int height)
+{
+    Rect bounds{};
+    if (!control || !GetControlBounds(control, &bounds)) return;
+    SizeControl(control, SInt16(bounds.right - bounds.left), SInt16(bounds.bottom - bounds.top + height));
+}
+
+void MMViewController::TakeRestoreValues(MMDataModel* range)
+{
+    for (int i = 0; i < range->GetNumPPDControls(); ++i) range->SetRestoreValue(i, range->GetControlValue(i));
+}
+
+void MMViewController::PutBackRestoreValues(MMDataModel* range)
+{
+    for (int i = 0; i < range->GetNumPPDControls(); ++i) range->SetControlValue(i, range->GetRestoreValue(i));
+}
+
+void MMViewController::StorePopups(MMDataModel* range, const std::vector<ControlRef>& popups)
+{
+    for (size_t i = 0; i < popups.size(); ++i) {
+        if (!popups[i]) continue;
+        int value = GetControl32BitValue(popups[i]);
+        range->SetControlValue(int(i), value == range->GetDefDocPosition(int(i)) ? kMMDocumentDefault : value);
+    }
+}
+
+CFStringRef MMViewController::CopyFieldText(ControlRef field)
+{
+    CFStringRef text = nullptr;
+    if (!field || GetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text,
+                                 nullptr) != noErr)
+        text = nullptr;
+    return text ? text : CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingUTF8);
+}
+
+void MMViewController::SetFieldText(ControlRef field, CFStringRef text)
+{
+    if (field && text) SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text);
+}
+
+void MMViewController::DeleteUnstored(MMDataModel* range)
+{
+    if (!range) return;
+    if (mController) mController->DeleteConstraintSet(range);
+    if (range == mRange) mRange = nullptr;
+    delete range;
+}
+
+ControlKeyFilterResult MMViewController::NumericKeyFilterProcPtr(ControlRef, SInt16*, SInt16* charCode,
+                                                                 EventModifiers*)
+{
+    if (!charCode) return kControlKeyFilterBlockKey;
+    char c = char(*charCode);
+    bool passes = (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == kBackspace;
+    return passes ? kControlKeyFilterPassKey : kControlKeyFilterBlockKey;
+}
+
+OSStatus MMViewController::OpenRangeSheet(CFStringRef nibName, CFStringRef windowName, const RangeSheetParts& parts,
+                                          bool isNew, bool noShrink, EventHandlerProcPtr handler,
+                                          EventHandlerRef& installed, int& height)
+{
+    TakeRestoreValues(mRange);
+    OSStatus status = CreateWindow(mController->GetBundleRef(), nibName, windowName);
+    if (status != noErr) return status;
+    ControlRef pane = FindControl(parts.popups);
+    height = populateControlsPane(pane);
+    if (noShrink) height = std::max(height, 0);
+    GrowControl(pane, height);
+    for (SInt32 button : {parts.ok, parts.cancel, parts.apply}) MoveControlDown(FindControl(button), height);
+    SetLocalizedTitle(FindControl(parts.ok), CFSTR("OK"));
+    SetLocalizedTitle(FindControl(parts.cancel), CFSTR("Cancel"));
+    static const EventTypeSpec kSheetEvents[] = {
+        {kEventClassCommand, kEventCommandProcess},
+        {kEventClassControl, kEventControlHit},
+    };
+    InstallWindowEventHandler(mWindow, NewEventHandlerUPP(handler), std::size(kSheetEvents), kSheetEvents, this,
+                              &installed);
+    ControlKeyFilterUPP filter = NewControlKeyFilterUPP(NumericKeyFilterProcPtr);
+    if (ControlRef field = FindControl(parts.pageField))
+        SetControlData(field, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof(filter), &filter);
+    if (isNew)
+        if (ControlRef apply = FindControl(parts.apply)) DisableControl(apply);
+    return noErr;
+}
+
+OSStatus MMViewController::HandleRangeSheetCommand(EventRef event, SInt32 pageField,
+                                                   const std::function<OSStatus()>& store)
+{
+    switch (EventCommand(event)) {
+    case kMMSaveCommand:
+        sendParentCloseEvent(true);
+        return noErr;
+    case kMMCloseCommand:
+        if (store() == noErr) sendParentCloseEvent(false);
+        return noErr;
+    case kMMApplyCommand:
+        // What was applied is what a later Cancel goes back to.
+        if (store() == noErr) TakeRestoreValues(mRange);
+        return noErr;
+    case kHICommandPaste:
+        return RefuseFilteredPaste(pageField);
+    default:
+        return eventNotHandledErr;
+    }
+}
+
+OSStatus MMViewController::RefuseFilteredPaste(SInt32 fieldID)
+{
+    ControlRef focus = nullptr;
+    if (GetKeyboardFocus(mWindow, &focus) != noErr || !focus || focus != FindControl(fieldID))
+        return eventNotHandledErr;
+    ScrapRef scrap = nullptr;
+    Size size = 0;
+    if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr ||
+        size <= 0)
+        return eventNotHandledErr;
+    std::vector<char> text(size_t(size), 0);
+    if (GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, text.data()) != noErr) return eventNotHandledErr;
+    text.resize(size_t(size));
+    bool passes = std::all_of(text.begin(), text.end(), [](char c) {
+        SInt16 charCode = static_cast<unsigned char>(c);
+        return NumericKeyFilterProcPtr(nullptr, nullptr, &charCode, nullptr) == kControlKeyFilterPassKey;
+    });
+    if (passes) return eventNotHandledErr;
+    SysBeep(1);
+    return noErr;
+}
+
+// ---- Popups ----
+
+int MMViewController::populateControlsPane(ControlRef pane)
+{
+    return mRange ? populateControlsPaneWithModel(pane, mRange, mPopups) : 0;
+}
+
+int MMViewController::populateControlsPaneWithModel(ControlRef pane, MMDataModel* range,
+                                                    std::vector<ControlRef>& popups, SInt32 firstID)
+{
+    popups.clear();
+    if (!pane || !range || !mWindow) return 0;
+    int count = range->GetNumPPDControls();
+    if (!mPopupHandler)
+        InstallWindowEventHandler(mWindow, NewEventHandlerUPP(ViewEventHandler), std::size(kHitEvents), kHitEvents,
+                                  this, &mPopupHandler);
+    int height = count < kPopupsPerColumn ? 50 * count - 50 : 150;
+    Rect paneBounds{};
+    GetControlBounds(pane, &paneBounds);
+    const SInt16 firstTop = SInt16(paneBounds.top + mPopupOffset + 30);
+    Rect rect{firstTop, kFirstColumnLeft, SInt16(firstTop + kPopupHeight), SInt16(kFirstColumnLeft + kPopupWidth)};
+    popups.assign(size_t(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        ControlRef popup = createMenu(range->GetPPDControl(i), rect, pane, range, i);
+        if (popup) {
+            ControlID id{kMMWindowSignature, firstID + i};
+            SetControlID(popup, &id);
+        }
+        popups[size_t(i)] = popup;
+        if (i == kPopupsPerColumn - 1)
+            rect = {firstTop, kSecondColumnLeft, SInt16(firstTop + kPopupHeight),
+                    SInt16(kSecondColumnLeft + kPopupWidth)};
+        else
+            OffsetRect(&rect, 0, kPopupSpacing);
+    }
+    if (range->GetNumSavedValues() > 0) updateMenuSettings(range, popups);
+    if (mController) mController->CreateNewConstraintSet(range);
+    return height;
+}
+
+ControlRef MMViewController::createMenu(PPDXControl* control, const Rect& rect, ControlRef pane, MMDataModel* range,
+                                        int index)
+{
+    if (!control || (control->Type() != kPopupControl && control->Type() != kBooleanControl)) return nullptr;
+    MenuRef menu = nullptr;
+    if (CreateNewMenu(UniqueID('MENU'), 0, &menu) != noErr || !menu) return nullptr;
+    if (!FillMenu(control, menu)) {
+        DisposeMenu(menu);
+        return nullptr;
+    }
+    SInt32 initial = kCoverPrintingStart;
+    if (!control->Keyword() || std::strcmp(control->Keyword(), kCoverPrinting) != 0) {
+        bool preserve = mController && mController->GetOutputFormat() == kMMKeyValueLines;
+        CFRef<CFStringRef> text(preserve ? CopyHostLocalizedString(CFSTR("Preserve Document Setting"))
+                                : mController ? mController->GetPluginLocalizedString(CFSTR("Document Default"))
+                                              : nullptr);
+        AppendMenuItemTextWithCFString(menu, text ? text.get() : CFSTR(""), 0, 0, nullptr);
+        initial = SInt32(CountMenuItems(menu));
+        range->SetDefDocPosition(index, initial);
+    }
+    ControlRef popup = nullptr;
+    if (CreatePopupButtonControl(mWindow, &rect, control->CFStringUserName(), -12345, true, kPopupTitleWidth,
+                                 teFlushLeft, normal, &popup) != noErr ||
+        !popup) {
+        DisposeMenu(menu);
+        return nullptr;
+    }
+    // The popup takes the menu's reference over.
+    SetControlData(popup, kControlEntireControl, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    SetControl32BitMaximum(popup, SInt32(CountMenuItems(menu)));
+    SetControl32BitValue(popup, initial);
+    if (pane) EmbedControl(popup, pane);
+    return popup;
+}
+
+void MMViewController::updateMenuSettings(MMDataModel* range, const std::vector<ControlRef>& popups)
+{
+    for (size_t i = 0; i < popups.size(); ++i) ShowValue(range, int(i), popups[i]);
+}
+
+void MMViewController::UpdateTheseControls(MMDataModel* range, std::vector<int> indices)
+{
+    std::vector<ControlRef> popups = GetControlArrayForModel(range);
+    for (int i : indices)
+        if (i >= 0 && size_t(i) < popups.size()) ShowValue(range, i, popups[size_t(i)]);
+}
+
+std::vector<ControlRef> MMViewController::GetControlArrayForModel(MMDataModel* range)
+{
+    return range && range == mRange ? mPopups : std::vector<ControlRef>{};
+}
+
+OSStatus MMViewController::ProcessMenuHit(EventRef, ControlRef popup)
+{
+    auto found = popup ? std::find(mPopups.begin(), mPopups.end(), popup) : mPopups.end();
+    if (found == mPopups.end() || !mRange) return eventNotHandledErr;
+    int i = int(found - mPopups.begin());
+    int value = GetControl32BitValue(popup);
+    mRange->SetControlValue(i, value == mRange->GetDefDocPosition(i) ? kMMDocumentDefault : value);
+    std::vector<MMField> choice{{mRange->GetControlName(i, false), mRange->GetControlSelection(i)}};
+    if (mController) mController->CheckPPDChoice(&choice, this);
+    return noErr;
+}
+
+OSStatus MMViewController::ViewEventHandler(EventHandlerCallRef, EventRef event, void* userData)
+{
+    auto* self = static_cast<MMViewController*>(userData);
+    ControlRef control = EventControl(event);
+    if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlHit || !control)
+        return eventNotHandledErr;
+    return self->ProcessMenuHit(event, control);
+}
+
+EventTargetRef MMViewController::GetMainWindowTarget()
+{
+    return mWindow ? GetWindowEventTarget(mWindow) : nullptr;
+}
+
+void MMViewController::sendParentCloseEvent(bool restore)
+{
+    if (restore && mRange) PutBackRestoreValues(mRange);
+    EventTargetRef target = mParent ? mParent->GetMainWindowTarget() : nullptr;
+    EventRef event = nullptr;
+    if (!target || CreateEvent(kCFAllocatorDefault, kMMCloseEventClass, kMMCloseEventKind, GetCurrentEventTime(),
+                               kEventAttributeNone, &event) != noErr)
+        return;
+    // The parent deletes the sheet this names when the event arrives.
+    MMViewController* self = this;
+    SetEventParameter(event, kMMSheetParam, typeVoidPtr, sizeof(self), &self);
+    SetEventParameter(event, kEventParamPostTarget, typeEventTargetRef, sizeof(target), &target);
+    PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+    ReleaseEvent(event);
+}

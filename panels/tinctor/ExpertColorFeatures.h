@@ -1,0 +1,137 @@
+// ExpertColorFeatures: the colour panel's hub of the Expert Color features. It owns the expert
+// item list (from the PPD, or from the print server when a server name is set) and the main
+// pane's item list, refreshes the expert list at once or through a run on a worker thread (one run
+// at a time; the run never touches the PPD model: it only talks to the server, and the main thread
+// builds the list when it next asks after the run ended), and hands out the items to the summary
+// and the PostScript output and the device links to the Expert Color window.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <MacTypes.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class ExpertColorFeaturesThread;
+class QalPPD;
+class TinctorBIDIItemList;
+class TinctorItem;
+class TinctorItemList;
+class TinctorPaneItemList;
+class TinctorProgressHandler;
+class TinctorServerData;
+
+class ExpertColorFeatures
+{
+public:
+    // Error 2 without a model; otherwise verifyExpertColor's error, and only when that is 0 the
+    // pane list is built and updateTinctorSettings(ppd, twoWay, server, refresh) follows.
+    ExpertColorFeatures(QalPPD* ppd, bool twoWay, const char* server, bool refresh, bool async,
+                        TinctorProgressHandler* handler);
+    // Cancels and joins a run first.
+    ~ExpertColorFeatures();
+    ExpertColorFeatures(const ExpertColorFeatures&) = delete;
+    ExpertColorFeatures& operator=(const ExpertColorFeatures&) = delete;
+
+    // 0 when the PPD gives a valid expert list, else the list's error (2, 6, 16 or 20).
+    static unsigned long verifyExpertColor(QalPPD* ppd);
+
+    // A given model replaces the stored one; the server name is server only with twoWay; with
+    // refresh the expert list is refreshed, through a run in asynchronous mode, else at once.
+    void updateTinctorSettings(QalPPD* ppd, bool twoWay, const char* server, bool refresh);
+    // Each cancels a run first and drops a server-backed list a finished run left to be built.
+    // setPPD drops the expert list and reads the device-link flag; a new server name drops the
+    // expert list, null only clears the name.
+    void setPPD(QalPPD* ppd);
+    void setServerName(const char* server);
+    // Whether the model declares the special option "*DeviceLink".
+    bool getDeviceLinkInfo();
+
+    // Builds the expert list anew on the calling (main) thread: from the model, or with a server
+    // name from the print server (its progress reported through the stored handler); an invalid
+    // one is dropped, a server-backed one leaving its error. Answers the list or null.
+    TinctorItemList* refreshFeatures();
+    void resetFeatures();
+
+    // Starts a run: a running one is cancelled and joined first, the error cleared, a given
+    // handler becomes the stored one, which is reset; the expert list goes until the run's end.
+    // With a server name the run reads the server's data. A run that can't start ends the
+    // refresh at once with error 20 and its 'QvFe'. Answers 0.
+    OSStatus getExpertColorFeaturesAsync(TinctorProgressHandler* handler);
+    // Ends the run: a finished one keeps its results, a busy one is cancelled (its request in
+    // flight ended at once), joined and its results dropped. Answers 0.
+    OSStatus cancelExpertColorFeaturesAsync();
+
+    // The expert list; null while a run is busy, and when there is none. After a run ended the
+    // list is built here, on the calling (main) thread.
+    TinctorItemList* getExpertColorFeatures();
+    // The own error when not 0, else the expert list's; 0 without a list (after a run, as above).
+    unsigned long getTinctorErr();
+    void setTinctorErr(unsigned long code) { mError = code; }
+    TinctorPaneItemList* getPaneFeatures() const { return mPaneList; }
+
+    // The handler that runs report through (the pane's, not owned); a handler that a busy run
+    // uses is only forgotten after that run was cancelled and joined.
+    void setProgressHandler(TinctorProgressHandler* handler);
+    void setAsyncMode(bool async) { mAsync = async; }
+    bool isAsyncMode() const { return mAsync; }
+
+    bool isBusy() const;
+    // The number of the latest run started (numbers never repeat within the process); 0 before.
+    UInt32 currentRun() const { return mRun; }
+    const std::optional<std::string>& serverName() const { return mServerName; }
+    bool deviceLinks() const { return mDeviceLink; }
+
+    // Walks start at the first item again.
+    void resetCursors();
+    // The next item of the list with a summary line (title, value, enabled); false at the end,
+    // and the next call starts at the first item again.
+    bool getExpertColorFeatureInfo(CFMutableStringRef title, CFMutableStringRef value, bool& enabled);
+    bool getTinctorPaneFeatureInfo(CFMutableStringRef title, CFMutableStringRef value, bool& enabled);
+    // One expert item's PostScript, under the items' size protocol. With a server-backed list a
+    // twin of a PPD feature (not one of the four dynamic-option features) writes the PPD popup's
+    // code at the twin's option (at the popup's current one when the popup lacks that option,
+    // and nothing without a PPD popup); the output profile writes the PPD popup's own code while
+    // that popup, offering both, is on "DEFAULT_MEDIA" or "QvOutProfileDEF".
+    int getPostscriptFeatureData(TinctorItem* item, unsigned char* buffer, int size);
+
+    // With a server-backed expert list: the name of the device link between the items' current
+    // options, in the application text encoding, in a buffer of each operation's own that the
+    // next call overwrites; null for a null item, a PPD list, or no link.
+    const char* RGBSeparationDeviceLinkExists(TinctorItem* source, TinctorItem* output);
+    const char* CYMKSimulationDeviceLinkExists(TinctorItem* simulation, TinctorItem* output);
+
+private:
+    // After a run ended: the thread joined and gone, and, when the run completed, the list built.
+    void FinishRun();
+    void CancelRun();
+    // A server-backed list that a finished run left to be built is not built.
+    void DropServerRun();
+    // The new expert list in place of the old, the error cleared; an invalid one is dropped, a
+    // server-backed one leaving its error. Answers the list or null.
+    TinctorItemList* AdoptList(TinctorItemList* list);
+    TinctorBIDIItemList* ServerList() const;
+    int TwinPostScript(TinctorItem* twin, unsigned char* buffer, int size);
+    static bool NextSummaryLine(TinctorItemList* list, TinctorItem*& cursor, CFMutableStringRef title,
+                                CFMutableStringRef value, bool& enabled);
+
+    TinctorItemList* mExpertList;
+    TinctorPaneItemList* mPaneList;
+    std::optional<std::string> mServerName;
+    QalPPD* mPPD;
+    TinctorItem* mExpertCursor;
+    TinctorItem* mPaneCursor;
+    ExpertColorFeaturesThread* mThread;
+    TinctorProgressHandler* mHandler;
+    unsigned long mError;
+    bool mAsync;
+    bool mDeviceLink;
+    // A run was started whose list is still to be built.
+    bool mBuildPending;
+    UInt32 mRun;
+    // The server data of the latest run (with a server name), until the list takes them.
+    std::unique_ptr<TinctorServerData> mServerRun;
+    char mRGBLinkName[256];
+    char mCMYKLinkName[256];
+};

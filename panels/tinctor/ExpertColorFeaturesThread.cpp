@@ -1,0 +1,73 @@
+#include "ExpertColorFeaturesThread.h"
+
+#include "TinctorProgressHandler.h"
+#include "TinctorServerData.h"
+
+#include "Diagnostics.h"
+
+namespace {
+
+std::atomic<ExpertColorFeaturesThread::RunHook> sRunHook{nullptr};
+
+} // namespace
+
+ExpertColorFeaturesThread::ExpertColorFeaturesThread(ExpertColorFeatures* features, TinctorProgressHandler* handler,
+                                                     UInt32 run, TinctorServerData* server)
+    : QalThread(features),
+      mBusy(true),
+      mCancelled(false),
+      mCompleted(false),
+      mHandler(handler),
+      mRun(run),
+      mServer(server)
+{
+}
+
+ExpertColorFeaturesThread::~ExpertColorFeaturesThread()
+{
+    cancel();
+    mHandler = nullptr;
+}
+
+void ExpertColorFeaturesThread::SetRunHook(RunHook hook)
+{
+    sRunHook = hook;
+}
+
+void ExpertColorFeaturesThread::threadProc(void* features)
+{
+    QalAssert(features == nullptr, "NO Features set", __FILE__, __LINE__);
+    if (RunHook hook = sRunHook.load()) hook(*this);
+    if (mServer) mServer->Fetch();
+}
+
+void ExpertColorFeaturesThread::threadDone(void*)
+{
+    std::lock_guard<std::mutex> guard(mEndLock);
+    if (mCancelled) {
+        mBusy = false;
+        return;
+    }
+    mCompleted = true;
+    // Not busy before the finish is posted: the pane asks for the list when 'QvFe' arrives.
+    mBusy = false;
+    if (mHandler) mHandler->postFinished(mRun);
+}
+
+void ExpertColorFeaturesThread::cancelProc()
+{
+    {
+        std::lock_guard<std::mutex> guard(mEndLock);
+        // A run that has ended keeps its results and its connection.
+        if (mCompleted) return;
+        mCancelled = true;
+        mBusy = false;
+    }
+    if (mServer) mServer->Cancel();
+}
+
+bool ExpertColorFeaturesThread::completed() const
+{
+    std::lock_guard<std::mutex> guard(mEndLock);
+    return mCompleted;
+}

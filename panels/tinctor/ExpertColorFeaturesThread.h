@@ -1,0 +1,55 @@
+// ExpertColorFeaturesThread: one refresh run of the expert colour features on a worker thread. A
+// run never touches the PPD model: with a print server it reads the server's data (the main
+// thread carries them into the model afterwards). It ends by posting 'QvFe' for its handler and
+// run number, unless the panel cancelled it: then the request in flight ends at once and the run
+// ends without a word.
+#pragma once
+
+#include "QalThread.h"
+
+#include <MacTypes.h>
+
+#include <atomic>
+#include <mutex>
+
+class ExpertColorFeatures;
+class TinctorProgressHandler;
+class TinctorServerData;
+
+class ExpertColorFeaturesThread : public QalThread
+{
+public:
+    // Held at the start gate until run(); busy from here until the run ends or is cancelled. With
+    // server data (not owned, kept until after the join) the run fetches them.
+    ExpertColorFeaturesThread(ExpertColorFeatures* features, TinctorProgressHandler* handler, UInt32 run,
+                              TinctorServerData* server = nullptr);
+    // Cancels and joins.
+    ~ExpertColorFeaturesThread() override;
+
+    void threadProc(void* features) override;
+    // Clears the busy mark, then, unless cancelled, posts 'QvFe' through the handler.
+    void threadDone(void* features) override;
+    // Unless the run has ended: clears the busy mark and cancels the server data's fetch; the run
+    // then ends without a word. Main thread.
+    void cancelProc() override;
+
+    bool isBusy() const { return mBusy.load(); }
+    bool isCancelled() const { return mCancelled.load(); }
+    // The run ran to its end without being cancelled.
+    bool completed() const;
+    UInt32 runNumber() const { return mRun; }
+
+    // Test seam: called on the worker at the start of every run's work (null: none).
+    using RunHook = void (*)(ExpertColorFeaturesThread& thread);
+    static void SetRunHook(RunHook hook);
+
+private:
+    // Orders a cancel against the end of the run, so that no 'QvFe' follows a cancel.
+    mutable std::mutex mEndLock;
+    std::atomic<bool> mBusy;
+    std::atomic<bool> mCancelled;
+    bool mCompleted;
+    TinctorProgressHandler* mHandler;
+    UInt32 mRun;
+    TinctorServerData* mServer;
+};

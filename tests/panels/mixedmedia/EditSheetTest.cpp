@@ -1,0 +1,442 @@
+// The edit sheets over the main mixed-media window through a user's actions: the page-range
+// sheet (its popups, their layout and "Document Default", the page text's key filter and paste,
+// the parse, OK, Apply and Cancel), the blank sheet's radios, and the cover sheet's two sides.
+#include "MixedMediaTestSupport.h"
+
+#include "MMBlankModel.h"
+#include "MMBlankViewController.h"
+#include "MMCoverModel.h"
+#include "MMCoverViewController.h"
+#include "MMMainViewController.h"
+#include "MMPageRangeModel.h"
+#include "MMPageRangeViewController.h"
+#include "MixedMediaData.h"
+#include "ProjectPDE.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using mixedmedia_test::Control;
+using Strings = std::vector<std::string>;
+using Pages = std::vector<std::pair<int, int>>;
+
+class EditSheetTest : public mixedmedia_test::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(Define().ok());
+    }
+    std::string Text(ControlRef control) { return toolbox::Snapshot(control).front().text; }
+    bool Enabled(ControlRef control) { return toolbox::Snapshot(control).front().enabled; }
+    static Pages PagesOf(MMDataModel* range)
+    {
+        Pages pages;
+        for (const MMPageData* page : static_cast<MMPageRangeModel*>(range)->Pages())
+            pages.emplace_back(page->start, page->end);
+        return pages;
+    }
+    // A new page range stored with OK from the text typed.
+    MMDataModel* NewPageRange(const std::string& text)
+    {
+        EXPECT_TRUE(ClickM(kMMNewPageRangeButton).ok());
+        EXPECT_TRUE(toolbox::Type(S(kMMPageRangeText), text).ok());
+        EXPECT_TRUE(ClickS(kMMPageRangeOK).ok());
+        return Description()->GetNthRange(Description()->GetMMArraySize() - 1);
+    }
+    // Opens the sheet of the range in the list's row.
+    void Edit(UInt32 row)
+    {
+        ASSERT_TRUE(toolbox::SelectRow(Main()->Browser(), row).ok());
+        ASSERT_TRUE(ClickM(kMMEditButton).ok());
+        ASSERT_NE(Main()->OpenSheet(), nullptr);
+    }
+    // The sheet's popup items, as the user sees them.
+    Strings Items(SInt32 id)
+    {
+        Strings items;
+        std::vector<toolbox::ControlSnapshot> popup = toolbox::Snapshot(S(id));
+        for (const auto& item : popup.front().menu) items.push_back(item.text);
+        return items;
+    }
+    Rect Bounds(ControlRef control)
+    {
+        Rect bounds{};
+        GetControlBounds(control, &bounds);
+        return bounds;
+    }
+};
+
+TEST_F(EditSheetTest, APageRangeIsStoredWithOKAndPutBackWithCancel)
+{
+    ASSERT_TRUE(ClickM(kMMNewPageRangeButton).ok());
+    EXPECT_FALSE(Enabled(S(kMMPageRangeApply)));
+    // Every popup starts at "Document Default"; the page ranges' controls in PPD order.
+    EXPECT_EQ(Text(S(kMMFirstPopup)), "Document Default");
+    EXPECT_EQ(Items(kMMFirstPopup + 2), (Strings{"One-Sided", "Two-Sided", "Document Default"}));
+    EXPECT_EQ(Items(kMMFirstPopup + 3), (Strings{"Off", "Corner", "Document Default"}));
+    EXPECT_EQ(S(kMMFirstPopup + 4), nullptr);
+    ASSERT_TRUE(toolbox::Type(S(kMMPageRangeText), "2-4").ok());
+    ASSERT_TRUE(ChooseS(kMMFirstPopup, 2).ok());
+    ASSERT_TRUE(ClickS(kMMPageRangeOK).ok());
+    EXPECT_EQ(Main()->OpenSheet(), nullptr);
+    MMDataModel* pages = Description()->GetNthRange(0);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(Values(pages), (std::vector<int>{2, -1, -1, -1}));
+    EXPECT_EQ(Rows().back(), "2-4|Tray 1|Document Defa…|Document Default||");
+
+    // Opened again: the stored values; a change reaches the range at once and Cancel undoes it.
+    Edit(2);
+    EXPECT_TRUE(Enabled(S(kMMPageRangeApply)));
+    EXPECT_EQ(Text(S(kMMPageRangeText)), "2-4");
+    EXPECT_EQ(Text(S(kMMFirstPopup)), "Tray 1");
+    ASSERT_TRUE(ChooseS(kMMFirstPopup, 4).ok());
+    ASSERT_TRUE(ChooseS(kMMFirstPopup + 2, 2).ok());
+    EXPECT_EQ(Values(pages), (std::vector<int>{4, -1, 2, -1}));
+    EXPECT_EQ(Rows().back(), "2-4|Tray 3|Document Defa…|Two-Sided||");
+    ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
+    EXPECT_EQ(Values(pages), (std::vector<int>{2, -1, -1, -1}));
+
+    // Apply stores and stays; a later Cancel goes back to what was applied.
+    Edit(2);
+    ASSERT_TRUE(ChooseS(kMMFirstPopup + 1, 2).ok());
+    ASSERT_TRUE(toolbox::Type(S(kMMPageRangeText), "6").ok());
+    ASSERT_TRUE(ClickS(kMMPageRangeApply).ok());
+    EXPECT_NE(Main()->OpenSheet(), nullptr);
+    ASSERT_TRUE(ChooseS(kMMFirstPopup + 1, 3).ok());
+    ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
+    EXPECT_EQ(Values(pages), (std::vector<int>{2, 2, -1, -1}));
+    EXPECT_EQ(PagesOf(pages), (Pages{{6, -5}}));
+}
+
+TEST_F(EditSheetTest, AnEmptyPageTextIsRefusedAndANewRangeNotStoredGoes)
+{
+    ASSERT_TRUE(ClickM(kMMNewPageRangeButton).ok());
+    toolbox::ClearRecords();
+    ASSERT_TRUE(ClickS(kMMPageRangeOK).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    ASSERT_NE(Main()->OpenSheet(), nullptr);
+    EXPECT_EQ(Description()->GetMMArraySize(), 0);
+    // Choices made in a new range that is cancelled leave nothing behind.
+    ASSERT_TRUE(ChooseS(kMMFirstPopup, 3).ok());
+    ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
+    EXPECT_EQ(Main()->OpenSheet(), nullptr);
+    EXPECT_EQ(Description()->GetMMArraySize(), 0);
+    EXPECT_EQ(Rows().size(), 1u);
+
+    // A stored range whose text is emptied keeps its pages when Apply refuses.
+    MMDataModel* pages = NewPageRange("3");
+    Edit(2);
+    ASSERT_TRUE(toolbox::PressKey(S(kMMPageRangeText), *toolbox::KeyNamed("backspace")).ok());
+    EXPECT_EQ(Text(S(kMMPageRangeText)), "");
+    ASSERT_TRUE(ClickS(kMMPageRangeApply).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+    EXPECT_EQ(PagesOf(pages), (Pages{{3, -5}}));
+}
+
+TEST_F(EditSheetTest, PopupsGrowThePaneInColumnsOfFive)
+{
+    struct Case
+    {
+        int controls;
+        int growth;
+    };
+    const Case cases[] = {{0, -50}, {1, 0}, {3, 100}, {4, 150}, {5, 150}, {7, 150}};
+    for (const Case& c : cases) {
+        std::vector<Control> controls = {mixedmedia_test::MediaType(), mixedmedia_test::InputSlot(),
+                                         mixedmedia_test::PageSize()};
+        for (Control& control : controls) control.flags = "Setup|MMCover";
+        for (int i = 0; i < c.controls; ++i)
+            controls.push_back({"QvMMRange" + std::to_string(i), "Range " + std::to_string(i), "MixedMedia", false,
+                                {{"A", "Alpha"}, {"B", "Beta"}}, "A"});
+        Start(controls);
+        ASSERT_TRUE(Define().ok());
+        ASSERT_TRUE(ClickM(kMMNewPageRangeButton).ok());
+        // The window description's pane is 100 high and OK sits at 115.
+        EXPECT_EQ(Bounds(S(kMMPageRangePopups)).bottom, 100 + c.growth) << c.controls;
+        EXPECT_EQ(Bounds(S(kMMPageRangeOK)).top, 115 + c.growth) << c.controls;
+        Rect content{};
+        GetWindowBounds(SheetWindow(), kWindowContentRgn, &content);
+        EXPECT_EQ(content.bottom - content.top, 150 + c.growth) << c.controls;
+        // Below the page text: 30 apart from 80, the sixth and seventh at the top of a second column.
+        for (int i = 0; i < c.controls; ++i) {
+            Rect popup = Bounds(S(kMMFirstPopup + i));
+            int row = i < 5 ? i : i - 5;
+            EXPECT_EQ(popup.top, 80 + 30 * row) << c.controls << " " << i;
+            EXPECT_EQ(popup.left, i < 5 ? 30 : 340) << c.controls << " " << i;
+        }
+        ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
+    }
+    // Blanks carry none of these controls: their sheet takes the negative growth as none.
+    ASSERT_TRUE(ClickM(kMMInsertBlankButton).ok());
+    EXPECT_EQ(Bounds(S(kMMBlankPopups)).bottom, 130);
+    EXPECT_EQ(Bounds(S(kMMBlankOK)).top, 145);
+}
+
+TEST_F(EditSheetTest, DocumentDefaultIsTheLastItemAndStoresMinusOne)
+{
+    ASSERT_TRUE(ClickM(kMMNewPageRangeButton).ok());
+    ControlRef slot = S(kMMFirstPopup);
+    EXPECT_EQ(Items(kMMFirstPopup), (Strings{"Auto Select", "Tray 1", "Tray 2", "Tray 3", "Document Default"}));
+    MMDataModel* pages = Main()->OpenSheet()->getDataModel();
+    ASSERT_TRUE(toolbox::Choose(slot, 3).ok());
+    EXPECT_EQ(pages->GetControlValue(0), 3);
+    ASSERT_TRUE(toolbox::Choose(slot, 5).ok());
+    EXPECT_EQ(pages->GetControlValue(0), -1);
+    ASSERT_TRUE(toolbox::Choose(slot, 1).ok());
+    ASSERT_TRUE(toolbox::Choose(slot, 5).ok());
+    EXPECT_EQ(pages->GetControlValue(0), -1);
+    ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
+
+    // The cover's own popup has no such item and starts at its second option.
+    ASSERT_TRUE(ClickM(kMMNewCoverButton).ok());
+    EXPECT_EQ(Items(kMMFirstPopup + 2), (Strings{"Print Outside", "Print Both Sides", "Leave Blank"}));
+    EXPECT_EQ(Text(S(kMMFirstPopup + 2)), "Print Both Sides");
+    EXPECT_EQ(Items(kMMFirstBackPopup).back(), "Document Default");
+    ASSERT_TRUE(ClickS(kMMFrontCoverBox).ok());
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    EXPECT_EQ(Values(Description()->GetNthRange(0)), (std::vector<int>{-1, -1, 2}));
+}
+
+TEST_F(EditSheetTest, PageFieldsTakeDigitsCommasPointsAndDashesOnly)
+{
+    ASSERT_TRUE(ClickM(kMMNewPageRangeButton).ok());
+    ControlRef field = S(kMMPageRangeText);
+    struct Case
+    {
+        std::string key;
+        bool taken;
+    };
+    const Case keys[] = {{"7", true}, {"-", true}, {",", true}, {".", true}, {"a", false},
+                         {" ", false}, {"+", false}, {"backspace", true}};
+    for (const Case& c : keys) {
+        ASSERT_TRUE(toolbox::Type(field, "12").ok());
+        ASSERT_TRUE(toolbox::PressKey(field, *toolbox::KeyNamed(c.key)).ok());
+        std::string expected = c.key == "backspace" ? "1" : c.taken ? "12" + c.key : "12";
+        EXPECT_EQ(Text(field), expected) << c.key;
+    }
+    // A paste the filter would refuse beeps and changes nothing.
+    struct Paste
+    {
+        std::string text;
+        bool taken;
+    };
+    const Paste pastes[] = {{"1-3,5", true}, {"2.5", true}, {"4a", false}, {"1 2", false}, {"-", true}};
+    for (const Paste& p : pastes) {
+        ASSERT_TRUE(toolbox::Type(field, "9").ok());
+        toolbox::ClearRecords();
+        ASSERT_TRUE(toolbox::Paste(field, p.text).ok());
+        EXPECT_EQ(Text(field), p.taken ? p.text : "9") << p.text;
+        EXPECT_EQ(toolbox::BeepCount(), p.taken ? 0 : 1) << p.text;
+    }
+    ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
+
+    // The blank's page number too; the window's chapters field takes no paste at all.
+    ASSERT_TRUE(ClickM(kMMInsertBlankButton).ok());
+    ASSERT_TRUE(toolbox::Type(S(kMMBlankPageNumber), "x4").ok());
+    EXPECT_EQ(Text(S(kMMBlankPageNumber)), "4");
+    ASSERT_TRUE(toolbox::Paste(S(kMMBlankPageNumber), "p5").ok());
+    EXPECT_EQ(Text(S(kMMBlankPageNumber)), "4");
+    ASSERT_TRUE(ClickS(kMMBlankCancel).ok());
+    toolbox::ClearRecords();
+    ASSERT_TRUE(toolbox::Paste(M(kMMChaptersField), "3,4").ok());
+    EXPECT_EQ(Text(M(kMMChaptersField)), "");
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+TEST_F(EditSheetTest, PageTextsParseIntoPagesAndSpans)
+{
+    struct Case
+    {
+        std::string text;
+        Pages pages;
+    };
+    const Case cases[] = {
+        {"1-3,5,-2", {{1, 3}, {5, -5}, {-2, -5}}},
+        {"7-2", {{7, 2}}},
+        {"4,", {{4, -5}, {0, -5}}},
+        {",3,,", {{0, -5}, {3, -5}, {0, -5}, {0, -5}}},
+        {"2-", {{2, 0}}},
+        {"1--3", {{1, -3}}},
+        {"-", {{0, -5}}},
+        {"1.5-2.5", {{1, 2}}},
+        {"99999999999", {{INT_MAX, -5}}},
+        {"3-99999999999", {{3, INT_MAX}}},
+    };
+    for (const Case& c : cases) {
+        MMDataModel* pages = NewPageRange(c.text);
+        ASSERT_NE(pages, nullptr) << c.text;
+        EXPECT_EQ(PagesOf(pages), c.pages) << c.text;
+    }
+
+    // A text left as shown is not parsed again: a span from -2 to 7 shows as -2-7, which would
+    // parse as the page -2.
+    auto* odd = new MMPageRangeModel(mPDE->Data()->PPD());
+    odd->AppendPageRange(-2, 7);
+    Description()->AddRange(odd);
+    Edit(UInt32(Rows().size()));
+    EXPECT_EQ(Text(S(kMMPageRangeText)), "-2-7");
+    ASSERT_TRUE(ClickS(kMMPageRangeApply).ok());
+    EXPECT_EQ(PagesOf(odd), (Pages{{-2, 7}}));
+    ASSERT_TRUE(toolbox::Type(S(kMMPageRangeText), "-2-7").ok());
+    ASSERT_TRUE(ClickS(kMMPageRangeApply).ok());
+    EXPECT_EQ(PagesOf(odd), (Pages{{-2, 7}}));
+    ASSERT_TRUE(toolbox::Type(S(kMMPageRangeText), "8").ok());
+    ASSERT_TRUE(ClickS(kMMPageRangeOK).ok());
+    EXPECT_EQ(PagesOf(odd), (Pages{{8, -5}}));
+}
+
+TEST_F(EditSheetTest, BlankRadiosShowAndStoreThePage)
+{
+    struct Case
+    {
+        std::string page;
+        MMBlankWhere where;
+        SInt32 radio;
+        std::string field;
+        SInt32 location;
+    };
+    const Case cases[] = {
+        {"1", kMMBlankAfter, 1, "", 2},
+        {"-1", kMMBlankBefore, 3, "", 1},
+        {"12", kMMBlankAfter, 2, "12", 2},
+        {"0", kMMBlankNowhere, 2, "0", 2},
+    };
+    for (const Case& c : cases) {
+        auto* blank = new MMBlankModel(mPDE->Data()->PPD());
+        blank->SetBlankPageNum(c.page.c_str());
+        blank->SetWhereBlankPage(c.where);
+        Description()->AddRange(blank);
+        Edit(UInt32(Rows().size()));
+        EXPECT_EQ(GetControl32BitValue(S(kMMBlankPage)), c.radio) << c.page;
+        EXPECT_EQ(Text(S(kMMBlankPageNumber)), c.field) << c.page;
+        EXPECT_EQ(Enabled(S(kMMBlankPageNumber)), c.radio == 2) << c.page;
+        EXPECT_EQ(GetControl32BitValue(S(kMMBlankLocation)), c.location) << c.page;
+        EXPECT_TRUE(Enabled(S(kMMBlankApply))) << c.page;
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(SheetWindow(), &focus);
+        EXPECT_EQ(focus == S(kMMBlankPageNumber), c.radio == 2) << c.page;
+        ASSERT_TRUE(ClickS(kMMBlankCancel).ok());
+    }
+
+    // A new blank asks for a page number, before the page; an empty one is refused.
+    ASSERT_TRUE(ClickM(kMMInsertBlankButton).ok());
+    EXPECT_EQ(GetControl32BitValue(S(kMMBlankPage)), 2);
+    EXPECT_TRUE(Enabled(S(kMMBlankPageNumber)));
+    EXPECT_EQ(GetControl32BitValue(S(kMMBlankLocation)), 1);
+    EXPECT_FALSE(Enabled(S(kMMBlankApply)));
+    toolbox::ClearRecords();
+    ASSERT_TRUE(ClickS(kMMBlankOK).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    ASSERT_NE(Main()->OpenSheet(), nullptr);
+    // The last page: the field empties and is disabled; stored as "-1".
+    ASSERT_TRUE(toolbox::Type(S(kMMBlankPageNumber), "4").ok());
+    ASSERT_TRUE(toolbox::Choose(S(kMMBlankPage), 3).ok());
+    EXPECT_EQ(Text(S(kMMBlankPageNumber)), "");
+    EXPECT_FALSE(Enabled(S(kMMBlankPageNumber)));
+    ASSERT_TRUE(toolbox::Choose(S(kMMBlankLocation), 2).ok());
+    ASSERT_TRUE(ChooseS(kMMFirstPopup + 2, 2).ok());
+    ASSERT_TRUE(ClickS(kMMBlankOK).ok());
+    auto* blank = static_cast<MMBlankModel*>(Description()->GetNthRange(Description()->GetMMArraySize() - 1));
+    EXPECT_EQ(blank->BlankPageNum(), "-1");
+    EXPECT_EQ(blank->BlankPageLocation(), kMMBlankAfter);
+    EXPECT_EQ(Values(blank), (std::vector<int>{-1, -1, 2}));
+    EXPECT_EQ(Rows().back(), "Last Page^|Document Default|Document Defa…|||Tab Stock");
+    // Back to a page number: the field takes the focus again.
+    Edit(UInt32(Rows().size()));
+    ASSERT_TRUE(toolbox::Choose(S(kMMBlankPage), 2).ok());
+    EXPECT_TRUE(Enabled(S(kMMBlankPageNumber)));
+    ASSERT_TRUE(toolbox::Type(S(kMMBlankPageNumber), "7").ok());
+    ASSERT_TRUE(ClickS(kMMBlankApply).ok());
+    EXPECT_EQ(blank->BlankPageNum(), "7");
+    ASSERT_TRUE(toolbox::Choose(S(kMMBlankPage), 1).ok());
+    ASSERT_TRUE(ClickS(kMMBlankOK).ok());
+    EXPECT_EQ(blank->BlankPageNum(), "1");
+    EXPECT_EQ(Rows().back(), "First Page^|Document Default|Document Defa…|||Tab Stock");
+}
+
+TEST_F(EditSheetTest, TheCoverSheetStoresTheSidesWhoseBoxIsOn)
+{
+    // New Cover with the back alone.
+    ASSERT_TRUE(ClickM(kMMNewCoverButton).ok());
+    EXPECT_EQ(GetControl32BitValue(S(kMMFrontCoverBox)), 0);
+    EXPECT_EQ(GetControl32BitValue(S(kMMBackCoverBox)), 0);
+    EXPECT_FALSE(Enabled(S(kMMFirstPopup)));
+    EXPECT_FALSE(Enabled(S(kMMFirstBackPopup)));
+    EXPECT_EQ(Text(S(kMMCoverStore)), "OK");
+    ASSERT_TRUE(ClickS(kMMBackCoverBox).ok());
+    EXPECT_TRUE(Enabled(S(kMMFirstBackPopup)));
+    EXPECT_FALSE(Enabled(S(kMMFirstPopup)));
+    ASSERT_TRUE(ChooseS(kMMFirstBackPopup, 3).ok());
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    ASSERT_EQ(Description()->GetNumRanges(), 1);
+    auto* back = static_cast<MMCoverModel*>(Description()->GetNthRange(0));
+    EXPECT_FALSE(back->isFrontCover());
+    EXPECT_EQ(Values(back), (std::vector<int>{3, -1, 2}));
+    EXPECT_EQ(Rows().back(), "Back|Tray 2|Document Defa…||Print Both Sides|");
+
+    // Editing the back cover brings a new front; "same settings" copies the back's popups to it.
+    Edit(2);
+    EXPECT_EQ(GetControl32BitValue(S(kMMBackCoverBox)), 1);
+    EXPECT_EQ(GetControl32BitValue(S(kMMFrontCoverBox)), 0);
+    EXPECT_EQ(Text(S(kMMCoverStore)), "OK");
+    ASSERT_TRUE(ClickS(kMMSameSettingsBox).ok());
+    EXPECT_EQ(GetControl32BitValue(S(kMMFrontCoverBox)), 1);
+    EXPECT_TRUE(Enabled(S(kMMFirstPopup)));
+    EXPECT_EQ(Text(S(kMMFirstPopup)), "Tray 2");
+    // A front choice reaches the back popup at the same place; a box carries the other along.
+    ASSERT_TRUE(ChooseS(kMMFirstPopup + 1, 2).ok());
+    EXPECT_EQ(Text(S(kMMFirstBackPopup + 1)), "Heavy");
+    ASSERT_TRUE(ClickS(kMMFrontCoverBox).ok());
+    EXPECT_EQ(GetControl32BitValue(S(kMMBackCoverBox)), 0);
+    EXPECT_FALSE(Enabled(S(kMMFirstBackPopup)));
+    ASSERT_TRUE(ClickS(kMMBackCoverBox).ok());
+    EXPECT_EQ(GetControl32BitValue(S(kMMFrontCoverBox)), 1);
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    ASSERT_EQ(Description()->GetNumRanges(), 2);
+    auto* front = static_cast<MMCoverModel*>(Description()->GetNthRange(1));
+    EXPECT_TRUE(front->isFrontCover());
+    EXPECT_EQ(Values(front), (std::vector<int>{3, 2, 2}));
+    EXPECT_EQ(Values(back), (std::vector<int>{3, 2, 2}));
+
+    // Both covers exist: the store button reads Modify. Cancel puts both back.
+    Edit(3);
+    EXPECT_EQ(Text(S(kMMCoverStore)), "Modify");
+    ASSERT_TRUE(ChooseS(kMMFirstPopup, 1).ok());
+    ASSERT_TRUE(ChooseS(kMMFirstBackPopup + 2, 3).ok());
+    EXPECT_EQ(front->GetControlValue(0), 1);
+    ASSERT_TRUE(ClickS(kMMCoverCancel).ok());
+    EXPECT_EQ(Values(front), (std::vector<int>{3, 2, 2}));
+    EXPECT_EQ(Values(back), (std::vector<int>{3, 2, 2}));
+
+    // A side whose box is turned off keeps what it had, choices made before included.
+    Edit(2);
+    ASSERT_TRUE(ChooseS(kMMFirstBackPopup, 5).ok());
+    ASSERT_TRUE(ChooseS(kMMFirstPopup, 5).ok());
+    ASSERT_TRUE(ClickS(kMMBackCoverBox).ok());
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    EXPECT_EQ(Values(front), (std::vector<int>{-1, 2, 2}));
+    EXPECT_EQ(Values(back), (std::vector<int>{3, 2, 2}));
+    EXPECT_EQ(Description()->GetNumRanges(), 2);
+}
+
+TEST_F(EditSheetTest, ACoverSheetWithBothBoxesOffStoresNothing)
+{
+    ASSERT_TRUE(ClickM(kMMNewCoverButton).ok());
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    EXPECT_EQ(Main()->OpenSheet(), nullptr);
+    EXPECT_EQ(Description()->GetMMArraySize(), 0);
+    EXPECT_TRUE(Enabled(M(kMMNewCoverButton)));
+}
+
+}  // namespace

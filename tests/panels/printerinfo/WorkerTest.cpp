@@ -1,0 +1,185 @@
+// The worker against the test servers: what one run reads into its result, the progress events
+// and the end it posts, the error told with a beep and an alert, the limits on trays and
+// colorants, and a run on a hung server cancelled at once.
+#include "PrinterInfoProgressHandler.h"
+#include "PrinterInfoTestSupport.h"
+#include "PrinterInfoThread.h"
+
+#include "BidiStrings.h"
+#include "CFText.h"
+#include "PanelCommand.h"
+#include "UI_ChasingArrows.h"
+
+#include <lyr10/LyricaSimulation.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace printerinfo_test;
+using panel_test::Text;
+
+class WorkerTest : public ::testing::Test
+{
+protected:
+    WorkerTest()
+    {
+        PrinterInfoBundle();
+        Rect place = MakeRect(220, 20, 236, 270);
+        CreateUserPaneControl(mDialog.window, &place, kControlSupportsEmbedding, &mBusyPlace);
+        ControlID id{'arro', 1};
+        SetControlID(mBusyPlace, &id);
+        mHandler = std::make_unique<PrinterInfoProgressHandler>(mDialog.window, nullptr);
+        // The pane's part: it takes the 'QvFe' of its run.
+        static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(mDialog.window, TakeFinish, 1, &kCommand, this, nullptr);
+        mLog = std::make_unique<EventLog>(mDialog.window);
+    }
+
+    // Runs a worker on the host to its end (the handler reset first, as the pane does): the events
+    // it posted handled, the result its.
+    PrinterInfoResult Run(const std::string& host)
+    {
+        mHandler->reset();
+        PrinterInfoThread worker(host.c_str(), mHandler.get(), ++mRun);
+        EXPECT_EQ(worker.run(), 0);
+        toolbox::ActionResult finished = toolbox::RunUntilCommand(kPanelCommandFinished, 10);
+        EXPECT_TRUE(finished.ok()) << finished.message;
+        worker.join();
+        return std::move(worker.Result());
+    }
+
+    static OSStatus TakeFinish(EventHandlerCallRef, EventRef event, void* test)
+    {
+        auto* self = static_cast<WorkerTest*>(test);
+        return IsPanelCommandFrom(event, self->mHandler.get(), self->mRun) ? OSStatus(noErr)
+                                                                           : OSStatus(eventNotHandledErr);
+    }
+
+    panel_test::ToolboxScope mToolbox;
+    ServerScope mServers;
+    panel_test::Dialog mDialog{kPaneBounds};
+    ControlRef mBusyPlace = nullptr;
+    std::unique_ptr<PrinterInfoProgressHandler> mHandler;
+    std::unique_ptr<EventLog> mLog;
+    UInt32 mRun = 0;
+};
+
+std::vector<std::string> TrayLines(const PrinterInfoResult& result)
+{
+    std::vector<std::string> lines;
+    for (const auto& tray : result.trays)
+        lines.push_back(std::to_string(tray->GetIndex()) + " " + Text(tray->GetTrayName()) + " (" +
+                        Text(tray->GetMediaName()) + ") " + std::to_string(tray->GetLevel()));
+    return lines;
+}
+
+std::vector<std::string> TonerLines(const PrinterInfoResult& result)
+{
+    std::vector<std::string> lines;
+    for (const auto& toner : result.toners)
+        lines.push_back(Text(toner->GetTonerName()) + " " + std::to_string(toner->GetLevel()) + " " +
+                        std::to_string(toner->GetColorIntensity()));
+    return lines;
+}
+
+TEST_F(WorkerTest, ReadsTheFirstDeviceIntoDisplayRecords)
+{
+    PrinterInfoResult result = Run("info.test");
+    EXPECT_TRUE(result.connected);
+    EXPECT_STREQ(result.status, "Ready");
+    EXPECT_STREQ(result.error, "");
+    // Rounded percent; no capacity is 0; a level above the capacity is the whole tray.
+    EXPECT_EQ(TrayLines(result),
+              (std::vector<std::string>{"1 Tray 1 (Plain Paper) 75", "2 Tray 2 (Letterhead) 0",
+                                        "3 Tray 3 (Transparency) 100", "4 Tray 4 (Heavy) 5"}));
+    // Names and colours from the colorant table; no capacity is an unknown level.
+    EXPECT_EQ(TonerLines(result),
+              (std::vector<std::string>{"C 72 273", "M 45 137", "Y 8 69", "K -2 33", "N/F 50 -1"}));
+    EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "update 8", "update 5", "end 0", "QvFe"}));
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+    EXPECT_TRUE(toolbox::ModalWindows().empty());
+    EXPECT_FALSE(Visible(mHandler->indicator()->arrows()));
+}
+
+TEST_F(WorkerTest, AnErrorTextComesWithTheStatus)
+{
+    PrinterInfoResult result = Run("jam.test");
+    EXPECT_STREQ(result.status, "Printing");
+    EXPECT_STREQ(result.error, "Paper jam in tray 2");
+    EXPECT_EQ(TonerLines(result), (std::vector<std::string>{"K 100 33"}));
+}
+
+TEST_F(WorkerTest, AnUnreachableServerIsToldWithABeepAndAnAlert)
+{
+    OKAnswerer answerer;
+    PrinterInfoResult result = Run("nowhere.test");
+    EXPECT_FALSE(result.connected);
+    EXPECT_TRUE(result.trays.empty());
+    EXPECT_TRUE(result.toners.empty());
+    EXPECT_EQ(mLog->events(),
+              (std::vector<std::string>{"start 1", "error 0 0", "update 5", "end 0", "QvFe"}));
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].texts,
+              (std::vector<std::string>{panel_test::Adopt(CopyBidiString(CFSTR("IP_NOT_CONFIG"))),
+                                        panel_test::Adopt(CopyBidiString(CFSTR("PRESS_OKAY")))}));
+}
+
+TEST_F(WorkerTest, AServerWithoutDevicesAnswersWithNothingToShow)
+{
+    PrinterInfoResult result = Run("empty.test");
+    EXPECT_TRUE(result.connected);
+    EXPECT_TRUE(result.trays.empty());
+    EXPECT_TRUE(result.toners.empty());
+    EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "update 8", "update 5", "end 0", "QvFe"}));
+    EXPECT_TRUE(toolbox::ModalWindows().empty());
+}
+
+TEST_F(WorkerTest, AtMostTenTraysAndSevenColorants)
+{
+    PrinterInfoResult result = Run("many.test");
+    ASSERT_EQ(result.trays.size(), 10u);
+    EXPECT_EQ(Text(result.trays[9]->GetTrayName()), "Tray 10");
+    EXPECT_EQ(TonerLines(result), (std::vector<std::string>{"N/F 10 -1", "N/F 20 -1", "R 30 205", "G 40 341",
+                                                            "B 50 409", "C 60 273", "M 70 137"}));
+}
+
+TEST_F(WorkerTest, EndingARunOnAHungServerIsAtOnceAndQuiet)
+{
+    OKAnswerer answerer;
+    {
+        PrinterInfoThread worker("hung.test", mHandler.get(), ++mRun);
+        ASSERT_EQ(worker.run(), 0);
+        ASSERT_TRUE(AwaitWaitingCall());
+        // Deleting the worker aborts the call it waits in; the clock never moves.
+    }
+    mHandler->DropPendingEvents();
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
+    // It reported its start and the connection, then ended without an error; the reports that
+    // were still queued left the busy indicator hidden.
+    EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "update 8", "QvFe"}));
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+    EXPECT_TRUE(toolbox::ModalWindows().empty());
+    EXPECT_FALSE(Visible(mHandler->indicator()->arrows()));
+
+    // The next run on the same handler reports as usual.
+    Run("info.test");
+    EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "update 8", "QvFe", "start 1", "update 8",
+                                                        "update 5", "end 0", "QvFe"}));
+}
+
+TEST_F(WorkerTest, ACancelledRunConnectsNoMore)
+{
+    PrinterInfoThread worker("info.test", mHandler.get(), ++mRun);
+    worker.cancelProc();
+    ASSERT_EQ(worker.run(), 0);
+    worker.join();
+    EXPECT_FALSE(worker.Result().connected);
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
+        EXPECT_NE(entry.call, "INIT_connect");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "ExpertColorSupport.h"
+
+#include "TinctorKeywords.h"
+#include "TinctorTestSupport.h"
+
+#include "PPDObjects/Controls/PPDXBooleanControl.h"
+#include "PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDObjects/PPDXControls.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+
+#include <utility>
+
+namespace tinctor_test {
+
+std::string ExpertControls(const std::map<std::string, FeatureOptions>& changes, const std::string& extra)
+{
+    const std::vector<std::pair<std::string, FeatureOptions>> features = {
+        {"*QvRGBOverride", {{"NONE", "OTHER", "sRGB"}, "sRGB"}},
+        {"*QvColorRendDict", {{"Photographic", "Presentation"}, ""}},
+        {"*QvSimulation", {{"NONE", "MATCHCOPY", "SWOP", "Euroscale"}, "SWOP"}},
+        {"*QvOutProfile", {{"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain", "Coated", "Glossy"}, "DEFAULT_MEDIA"}},
+        {"*QvRGBSep", {{"SEPOUT", "SEPSIM"}, ""}},
+        {"*QvSimSpeed", {{"Quick", "FullSource", "FullOutput"}, "FullOutput"}},
+        {"*QvSpotColors", {{"OFF", "ON"}, "ON"}},
+        {"*QvPureBlack", {{"OFF", "BLACKNORMAL", "BLACKRICHON", "blackrichon"}, ""}},
+        {"*QvBlkOvpStyle", {{"Text", "TextGraphics"}, ""}},
+        {"*QvBlkOverprint", {{"OFF", "ON"}, ""}},
+        {"*QvPaperSim", {{"OFF", "ON"}, "ON"}},
+        {"*QvBlkOvpCtrl", {{"QvBlkOvpCtrlDEF", "OFF", "TEXTONLY", "TEXTGRAPHICS"}, ""}},
+        {"*QvProofProfile", {{"None", "ISO"}, ""}},
+        {"*QvRGBOtherGamma", {{"G18", "G22"}, "G22"}},
+        {"*QvRGBOtherWtPt", {{"D50", "D65"}, "D65"}},
+        {"*QvRGBOtherPhos", {{"P22", "EBU"}, ""}},
+        {"*QvKOnlyGrayRGB", {{"OFF", "ON", "Auto"}, "ON"}},
+        {"*QvKOnlyGrayCMYK", {{"OFF", "ON"}, ""}},
+    };
+    std::string text = ColorMode() + Boolean("*QvSeparations") + Boolean("*QvTrapping");
+    for (const auto& [keyword, standard] : features) {
+        auto change = changes.find(keyword);
+        const FeatureOptions& options = change != changes.end() ? change->second : standard;
+        if (!options.options.empty()) text += Popup(keyword, options.options, options.defaultOption);
+    }
+    return text + extra;
+}
+
+void ExpertColorTest::SetUp()
+{
+    ASSERT_NE(TinctorBundle(), nullptr);
+    mDialog = std::make_unique<panel_test::Dialog>(kPaneBounds);
+}
+
+void ExpertColorTest::TearDown()
+{
+    mExpert.reset();
+    mRows.reset();
+    if (mRowsWindow) DisposeWindow(mRowsWindow);
+    mPaneList.reset();
+    mList.reset();
+    mPPD.reset();
+    mDialog.reset();
+    EXPECT_TRUE(toolbox::Failures().empty());
+}
+
+TinctorPPDItemList& ExpertColorTest::MakeList(const std::string& controls)
+{
+    PPDParts parts;
+    parts.controls = controls;
+    mPPD = panel_test::ParsePPD(mDir, "Expert" + std::to_string(++mFiles) + ".ppd", MakePPD(parts));
+    EXPECT_NE(mPPD, nullptr);
+    mList = std::make_unique<TinctorPPDItemList>(mPPD.get(), true);
+    mPaneList = std::make_unique<TinctorPaneItemList>(mPPD.get());
+    return *mList;
+}
+
+UI_ExpertColor& ExpertColorTest::Make(const std::string& controls)
+{
+    MakeList(controls);
+    if (!mRowsWindow) mRowsWindow = MakeRowsWindow();
+    mRows = std::make_unique<UI_TinctorControls>(mPaneList.get());
+    Rect bounds{};
+    GetControlBounds(mDialog->pane, &bounds);
+    mRows->MergeEmbedUI(mRowsWindow, mDialog->pane, bounds);
+    mExpert = std::make_unique<UI_ExpertColor>(mDialog->window, mRows.get());
+    EXPECT_EQ(mExpert->setExpertColorItemsList(mList.get()), 0u);
+    return *mExpert;
+}
+
+UI_ExpertColor& ExpertColorTest::Open(const std::string& controls)
+{
+    UI_ExpertColor& expert = Make(controls);
+    expert.show();
+    EXPECT_NE(expert.window(), nullptr);
+    EXPECT_TRUE(expert.window() && IsWindowVisible(expert.window()));
+    return expert;
+}
+
+ControlRef ExpertColorTest::W(OSType signature, int id) const
+{
+    ControlRef control = nullptr;
+    const ControlID controlID{signature, id};
+    return Window() && GetControlByID(Window(), &controlID, &control) == noErr ? control : nullptr;
+}
+
+TinctorItem* ExpertColorTest::Item(int k) const
+{
+    return mList ? mList->findByKeyword(gTinctorKeywords[k]) : nullptr;
+}
+
+std::string ExpertColorTest::Selected(int k) const
+{
+    TinctorItem* item = Item(k);
+    const char* keyword = item ? item->getValueKeyword() : nullptr;
+    return keyword ? keyword : "";
+}
+
+PPDXPopupControl* ExpertColorTest::ModelPopup(const char* keyword) const
+{
+    return mPPD ? mPPD->GetControls()->FindPopup(keyword, true) : nullptr;
+}
+
+PPDXBooleanControl* ExpertColorTest::ModelBoolean(const char* keyword) const
+{
+    return mPPD ? mPPD->GetControls()->FindBoolean(keyword, true) : nullptr;
+}
+
+std::string ExpertColorTest::ModelSelected(const char* keyword) const
+{
+    PPDXPopupControl* popup = ModelPopup(keyword);
+    const char* selected = popup && popup->GetValue() ? popup->ItemKeyword(popup->GetValue()) : nullptr;
+    return selected ? selected : "";
+}
+
+::testing::AssertionResult ExpertColorTest::ChooseOption(int k, const std::string& keyword)
+{
+    TinctorItem* item = Item(k);
+    ControlRef popup = Feature(k);
+    if (!item || !popup) return ::testing::AssertionFailure() << "no feature " << k;
+    unsigned long position = item->getValueByKeyword(keyword.c_str());
+    // The output-profile menu may have lost its two special options.
+    const bool reduced = k == kQvOutProfileIndex && item->getPPDControl() &&
+                         CountMenuItems(GetControlPopupMenuHandle(popup)) <
+                             static_cast<PPDXPopupControl*>(item->getPPDControl())->ItemCount();
+    const unsigned long shift = reduced ? 2 : 0;
+    toolbox::ActionResult result = toolbox::Choose(popup, UInt16(position - shift));
+    if (!result.ok()) return ::testing::AssertionFailure() << keyword << ": " << result.message;
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> ExpertColorTest::EnabledItems(ControlRef popup) const
+{
+    std::vector<std::string> items;
+    for (const auto& control : toolbox::Snapshot(popup))
+        for (const auto& item : control.menu)
+            if (item.enabled) items.push_back(item.text);
+    return items;
+}
+
+SInt16 ExpertColorTest::PenOf(short arrow) const
+{
+    ControlRef control = W('Line', arrow);
+    if (!control) return 0;
+    GrafPtr port = GetWindowPort(Window());
+    toolbox::ClearDrawLog(port);
+    Draw1Control(control);
+    for (const toolbox::DrawOp& op : toolbox::DrawLog(port))
+        if (op.op == "paintRect" || op.op == "paintPoly") return op.brush;
+    return 0;
+}
+
+std::vector<std::string> ExpertColorTest::DrawnBy(short arrow) const
+{
+    std::vector<std::string> ops;
+    ControlRef control = W('Line', arrow);
+    if (!control) return ops;
+    GrafPtr port = GetWindowPort(Window());
+    toolbox::ClearDrawLog(port);
+    Draw1Control(control);
+    for (const toolbox::DrawOp& op : toolbox::DrawLog(port))
+        if (op.op != "control") ops.push_back(op.op + (op.text.empty() ? "" : " " + op.text));
+    return ops;
+}
+
+ControlRef ExpertColorTest::PaneSeparations() const
+{
+    // The pane's booleans are "*QvSeparations", then "*QvTrapping".
+    return toolbox::FindControl(mDialog->pane, 'Cntl', 303);
+}
+
+} // namespace tinctor_test

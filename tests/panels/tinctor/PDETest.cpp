@@ -1,0 +1,324 @@
+// The colour panel's PDE object with a print session: when Initialize leaves the panel out, a
+// commit (the colour-mode item, the job-ticket file read by plistlib, the saved model), Sync from
+// the tickets, the summary, failures that reach Sync's answer, and tearing down (a Sync from the
+// tickets, Terminate) while a refresh run is held or its server request hangs.
+#include "ExpertColorFeatures.h"
+#include "TinctorData.h"
+#include "TinctorPDE.h"
+#include "TinctorServerSupport.h"
+#include "TinctorTestSupport.h"
+#include "UI_Panel.h"
+
+#include "CFText.h"
+#include "JobTicketFiles.h"
+#include "PDECalls.h"
+#include "PanelCommand.h"
+#include "PanelDialog.h"
+#include "PrintSession.h"
+#include "ServerTestSupport.h"
+
+#include "LyrTestSupport.h"
+
+#include "PDE/PDEIdentity.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
+#include <Platform/PrintFaults.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using panel_test::Adopt;
+using panel_test::Session;
+using panel_test::Text;
+using tinctor_test::ColorMode;
+using tinctor_test::Popup;
+
+constexpr Rect kPaneBounds{10, 20, 210, 545};
+
+class PDETest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(tinctor_test::TinctorBundle(), nullptr);
+        mPath = Write("Color.ppd", tinctor_test::StandardControls());
+        mDialog.emplace(kPaneBounds);
+        mPDE = std::make_unique<TinctorPDE>();
+        ASSERT_TRUE(mPDE->Valid());
+        mKey = Adopt(CreatePostscriptDataFileKey());
+        mColorModeKey = Adopt(CreateClientIdentifier(CFSTR(".ColorMode")));
+    }
+    void TearDown() override
+    {
+        mPDE.reset();
+        EXPECT_TRUE(toolbox::Failures().empty());
+        platform::printing::ClearFaults();
+    }
+
+    std::string Write(const std::string& name, const std::string& controls, const std::string& pcFileName = "KORVO.PPD")
+    {
+        tinctor_test::PPDParts parts;
+        parts.controls = controls;
+        parts.pcFileName = pcFileName;
+        std::string path = mDir.file(name);
+        EXPECT_TRUE(testsupport::WriteFile(path, tinctor_test::MakePPD(parts)));
+        return path;
+    }
+    OSStatus Initialize(Session& session) { return panel_test::InitializePDE(*mPDE, mDialog->pane, session.get()); }
+    // Open, and the fetch that it may start finished.
+    void Open()
+    {
+        ASSERT_EQ(mPDE->Open(), noErr);
+        if (!mPDE->Pane()->CanHandle()) {
+            ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        }
+    }
+    ControlRef C(const ControlID& id) { return toolbox::FindControl(mDialog->pane, id.signature, id.id); }
+
+    std::string Item(Session& session, const std::string& key) { return panel_test::ItemText(session.printSettings(), key); }
+    std::string JobTicketPath(Session& session) { return mJobTickets.FromTicket(session.printSettings(), mKey); }
+    std::vector<std::string> Summary()
+    {
+        std::vector<std::string> lines;
+        for (const auto& [title, value] : panel_test::SummaryOf(*mPDE))
+            lines.push_back(title + "|" + value);
+        return lines;
+    }
+
+    panel_test::ToolboxScope mToolbox;
+    tinctor_test::HomeScope mHome;
+    testsupport::TempDir mDir;
+    std::string mPath;
+    std::string mKey;
+    std::string mColorModeKey;
+    std::optional<panel_test::Dialog> mDialog;
+    std::unique_ptr<TinctorPDE> mPDE;
+    panel_test::JobTicketFiles mJobTickets;
+};
+
+TEST_F(PDETest, TitleAndPaneSize)
+{
+    EXPECT_EQ(Text(mPDE->Title()), "Color");
+    unsigned long width = 0, height = 0;
+    mPDE->PaneSize(width, height);
+    EXPECT_EQ(width, 525u);
+    EXPECT_EQ(height, 200u);
+    EXPECT_EQ(Adopt(LocalizedDialogString(CFSTR("Defaults"))), "Defaults");
+    EXPECT_EQ(Adopt(LocalizedDialogString(CFSTR("OK"))), "OK") << "the server layer's table is merged in";
+}
+
+TEST_F(PDETest, InitializeLeavesThePanelOutUnlessThePrinterAndItsPPDServeIt)
+{
+    struct Case
+    {
+        std::string name;
+        std::string ppd;
+        bool compiled;
+        OSStatus status;
+    };
+    const Case cases[] = {
+        {"colour checks fail", Write("rgb.ppd", ColorMode({"CMYK", "RGB", "GRAY"}) + Popup("*QvSimulation", {"SWOP"})),
+         true, 1},
+        {"no colour roll-down", Write("none.ppd", Popup("*QvSimulation", {"SWOP"}, "", "JxOther")), true, 1},
+        {"a PPD the panel does not accept", Write("foreign.ppd", tinctor_test::StandardControls(), "OTHER.PPD"), true,
+         1},
+        {"no compiled PPD", mPath, false, 1},
+        {"accepted", mPath, true, noErr},
+    };
+    for (const Case& c : cases) {
+        mPDE = std::make_unique<TinctorPDE>();
+        mDialog.emplace(kPaneBounds);
+        Session session(c.ppd, c.compiled);
+        CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, mKey.c_str(), kCFStringEncodingUTF8);
+        PMTicketSetCFString(session.printSettings(), CFSTR("test"), key, CFSTR("/tmp/old"), kPMUnlocked);
+        CFRelease(key);
+        EXPECT_EQ(Initialize(session), c.status) << c.name;
+        EXPECT_EQ(mPDE->Data() != nullptr, c.status == noErr) << c.name;
+        EXPECT_EQ(C(kPrintModeBoxID) != nullptr, c.status == noErr) << c.name;
+        EXPECT_EQ(Item(session, mKey), c.name == "a PPD the panel does not accept" ? "<none>" : "/tmp/old") << c.name;
+        EXPECT_EQ(mPDE->Sync(session.get(), false), noErr) << c.name;
+        if (c.status != noErr) {
+            EXPECT_TRUE(Summary().empty()) << c.name;
+        }
+    }
+    EXPECT_EQ(mPDE->Initialize(nullptr, nullptr, mDialog->pane, nullptr), 1);
+    EXPECT_EQ(mPDE->Sync(nullptr, false), -30879);
+}
+
+TEST_F(PDETest, ACommitBeforeInitializeWritesNothing)
+{
+    Session session(mPath);
+    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(JobTicketPath(session), "");
+    EXPECT_EQ(Item(session, mColorModeKey), "<none>");
+}
+
+TEST_F(PDETest, CommitWritesTheColourModeTheJobTicketFileAndTheModel)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    Open();
+    ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    EXPECT_EQ(Item(session, mColorModeKey), "3");
+    EXPECT_EQ(Item(session, Text(GetBundleID())), "data");
+    std::string path = JobTicketPath(session);
+    ASSERT_NE(path, "");
+    testsupport::CommandResult sites = testsupport::RunPython(
+        "import plistlib, sys\nentries = plistlib.load(open(sys.stdin.read(), 'rb'))\n"
+        "print([entries[i] for i in range(0, len(entries), 2)])\n"
+        "print([entries[i + 1].decode() for i in range(0, len(entries), 2) if entries[i] == -9])\n"
+        "print(entries[17].decode().splitlines()[0])",
+        path);
+    EXPECT_EQ(sites.out, "[-9, -9, -9, -9, -9, -9, -9, -9, 81, 81, 81, 81, 81, 81, 81, 81, 11]\n"
+                         "['*QvColorMode', '*QvBrightness', '*QvImageSmooth', '*QvSeparations', '*QvTrapping', "
+                         "'*QvSimulation', '*QvRGBOverride', '*QvSpotColors']\n"
+                         "%%BeginFeature: *QvColorMode GRAY\n");
+    EXPECT_EQ(Summary(), (std::vector<std::string>{"Print Mode|Grayscale", "QvBrightness title|Normal name",
+                                                   "QvImageSmooth title|Auto name", "QvSeparations title|Off",
+                                                   "QvTrapping title|Off", "QvSimulation title|SWOP name",
+                                                   "QvRGBOverride title|sRGB name", "QvSpotColors title|ON name"}));
+}
+
+TEST_F(PDETest, SyncFromTheTicketsBringsBackTheModeAndTheRadioButton)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    Open();
+    ASSERT_TRUE(toolbox::Click(C(kExpertColorRadioID)).ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    JobTicketPath(session);
+    TinctorData* before = mPDE->Data();
+    ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+    EXPECT_NE(mPDE->Data(), before);
+    EXPECT_EQ(GetControl32BitValue(C(kExpertColorRadioID)), 1);
+    EXPECT_EQ(Summary().front(), "Print Mode|Expert Color");
+    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok()) << "the pane fetches for the new data";
+    EXPECT_TRUE(mPDE->Pane()->CanHandle());
+    ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
+    EXPECT_EQ(Summary().front(), "Print Mode|Grayscale");
+}
+
+TEST_F(PDETest, ANewSessionStartsFromTheSavedColourMode)
+{
+    Session session(mPath);
+    session.SetInt(kPMPrintSettingsTicketKey, mColorModeKey.c_str(), 3);
+    ASSERT_EQ(Initialize(session), noErr);
+    EXPECT_EQ(GetControl32BitValue(C(kGrayscaleRadioID)), 1);
+    EXPECT_EQ(Summary().front(), "Print Mode|Grayscale");
+}
+
+TEST_F(PDETest, FailuresOfACommitReachItsAnswer)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    Open();
+    // The colour-mode item, then the saved model, refused by the print settings.
+    for (const std::string& key : {mColorModeKey, Text(GetBundleID())}) {
+        CFStringRef cfKey = CFStringCreateWithCString(kCFAllocatorDefault, key.c_str(), kCFStringEncodingUTF8);
+        platform::printing::FailTicketSets(cfKey, kPMInvalidValue);
+        CFRelease(cfKey);
+        EXPECT_EQ(mPDE->Sync(session.get(), false), kPMInvalidValue) << key;
+        EXPECT_EQ(JobTicketPath(session), "") << "a failed commit saves no job-ticket file";
+        platform::printing::ClearFaults();
+    }
+    EXPECT_EQ(mPDE->Sync(session.get(), false), noErr) << "the next commit writes everything";
+    EXPECT_NE(JobTicketPath(session), "");
+}
+
+TEST_F(PDETest, GetSummaryTextRefusesNullArgumentsBeforeMakingAnything)
+{
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    CFArrayRef titles = CFArrayCreate(nullptr, nullptr, 0, nullptr);
+    CFArrayRef kept = titles;
+    EXPECT_EQ(mPDE->GetSummaryText(&titles, nullptr), kPMInvalidPDEContext);
+    EXPECT_EQ(titles, nullptr);
+    CFRelease(kept);
+    CFArrayRef values = nullptr;
+    EXPECT_EQ(mPDE->GetSummaryText(nullptr, &values), kPMInvalidPDEContext);
+    EXPECT_EQ(values, nullptr);
+}
+
+TEST_F(PDETest, TearingDownWhileARunIsHeld)
+{
+    tinctor_test::RunHold hold;
+    {
+        Session session(mPath);
+        ASSERT_EQ(Initialize(session), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        EXPECT_FALSE(mPDE->Pane()->CanHandle());
+        EXPECT_TRUE(mPDE->Data()->Features()->isBusy());
+        // Sync from the tickets: the run ends before pane, data and model are replaced.
+        ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+        EXPECT_TRUE(mPDE->Data()->Features()->isBusy());
+        // A commit meanwhile writes what it has.
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        JobTicketPath(session);
+    }
+    // Terminate.
+    mPDE.reset();
+    EXPECT_GE(hold.Held(), 2);
+    EXPECT_FALSE(toolbox::RunUntilCommand(kPanelCommandFinished, 0.2).ok()) << "cancelled runs end silently";
+}
+
+TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
+{
+    tinctor_test::ServerScope server;
+    // The first run's walk hangs, and the third run's feature list.
+    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
+    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "FEAT_getFeatureList", "", 3);
+    mHome.Store("Korvo", "colour.test", true);
+    auto withinASecond = [](const std::function<void()>& step) {
+        const double clock = platform::clock::Now();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the time cap";
+    };
+    {
+        Session session(mPath);
+        ASSERT_EQ(Initialize(session), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
+        toolbox::RunUntilIdle();
+
+        // Sync from the tickets; the new pane's run waits at its start.
+        tinctor_test::RunHold hold;
+        tinctor_test::EventLog log(mDialog->window);
+        withinASecond([&] { ASSERT_EQ(mPDE->Sync(session.get(), true), noErr); });
+        log.Listen();
+        toolbox::RunUntilIdle();
+        EXPECT_TRUE(log.events().empty()) << "nothing from the run that was cancelled";
+        hold.Release();
+        ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        toolbox::RunUntilIdle();
+        EXPECT_EQ(log.events(), (std::vector<std::string>{"start 4", "update 1", "update 2", "update 3", "update 4",
+                                                          "update 4", "end 5", "QvFe"}));
+        EXPECT_TRUE(toolbox::ModalWindows().empty()) << "no error";
+
+        // Another address: the next Show fetches, and its request hangs; then Terminate.
+        mHome.Store("Korvo", "127.0.0.61", true);
+        ASSERT_EQ(mPDE->Close(), noErr);
+        lyrica::sim::ClearJournal();
+        ASSERT_EQ(mPDE->Open(), noErr);
+        ASSERT_TRUE(servertest::AwaitBlockedAfter("INIT_handleIsValid"));
+        toolbox::RunUntilIdle();
+        log.clear();
+        withinASecond([&] { mPDE.reset(); });
+        toolbox::RunUntilIdle();
+        EXPECT_TRUE(log.events().empty()) << "nothing from the run that was cancelled";
+    }
+}
+
+} // namespace
