@@ -1,6 +1,7 @@
 #include "UI_ExpertColor.h"
 
 #include "ExpertColorFeatures.h"
+#include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
 #include "TinctorItemList.h"
 #include "TinctorKeywords.h"
@@ -110,19 +111,21 @@ UI_ExpertColor::~UI_ExpertColor()
 
 // ---- Window ---------------------------------------------------------------------------------------
 
-bool UI_ExpertColor::IsServerList(TinctorItemList*)
+bool UI_ExpertColor::IsServerList(TinctorItemList* list)
 {
-    return false;
+    return dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
 }
 
 std::string UI_ExpertColor::ServerDeviceName() const
 {
-    return {};
+    auto* list = mServerMode ? dynamic_cast<TinctorBIDIItemList*>(mPPDItemsList) : nullptr;
+    return list ? list->getDeviceName() : std::string();
 }
 
 unsigned long UI_ExpertColor::RefreshServerList()
 {
-    return kTinctorNoErr;
+    auto* list = mServerMode ? dynamic_cast<TinctorBIDIItemList*>(mPPDItemsList) : nullptr;
+    return list ? list->refreshSonatinaData() : kTinctorSessionErr;
 }
 
 QalPPD* UI_ExpertColor::PPD() const
@@ -485,8 +488,10 @@ void UI_ExpertColor::initializePrintGrayAsBlack()
 {
     for (int k : {kQvKOnlyGrayCMYKIndex, kQvKOnlyGrayRGBIndex}) {
         ControlRef control = getTinctorUIControl(k);
-        // Shown only where the PPD has the feature and the window bound it.
-        const bool visible = ModelPopup(gTinctorKeywords[k]) && control && ItemOf(control);
+        // Shown only where the PPD has the feature and the window bound it; an RGB device link
+        // in use keeps the RGB one hidden.
+        const bool visible = ModelPopup(gTinctorKeywords[k]) && control && ItemOf(control) &&
+                             !(k == kQvKOnlyGrayRGBIndex && mRGBDeviceLink);
         Show(control, visible);
         Show(getTinctorUITitle(k), visible);
     }
@@ -611,7 +616,8 @@ void UI_ExpertColor::InitializeDeviceLink()
 
 void UI_ExpertColor::ShowFeature(int k, bool show)
 {
-    for (ControlRef control : {getTinctorUIControl(k), getTinctorUITitle(k)})
+    // The PPD's title goes with the feature also where the server's control carries its own.
+    for (ControlRef control : {getTinctorUIControl(k), getTinctorUITitle(k), Find(kExpertSignature, 100 + k)})
         // Only a feature the window bound comes back.
         if (control && (!show || ItemOf(control))) Show(control, show);
 }
@@ -656,14 +662,16 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
     };
     const int k = item->getKeywordIndex();
     if (k == kQvSimulationIndex || k == kQvOutProfileIndex)
-        keep(mCMYKDeviceLink, nullptr);
+        keep(mCMYKDeviceLink, mFeatures->CYMKSimulationDeviceLinkExists(simulation, output));
     if (k == kQvRGBOverrideIndex || k == kQvOutProfileIndex)
-        keep(mRGBDeviceLink, nullptr);
+        keep(mRGBDeviceLink, mFeatures->RGBSeparationDeviceLinkExists(source, output));
 
     ControlRef custom = Find(kCustomButtonID.signature, kCustomButtonID.id);
     if (!mRGBDeviceLink) {
         for (int feature : {kQvRGBSepIndex, kQvColorRendDictIndex})
             ShowFeature(feature, true);
+        // Black-only gray left with the link comes back where the PPD has it.
+        if (ModelPopup(gTinctorKeywords[kQvKOnlyGrayRGBIndex])) ShowFeature(kQvKOnlyGrayRGBIndex, true);
         // The Custom button only where the RGB-source rule shows it.
         char keyword[TinctorItem::kTextSize];
         Show(custom, ValueKeyword(source, keyword) && strcasecmp(keyword, "OTHER") == 0);

@@ -3,6 +3,8 @@
 #include "TinctorKeywords.h"
 #include "TinctorTestSupport.h"
 
+#include "CFText.h"
+
 #include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDObjects/PPDXControls.h"
@@ -45,6 +47,13 @@ std::string ExpertControls(const std::map<std::string, FeatureOptions>& changes,
     return text + extra;
 }
 
+std::string Title(ControlRef control)
+{
+    CFStringRef title = nullptr;
+    if (!control || CopyControlTitleAsCFString(control, &title) != noErr) return "<none>";
+    return panel_test::Adopt(title);
+}
+
 void ExpertColorTest::SetUp()
 {
     ASSERT_NE(TinctorBundle(), nullptr);
@@ -65,6 +74,11 @@ void ExpertColorTest::TearDown()
 
 TinctorPPDItemList& ExpertColorTest::MakeList(const std::string& controls)
 {
+    // What the last window, rows and lists held goes before their model.
+    mExpert.reset();
+    mRows.reset();
+    mList.reset();
+    mPaneList.reset();
     PPDParts parts;
     parts.controls = controls;
     mPPD = panel_test::ParsePPD(mDir, "Expert" + std::to_string(++mFiles) + ".ppd", MakePPD(parts));
@@ -105,7 +119,8 @@ ControlRef ExpertColorTest::W(OSType signature, int id) const
 
 TinctorItem* ExpertColorTest::Item(int k) const
 {
-    return mList ? mList->findByKeyword(gTinctorKeywords[k]) : nullptr;
+    TinctorItemList* list = mItems ? mItems : mList.get();
+    return list ? list->findByKeyword(gTinctorKeywords[k]) : nullptr;
 }
 
 std::string ExpertColorTest::Selected(int k) const

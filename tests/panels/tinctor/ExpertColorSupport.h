@@ -21,6 +21,13 @@
 
 namespace tinctor_test {
 
+// The pens of the arrows: on the path in use, and off it.
+inline constexpr SInt16 kOnPath = kThemeBrushFocusHighlight;
+inline constexpr SInt16 kOffPath = kThemeBrushSecondaryHighlightColor;
+
+// A control's title; "<none>" without a control or title.
+std::string Title(ControlRef control);
+
 // One popup of the fixture: its options and default (the first when empty).
 struct FeatureOptions
 {
@@ -74,6 +81,8 @@ protected:
     std::unique_ptr<panel_test::Dialog> mDialog;
     std::unique_ptr<QalPPD> mPPD;
     std::unique_ptr<TinctorPPDItemList> mList;
+    // The list the window binds when it is not mList (a server-backed one), not owned.
+    TinctorItemList* mItems = nullptr;
     std::unique_ptr<TinctorPaneItemList> mPaneList;
     WindowRef mRowsWindow = nullptr;
     std::unique_ptr<UI_TinctorControls> mRows;

@@ -31,28 +31,7 @@ namespace {
 using tinctor_test::ExpertControls;
 using tinctor_test::FeatureOptions;
 using Strings = std::vector<std::string>;
-
-constexpr SInt16 kOnPath = kThemeBrushFocusHighlight;
-constexpr SInt16 kOffPath = kThemeBrushSecondaryHighlightColor;
-
-std::string Title(ControlRef control)
-{
-    CFStringRef title = nullptr;
-    if (!control || CopyControlTitleAsCFString(control, &title) != noErr) return "<none>";
-    return panel_test::Adopt(title);
-}
-
-Rect Bounds(ControlRef control)
-{
-    Rect r{};
-    if (control) GetControlBounds(control, &r);
-    return r;
-}
-
-bool operator==(const Rect& a, const Rect& b)
-{
-    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
+using tinctor_test::Title;
 
 class ExpertColorWindowTest : public tinctor_test::ExpertColorTest
 {
@@ -81,13 +60,13 @@ struct RuleCase
 {
     const char* name;
     std::vector<std::pair<int, std::string>> choices;
-    std::map<int, std::string> selected;      // feature -> option keyword afterwards
-    std::map<int, Strings> enabledItems;      // feature -> the menu items that can be chosen
-    std::map<int, bool> controlEnabled;       // feature -> its control (and title) enabled
-    std::map<int, bool> itemEnabled;          // feature -> the item's enabled mark (what is written)
-    std::map<std::string, bool> flags;
-    std::optional<bool> customShown;
-    std::optional<bool> separationsEnabled;   // the pane's "*QvSeparations" check box
+    std::map<int, std::string> selected = {};      // feature -> option keyword afterwards
+    std::map<int, Strings> enabledItems = {};      // feature -> the menu items that can be chosen
+    std::map<int, bool> controlEnabled = {};       // feature -> its control (and title) enabled
+    std::map<int, bool> itemEnabled = {};          // feature -> the item's enabled mark (what is written)
+    std::map<std::string, bool> flags = {};
+    std::optional<bool> customShown = {};
+    std::optional<bool> separationsEnabled = {};   // the pane's "*QvSeparations" check box
     std::map<std::string, FeatureOptions> changes = {};
 };
 
@@ -120,9 +99,13 @@ TEST_P(RulesTest, AChoiceAppliesItsRules)
         EXPECT_EQ(Flag(mExpert->pathFlags(), name), value) << name;
     if (c.customShown) {
         EXPECT_EQ(Visible(W('cust', 0)), *c.customShown);
-        if (*c.customShown) EXPECT_TRUE(Enabled(W('cust', 0)));
+        if (*c.customShown) {
+            EXPECT_TRUE(Enabled(W('cust', 0)));
+        }
     }
-    if (c.separationsEnabled) EXPECT_EQ(Enabled(PaneSeparations()), *c.separationsEnabled);
+    if (c.separationsEnabled) {
+        EXPECT_EQ(Enabled(PaneSeparations()), *c.separationsEnabled);
+    }
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
