@@ -1,7 +1,35 @@
 #include "Constraints/CStringSoup.h"
 
-#include <functional>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// A word at a time: the texts are keywords and options of some ten bytes, and a large PPD looks
+// tens of thousands of them up; std::hash's byte-wise mixing showed in every parse.
+size_t HashOf(std::string_view text)
+{
+    constexpr UInt64 kMultiplier = 0xFF51AFD7ED558CCDull;
+    UInt64 hash = text.size() * 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    size_t left = text.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        UInt64 word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    if (left) {
+        UInt64 word = 0;
+        for (size_t i = 0; i < left; ++i)
+            word |= UInt64(static_cast<unsigned char>(p[i])) << (8 * i);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    return size_t(hash ^ (hash >> 29));
+}
+
+} // namespace
 
 SInt32 CStringSoup::Insert(const char* text)
 {
@@ -11,7 +39,7 @@ SInt32 CStringSoup::Insert(const char* text)
 SInt32 CStringSoup::Insert(std::string_view text)
 {
     if (2 * (mStrings.size() + 1) > mSlots.size()) Grow();
-    const size_t hash = std::hash<std::string_view>()(text);
+    const size_t hash = HashOf(text);
     const size_t slot = SlotOf(text, hash);
     if (mSlots[slot]) return mSlots[slot] - 1;
     auto* copy = new CString(std::string(text).c_str());
@@ -31,7 +59,7 @@ SInt32 CStringSoup::Find(const char* text) const
 {
     if (!text || mSlots.empty()) return -1;
     const std::string_view view(text);
-    return mSlots[SlotOf(view, std::hash<std::string_view>()(view))] - 1;
+    return mSlots[SlotOf(view, HashOf(view))] - 1;
 }
 
 void CStringSoup::Clear()

@@ -111,8 +111,12 @@ bool PPDX::NextToken(PPDStream& stream, char* token, const TokenStops& stop, boo
     const char* const limit = end - p > long(kTokenSize - 1) ? p + (kTokenSize - 1) : end;
     stream.mStatus = PPDStream::kGood;
     for (;;) {
+        // Found first, then copied at once: every line's keyword comes through here.
+        const char* const run = p;
         while (p < limit && !stop[static_cast<unsigned char>(*p)])
-            token[count++] = *p++;
+            ++p;
+        if (p != run) memcpy(token + count, run, size_t(p - run)); // an empty stream has no bytes at all
+        count += size_t(p - run);
         if (p >= limit) {
             if (p >= end) stream.mStatus = PPDStream::kEndOfData;
             break;
