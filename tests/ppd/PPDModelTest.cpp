@@ -21,6 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
 using namespace ppdtest;
 
 namespace {
@@ -102,6 +107,39 @@ TEST(SamplePPD, ParsedFromAFileSpecification)
     EXPECT_TRUE(ppd.IsValidPPD());
     EXPECT_TRUE(ErrorCodes(ppd).empty());
     EXPECT_TRUE(ppd == *ParseFile(SamplePath()));
+}
+
+TEST(SamplePPD, AFileSpecificationIsTheSameWhateverThePathLength)
+{
+    // Paths below 256 bytes and longer ones are made by different routes; a missing file gives the
+    // empty specification either way.
+    testsupport::TempDir folder;
+    std::string deep = folder.path();
+    while (deep.size() < 300) {
+        deep += "/" + std::string(40, 'd');
+        ASSERT_EQ(0, mkdir(deep.c_str(), 0700));
+    }
+    FSSpec empty;
+    static const unsigned char kNoName[1] = {0};
+    FSMakeFSSpec(0, 0, kNoName, &empty);
+    for (const std::string& path : {folder.file("short.ppd"), deep + "/long.ppd"}) {
+        SCOPED_TRACE(path.size());
+        FSSpec spec;
+        URLToFSSpec(FileURL(path), spec);
+        EXPECT_STREQ(empty.path, spec.path);
+        FILE* file = fopen(path.c_str(), "w");
+        ASSERT_TRUE(file);
+        fclose(file);
+        URLToFSSpec(FileURL(path), spec);
+        FSRef ref;
+        FSSpec expected;
+        ASSERT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr));
+        ASSERT_EQ(noErr, FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &expected, nullptr));
+        EXPECT_STREQ(path.c_str(), spec.path);
+        EXPECT_EQ(expected.vRefNum, spec.vRefNum);
+        EXPECT_EQ(expected.parID, spec.parID);
+        EXPECT_EQ(0, memcmp(expected.name, spec.name, size_t(expected.name[0]) + 1));
+    }
 }
 
 TEST(SamplePPD, EqualityIsTheSameFileAndName)
