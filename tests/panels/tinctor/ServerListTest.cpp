@@ -196,9 +196,11 @@ TEST_F(ServerRunTest, ARunReportsItsStepsOnTheWorkerAndEndsWithQvFe)
         EXPECT_EQ(Keywords(features.getExpertColorFeatures()).size(), c.items);
         EXPECT_EQ(mHandler->lastError(), c.error);
         // Only letting go of the connection is left to the main thread.
-        for (const lyrica::sim::JournalEntry& call : lyrica::sim::Journal())
-            if (call.call != "INIT_disconnectFromServer" && call.call != "lyrica_unload")
+        for (const lyrica::sim::JournalEntry& call : lyrica::sim::Journal()) {
+            if (call.call != "INIT_disconnectFromServer" && call.call != "lyrica_unload") {
                 EXPECT_NE(call.thread, std::this_thread::get_id()) << call.call << ": the worker talks to the server";
+            }
+        }
     }
 }
 

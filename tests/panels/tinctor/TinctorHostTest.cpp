@@ -1,13 +1,16 @@
 // The colour panel end to end through pdehost on the sample PPD: the demo's colour section (the
 // pane's fetch awaited, Grayscale, Print), the job-ticket file read by Python's plistlib and its
 // PostScript run through Ghostscript, and a second run from the saved tickets that shows the same
-// summary and radio button.
+// summary and radio button. With the printer stored two-way, the same section reads the Expert
+// Color features from a simulated print server (in process and over loopback), the server's
+// dynamic options reach the PostScript intact, and an unreachable server is told in an alert.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,146 @@ print([e["text"] for e in panel["jobTicket"]["entries"] if e["site"] == 81][0].s
     EXPECT_EQ(two.out, one.out);
     EXPECT_NE(one.out.find("'Print Mode: Grayscale'"), std::string::npos) << one.out;
     EXPECT_NE(one.out.find("{300: 3, 301: 0, 302: 0, 303: 1}"), std::string::npos) << one.out;
+}
+
+// With the printer in the home folder's address store, two-way on: pdehost runs the panel against a
+// server fixture.
+class TinctorServerHostTest : public TinctorHostTest
+{
+protected:
+    // The store, written by plistlib: the sample printer at the host, two-way on.
+    void StorePrinter(const std::string& host)
+    {
+        CommandResult stored = testsupport::RunPython(
+            "import os, plistlib, sys\n"
+            "folder = '" + mDir.file("home") + "/Library/Preferences'\n"
+            "os.makedirs(folder, exist_ok=True)\n"
+            "plistlib.dump(['Korvo', sys.stdin.read(), True], open(folder + '/Qal.LyricaPrinter.plist', 'wb'))\n",
+            host);
+        ASSERT_EQ(stored.status, 0) << stored.out;
+    }
+    std::string RunWithServer(const std::string& fixture, const std::string& script)
+    {
+        return Run("--server " + fixture + " --script " + Script(script));
+    }
+};
+
+// What the report and the job-ticket file show of the colour features: the expert summary lines,
+// the job ticket's keywords and each feature's first line, read by plistlib from the file.
+const char* const kServerReport = R"(
+import plistlib
+panel = report["panels"][0]
+pane = {"Print Mode", "Brightness", "Image Smoothing", "Substitute Colors", "Combine Separations",
+        "Composite Overprint", "Print Color Map", "Auto Trapping", "Gamma", "White Point", "Phosphors"}
+print([l["title"] + ": " + l["value"] for l in panel["summary"] if l["title"] not in pane])
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+sites = entries[0::2]
+print(sites.count(-9), sites.count(81), sites.count(11))
+print([b.split(b"\n")[0].decode() for s, b in zip(sites, entries[1::2]) if s == 81 and b"WKW" in b])
+print(report["alerts"], report["beeps"], report["errors"])
+)";
+
+struct ServerCase
+{
+    const char* name;
+    const char* host;
+};
+
+class TinctorSampleServerTest : public TinctorServerHostTest, public ::testing::WithParamInterface<ServerCase>
+{};
+
+// The demo's section against the sample server, in process and over loopback: the summary shows
+// the server's features with the server's names, in the server's order; the four dynamic features
+// write their option calls, the output profile on "Use Media Defined Profile" the PPD's own code,
+// the twins the PPD's code at their option (or at the PPD's choice when the PPD lacks it).
+TEST_P(TinctorSampleServerTest, TheDemoSectionShowsAndSendsTheServersFeatures)
+{
+    StorePrinter(GetParam().host);
+    std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"),
+                                       panel_test::DemoSection("Tinctor"));
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
+    EXPECT_EQ(Python(kServerReport, report).out,
+              "['Black Overprint: Off', 'Black Overprint Control: Off', 'Black Overprint Style: Text', "
+              "'Rendering Style: Photographic', 'Output Profile: Korvo Coated', 'Paper Simulation: Off', "
+              "'Pure Black Text/Graphics: Off', 'RGB Source: sRGB IEC61966-2.1', 'RGB Separation: Output', "
+              "'Simulation Method: Full (Source GCR)', 'CMYK Simulation: Coated FOGRA39', "
+              "'Spot Color Matching: On']\n"
+              "23 23 1\n"
+              "['%%BeginFeature: *QvColorRendDict Photographic', "
+              "'%%BeginFeature: *QvRGBOverride sRGB IEC61966-2.1', '%%BeginFeature: *QvSimulation Coated FOGRA39']\n"
+              "[] 0 []\n");
+
+    if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    std::string job = "/WKWsetDynamicOption { exch print ( = ) print = } def\n" +
+                      JobTicketPostScript(mJobTickets.paths().front(), 81) +
+                      "QvOutProfile == QvPureBlack == QvSimSpeed == QvRGBSep ==\n";
+    CommandResult gs = panel_test::RunGhostscript(job);
+    EXPECT_EQ(gs.status, 0) << gs.out;
+    EXPECT_EQ(gs.out, "*QvColorRendDict = Photographic\n"
+                      "*QvRGBOverride = sRGB IEC61966-2.1\n"
+                      "*QvSimulation = Coated FOGRA39\n"
+                      "/DEFAULT_MEDIA\n/OFF\n/BETR\n/SEPOUT\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TinctorSampleServerTest,
+                         ::testing::Values(ServerCase{"InProcess", "korvo-c7000.test"},
+                                           ServerCase{"Loopback", "korvo-loop.test"}),
+                         [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+
+// A server option with PostScript's string delimiters and control bytes in it: the call hands the
+// procedure exactly the keyword and the option; the feature comment stays one line.
+TEST_F(TinctorServerHostTest, AServerOptionReachesThePostScriptExactly)
+{
+    const std::string option = "Vivid (1998) \\ back\nslash\ttab";
+    std::string fixture = mDir.file("server.plist");
+    CommandResult written = testsupport::RunPython(
+        "import plistlib, sys\n"
+        "option = sys.stdin.read()\n"
+        "walk = [{'Key': '*QvColorRendDict', 'Default': option, 'Values': ['Photographic', option]}]\n"
+        "plistlib.dump({'Servers': [{'Hosts': ['colour.test'], 'Features': [['Tinctor', '1']],\n"
+        "    'Devices': [{'Name': 'Colour Server', 'ColorDefaults': {'Walk': walk}}]}]}, open('" + fixture + "', 'wb'))\n",
+        option);
+    ASSERT_EQ(written.status, 0) << written.out;
+    StorePrinter("colour.test");
+    std::string report = RunWithServer(fixture, "open Tinctor\nawait QvFe 10\ncommit\n");
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
+    CommandResult out = Python(R"(
+import plistlib
+entries = plistlib.load(open(report["panels"][0]["jobTicket"]["path"], "rb"))
+feature = [b for b in entries[1::2] if b"WKW" in b]
+print(len(feature), feature[0].count(b"\n"), feature[0].split(b"\n")[0].decode())
+)",
+                               report);
+    EXPECT_EQ(out.out, "1 4 %%BeginFeature: *QvColorRendDict Vivid (1998) \\ back slash tab\n");
+
+    if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    CommandResult gs = panel_test::RunGhostscript(
+        "/WKWsetDynamicOption { exch (<) print print (>\\n<) print print (>\\n) print } def\n" +
+        JobTicketPostScript(mJobTickets.paths().front(), 81));
+    EXPECT_EQ(gs.status, 0) << gs.out;
+    EXPECT_EQ(gs.out, "<*QvColorRendDict>\n<" + option + ">\n");
+}
+
+// The store names a server nobody serves: the fetch ends in the alert (the failed fetch's message,
+// then the error's text) and the commit sends the pane's features only.
+TEST_F(TinctorServerHostTest, AnUnreachableServerIsToldAndNoExpertFeatureIsSent)
+{
+    StorePrinter("nowhere.test");
+    std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"),
+                                       "open Tinctor\nawait modal 10\nalert ok\nawait QvFe 10\ncommit\n");
+    CommandResult out = Python(R"(
+panel = report["panels"][0]
+print([(a.get("texts"), a["answer"]) for a in report["alerts"]])
+print([l["title"] for l in panel["summary"]])
+print([e["text"].split("\n")[0] for e in panel["jobTicket"]["entries"] if e["site"] == -9])
+)",
+                               report);
+    EXPECT_EQ(out.out, "[(['The color settings could not be read from the print server.', "
+                       "'The print server could not be reached.'], 'ok')]\n"
+                       "['Print Mode', 'Brightness', 'Image Smoothing', 'Substitute Colors', 'Combine Separations', "
+                       "'Composite Overprint', 'Print Color Map', 'Auto Trapping']\n"
+                       "['*QvColorMode', '*QvBrightness', '*QvImageSmooth', '*QvSubstColors', '*QvSeparations', "
+                       "'*QvCompOverprint', '*QvMltClrPrntMap', '*QvTrapping']\n");
 }
 
 } // namespace

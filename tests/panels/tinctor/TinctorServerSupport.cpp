@@ -183,7 +183,7 @@ OSStatus EventLog::Handler(EventHandlerCallRef, EventRef event, void* userData)
     GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
     if (command.commandID != kPanelCommandFinished) return eventNotHandledErr;
     self->mEvents.push_back("QvFe");
-    return self->mOwnWindow ? noErr : eventNotHandledErr;
+    return self->mOwnWindow ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
 }
 
 } // namespace tinctor_test

@@ -180,7 +180,7 @@ TEST(Fixture, TheDemoFixtureIsWellFormed)
     const lyrica::ServerModel* inProcess = f.Find("korvo-c7000.test");
     ASSERT_NE(nullptr, inProcess);
     EXPECT_EQ(inProcess, f.Find("127.0.0.50"));
-    EXPECT_EQ(4u, inProcess->devices.at(0).walk.size());
+    EXPECT_EQ(12u, inProcess->devices.at(0).walk.size());
     const lyrica::ServerModel* loopback = f.Find("korvo-loop.test");
     ASSERT_NE(nullptr, loopback);
     EXPECT_EQ(lyrica::ServerModel::Transport::Loopback, loopback->transport);
