@@ -1,5 +1,5 @@
-// CString: the system's owning byte string (NUL-terminated; short texts inside the object), plus the small helpers
-// that work on C strings and on length-prefixed strings.
+// CString: the system's owning byte string (NUL-terminated; short texts inside the object), plus
+// the small helpers that work on C strings and on length-prefixed strings.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>

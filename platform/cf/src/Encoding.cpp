@@ -254,7 +254,8 @@ bool IsAvailable(CFStringEncoding encoding)
 {
     Unicode kind = Classify(encoding);
     if (kind.form == Form::kNone) return false;
-    if (kind.form != Form::kIconv && !(kind.form == Form::kSingleByte && IconvName(encoding))) return true;
+    const bool byIconv = kind.form == Form::kIconv || (kind.form == Form::kSingleByte && IconvName(encoding));
+    if (!byIconv) return true;
     // Asked at every converter made (each PPD parse makes one): opening iconv costs more than
     // the parse of a small file, and the answer never changes, so it is found out once.
     static std::mutex lock;
