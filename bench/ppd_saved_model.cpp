@@ -1,37 +1,29 @@
-// The saved model against parsing, in one run: for the sample printer's PPD and for the largest
-// real PPD of the test set (with a flags line before each standard block), the time to parse the
-// file, to save the model into a store, to flatten the store, and to restore a model from the
-// flattened bytes (unflatten and rebuild, with the unflattening alone beside it), as a panel does
-// between two calls of the print dialog.
-// Prints each time and restore / parse (target: at most 0.25).
+// The saved model against parsing, in one run: for each PPD file named on the command line, else
+// the sample printer's PPD and every real PPD of the test set (with a flags line before each
+// standard block), the time to parse the file, to save the model into a store, to flatten the
+// store, and to restore a model from the flattened bytes (unflatten and rebuild, with the
+// unflattening alone beside it), as a panel does between two calls of the print dialog. Prints,
+// per file and as the median and maximum over the files, each time and restore / parse (target:
+// below 1 on every file, at most 0.25 on the largest).
+//
+//     ppd_saved_model [--benchmark_... options] [PPD file...]
+#include "BenchPPDs.h"
+#include "BenchRun.h"
 #include "PPDX/QalPPD.h"
-#include "RealPPDs.h"
 #include "Settings.h"
 
 #include <CoreServices/MacMemory.h>
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
-#include <map>
-#include <memory>
 
 namespace {
 
 struct Subject
 {
-    std::string label;
-    std::string path;
-    CFURLRef url = nullptr;
+    const BenchPPDs::File* file;
+    CFURLRef url;
 };
-
-CFURLRef FileURL(const std::string& path)
-{
-    return CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()),
-                                                   CFIndex(path.size()), false);
-}
 
 // A handle holding the model's flattened store; the caller disposes of it.
 Handle Flattened(QalPPD& model)
@@ -72,7 +64,6 @@ void Flatten(benchmark::State& state, const Subject* subject)
     }
 }
 
-// The part of restoring that only reads the flattened bytes back into a store.
 // Runs step over the subject's flattened model: the store read back, then what step does with it.
 template <class Step> void FromFlattened(benchmark::State& state, const Subject* subject, Step step)
 {
@@ -86,6 +77,7 @@ template <class Step> void FromFlattened(benchmark::State& state, const Subject*
     if (handle) DisposeHandle(handle);
 }
 
+// The part of restoring that only reads the flattened bytes back into a store.
 void Unflatten(benchmark::State& state, const Subject* subject)
 {
     FromFlattened(state, subject, [](Settings& settings) { benchmark::DoNotOptimize(settings.Count()); });
@@ -99,64 +91,49 @@ void Restore(benchmark::State& state, const Subject* subject)
     });
 }
 
-// Keeps the mean time of each run beside the console output.
-class Reporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<Subject> subjects{{"sample", std::string(PDE_SOURCE_DIR) + "/samples/Korvo.ppd"}};
+    BenchPPDs ppds(argc, argv, true);
+    if (!ppds.Problem().empty()) std::fprintf(stderr, "ppd_saved_model: %s\n", ppds.Problem().c_str());
+    if (ppds.Files().empty()) return 1;
 
-    std::string absent;
-    std::vector<realppd::Source> sources = realppd::Collect(absent);
-    char folder[] = "/tmp/ppd_saved_model.XXXXXX";
-    const bool haveFolder = mkdtemp(folder) != nullptr;
-    if (sources.empty() || !haveFolder) {
-        std::fprintf(stderr, "ppd_saved_model: no real PPDs (install %s); the sample alone\n", absent.c_str());
-    } else {
-        const realppd::Source* largest = &sources.front();
-        for (const realppd::Source& source : sources)
-            if (source.text.size() > largest->text.size()) largest = &source;
-        const std::string text = realppd::WithFlags(largest->text);
-        subjects.push_back({"real", std::string(folder) + "/" + largest->name});
-        std::ofstream(subjects.back().path, std::ios::binary) << text;
-        std::printf("real: %s (%zu bytes with flags lines)\n", largest->name.c_str(), text.size());
-    }
-    for (Subject& subject : subjects) {
-        subject.url = FileURL(subject.path);
-        using Step = void (*)(benchmark::State&, const Subject*);
-        const std::pair<const char*, Step> steps[] = {
-            {"parse", Parse}, {"save", Save}, {"flatten", Flatten}, {"unflatten", Unflatten}, {"restore", Restore}};
+    using Step = void (*)(benchmark::State&, const Subject*);
+    const std::pair<const char*, Step> steps[] = {
+        {"parse", Parse}, {"save", Save}, {"flatten", Flatten}, {"unflatten", Unflatten}, {"restore", Restore}};
+    std::vector<Subject> subjects;
+    subjects.reserve(ppds.Files().size());
+    for (const BenchPPDs::File& file : ppds.Files()) {
+        subjects.push_back({&file, CFURLCreateFromFileSystemRepresentation(
+                                       kCFAllocatorDefault, reinterpret_cast<const UInt8*>(file.path.c_str()),
+                                       CFIndex(file.path.size()), false)});
         for (const auto& [step, run] : steps)
-            benchmark::RegisterBenchmark((subject.label + "/" + step).c_str(), run, &subject)
+            benchmark::RegisterBenchmark((std::string(step) + "/" + file.name).c_str(), run, &subjects.back())
                 ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const BenchMedians medians = RunInterleaved(argc, argv);
 
-    for (Subject& subject : subjects) {
-        auto ms = [&](const char* step) { return reporter.seconds[subject.label + "/" + step] * 1e3; };
-        if (ms("parse") > 0)
-            std::printf("%s: parse %.3f ms, save %.3f ms, flatten %.3f ms, restore %.3f ms (of which unflatten "
-                        "%.3f ms); restore / parse %.2f (target: at most 0.25)\n",
-                        subject.label.c_str(), ms("parse"), ms("save"), ms("flatten"), ms("restore"),
-                        ms("unflatten"), ms("restore") / ms("parse"));
+    std::printf("\nReal time, median of the repetitions (ms):\n");
+    BenchTable table("file", {{"KB", 1},
+                              {"parse", 3},
+                              {"save", 3},
+                              {"flatten", 3},
+                              {"unflatten", 3},
+                              {"restore", 3},
+                              {"restore/parse", 2}});
+    for (const Subject& subject : subjects) {
+        const auto ms = [&](const char* step) {
+            const auto found = medians.real.find(step + ("/" + subject.file->name));
+            return found == medians.real.end() ? 0.0 : found->second;
+        };
+        table.Add(subject.file->name, {subject.file->bytes / 1024.0, ms("parse"), ms("save"), ms("flatten"),
+                                       ms("unflatten"), ms("restore"),
+                                       ms("parse") > 0 ? ms("restore") / ms("parse") : 0});
         CFRelease(subject.url);
-        if (subject.label == "real") unlink(subject.path.c_str());
     }
-    if (haveFolder) rmdir(folder);
+    table.Print(stdout);
+    std::printf("largest: %s; target: restore/parse below 1 on every file, at most 0.25 on the largest\n",
+                ppds.Largest().name.c_str());
     return 0;
 }

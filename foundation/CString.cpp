@@ -50,17 +50,20 @@ CString::CString(CFStringRef string) : CString()
         return;
     const CFIndex size = CFStringGetLength(string) * 2 + 1;
     char* buffer = static_cast<char*>(std::malloc(size_t(size)));
-    if (buffer && CFStringGetCString(string, buffer, size, CFStringGetSystemEncoding())) {
-        mBuffer = buffer;
-        mLength = UInt32(std::strlen(buffer));
-    } else {
-        std::free(buffer);
-    }
+    if (buffer && CFStringGetCString(string, buffer, size, CFStringGetSystemEncoding()))
+        SetBuffer(buffer);
+    std::free(buffer);
 }
 
 CString::~CString()
 {
-    std::free(mBuffer);
+    FreeBuffer();
+}
+
+void CString::FreeBuffer()
+{
+    if (mBuffer != mInline)
+        std::free(mBuffer);
 }
 
 void CString::SetBuffer(const char* text)
@@ -72,10 +75,18 @@ void CString::SetBuffer(const char* text)
         return;
     }
     const size_t length = std::strlen(text);
+    if (length < sizeof mInline) {
+        // The text may lie in this string's own buffer: moved before that buffer goes.
+        std::memmove(mInline, text, length + 1);
+        FreeBuffer();
+        mBuffer = mInline;
+        mLength = UInt32(length);
+        return;
+    }
     char* copy = CopyOf(text, length);
     if (!copy)
         return;
-    std::free(mBuffer);
+    FreeBuffer();
     mBuffer = copy;
     mLength = UInt32(length);
 }
@@ -126,7 +137,7 @@ CString& CString::operator+(const char* text)
     if (mLength)
         std::memcpy(joined, mBuffer, mLength);
     std::memcpy(joined + mLength, text ? text : "", added + 1);
-    std::free(mBuffer);
+    FreeBuffer();
     mBuffer = joined;
     mLength = UInt32(length);
     return *this;
@@ -162,7 +173,7 @@ void CString::Insert(char* at, const char* text)
     std::memcpy(joined, mBuffer, before);
     std::memcpy(joined + before, text, added);
     std::memcpy(joined + before + added, at, mLength - before + 1);
-    std::free(mBuffer);
+    FreeBuffer();
     mBuffer = joined;
     mLength += UInt32(added);
 }
@@ -183,7 +194,7 @@ void CString::Replace(const CString& old, const CString& replacement)
 
 void CString::ClearBuffer()
 {
-    std::free(mBuffer);
+    FreeBuffer();
     Initialize();
 }
 

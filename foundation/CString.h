@@ -1,5 +1,5 @@
-// CString: the system's owning byte string (malloc'ed, NUL-terminated), plus the small helpers
-// that work on C strings and on length-prefixed strings.
+// CString: the system's owning byte string (NUL-terminated; short texts inside the object), plus
+// the small helpers that work on C strings and on length-prefixed strings.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -48,8 +48,13 @@ public:
     void Initialize();
 
 private:
-    char* mBuffer;
+    // Frees the buffer when it is on the heap.
+    void FreeBuffer();
+
+    char* mBuffer;  // null, mInline, or malloc'ed
     UInt32 mLength;
+    // Most texts are a keyword or an option: held here, they cost no allocation of their own.
+    char mInline[20];
 };
 
 // A new heap CString (the caller deletes it) of the string in the system encoding, or

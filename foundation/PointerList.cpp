@@ -66,7 +66,7 @@ ConstPointerListItr ConstPointerListItr::operator--(int)
     return before;
 }
 
-PointerList::PointerList() : mCount(0), mHead(new PNode), mTail(new PNode)
+PointerList::PointerList() : mCount(0), mHead(&mHeadNode), mTail(&mTailNode)
 {
     mHead->mNext = mTail;
     mTail->mPrev = mHead;
@@ -89,8 +89,6 @@ PointerList& PointerList::operator=(const PointerList& other)
 PointerList::~PointerList()
 {
     MakeEmpty();
-    delete mHead;
-    delete mTail;
 }
 
 void PointerList::CopyFrom(const PointerList& other)
@@ -174,4 +172,20 @@ void PointerList::MakeEmpty()
 {
     while (mCount)
         PopFront();
+}
+
+void PointerList::MoveFrom(PointerList& other)
+{
+    if (&other == this || other.mCount == 0)
+        return;
+    PNode* first = other.mHead->mNext;
+    PNode* last = other.mTail->mPrev;
+    other.mHead->mNext = other.mTail;
+    other.mTail->mPrev = other.mHead;
+    first->mPrev = mTail->mPrev;
+    mTail->mPrev->mNext = first;
+    last->mNext = mTail;
+    mTail->mPrev = last;
+    mCount += other.mCount;
+    other.mCount = 0;
 }

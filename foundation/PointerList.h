@@ -88,11 +88,18 @@ public:
     void PopFront();
     void PopBack();
     void MakeEmpty();
+    // Moves the other list's nodes, in order, to the end of this one, leaving the other list
+    // empty; no node is made or freed.
+    void MoveFrom(PointerList& other);
 
 private:
     void CopyFrom(const PointerList& other);
 
     UInt32 mCount;
+    // The sentinels live in the list: a model holds a list in every element and control, and
+    // two allocations fewer per list show in every parse.
+    PNode mHeadNode;
+    PNode mTailNode;
     PNode* mHead;
     PNode* mTail;
 };

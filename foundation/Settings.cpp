@@ -56,16 +56,22 @@ void Swap32(UInt8* p)
     std::memcpy(p, &value, 4);
 }
 
-// The item's bytes, read without byte-order repair; false when it is missing, empty or can't
-// be read.
-bool ReadItem(Settings& settings, const UInt32& tag, const SInt32& id, std::vector<UInt8>& bytes)
+// Reads the item's bytes without byte-order repair and hands them to use(bytes, size), with a
+// terminator after them; false when the item is missing, empty or can't be read. Most items fit
+// the first buffer, so one look-up reads them; a larger one is read again into one of its size.
+template <class Use> bool WithItem(Settings& settings, const UInt32& tag, const SInt32& id, Use use)
 {
-    SInt32 size = 0;
-    if (settings.Get(tag, id, nullptr, size, false) != noErr || size <= 0)
+    UInt8 small[257];
+    SInt32 size = sizeof small - 1;
+    if (settings.Get(tag, id, small, size, false) != noErr || size <= 0)
         return false;
-    bytes.assign(size_t(size) + 1, 0);
+    if (size < SInt32(sizeof small)) {
+        small[size] = 0;
+        return use(small, size);
+    }
+    std::vector<UInt8> large(size_t(size) + 1, 0);
     SInt32 read = size;
-    return settings.Get(tag, id, bytes.data(), read, false) == noErr && read == size;
+    return settings.Get(tag, id, large.data(), read, false) == noErr && read == size && use(large.data(), size);
 }
 
 // The start of every iteration step: the outputs zeroed, then 1000 without a collection and
@@ -103,6 +109,7 @@ Settings& Settings::operator=(const Settings& other)
         return *this;
     DisposeOfCollection();
     mLastError = other.mLastError;
+    mByteOrder = ByteOrder::kUnknown;
     mCollection = NewCollection();
     if (mCollection && other.mCollection)
         CopyCollection(other.mCollection, mCollection);
@@ -140,6 +147,7 @@ OSStatus Settings::Add(const UInt32& tag, const SInt32& id, const void* data, SI
 {
     if (!mCollection)
         return mLastError = kSettingsNoCollection;
+    mByteOrder = ByteOrder::kUnknown;
     return mLastError = AddCollectionItem(mCollection, tag, id, size, data);
 }
 
@@ -161,12 +169,16 @@ OSStatus Settings::FixByteOrder(void* data, SInt32 size)
 {
     if (size != 2 && size != 4 && size != kFileSpecSize)
         return kSettingsNoCollection;
-    UInt32 probe = 0;
-    SInt32 probeSize = sizeof probe;
-    const bool foreign = GetCollectionItem(mCollection, kProbeTag, kProbeId, &probeSize, &probe) == noErr &&
-                         probeSize == sizeof probe && probe != kProbeValue &&
-                         __builtin_bswap32(probe) == kProbeValue;
-    if (!foreign)
+    // The probe is looked at once until the store changes: a restore reads hundreds of numbers.
+    if (mByteOrder == ByteOrder::kUnknown) {
+        UInt32 probe = 0;
+        SInt32 probeSize = sizeof probe;
+        const bool foreign = GetCollectionItem(mCollection, kProbeTag, kProbeId, &probeSize, &probe) == noErr &&
+                             probeSize == sizeof probe && probe != kProbeValue &&
+                             __builtin_bswap32(probe) == kProbeValue;
+        mByteOrder = foreign ? ByteOrder::kForeign : ByteOrder::kOwn;
+    }
+    if (mByteOrder == ByteOrder::kOwn)
         return noErr;
     UInt8* bytes = static_cast<UInt8*>(data);
     if (size == 2) {
@@ -184,6 +196,7 @@ OSStatus Settings::Set(const UInt32& tag, const SInt32& id, const void* data, SI
 {
     if (!mCollection)
         return mLastError = kSettingsNoCollection;
+    mByteOrder = ByteOrder::kUnknown;
     SInt32 index = 0;
     mLastError = GetCollectionItemInfo(mCollection, tag, id, &index, nullptr, nullptr);
     if (mLastError == noErr)
@@ -195,6 +208,7 @@ OSStatus Settings::Remove(const UInt32& tag, const SInt32& id)
 {
     if (!mCollection)
         return mLastError = kSettingsNoCollection;
+    mByteOrder = ByteOrder::kUnknown;
     return mLastError = RemoveCollectionItem(mCollection, tag, id);
 }
 
@@ -279,6 +293,7 @@ OSStatus Settings::Read(DataStream* stream, UInt32 size)
         return mLastError = memFullErr;
     unsigned long read = 0;
     short error = noErr;
+    mByteOrder = ByteOrder::kUnknown;
     if (stream->in(*handle, size, &read, &error))
         mLastError = UnflattenCollectionFromHdl(mCollection, handle);
     else
@@ -328,26 +343,26 @@ CFStringRef ExtenalToCFString(const UInt8* bytes, SInt32 length)
 {
     if (!bytes || length < 0)
         return nullptr;
-    CFDataRef data = CFDataCreate(kCFAllocatorDefault, bytes, length);
-    if (!data)
-        return nullptr;
-    CFStringRef string = CFStringCreateFromExternalRepresentation(kCFAllocatorDefault, data, kCFStringEncodingUnicode);
-    CFRelease(data);
-    return string;
+    // The bytes as an external representation, without first copying them into a CFData.
+    return CFStringCreateWithBytes(kCFAllocatorDefault, bytes, length, kCFStringEncodingUnicode, true);
 }
 
 CString* GetSettingsString(Settings& settings, const UInt32& tag, const SInt32& id)
 {
-    std::vector<UInt8> bytes;
-    if (!ReadItem(settings, tag, id, bytes))
-        return nullptr;
-    return new (std::nothrow) CString(reinterpret_cast<const char*>(bytes.data()));
+    CString* string = nullptr;
+    WithItem(settings, tag, id, [&](const UInt8* bytes, SInt32) {
+        string = new (std::nothrow) CString(reinterpret_cast<const char*>(bytes));
+        return string != nullptr;
+    });
+    return string;
 }
 
 CFStringRef GetSettingsCFString(Settings& settings, const UInt32& tag, const SInt32& id)
 {
-    std::vector<UInt8> bytes;
-    if (!ReadItem(settings, tag, id, bytes))
-        return nullptr;
-    return ExtenalToCFString(bytes.data(), SInt32(bytes.size() - 1));
+    CFStringRef string = nullptr;
+    WithItem(settings, tag, id, [&](const UInt8* bytes, SInt32 size) {
+        string = ExtenalToCFString(bytes, size);
+        return string != nullptr;
+    });
+    return string;
 }

@@ -20,7 +20,8 @@ class Settings
 {
 public:
     Settings();
-    // Adopts the collection and disposes of it in the end.
+    // Adopts the collection and disposes of it in the end; from then on it changes only through
+    // this store.
     explicit Settings(Collection& collection);
     Settings(const Settings& other);
     Settings& operator=(const Settings& other);
@@ -64,10 +65,15 @@ private:
     OSStatus FixByteOrder(void* data, SInt32 size);
     void DisposeOfCollection();
 
+    // Whether the store was written on the other byte order, as its probe item says; found out
+    // at the first repair after a change.
+    enum class ByteOrder : UInt8 { kUnknown, kOwn, kForeign };
+
     OSStatus mLastError;
     bool mValid;
     Collection mCollection;
     SInt32 mCursor;
+    ByteOrder mByteOrder = ByteOrder::kUnknown;
 };
 
 // The string's external representation in Unicode (with a byte-order mark) as a new[] array

@@ -119,12 +119,17 @@ CFStringRef TextConverter::ConvertToCFString(const char* text, long)
     if (!text)
         return EmptyString();
     const size_t size = std::strlen(text) + 1;
-    std::unique_ptr<char[]> decoded(new (std::nothrow) char[size]);
-    if (!decoded)
-        return CFStringCreateWithCString(kCFAllocatorDefault, "Out Of Memory", kCFStringEncodingASCII);
-    OSStatus status = noErr;
-    const CFIndex length = CFIndex(DehexBufferFill(text, decoded.get(), status)) - 1;
-    const auto* bytes = reinterpret_cast<const UInt8*>(decoded.get());
+    // Most texts hold no hexadecimal substring: those are taken as they are, without a copy.
+    std::unique_ptr<char[]> decoded;
+    CFIndex length = CFIndex(size) - 1;
+    if (std::memchr(text, '<', size - 1)) {
+        decoded.reset(new (std::nothrow) char[size]);
+        if (!decoded)
+            return CFStringCreateWithCString(kCFAllocatorDefault, "Out Of Memory", kCFStringEncodingASCII);
+        OSStatus status = noErr;
+        length = CFIndex(DehexBufferFill(text, decoded.get(), status)) - 1;
+    }
+    const auto* bytes = reinterpret_cast<const UInt8*>(decoded ? decoded.get() : text);
 
     CFStringRef result = nullptr;
     switch (mSourceEncoding) {

@@ -5,7 +5,6 @@
 #include "CString.h"
 
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CStringSoup
@@ -18,6 +17,7 @@ public:
 
     // The index of an equal string already here, else of a new copy; -1 for a null text.
     virtual SInt32 Insert(const char* text);
+    SInt32 Insert(std::string_view text);
     // The string at a valid index; null for any other.
     virtual const char* Find(SInt32 index) const;
     // The index of the first equal string, or -1.
@@ -26,17 +26,18 @@ public:
     virtual SInt32 size() const { return SInt32(mStrings.size()); }
 
 private:
-    std::vector<CString*> mStrings;
-    // FNV-1a: the texts are short keywords and option names.
-    struct Hash
+    struct Entry
     {
-        size_t operator()(std::string_view text) const
-        {
-            size_t hash = 14695981039346656037ull;
-            for (unsigned char c : text)
-                hash = (hash ^ c) * 1099511628211ull;
-            return hash;
-        }
+        size_t hash;
+        std::string_view text; // of the owned copy
     };
-    std::unordered_map<std::string_view, SInt32, Hash> mIndex; // views of the owned texts -> their positions
+    // The slot of the text: the one holding it, or the empty one where it would go.
+    size_t SlotOf(std::string_view text, size_t hash) const;
+    void Grow();
+
+    std::vector<CString*> mStrings;
+    std::vector<Entry> mEntries; // by position
+    // Positions + 1 (0: empty) in open addressing, a power-of-two count at most half used: a
+    // constraint line looks four texts up, and a large PPD has thousands of them.
+    std::vector<SInt32> mSlots;
 };

@@ -1,5 +1,7 @@
 #include "Constraints/ConstraintForest.h"
 
+#include <algorithm>
+
 ConstraintPair* ItemConstraintList::operator[](UInt32 i) const
 {
     return i < mPairs.size() ? new ConstraintPair(mPairs[i]) : nullptr;
@@ -19,11 +21,20 @@ KeyConstraintTree::~KeyConstraintTree()
         delete entry.second;
 }
 
+namespace {
+
+bool OptionBefore(const std::pair<SInt32, ItemConstraintList*>& entry, SInt32 o1)
+{
+    return entry.first < o1;
+}
+
+} // namespace
+
 void KeyConstraintTree::insert(SInt32 o1, const ConstraintPair& pair)
 {
-    ItemConstraintList*& list = mLists[o1];
-    if (!list) list = new ItemConstraintList(o1);
-    list->insert(pair);
+    auto at = std::lower_bound(mLists.begin(), mLists.end(), o1, OptionBefore);
+    if (at == mLists.end() || at->first != o1) at = mLists.insert(at, {o1, new ItemConstraintList(o1)});
+    at->second->insert(pair);
 }
 
 ItemConstraintList* KeyConstraintTree::GetItemConstraintList(SInt32 o1) const
@@ -32,8 +43,9 @@ ItemConstraintList* KeyConstraintTree::GetItemConstraintList(SInt32 o1) const
     if (o1 == -1) {
         for (const auto& entry : mLists)
             *result += *entry.second;
-    } else if (auto found = mLists.find(o1); found != mLists.end()) {
-        *result += *found->second;
+    } else if (auto at = std::lower_bound(mLists.begin(), mLists.end(), o1, OptionBefore);
+               at != mLists.end() && at->first == o1) {
+        *result += *at->second;
     }
     return result;
 }

@@ -5,7 +5,7 @@
 
 #include <MacTypes.h>
 
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,7 +53,9 @@ public:
 
 private:
     SInt32 mKey;
-    std::map<SInt32, ItemConstraintList*> mLists;
+    // (o1, its list) in ascending o1: a keyword has a few options, and parsing a large PPD
+    // inserts thousands of rules.
+    std::vector<std::pair<SInt32, ItemConstraintList*>> mLists;
 };
 
 class ConstraintForest
@@ -70,5 +72,6 @@ public:
     ItemConstraintList* GetConstraintList(SInt32 k1, SInt32 o1) const;
 
 private:
-    std::map<SInt32, KeyConstraintTree*> mTrees;
+    // Only looked up, never walked in order.
+    std::unordered_map<SInt32, KeyConstraintTree*> mTrees;
 };

@@ -6,7 +6,8 @@
 #include <cstring>
 
 PPDFileStream::PPDFileStream(PPDFile* file, bool chunked)
-    : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mHasPushedBack(false), mLineNumber(0)
+    : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mFileEnded(false), mHasPushedBack(false),
+      mLineNumber(0)
 {
     if (!file) {
         mStatus = kBad;
@@ -50,6 +51,11 @@ bool PPDFileStream::TakeHandle(long size)
 void PPDFileStream::Setup()
 {
     if (!mBuffer || !mFile) return;
+    // A read that stopped short met the end of the open file: another would only answer nothing.
+    if (mFileEnded && mFile->dataForkOpen()) {
+        PPDStream::Setup(*mBuffer, 0);
+        return;
+    }
     unsigned long count = static_cast<unsigned long>(GetHandleSize(mBuffer));
     if (!mFile->dataForkOpen() && mFile->openDataFork(fsRdPerm) != noErr) {
         mStatus = kBad;
@@ -60,6 +66,7 @@ void PPDFileStream::Setup()
         mStatus = kBad;
         return;
     }
+    mFileEnded = error == eofErr;
     PPDStream::Setup(*mBuffer, long(count));
 }
 

@@ -38,6 +38,7 @@ private:
     bool mTemporary;
     bool mChunked;
     PPDFile* mFile;
+    bool mFileEnded;
     std::string mPushedBack;
     bool mHasPushedBack;
     long mLineNumber;

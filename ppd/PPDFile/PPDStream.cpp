@@ -69,3 +69,4 @@ bool PPDStream::GetLine(char* line)
     mStatus = kGood;
     return true;
 }
+

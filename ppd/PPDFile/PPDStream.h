@@ -4,6 +4,8 @@
 
 #include <MacTypes.h>
 
+#include <string_view>
+
 class PPDStream
 {
 public:
@@ -45,6 +47,8 @@ public:
     // CR LF. False at the end of the range and for a line of 255 bytes or more, of which the first
     // 255 are stored and the rest stays in the stream.
     virtual bool GetLine(char* line);
+    // The bytes not read yet, without copying them or moving on.
+    std::string_view Unread() const { return std::string_view(mCurrent, size_t(mEnd - mCurrent)); }
 
     SInt32 Status() const { return mStatus; }
     bool EndOfFile() const { return mStatus == kEndOfData; }

@@ -81,9 +81,10 @@ PPDXControl::PPDXControl()
 
 PPDXControl::PPDXControl(const char* keyword, CFStringRef displayName, PointerList& flags,
                          unsigned char* code, const SInt32& codeLength, const bool& visible)
-    : PPDXElement(keyword, displayName, visible), mKind(kNoControl), mOrder(0), mFlags(flags), mFlagCursor(),
-      mCode(code), mCodeLength(codeLength), mOutput(nullptr), mOutputLength(0), mGranted(0)
+    : PPDXElement(keyword, displayName, visible), mKind(kNoControl), mOrder(0), mFlagCursor(), mCode(code),
+      mCodeLength(codeLength), mOutput(nullptr), mOutputLength(0), mGranted(0)
 {
+    mFlags.MoveFrom(flags);
 }
 
 PPDXControl::PPDXControl(Settings& settings, const SInt32& id)

@@ -32,8 +32,8 @@ class PPDXControl : public PPDXElement
 {
 public:
     PPDXControl();
-    // Takes over the CString words that flags points to (the list itself stays the caller's) and
-    // the malloc'ed code.
+    // Takes over the CString words that flags points to, leaving flags empty (the list itself
+    // stays the caller's), and the malloc'ed code.
     PPDXControl(const char* keyword, CFStringRef displayName, PointerList& flags, unsigned char* code,
                 const SInt32& codeLength, const bool& visible);
     PPDXControl(Settings& settings, const SInt32& id);

@@ -13,17 +13,28 @@ void PPDXControls::Add(PPDXControl* control)
 {
     if (!control) return;
     mAll.PushBack(control);
+    // The control's kind names the one class to check (every control sets its kind); a float
+    // range is a range by kind but no PPDXRangeControl, and goes into no kind's list.
     KindList* kind = nullptr;
-    if (dynamic_cast<PPDXJobNote*>(control))
-        kind = &mJobNotes;
-    else if (dynamic_cast<PPDXBooleanControl*>(control))
-        kind = &mBooleans;
-    else if (dynamic_cast<PPDXPopupControl*>(control))
-        kind = &mPopups;
-    else if (dynamic_cast<PPDXRangeControl*>(control))
-        kind = &mRanges;
-    else if (dynamic_cast<PPDXSpecialOption*>(control))
-        kind = &mSpecialOptions;
+    switch (control->Type()) {
+    case kJobNoteControl:
+        kind = dynamic_cast<PPDXJobNote*>(control) ? &mJobNotes : nullptr;
+        break;
+    case kBooleanControl:
+        kind = dynamic_cast<PPDXBooleanControl*>(control) ? &mBooleans : nullptr;
+        break;
+    case kPopupControl:
+        kind = dynamic_cast<PPDXPopupControl*>(control) ? &mPopups : nullptr;
+        break;
+    case kRangeControl:
+        kind = dynamic_cast<PPDXRangeControl*>(control) ? &mRanges : nullptr;
+        break;
+    case kSpecialOptionControl:
+        kind = dynamic_cast<PPDXSpecialOption*>(control) ? &mSpecialOptions : nullptr;
+        break;
+    default:
+        break;
+    }
     if (!kind) return;
     kind->list.PushBack(control);
     const bool orphan = control->IsOrphan();

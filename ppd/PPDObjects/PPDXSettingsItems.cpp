@@ -58,9 +58,10 @@ namespace {
 // Reads a number item of exactly sizeof(T) bytes, repairing a foreign byte order.
 template <class T> bool ReadFixed(Settings& settings, UInt32 tag, SInt32 id, T& value)
 {
-    SInt32 size = 0;
-    if (ItemSize(settings, tag, id, size) != noErr || size != SInt32(sizeof(T))) return false;
+    // One read answers the item's size beside its bytes: an item of another size is refused
+    // (cut, or repaired as its own size) and value stays as it was.
     T read;
+    SInt32 size = sizeof(T);
     if (settings.Get(tag, id, &read, size, true) != noErr || size != SInt32(sizeof(T))) return false;
     value = read;
     return true;
@@ -95,16 +96,22 @@ OSStatus ReadBytes(Settings& settings, UInt32 tag, SInt32 id, unsigned char*& by
 {
     bytes = nullptr;
     length = 0;
-    SInt32 size = 0;
-    OSStatus status = ItemSize(settings, tag, id, size);
+    // Most codes fit the first buffer, so one look-up reads them.
+    unsigned char first[1024];
+    SInt32 size = sizeof first;
+    OSStatus status = settings.Get(tag, id, first, size, false);
     if (status != noErr || size <= 0) return status;
     unsigned char* buffer = static_cast<unsigned char*>(malloc(size_t(size)));
     if (!buffer) return memFullErr;
-    SInt32 read = size;
-    status = settings.Get(tag, id, buffer, read, false);
-    if (status != noErr || read != size) {
-        free(buffer);
-        return status != noErr ? status : paramErr;
+    if (size <= SInt32(sizeof first)) {
+        memcpy(buffer, first, size_t(size));
+    } else {
+        SInt32 read = size;
+        status = settings.Get(tag, id, buffer, read, false);
+        if (status != noErr || read != size) {
+            free(buffer);
+            return status != noErr ? status : paramErr;
+        }
     }
     bytes = buffer;
     length = size;

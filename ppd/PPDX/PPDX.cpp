@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -99,15 +100,9 @@ TextEncoding PPDX::GetStringTextEncoding() const
     return mConverter ? mConverter->GetOutputEncoding() : 0;
 }
 
-bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, bool strip)
+bool PPDX::NextToken(PPDStream& stream, char* token, const TokenStops& stop, bool strip)
 {
     if (!token) return false;
-    // The bytes that end a token, as a table: this runs for every character the parser reads.
-    bool stop[256];
-    memset(stop, 0, sizeof stop);
-    stop[static_cast<unsigned char>('\n')] = stop[static_cast<unsigned char>('\r')] = true;
-    for (const char* d = delimiters; d && *d; ++d)
-        stop[static_cast<unsigned char>(*d)] = true;
     // GetChar's rules, scanned directly; at most 255 bytes are stored.
     unsigned long count = 0;
     bool endedAtLineFeed = false;
@@ -116,8 +111,12 @@ bool PPDX::NextToken(PPDStream& stream, char* token, const char* delimiters, boo
     const char* const limit = end - p > long(kTokenSize - 1) ? p + (kTokenSize - 1) : end;
     stream.mStatus = PPDStream::kGood;
     for (;;) {
+        // Found first, then copied at once: every line's keyword comes through here.
+        const char* const run = p;
         while (p < limit && !stop[static_cast<unsigned char>(*p)])
-            token[count++] = *p++;
+            ++p;
+        if (p != run) memcpy(token + count, run, size_t(p - run)); // an empty stream has no bytes at all
+        count += size_t(p - run);
         if (p >= limit) {
             if (p >= end) stream.mStatus = PPDStream::kEndOfData;
             break;
@@ -312,20 +311,21 @@ void PPDX::RemakeConverter()
     mConverter = new TextConverter(this);
 }
 
-PPDXErrorObj* PPDX::ParsePSKeywords(PPDStream& line, const char* keyword)
+PPDXErrorObj* PPDX::ParsePSKeywords(PPDStream& line, const char* keywordText)
 {
-    if (!keyword) return nullptr;
-    if (strcmp(keyword, kPCFileNameKeyword) == 0)
+    if (!keywordText) return nullptr;
+    const std::string_view keyword(keywordText);
+    if (keyword == kPCFileNameKeyword)
         ReplaceWithQuoted(line, mPCFileName);
-    else if (strcmp(keyword, "*FormatVersion") == 0)
+    else if (keyword == "*FormatVersion")
         ReplaceWithQuoted(line, mFormatVersion);
-    else if (strcmp(keyword, "*FileVersion") == 0)
+    else if (keyword == "*FileVersion")
         ReplaceWithQuoted(line, mFileVersion);
-    else if (strcmp(keyword, "*LanguageVersion") == 0) {
+    else if (keyword == "*LanguageVersion") {
         if (ReplaceWithRest(line, mLanguageVersion)) RemakeConverter();
-    } else if (strcmp(keyword, "*ModelName") == 0)
+    } else if (keyword == "*ModelName")
         ReplaceWithQuoted(line, mModelName);
-    else if (strcmp(keyword, "*LanguageEncoding") == 0) {
+    else if (keyword == "*LanguageEncoding") {
         if (ReplaceWithRest(line, mLanguageEncoding)) RemakeConverter();
     }
     return nullptr;

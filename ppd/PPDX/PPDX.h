@@ -15,6 +15,23 @@
 
 class TextConverter;
 
+// The bytes that end a token: CR, LF and the delimiters. Made when the program is compiled, from
+// a string constant, as the tokenizer looks at every byte of a PPD through one.
+class TokenStops
+{
+public:
+    consteval TokenStops(const char* delimiters) : mStop{}
+    {
+        mStop[static_cast<unsigned char>('\n')] = mStop[static_cast<unsigned char>('\r')] = true;
+        for (const char* d = delimiters; d && *d; ++d)
+            mStop[static_cast<unsigned char>(*d)] = true;
+    }
+    bool operator[](unsigned char c) const { return mStop[c]; }
+
+private:
+    bool mStop[256];
+};
+
 class PPDX
 {
 public:
@@ -60,9 +77,9 @@ public:
     PPDFile* File() const { return mFile; }
 
     // The next token of the stream: it ends at the end, at LF, at a CR not followed by LF, or at
-    // a character of delimiters (consumed, not stored); at most 255 bytes are stored. False for
+    // a byte of the delimiters (consumed, not stored); at most 255 bytes are stored. False for
     // an empty token (token ""). With strip, leading and trailing blanks and tabs go.
-    static bool NextToken(PPDStream& stream, char* token, const char* delimiters, bool strip);
+    static bool NextToken(PPDStream& stream, char* token, const TokenStops& delimiters, bool strip);
     static void StripLeadingWhiteSpace(char* text);
     static void StripTrailingWhiteSpace(char* text);
     // A quoted value into buffer (terminated, at most size - 1 bytes). Reads on from the file

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 using namespace qalparse;
 
@@ -170,29 +171,31 @@ void QalPPD::Parse()
     char text[kTokenSize];
     while (!headerError && !StopParsing() && ReadLine(text)) {
         PPDStream line(text, long(strlen(text)));
-        char keyword[kTokenSize];
-        if (!NextToken(line, keyword, kKeywordDelimiters, true)) continue;
+        char keywordText[kTokenSize];
+        if (!NextToken(line, keywordText, kKeywordDelimiters, true)) continue;
+        // Compared as views: most keywords differ in length from every one asked for.
+        const std::string_view keyword(keywordText);
         PPDXErrorObj* error;
-        if (Equal(keyword, "*UIConstraints") || Equal(keyword, "*%QalUIConstraints"))
+        if (keyword == "*UIConstraints" || keyword == "*%QalUIConstraints")
             error = ParseConstraint(line, ConstraintKind::kConstraint);
-        else if (Equal(keyword, "*%QalPropPage"))
+        else if (keyword == "*%QalPropPage")
             error = ParsePropertyPage(line);
-        else if (Equal(keyword, "*%QalGroupName"))
+        else if (keyword == "*%QalGroupName")
             error = ParseGroupName(line);
-        else if (Equal(keyword, "*%QalParent"))
+        else if (keyword == "*%QalParent")
             error = ParseParent(line);
-        else if (Equal(keyword, "*%QalFlags"))
+        else if (keyword == "*%QalFlags")
             error = ParseControl(line);
-        else if (Equal(keyword, "*%QvShortcut"))
+        else if (keyword == "*%QvShortcut")
             error = ParseShortcut(line);
-        else if (Equal(keyword, "*%QalSpecialOption"))
+        else if (keyword == "*%QalSpecialOption")
             error = ParseSpecialOption(line);
-        else if (Equal(keyword, "*%QalJobNote"))
+        else if (keyword == "*%QalJobNote")
             error = ParseJobNote(line, nullptr, nullptr, nullptr);
-        else if (Equal(keyword, "*%QalUIRequires"))
+        else if (keyword == "*%QalUIRequires")
             error = ParseConstraint(line, ConstraintKind::kRequires);
         else
-            error = ParsePSKeywords(line, keyword);
+            error = ParsePSKeywords(line, keywordText);
         RecordError(error);
     }
 
@@ -204,44 +207,45 @@ void QalPPD::Parse()
     mKeywordIndex->EndInsertion();
 }
 
-PPDXErrorObj* QalPPD::ParsePSKeywords(PPDStream& line, const char* keyword)
+PPDXErrorObj* QalPPD::ParsePSKeywords(PPDStream& line, const char* keywordText)
 {
-    if (!keyword) return nullptr;
-    if (Equal(keyword, "*OpenGroup")) {
+    if (!keywordText) return nullptr;
+    const std::string_view keyword(keywordText);
+    if (keyword == "*OpenGroup") {
         char group[kTokenSize];
-        if (!NextToken(line, group, "/:", true) || !Equal(group, kInstallableOptions)) return nullptr;
+        if (!NextToken(line, group, kNameDelimiters, true) || !Equal(group, kInstallableOptions)) return nullptr;
         mInInstallable = true;
         if (!mInstallableRollDown) {
             char text[kTokenSize];
-            OwnedCFString display(NextToken(line, text, "/:", true) ? CreateDisplayText(text) : nullptr);
+            OwnedCFString display(NextToken(line, text, kNameDelimiters, true) ? CreateDisplayText(text) : nullptr);
             mInstallableRollDown = new PPDXRollDown(kInstallableOptions, display, true);
             mGroups->Add(mInstallableRollDown);
         }
         return nullptr;
     }
-    if (Equal(keyword, "*CloseGroup")) {
+    if (keyword == "*CloseGroup") {
         char group[kTokenSize];
-        if (NextToken(line, group, "/:", true) && Equal(group, kInstallableOptions)) mInInstallable = false;
+        if (NextToken(line, group, kNameDelimiters, true) && Equal(group, kInstallableOptions)) mInInstallable = false;
         return nullptr;
     }
-    if (Equal(keyword, "*%QvFileVersion")) {
+    if (keyword == "*%QvFileVersion") {
         ReplaceWithRest(line, mQvFileVersion);
         return nullptr;
     }
-    if (Equal(keyword, "*%QvVersion")) {
+    if (keyword == "*%QvVersion") {
         ReplaceWithRest(line, mQvVersion);
         return nullptr;
     }
-    return PPDX::ParsePSKeywords(line, keyword);
+    return PPDX::ParsePSKeywords(line, keywordText);
 }
 
 PPDXErrorObj* QalPPD::ParsePropertyPage(PPDStream& line)
 {
     char name[kTokenSize];
-    if (!NextToken(line, name, "/:", true)) return NewError(kPPDErrNoPageName, nullptr, false);
+    if (!NextToken(line, name, kNameDelimiters, true)) return NewError(kPPDErrNoPageName, nullptr, false);
     if (mProperties->Find(name, true)) return NewError(kPPDErrDuplicate, nullptr, false);
     char text[kTokenSize];
-    if (!NextToken(line, text, ":", false)) return nullptr;
+    if (!NextToken(line, text, kTextDelimiters, false)) return nullptr;
     bool visible = false, showInPrintProp = true, showInApp = true;
     ForEachWord(line, [&](const char* word) {
         if (Equal(word, "True"))
@@ -261,10 +265,10 @@ PPDXErrorObj* QalPPD::ParsePropertyPage(PPDStream& line)
 PPDXErrorObj* QalPPD::ParseGroupName(PPDStream& line)
 {
     char name[kTokenSize];
-    if (!NextToken(line, name, "/:", true)) return NewError(kPPDErrNoGroupName, name, false);
+    if (!NextToken(line, name, kNameDelimiters, true)) return NewError(kPPDErrNoGroupName, name, false);
     if (mGroups->Find(name, true)) return NewError(kPPDErrDuplicate, name, false);
     char text[kTokenSize];
-    if (!NextToken(line, text, ":", false)) return nullptr;
+    if (!NextToken(line, text, kTextDelimiters, false)) return nullptr;
     bool visible = false;
     ForEachWord(line, [&](const char* word) {
         if (Equal(word, "True")) visible = true;
@@ -288,9 +292,9 @@ QalPPD::GroupName* QalPPD::FindGroupName(const char* name) const
 PPDXErrorObj* QalPPD::ParseParent(PPDStream& line)
 {
     char child[kTokenSize];
-    if (!NextToken(line, child, "/:", true)) return NewError(kPPDErrIncompleteParent, nullptr, false);
+    if (!NextToken(line, child, kNameDelimiters, true)) return NewError(kPPDErrIncompleteParent, nullptr, false);
     char parent[kTokenSize];
-    if (!NextToken(line, parent, "/:", true)) return NewError(kPPDErrIncompleteParent, child, false);
+    if (!NextToken(line, parent, kNameDelimiters, true)) return NewError(kPPDErrIncompleteParent, child, false);
     enum { kNone, kScrollPane, kRollDown } kind = kNone;
     bool visible = false;
     ForEachWord(line, [&](const char* word) {
@@ -326,7 +330,7 @@ PPDXErrorObj* QalPPD::ParseParent(PPDStream& line)
 PPDXErrorObj* QalPPD::ParseShortcut(PPDStream& line)
 {
     char keyword[kTokenSize];
-    if (!NextToken(line, keyword, "\n\r", true) || !keyword[0]) return nullptr;
+    if (!NextToken(line, keyword, kLineEnd, true) || !keyword[0]) return nullptr;
     if (!PPDXControl::ValidKeyword(keyword)) return NewError(kPPDErrBadShortcut, keyword, false);
     mShortcutKeywords.PushBack(new CString(keyword));
     return nullptr;
@@ -363,7 +367,7 @@ void QalPPD::CollectOrphanGroups()
 PPDXErrorObj* QalPPD::ParseSpecialOption(PPDStream& line)
 {
     char name[kTokenSize], value[kTokenSize];
-    if (!NextToken(line, name, ":", true) || !NextToken(line, value, "\n\r", true)) return nullptr;
+    if (!NextToken(line, name, kTextDelimiters, true) || !NextToken(line, value, kLineEnd, true)) return nullptr;
     OwnedCFString display(CreateDisplayText(name));
     FlagWords none;
     auto* option = new (std::nothrow) PPDXSpecialOption(name, display, none.List(), value, nullptr, 0, false);

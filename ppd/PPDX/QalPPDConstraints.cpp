@@ -10,39 +10,37 @@
 #include "PPDX/QalPPDParsing.h"
 
 #include <memory>
+#include <string_view>
 
 using namespace qalparse;
 
 PPDXErrorObj* QalPPD::ParseConstraint(PPDStream& line, ConstraintKind kind)
 {
-    // The rest of the line in one read, then its blank-separated tokens in place: the same
-    // tokens as reading each with the delimiters blank and tab after skipping blanks, and these
-    // lines are most of a large PPD.
-    char rest[kTokenSize];
-    if (!NextToken(line, rest, nullptr, false)) rest[0] = '\0';
-    const char* tokens[4] = {};
+    // The blank-separated tokens of the rest of the line (up to a CR or an LF), as views of the
+    // line: these lines are most of a large PPD.
+    const std::string_view rest = line.Unread();
+    std::string_view tokens[4];
     int count = 0;
-    for (char* p = rest; *p && count < 4;) {
-        while (*p == ' ' || *p == '\t')
+    for (const char *p = rest.data(), *end = p + rest.size(); count < 4;) {
+        while (p < end && (*p == ' ' || *p == '\t'))
             ++p;
-        if (!*p) break;
-        tokens[count++] = p;
-        while (*p && *p != ' ' && *p != '\t')
+        const char* start = p;
+        while (p < end && !kBlankDelimiters[static_cast<unsigned char>(*p)])
             ++p;
-        if (*p) *p++ = '\0';
+        if (p == start) break; // the line ended
+        tokens[count++] = std::string_view(start, size_t(p - start));
     }
     // K1, then either K2 (a keyword) or O1 and K2, then O2 when there is one.
-    const char* k1 = count > 0 ? tokens[0] : nullptr;
     const bool withOption = count > 1 && tokens[1][0] != '*';
-    const char* o1 = withOption ? tokens[1] : "";
-    const char* k2 = count > (withOption ? 2 : 1) ? tokens[withOption ? 2 : 1] : nullptr;
-    const char* o2 = count > (withOption ? 3 : 2) ? tokens[withOption ? 3 : 2] : "";
-    if (!k1 || !k2) return NewError(kPPDErrBadConstraint, nullptr, false);
+    const int k2At = withOption ? 2 : 1;
+    if (count == 0 || count <= k2At) return NewError(kPPDErrBadConstraint, nullptr, false);
+    const std::string_view o1 = withOption ? tokens[1] : std::string_view();
+    const std::string_view o2 = count > k2At + 1 ? tokens[k2At + 1] : std::string_view();
 
     const SInt32 option2 = mConstraintStrings->Insert(o2);
-    const SInt32 keyword2 = mConstraintStrings->Insert(k2);
+    const SInt32 keyword2 = mConstraintStrings->Insert(tokens[k2At]);
     const SInt32 option1 = mConstraintStrings->Insert(o1);
-    const SInt32 keyword1 = mConstraintStrings->Insert(k1);
+    const SInt32 keyword1 = mConstraintStrings->Insert(tokens[0]);
     (kind == ConstraintKind::kConstraint ? mConstraints : mRequires)->insert(keyword1, option1, keyword2, option2);
     return nullptr;
 }

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 using namespace qalparse;
 
@@ -24,15 +25,15 @@ constexpr char kJobNotesGroup[] = "JxQvNotes";
 constexpr char kMinLength[] = "MinLength";
 constexpr int kMinLengthIndex = 22;
 
-bool IsOpenUI(const char* token)
+// Views: every line of a block is asked, and most keywords differ from these in length.
+bool IsOpenUI(std::string_view token)
 {
-    return Equal(token, "*OpenUI") || Equal(token, "*QvOpenUI") || Equal(token, "*BeginUI");
+    return token == "*OpenUI" || token == "*QvOpenUI" || token == "*BeginUI";
 }
 
-bool IsCloseUI(const char* token)
+bool IsCloseUI(std::string_view token)
 {
-    return Equal(token, "*CloseUI") || Equal(token, "*QvCloseUI") || Equal(token, "*CloseUIQal") ||
-           Equal(token, "*EndUI");
+    return token == "*CloseUI" || token == "*QvCloseUI" || token == "*CloseUIQal" || token == "*EndUI";
 }
 
 // A malloc'ed copy of the bytes a PostScript reader answered, null for none.
@@ -144,7 +145,7 @@ PPDXErrorObj* QalPPD::ParseGroup(PPDStream& line, const char* keyword, FlagWords
         return NewError(kPPDErrBadGroupLine, nullptr, false);
     if (!Equal(groupKeyword, keyword)) return nullptr;
     char name[kTokenSize];
-    if (!NextToken(line, name, "/:", true)) return nullptr;
+    if (!NextToken(line, name, kNameDelimiters, true)) return nullptr;
     PPDXGroup* group = GroupForControl(name);
 
     char text[kTokenSize];
@@ -162,11 +163,11 @@ PPDXErrorObj* QalPPD::ParseGroup(PPDStream& line, const char* keyword, FlagWords
 PPDXErrorObj* QalPPD::ParseOpenUI(PPDStream& line, const char* keyword, FlagWords& flags, PPDXGroup* group)
 {
     char uiKeyword[kTokenSize];
-    if (!NextToken(line, uiKeyword, "/:", true)) return NewError(kPPDErrNoOpenUIKeyword, keyword, false);
+    if (!NextToken(line, uiKeyword, kNameDelimiters, true)) return NewError(kPPDErrNoOpenUIKeyword, keyword, false);
     char text[kTokenSize];
-    NextToken(line, text, ":", true);
+    NextToken(line, text, kTextDelimiters, true);
     char type[kTokenSize];
-    if (!NextToken(line, type, ";(;)", true)) return NewError(kPPDErrBadUIType, keyword, false);
+    if (!NextToken(line, type, kValueDelimiters, true)) return NewError(kPPDErrBadUIType, keyword, false);
     if (Equal(type, "Boolean")) return ParseBooleanControl(keyword, text, flags, group);
     if (Equal(type, "PickOne")) return ParsePopupControl(keyword, text, flags, group, false);
     if (Equal(type, "PickMany")) return ParsePopupControl(keyword, text, flags, group, true);
@@ -187,9 +188,10 @@ template <class F> bool QalPPD::ReadBlock(F&& onToken)
     while (ReadLine(lineText)) {
         PPDStream line(lineText, long(strlen(lineText)));
         char token[kTokenSize];
-        while (NextToken(line, token, ":", true)) {
-            if (IsCloseUI(token)) return true;
-            if (!Equal(token, "*OrderDependency")) onToken(line, static_cast<const char*>(token));
+        while (NextToken(line, token, kTextDelimiters, true)) {
+            const std::string_view name(token);
+            if (IsCloseUI(name)) return true;
+            if (name != "*OrderDependency") onToken(line, static_cast<const char*>(token));
         }
     }
     return false;
@@ -199,8 +201,8 @@ bool QalPPD::ReadOptionLine(PPDStream& line, const char* token, OptionLine& opti
 {
     PPDStream optionLine(token, long(strlen(token)));
     NextToken(optionLine, option.option, kKeywordDelimiters, true);
-    if (!NextToken(optionLine, option.option, "/:", true)) return false;
-    if (!NextToken(optionLine, option.text, ":", true)) option.text[0] = '\0';
+    if (!NextToken(optionLine, option.option, kNameDelimiters, true)) return false;
+    if (!NextToken(optionLine, option.text, kTextDelimiters, true)) option.text[0] = '\0';
     // The code is read for any option, so that its lines are not taken as the block's.
     option.length = GetPostscriptString(line, option.code, kPostScriptSize);
     return true;
@@ -217,13 +219,13 @@ PPDXErrorObj* QalPPD::ParsePopupControl(const char* keyword, const char* text, F
     const bool closed = ReadBlock([&](PPDStream& line, const char* token) {
         if (Equal(token, "*Default")) {
             char named[kTokenSize], value[kTokenSize];
-            if (!NextToken(line, named, "/:", true) || !Equal(named, keyword)) return;
+            if (!NextToken(line, named, kNameDelimiters, true) || !Equal(named, keyword)) return;
             ++defaults;
             if (NextToken(line, value, kWordDelimiters, true)) defaultKeyword.reset(new CString(value));
         } else if (BeginsWith(token, "*Default")) {
             char value[kTokenSize];
             ++defaults;
-            if (NextToken(line, value, "/:", true)) defaultKeyword.reset(new CString(value));
+            if (NextToken(line, value, kNameDelimiters, true)) defaultKeyword.reset(new CString(value));
         } else if (strncmp(token, keyword, keywordLength) == 0 && ReadOptionLine(line, token, option)) {
             auto* item = new _PopupItem;
             item->mKeyword = new CString(option.option);
@@ -259,7 +261,7 @@ PPDXErrorObj* QalPPD::ParseBooleanControl(const char* keyword, const char* text,
     const bool closed = ReadBlock([&](PPDStream& line, const char* token) {
         if (BeginsWith(token, "*Default")) {
             char value[kTokenSize];
-            if (NextToken(line, value, "/:", true)) {
+            if (NextToken(line, value, kNameDelimiters, true)) {
                 defaultSet = true;
                 if (Equal(value, "True")) defaultTrue = true;
             }
@@ -296,17 +298,17 @@ PPDXErrorObj* QalPPD::ParseBooleanControl(const char* keyword, const char* text,
 PPDXErrorObj* QalPPD::ParseRange(PPDStream& line, const char* keyword, FlagWords& flags, PPDXGroup* group)
 {
     char rangeKeyword[kTokenSize];
-    if (!NextToken(line, rangeKeyword, "/:", true) || !Equal(rangeKeyword, keyword))
+    if (!NextToken(line, rangeKeyword, kNameDelimiters, true) || !Equal(rangeKeyword, keyword))
         return NewError(kPPDErrBadRange, rangeKeyword, false);
     char text[kTokenSize];
-    if (!NextToken(line, text, ":", false)) return nullptr;
+    if (!NextToken(line, text, kTextDelimiters, false)) return nullptr;
     line.SkipWhiteSpace();
     char c;
     if (!line.GetChar(c) || c != '(') return NewError(kPPDErrBadRange, rangeKeyword, false);
     SInt32 numbers[4]; // minimum, maximum, increment, default
     for (SInt32& number : numbers) {
         char token[kTokenSize];
-        if (!NextToken(line, token, ";(;)", true)) return NewError(kPPDErrBadRange, rangeKeyword, false);
+        if (!NextToken(line, token, kValueDelimiters, true)) return NewError(kPPDErrBadRange, rangeKeyword, false);
         number = ToNumber(token);
     }
     char code[kPostScriptSize];
@@ -332,10 +334,10 @@ PPDXErrorObj* QalPPD::ParseJobNote(PPDStream& line, const char* keyword, FlagWor
 {
     const bool standalone = keyword == nullptr;
     char noteKeyword[kTokenSize];
-    if (!NextToken(line, noteKeyword, "/:", true)) return NewError(kPPDErrBadJobNote, nullptr, false);
+    if (!NextToken(line, noteKeyword, kNameDelimiters, true)) return NewError(kPPDErrBadJobNote, nullptr, false);
     if (!standalone && !Equal(noteKeyword, keyword)) return NewError(kPPDErrBadJobNote, noteKeyword, false);
     char text[kTokenSize];
-    if (!NextToken(line, text, ":", false)) return nullptr;
+    if (!NextToken(line, text, kTextDelimiters, false)) return nullptr;
     char maximum[kTokenSize];
     if (!NextToken(line, maximum, kWordDelimiters, true)) return nullptr;
     const SInt32 maxLength = ToNumber(maximum);

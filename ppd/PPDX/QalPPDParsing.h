@@ -9,9 +9,16 @@
 
 namespace qalparse {
 
-// Words of a line are separated by these.
-constexpr char kWordDelimiters[] = "|:\"";
-constexpr char kKeywordDelimiters[] = " \t:";
+// Words of a line are separated by these; a keyword ends at a blank or a colon, a name at a slash
+// or a colon, a text at a colon, a UI type or a range's number at a parenthesis or a semicolon, a
+// constraint's token at a blank.
+constexpr TokenStops kWordDelimiters("|:\"");
+constexpr TokenStops kKeywordDelimiters(" \t:");
+constexpr TokenStops kNameDelimiters("/:");
+constexpr TokenStops kTextDelimiters(":");
+constexpr TokenStops kValueDelimiters(";()");
+constexpr TokenStops kLineEnd("");
+constexpr TokenStops kBlankDelimiters(" \t");
 
 inline bool Equal(const char* a, const char* b)
 {

@@ -27,6 +27,30 @@ TEST(CString, AppendingChangesTheLeftOperandItself)
     EXPECT_STREQ("x", empty);
 }
 
+TEST(CString, TextsOfEveryLengthSurviveCopiesGrowthAndTheirOwnTail)
+{
+    // Short texts live inside the string, long ones on the heap; every change crosses the border.
+    const std::string shortText = "PageSize", border(19, 'b'), past(20, 'p'), longText(300, 'l');
+    for (const std::string& first : {shortText, border, past, longText})
+        for (const std::string& second : {shortText, border, past, longText}) {
+            CString text(first.c_str());
+            CString copy(text);
+            copy = second.c_str();
+            EXPECT_STREQ(first.c_str(), text);
+            EXPECT_STREQ(second.c_str(), copy);
+            EXPECT_EQ(second.size(), copy.Size());
+            text = copy;
+            text + first.c_str();
+            EXPECT_EQ(second + first, static_cast<const char*>(text));
+            // Its own tail as the new text, from whichever buffer holds it.
+            text.SetBuffer(static_cast<const char*>(text) + 1);
+            EXPECT_EQ((second + first).substr(1), static_cast<const char*>(text));
+            EXPECT_EQ(second.size() + first.size() - 1, text.Size());
+            text.ClearBuffer();
+            EXPECT_EQ(nullptr, static_cast<const char*>(text));
+        }
+}
+
 TEST(CString, EmptyStringsCompareAsTheEmptyText)
 {
     CString null;

@@ -77,6 +77,46 @@ TEST(PointerList, CopiesShareThePointersAndOwnNone)
     EXPECT_EQ(3, *static_cast<int*>(original.Back()));
 }
 
+TEST(PointerList, MoveFromTakesTheNodesInOrder)
+{
+    int a, b, c, d;
+    struct Case
+    {
+        const char* name;
+        std::vector<int*> into, from, expected;
+    } cases[] = {
+        {"into empty", {}, {&a, &b}, {&a, &b}},
+        {"appended", {&a}, {&b, &c}, {&a, &b, &c}},
+        {"from empty", {&a, &b}, {}, {&a, &b}},
+        {"both empty", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        PointerList into, from;
+        for (int* p : c.into)
+            into.PushBack(p);
+        for (int* p : c.from)
+            from.PushBack(p);
+        into.MoveFrom(from);
+        EXPECT_EQ(Contents(into), std::vector<const void*>(c.expected.begin(), c.expected.end())) << c.name;
+        EXPECT_EQ(into.Size(), c.expected.size()) << c.name;
+        EXPECT_TRUE(from.Empty()) << c.name;
+        EXPECT_TRUE(from.Begin() == from.End()) << c.name;
+        // Both lists stay usable at both ends.
+        from.PushBack(&d);
+        into.PushBack(&d);
+        into.PushFront(&d);
+        EXPECT_EQ(&d, from.Front()) << c.name;
+        EXPECT_EQ(c.expected.size() + 2, into.Size()) << c.name;
+        PointerListItr last = into.End();
+        --last;
+        EXPECT_EQ(&d, *last) << c.name;
+    }
+    PointerList self;
+    self.PushBack(&a);
+    self.MoveFrom(self);
+    EXPECT_EQ(Contents(self), std::vector<const void*>{&a});
+}
+
 // An element that records its destruction.
 class Counted : public LinkElement_Dual
 {

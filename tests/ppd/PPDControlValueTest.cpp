@@ -296,6 +296,30 @@ TEST(Control, FlagWordsAndKeywords)
     EXPECT_TRUE(PPDXControl::ValidKeyword("*qvtinctor"));
 }
 
+TEST(Control, TakesOverTheWordsAndItemsLeavingTheListsEmpty)
+{
+    PointerList words = Flags({"MixedMedia", "Setup"});
+    PointerList items;
+    for (const char* keyword : {"A", "B"}) {
+        auto* item = new _PopupItem;
+        item->mKeyword = new CString(keyword);
+        items.PushBack(item);
+    }
+    PPDXPopupControl popup("*QvP", nullptr, words, true, false, items, new CString("B"));
+    EXPECT_TRUE(words.Empty());
+    EXPECT_TRUE(items.Empty());
+    EXPECT_EQ(popup.ControlFlagCount(), 2);
+    EXPECT_STREQ(popup.FirstControlFlag(), "MixedMedia");
+    EXPECT_EQ(popup.ItemCount(), 2);
+    EXPECT_STREQ(popup.ItemKeyword(popup.GetValue()), "B");
+
+    PointerList more = Flags({"Command"});
+    PPDXRangeControl range("*QvR", nullptr, more, nullptr, 0, 0, 10, 1, 5, true);
+    EXPECT_TRUE(more.Empty());
+    EXPECT_TRUE(range.IsCommand());
+    // The controls delete what they took over; ASan reports a double or missing free.
+}
+
 TEST(SpecialOption, CannotBeSetFromText)
 {
     PointerList words;

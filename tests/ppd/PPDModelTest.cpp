@@ -21,6 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
 using namespace ppdtest;
 
 namespace {
@@ -102,6 +107,39 @@ TEST(SamplePPD, ParsedFromAFileSpecification)
     EXPECT_TRUE(ppd.IsValidPPD());
     EXPECT_TRUE(ErrorCodes(ppd).empty());
     EXPECT_TRUE(ppd == *ParseFile(SamplePath()));
+}
+
+TEST(SamplePPD, AFileSpecificationIsTheSameWhateverThePathLength)
+{
+    // Paths below 256 bytes and longer ones are made by different routes; a missing file gives the
+    // empty specification either way.
+    testsupport::TempDir folder;
+    std::string deep = folder.path();
+    while (deep.size() < 300) {
+        deep += "/" + std::string(40, 'd');
+        ASSERT_EQ(0, mkdir(deep.c_str(), 0700));
+    }
+    FSSpec empty;
+    static const unsigned char kNoName[1] = {0};
+    FSMakeFSSpec(0, 0, kNoName, &empty);
+    for (const std::string& path : {folder.file("short.ppd"), deep + "/long.ppd"}) {
+        SCOPED_TRACE(path.size());
+        FSSpec spec;
+        URLToFSSpec(FileURL(path), spec);
+        EXPECT_STREQ(empty.path, spec.path);
+        FILE* file = fopen(path.c_str(), "w");
+        ASSERT_TRUE(file);
+        fclose(file);
+        URLToFSSpec(FileURL(path), spec);
+        FSRef ref;
+        FSSpec expected;
+        ASSERT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr));
+        ASSERT_EQ(noErr, FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &expected, nullptr));
+        EXPECT_STREQ(path.c_str(), spec.path);
+        EXPECT_EQ(expected.vRefNum, spec.vRefNum);
+        EXPECT_EQ(expected.parID, spec.parID);
+        EXPECT_EQ(0, memcmp(expected.name, spec.name, size_t(expected.name[0]) + 1));
+    }
 }
 
 TEST(SamplePPD, EqualityIsTheSameFileAndName)
@@ -241,6 +279,57 @@ TEST_F(Constraints, QueryAnswersTheOptionsRulesThenTheKeywords)
     EXPECT_TRUE(Query(*ppd, "*Size", 1, true).empty());
     SharedConstraintRec* records = nullptr;
     EXPECT_EQ(ppd->GetConstraintList(nullptr, 1, &records), 0);
+}
+
+TEST_F(Constraints, TheLinesReadAlikeWhateverTheirLineEnds)
+{
+    const std::string text = testsupport::ReadFile(FixturePath("constraints.ppd"));
+    const struct
+    {
+        const char* name;
+        const char* end;
+    } cases[] = {{"CR LF", "\r\n"}, {"CR", "\r"}};
+    for (const auto& c : cases) {
+        std::string converted;
+        for (char byte : text)
+            converted += byte == '\n' ? std::string(c.end) : std::string(1, byte);
+        testsupport::TempDir folder;
+        const std::string path = folder.file("constraints.ppd");
+        testsupport::WriteFile(path, converted);
+        auto other = ParseFile(path);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorCodes(*other), ErrorCodes(*ppd));
+        EXPECT_EQ(other->GetConstraintStrings()->size(), ppd->GetConstraintStrings()->size());
+        for (SInt32 value : {0, 1, 2, 3})
+            EXPECT_EQ(Query(*other, "*Size", value), Query(*ppd, "*Size", value));
+        EXPECT_EQ(Query(*other, "*Duplex", 1), Query(*ppd, "*Duplex", 1));
+        EXPECT_EQ(Query(*other, "*Slot", 0, true), Query(*ppd, "*Slot", 0, true));
+    }
+}
+
+TEST(ConstraintStrings, ManyTextsKeepTheirPositions)
+{
+    // Enough texts for the table to grow several times; every text is found at the position it
+    // was first given, also when it comes again.
+    CStringSoup strings;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1500; ++i)
+        texts.push_back((i % 2 ? "*Key" : "Option") + std::to_string(i));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(strings.Insert(texts[i].c_str()), SInt32(i));
+        ASSERT_EQ(strings.Insert(std::string_view(texts[i / 2])), SInt32(i / 2));
+    }
+    EXPECT_EQ(strings.size(), 1500);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(strings.Find(texts[i].c_str()), SInt32(i));
+        EXPECT_STREQ(strings.Find(SInt32(i)), texts[i].c_str());
+    }
+    EXPECT_EQ(strings.Find("Option1"), -1) << "odd numbers were keys";
+    EXPECT_EQ(strings.Insert(static_cast<const char*>(nullptr)), -1);
+    EXPECT_EQ(strings.Find(static_cast<const char*>(nullptr)), -1);
+    strings.Clear();
+    EXPECT_EQ(strings.Find("*Key1"), -1);
+    EXPECT_EQ(strings.Insert("*Key1"), 0);
 }
 
 TEST_F(Constraints, EachModelKeepsItsOwnStringTable)

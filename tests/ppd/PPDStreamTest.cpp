@@ -211,6 +211,27 @@ TEST_F(FileStreamTest, ChunkedReadingGivesTheLinesOfTheWholeFile)
     EXPECT_EQ(ParserLines(wholeFile), expected);
 }
 
+TEST_F(FileStreamTest, FilesEndingAtOrNearAChunkBoundary)
+{
+    // The end of the file found by a short read, or by a read after a full chunk: the parser's
+    // lines are those of the whole file either way, the last one with or without its line end,
+    // and reading on after the end keeps answering nothing.
+    for (size_t size : {9999u, 10000u, 10001u, 19999u, 20000u, 20001u}) {
+        for (bool ended : {true, false}) {
+            const std::string bytes = Filler(size - 9) + (ended ? "eeeeeeee\n" : "eeeeeeeee");
+            ASSERT_EQ(bytes.size(), size);
+            PPDStream whole(bytes.data(), long(bytes.size()));
+            auto file = Open(bytes);
+            PPDFileStream chunked(file.get(), true);
+            EXPECT_EQ(ParserLines(chunked), ParserLines(whole)) << size << (ended ? " with" : " without")
+                                                               << " a last line end";
+            char line[256];
+            EXPECT_FALSE(chunked.GetLine(line));
+            EXPECT_STREQ(line, "");
+        }
+    }
+}
+
 TEST_F(FileStreamTest, SmallFilesAndMissingFiles)
 {
     auto file = Open("*PPD-Adobe: \"4.3\"\n");

@@ -254,10 +254,17 @@ bool IsAvailable(CFStringEncoding encoding)
 {
     Unicode kind = Classify(encoding);
     if (kind.form == Form::kNone) return false;
-    if (kind.form == Form::kIconv) return Iconv("UTF-16LE", IconvName(encoding)).valid();
-    if (kind.form == Form::kSingleByte && IconvName(encoding))
-        return Iconv("UTF-16LE", IconvName(encoding)).valid();
-    return true;
+    const bool byIconv = kind.form == Form::kIconv || (kind.form == Form::kSingleByte && IconvName(encoding));
+    if (!byIconv) return true;
+    // Asked at every converter made (each PPD parse makes one): opening iconv costs more than
+    // the parse of a small file, and the answer never changes, so it is found out once.
+    static std::mutex lock;
+    static auto* known = new std::map<CFStringEncoding, bool>;
+    std::lock_guard guard(lock);
+    auto found = known->find(encoding);
+    if (found == known->end())
+        found = known->emplace(encoding, Iconv("UTF-16LE", IconvName(encoding)).valid()).first;
+    return found->second;
 }
 
 bool Decode(CFStringEncoding encoding, const UInt8* bytes, size_t length, bool external, std::u16string& out)
@@ -268,11 +275,14 @@ bool Decode(CFStringEncoding encoding, const UInt8* bytes, size_t length, bool e
     switch (kind.form) {
     case Form::kSingleByte: {
         const ByteTable& table = TableFor(encoding);
-        out.reserve(length);
+        out.resize(length);
         for (size_t i = 0; i < length; ++i) {
-            char16_t c = table.toUnicode[bytes[i]];
-            if (c == kUnmapped) return false;
-            out.push_back(c);
+            const char16_t c = table.toUnicode[bytes[i]];
+            if (c == kUnmapped) {
+                out.clear();
+                return false;
+            }
+            out[i] = c;
         }
         return true;
     }

@@ -60,6 +60,7 @@ struct Directive
     int64_t closeAfter = -1; // bytes of the answer sent before closing; -1 for none
 
     bool EndsConnection() const { return drop || reset || closeAfter >= 0; }
+    bool HoldsBack() const { return delay > 0 || hang || silence; }
     Value ToValue() const;
     static Directive FromValue(const Value& v);
 };

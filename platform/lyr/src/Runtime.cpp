@@ -46,20 +46,27 @@ char** Connection::KeepTextList(const std::vector<std::string>& texts)
 
 namespace {
 
-std::atomic<size_t> gWaiting{0};
+std::atomic<size_t> gWaiting{0}, gHeldBack{0};
 
 } // namespace
 
 void WaitFor(Transport& transport, Flight& flight)
 {
     ++gWaiting;
+    if (flight.heldBack) ++gHeldBack;
     transport.Wait(flight);
+    if (flight.heldBack) --gHeldBack;
     --gWaiting;
 }
 
 size_t WaitingCalls()
 {
     return gWaiting;
+}
+
+size_t HeldBackCalls()
+{
+    return gHeldBack;
 }
 
 LyricaStatus Finish(LyricaStatus transportStatus, const std::string& bytes, const Deliver& deliver)
@@ -214,6 +221,7 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
     auto connection = std::make_shared<Connection>(host, std::move(transport), requestCap);
     Request hello{Op::Hello, 0, {Value::Text(host)}, directive};
     std::shared_ptr<Flight> flight = connection->transport->Send(hello, connectCap);
+    flight->heldBack = directive.HoldsBack();
 
     if (!ticket) {
         WaitFor(*connection->transport, *flight);
@@ -406,6 +414,7 @@ LyricaStatus Runtime::Issue(CallLog& log, const std::shared_ptr<Connection>& con
 {
     request.directive = FaultBook::Instance().Match(connection->host, log.Name(), log.KeyText());
     std::shared_ptr<Flight> flight = connection->transport->Send(request, connection->Cap());
+    flight->heldBack = request.directive.HoldsBack();
     for (Value& v : request.args)
         Wipe(v.text);
     if (!ticket) {

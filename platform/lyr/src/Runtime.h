@@ -155,8 +155,10 @@ private:
 // Decodes an answer and hands it to deliver.
 LyricaStatus Finish(LyricaStatus transportStatus, const std::string& bytes, const Deliver& deliver);
 
-// Blocks until the flight has ended, counted among the calls that wait (sim::WaitingCalls).
+// Blocks until the flight has ended, counted among the calls that wait (sim::WaitingCalls) and,
+// when a fault rule holds its answer back, among those (sim::HeldBackCalls).
 void WaitFor(Transport& transport, Flight& flight);
 size_t WaitingCalls();
+size_t HeldBackCalls();
 
 } // namespace lyrica

@@ -84,6 +84,11 @@ size_t WaitingCalls()
     return lyrica::WaitingCalls();
 }
 
+size_t HeldBackCalls()
+{
+    return lyrica::HeldBackCalls();
+}
+
 size_t LoopbackServersRunning()
 {
     return LoopbackServers::Instance().Running();

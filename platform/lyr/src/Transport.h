@@ -25,6 +25,7 @@ struct Flight
     LyricaStatus status = 0; // 0 answered, else disconnected, timed out, cancelled or too large
     std::string answer;      // the encoded answer
     std::atomic<bool> cancelled{false};
+    bool heldBack = false; // a fault rule holds the answer back (delay, hang, silence)
 };
 
 class Transport

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 struct OpaqueCollection
@@ -20,38 +19,77 @@ struct OpaqueCollection
         std::string bytes;  // most items are a few bytes: the short-string buffer saves an allocation
     };
     std::vector<Item> items;
-    // Position of each (tag, id) in items: saved models hold thousands of items, and a linear
-    // search made restoring one quadratic.
-    std::unordered_map<UInt64, size_t> positions;
+    // The position + 1 of each (tag, id) in items, by open addressing over a power-of-two table
+    // at most half used (0: an empty slot). Saved models hold thousands of items: a linear search
+    // made restoring one quadratic, and a node per item made it slow.
+    std::vector<UInt32> slots;
 
     static UInt64 Key(CollectionTag tag, SInt32 id) { return UInt64(tag) << 32 | UInt32(id); }
+    static size_t Hash(UInt64 key)
+    {
+        key ^= key >> 33;
+        key *= 0xFF51AFD7ED558CCDull;
+        return size_t(key ^ (key >> 33));
+    }
 
+    // The slot of (tag, id): the one that holds it, or the empty one where it would go.
+    size_t SlotOf(CollectionTag tag, SInt32 id) const
+    {
+        const size_t mask = slots.size() - 1;
+        size_t slot = Hash(Key(tag, id)) & mask;
+        while (slots[slot] && (items[slots[slot] - 1].tag != tag || items[slots[slot] - 1].id != id))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
     Item* Find(CollectionTag tag, SInt32 id)
     {
-        auto found = positions.find(Key(tag, id));
-        return found == positions.end() ? nullptr : &items[found->second];
+        if (slots.empty())
+            return nullptr;
+        const UInt32 position = slots[SlotOf(tag, id)];
+        return position ? &items[position - 1] : nullptr;
     }
     Item* At(SInt32 index)  // 1-based
     {
         return index >= 1 && size_t(index) <= items.size() ? &items[index - 1] : nullptr;
     }
+    // Makes room in the index for count items in all.
+    void Reserve(size_t count)
+    {
+        if (2 * count <= slots.size())
+            return;
+        size_t size = 64;
+        while (size < 2 * count)
+            size *= 2;
+        Reindex(size);
+    }
     // Appends an item whose (tag, id) is not present yet.
     void Append(Item&& item)
     {
-        positions.emplace(Key(item.tag, item.id), items.size());
-        try {
-            items.push_back(std::move(item));
-        } catch (...) {
-            positions.erase(Key(item.tag, item.id));
-            throw;
-        }
+        Reserve(items.size() + 1);
+        items.push_back(std::move(item));
+        slots[SlotOf(items.back().tag, items.back().id)] = UInt32(items.size());
+    }
+    // Replaces the bytes of the item with the same (tag, id), or appends it.
+    void Put(Item&& item)
+    {
+        if (Item* existing = Find(item.tag, item.id))
+            *existing = std::move(item);
+        else
+            Append(std::move(item));
     }
     void Erase(Item* item)
     {
         items.erase(items.begin() + (item - items.data()));
-        positions.clear();
+        Reindex(slots.size());
+    }
+
+private:
+    void Reindex(size_t size)
+    {
+        std::vector<UInt32> fresh(size, 0);  // when this throws, the index stays as it was
+        slots.swap(fresh);
         for (size_t i = 0; i < items.size(); ++i)
-            positions.emplace(Key(items[i].tag, items[i].id), i);
+            slots[SlotOf(items[i].tag, items[i].id)] = UInt32(i + 1);
     }
 };
 
@@ -76,6 +114,26 @@ void PutLE32(std::vector<UInt8>& out, UInt32 value)
 UInt32 GetLE32(const UInt8* p)
 {
     return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24;
+}
+
+// Hands each item of the flattened items (after the header) to take; paramErr when the bytes don't
+// hold exactly count items.
+template <class Take> OSErr ReadItems(const UInt8* bytes, size_t length, UInt32 count, Take take)
+{
+    size_t at = kHeaderSize;
+    for (UInt32 i = 0; i < count; ++i) {
+        if (length - at < kItemHeaderSize)
+            return paramErr;
+        const UInt8* p = bytes + at;
+        const UInt32 size = GetLE32(p + 12);
+        at += kItemHeaderSize;
+        if (size > length - at || size > 0x7FFFFFFF)
+            return paramErr;
+        take(OpaqueCollection::Item{GetLE32(p), SInt32(GetLE32(p + 4)), SInt32(GetLE32(p + 8)),
+                                    std::string(reinterpret_cast<const char*>(bytes) + at, size)});
+        at += size;
+    }
+    return at == length ? OSErr(noErr) : OSErr(paramErr);
 }
 
 OSErr SetBytes(OpaqueCollection::Item& item, SInt32 itemSize, const void* itemData)
@@ -117,7 +175,7 @@ Collection CopyCollection(Collection src, Collection dst)
     if (src != dst) {
         try {
             dst->items = src->items;
-            dst->positions = src->positions;
+            dst->slots = src->slots;
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
@@ -280,35 +338,36 @@ OSErr UnflattenCollectionFromHdl(Collection c, Handle h)
     if (count > (length - kHeaderSize) / kItemHeaderSize)
         return paramErr;
 
-    std::vector<OpaqueCollection::Item> read;
+    // Into an empty collection the items go straight in, and all go again on a failure; into one
+    // with items they are read first, so that a locked item refuses them all before anything
+    // changes.
+    const bool direct = c->items.empty();
     try {
-        read.reserve(count);
-        c->positions.reserve(c->items.size() + count);
-        size_t at = kHeaderSize;
-        for (UInt32 i = 0; i < count; ++i) {
-            if (length - at < kItemHeaderSize)
-                return paramErr;
-            const UInt8* p = bytes + at;
-            const UInt32 size = GetLE32(p + 12);
-            at += kItemHeaderSize;
-            if (size > length - at || size > 0x7FFFFFFF)
-                return paramErr;
-            read.push_back({GetLE32(p), SInt32(GetLE32(p + 4)), SInt32(GetLE32(p + 8)),
-                            std::string(reinterpret_cast<const char*>(bytes) + at, size)});
-            at += size;
+        if (direct) {
+            c->items.reserve(count);
+            c->Reserve(count);
+            const OSErr err =
+                ReadItems(bytes, length, count, [c](OpaqueCollection::Item&& item) { c->Put(std::move(item)); });
+            if (err != noErr)
+                *c = OpaqueCollection{};
+            return err;
         }
-        if (at != length)
-            return paramErr;
+        std::vector<OpaqueCollection::Item> read;
+        read.reserve(count);
+        const OSErr err =
+            ReadItems(bytes, length, count, [&read](OpaqueCollection::Item&& item) { read.push_back(std::move(item)); });
+        if (err != noErr)
+            return err;
         for (const OpaqueCollection::Item& item : read)
             if (const OpaqueCollection::Item* existing = c->Find(item.tag, item.id); existing && Locked(*existing))
                 return collectionItemLockedErr;
-        for (OpaqueCollection::Item& item : read) {
-            if (OpaqueCollection::Item* existing = c->Find(item.tag, item.id))
-                *existing = std::move(item);
-            else
-                c->Append(std::move(item));
-        }
+        c->items.reserve(c->items.size() + count);
+        c->Reserve(c->items.size() + count);
+        for (OpaqueCollection::Item& item : read)
+            c->Put(std::move(item));
     } catch (const std::bad_alloc&) {
+        if (direct)
+            *c = OpaqueCollection{};
         return memFullErr;
     }
     return noErr;

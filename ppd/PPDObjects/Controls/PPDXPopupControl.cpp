@@ -66,9 +66,10 @@ PPDXPopupControl::PPDXPopupControl(const char* keyword, CFStringRef displayName,
                                    const bool& visible, const bool& pickMany, PointerList& items,
                                    CString* defaultKeyword)
     : PPDXControl(keyword, displayName, flags, nullptr, 0, visible), mPickMany(pickMany ? 1 : 0),
-      mDefaultKeyword(defaultKeyword), mItems(items)
+      mDefaultKeyword(defaultKeyword)
 {
     mKind = kPopupControl;
+    mItems.MoveFrom(items);
     if (mDefaultKeyword) SetKeywordSelect(*mDefaultKeyword, true);
 }
 

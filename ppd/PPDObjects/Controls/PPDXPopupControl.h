@@ -28,7 +28,8 @@ class PPDXPopupControl : public PPDXControl
 {
 public:
     PPDXPopupControl();
-    // Takes over the items that items points to and the default keyword, which is then selected.
+    // Takes over the items that items points to (leaving that list empty) and the default keyword,
+    // which is then selected.
     PPDXPopupControl(const char* keyword, CFStringRef displayName, PointerList& flags, const bool& visible,
                      const bool& pickMany, PointerList& items, CString* defaultKeyword);
     PPDXPopupControl(Settings& settings, const SInt32& id);

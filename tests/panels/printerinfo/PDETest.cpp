@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -286,7 +287,12 @@ TEST_F(PDETest, ANewAddressEndsAHungRunAtOnce)
     Open();
     ASSERT_TRUE(AwaitWaitingCall());
     Configure("info.test");
-    EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
+    // The join in Configure returned, the clock standing still: the hung request was aborted. (The
+    // new run may already wait for its own answers, so the waiting calls aren't counted here.)
+    std::vector<lyrica::sim::JournalEntry> journal = lyrica::sim::Journal();
+    EXPECT_TRUE(std::any_of(journal.begin(), journal.end(), [](const lyrica::sim::JournalEntry& e) {
+        return e.call == "DEV_getMessages" && e.status != 0;
+    }));
     AwaitRun();
     EXPECT_EQ(View().TrayCount(), 4);
     EXPECT_TRUE(View().IsConnected());

@@ -148,6 +148,48 @@ TEST_F(CollectionTest, UnflatteningAddsToTheItemsAlreadyThere)
     DisposeCollection(target);
 }
 
+TEST_F(CollectionTest, ThousandsOfItemsAreFoundThroughAddsRemovalsCopiesAndRoundTrips)
+{
+    // A saved model's size: the index grows many times over.
+    for (SInt32 i = 0; i < 3000; ++i)
+        Add(CollectionTag(1000 + i % 7), i, std::to_string(i));
+    for (SInt32 i = 0; i < 3000; i += 3)
+        ASSERT_EQ(noErr, RemoveCollectionItem(c, CollectionTag(1000 + i % 7), i));
+    Add(1000, 0, "back");
+    Collection copy = NewCollection();
+    ASSERT_EQ(copy, CopyCollection(c, copy));
+    Collection again = NewCollection();
+    ASSERT_EQ(noErr, Unflatten(again, Flatten()));
+    for (Collection each : {c, copy, again}) {
+        ASSERT_EQ(2001, CountCollectionItems(each));
+        for (SInt32 i = 1; i < 3000; ++i)
+            ASSERT_EQ(i % 3 ? std::to_string(i) : "<missing>", Get(each, CollectionTag(1000 + i % 7), i)) << i;
+        EXPECT_EQ("back", Get(each, 1000, 0));
+        EXPECT_EQ("<missing>", Get(each, 1001, 0));
+    }
+    DisposeCollection(copy);
+    DisposeCollection(again);
+}
+
+TEST_F(CollectionTest, AnItemFlattenedTwiceComesBackOnceWithItsLastBytes)
+{
+    // The same (tag, id) twice in crafted bytes, into an empty collection and into one with items.
+    Add('twin', 1, "first");
+    Add('solo', 2, "alone");
+    Add('twin', 3, "second");
+    std::string flat = Flatten();
+    flat[12 + 16 + 5 + 16 + 5 + 4] = 1;  // the third item's id, 3 -> 1 (its low byte, little-endian)
+    for (bool withItems : {false, true}) {
+        Collection target = NewCollection();
+        if (withItems) AddCollectionItem(target, 'keep', 1, 4, "kept");
+        ASSERT_EQ(noErr, Unflatten(target, flat));
+        EXPECT_EQ(withItems ? 3 : 2, CountCollectionItems(target));
+        EXPECT_EQ("second", Get(target, 'twin', 1));
+        EXPECT_EQ("alone", Get(target, 'solo', 2));
+        DisposeCollection(target);
+    }
+}
+
 TEST_F(CollectionTest, MalformedFlattenedDataFailsCleanlyAndAddsNothing)
 {
     Add('one ', 1, "first");

@@ -102,7 +102,7 @@ double RunWaitingOnClock(const std::function<void()>& work, double step)
         done = true;
     });
     while (!done) {
-        if (lyrica::sim::WaitingCalls() > 0) platform::clock::Advance(step);
+        if (lyrica::sim::HeldBackCalls() > 0) platform::clock::Advance(step);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     worker.join();

@@ -76,7 +76,8 @@ void DelayBy(const std::string& call, double seconds);
 bool AwaitBlockedAfter(const std::string& call);
 
 // Runs work on a worker thread and moves virtual time forward in steps only while a call waits for
-// its answer; answers the virtual seconds that passed, so only the waits count.
+// an answer a fault rule holds back (never for a quick answer caught waiting under load); answers the
+// virtual seconds that passed, so only those waits count.
 double RunWaitingOnClock(const std::function<void()>& work, double step = 0.25);
 
 // An XML property list of a dictionary of texts, as string tables and settings files hold them.

@@ -77,10 +77,13 @@ void ClearJournal();
 
 // Counters for tests: open connections, blocks from lyrica_malloc and caller-owned answers not yet
 // given back, loopback server processes running, and threads blocked in a call that waits for its
-// answer (a synchronous call or NB_block), so that a test can act on a call while it waits.
+// answer (a synchronous call or NB_block), so that a test can act on a call while it waits; of
+// those, the ones whose answer a fault rule holds back (Delay, Hang, Silence), which only the clock
+// or an abort ends.
 size_t OpenConnections();
 size_t OutstandingBlocks();
 size_t LoopbackServersRunning();
 size_t WaitingCalls();
+size_t HeldBackCalls();
 
 } // namespace lyrica::sim
