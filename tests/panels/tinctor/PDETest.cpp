@@ -198,9 +198,10 @@ TEST_F(PDETest, SyncFromTheTicketsBringsBackTheModeAndTheRadioButton)
     ASSERT_TRUE(toolbox::Click(C(kExpertColorRadioID)).ok());
     ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
     JobTicketPath(session);
-    TinctorData* before = mPDE->Data();
+    // A change after the commit that the tickets don't hold; the new data's address can't tell
+    // (the allocator may hand the old one out again).
+    ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
-    EXPECT_NE(mPDE->Data(), before);
     EXPECT_EQ(GetControl32BitValue(C(kExpertColorRadioID)), 1);
     EXPECT_EQ(Summary().front(), "Print Mode|Expert Color");
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok()) << "the pane fetches for the new data";
