@@ -72,7 +72,7 @@ UI_ExpertColor::PathFlags UI_ExpertColor::pathFlags() const
 
 void UI_ExpertColor::SetPaneSeparationsEnabled(bool enabled)
 {
-    if (mUITinctorPane) mUITinctorPane->DisableTinctorControl(kSeparationsKeyword, !enabled);
+    if (mUITinctorPane) mUITinctorPane->EnableSeparations(enabled);
 }
 
 // ---- Rules --------------------------------------------------------------------------------------

@@ -225,6 +225,13 @@ void UI_TinctorControls::DisableTinctorControl(PPDXBooleanControl* control, bool
     if (control) DisableTinctorControl(control->Keyword(), disable);
 }
 
+void UI_TinctorControls::EnableSeparations(bool enable)
+{
+    TinctorItem* trapping = BooleanRow(kTrappingKeyword);
+    PPDXBooleanControl* boolean = trapping ? BooleanOf(trapping) : nullptr;
+    DisableTinctorControl(kSeparationsKeyword, !enable || (boolean && boolean->IsTrue()));
+}
+
 void UI_TinctorControls::MarkTinctorControl(const char* keyword, bool on)
 {
     TinctorItem* item = BooleanRow(keyword);

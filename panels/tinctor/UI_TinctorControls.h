@@ -39,6 +39,9 @@ public:
     void DisableTinctorControl(const char* keyword, bool disable);
     void DisableTinctorControl(PPDXBooleanControl* control, bool disable);
     void MarkTinctorControl(const char* keyword, bool on);
+    // The Expert Color window's rules on the separations check box: a ticked "*QvTrapping" row
+    // keeps it disabled whatever they say.
+    void EnableSeparations(bool enable);
     // Offsets the control so that the NIB window's content lands centred in the pane.
     static void AdjustSubControl(Rect& windowBounds, Rect& paneBounds, ControlRef control);
 

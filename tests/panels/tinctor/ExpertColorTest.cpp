@@ -169,6 +169,21 @@ TEST_F(ExpertColorWindowTest, SeparationsOnAtOpenRestrictOverprintAndSpotColours
     EXPECT_TRUE(mExpert->pathFlags().blackOverprintForced);
 }
 
+// The rules that free the pane's separations leave them locked while trapping is ticked.
+TEST_F(ExpertColorWindowTest, TrappingKeepsTheSeparationsLockedWhateverTheRulesFree)
+{
+    std::string controls = ExpertControls({});
+    const std::string off = tinctor_test::Boolean("*QvTrapping"), on = tinctor_test::Boolean("*QvTrapping", true);
+    controls.replace(controls.find(off), off.size(), on);
+    Open(controls);
+    ASSERT_TRUE(ChooseOption(kQvSpotColorsIndex, "OFF"));
+    ASSERT_TRUE(ChooseOption(kQvSpotColorsIndex, "ON"));
+    EXPECT_FALSE(Enabled(PaneSeparations()));
+    ASSERT_TRUE(ChooseOption(kQvBlkOvpCtrlIndex, "TEXTONLY"));
+    ASSERT_TRUE(ChooseOption(kQvBlkOvpCtrlIndex, "OFF"));
+    EXPECT_FALSE(Enabled(PaneSeparations()));
+}
+
 TEST_F(ExpertColorWindowTest, TheSpecialOptionHidesTheCustomButtonOnlyWhenTrue)
 {
     const struct
