@@ -13,36 +13,20 @@ using platform::CFRef;
 namespace {
 
 constexpr ControlID kBusyIndicatorID = {'arro', 1};
-const EventTypeSpec kProgressEvents[] = {{kPrinterInfoProgressEventClass, ProgressEvent::kKind}};
 constexpr unsigned long kErrorAlertFlags = 0x202;
 
 } // namespace
 
 PrinterInfoProgressHandler::PrinterInfoProgressHandler(WindowRef window, void* userData)
-    : ProgressHandler(window, userData), mHandler(nullptr), mHandlerUPP(nullptr), mArrows(nullptr),
-      mPosted(0), mHandled(0), mToDrop(0)
+    : WindowProgressHandler(window, userData, kPrinterInfoProgressEventClass), mArrows(nullptr), mPosted(0),
+      mHandled(0), mToDrop(0)
 {
-    if (!window) return;
-    mHandlerUPP = NewEventHandlerUPP(PrinterInfoProgressEventHandler);
-    if (InstallWindowEventHandler(window, mHandlerUPP, 1, kProgressEvents, this, &mHandler) != noErr) {
-        mHandler = nullptr;
-        return;
-    }
-    InitializeChasingArrows();
+    if (Installed()) InitializeChasingArrows();
 }
 
 PrinterInfoProgressHandler::~PrinterInfoProgressHandler()
 {
-    RemoveMyEventHandler();
     delete mArrows;
-}
-
-void PrinterInfoProgressHandler::RemoveMyEventHandler()
-{
-    if (mHandler) RemoveEventHandler(mHandler);
-    if (mHandlerUPP) DisposeEventHandlerUPP(mHandlerUPP);
-    mHandler = nullptr;
-    mHandlerUPP = nullptr;
 }
 
 bool PrinterInfoProgressHandler::InitializeChasingArrows()
@@ -77,52 +61,19 @@ void PrinterInfoProgressHandler::DropPendingEvents()
 
 void PrinterInfoProgressHandler::Post(UInt32 what, unsigned long code, unsigned long error)
 {
-    if (!window() || !mHandler) return;
-    ProgressEvent event;
-    event.what = what;
-    event.code = UInt32(code);
-    event.error = UInt32(error);
+    if (!Installed()) return;
     ++mPosted;
-    ProgressEvent::Post(window(), kPrinterInfoProgressEventClass, event);
+    WindowProgressHandler::Post(what, code, error);
 }
 
-OSStatus PrinterInfoProgressHandler::updateImp(unsigned long code, void*, int)
+void PrinterInfoProgressHandler::Receive(const ProgressEvent& event)
 {
-    Post(ProgressEvent::kUpdate, code, 0);
-    return noErr;
-}
-
-OSStatus PrinterInfoProgressHandler::startImp(unsigned long code, void*, int)
-{
-    Post(ProgressEvent::kStart, code, 0);
-    return noErr;
-}
-
-OSStatus PrinterInfoProgressHandler::endImp(unsigned long code, void*, int)
-{
-    Post(ProgressEvent::kEnd, code, 0);
-    return noErr;
-}
-
-OSStatus PrinterInfoProgressHandler::errorImp(unsigned long error, unsigned long code, void*, int)
-{
-    Post(ProgressEvent::kError, code, error);
-    return noErr;
-}
-
-OSStatus PrinterInfoProgressHandler::PrinterInfoProgressEventHandler(EventHandlerCallRef, EventRef event,
-                                                                     void* userData)
-{
-    ProgressEvent progress;
-    if (!ProgressEvent::Read(event, progress)) return eventNotHandledErr;
-    auto* handler = static_cast<PrinterInfoProgressHandler*>(userData);
-    ++handler->mHandled;
-    if (handler->mToDrop > 0) {
-        --handler->mToDrop;
-        return noErr;
+    ++mHandled;
+    if (mToDrop > 0) {
+        --mToDrop;
+        return;
     }
-    handler->ProcessProgressEvent(progress);
-    return noErr;
+    ProcessProgressEvent(event);
 }
 
 void PrinterInfoProgressHandler::ProcessProgressEvent(const ProgressEvent& event)

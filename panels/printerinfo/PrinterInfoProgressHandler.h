@@ -4,17 +4,16 @@
 // with one beep and the alert "IP_NOT_CONFIG" / "PRESS_OKAY". It lives as long as the pane.
 #pragma once
 
-#include "ProgressHandler.h"
+#include "WindowProgressHandler.h"
 
 #include <atomic>
 
 class UI_ChasingArrows;
-struct ProgressEvent;
 
 // The printer-information panel's class of progress events.
 constexpr UInt32 kPrinterInfoProgressEventClass = 'QvPI';
 
-class PrinterInfoProgressHandler : public ProgressHandler
+class PrinterInfoProgressHandler : public WindowProgressHandler
 {
 public:
     // With a window: its handler for {'QvPI', 'QvTy'} on the window and, when that was installed,
@@ -38,21 +37,13 @@ public:
     UI_ChasingArrows* indicator() const { return mArrows; }
 
 protected:
-    // Each posts its progress event and answers 0; initImp posts nothing.
-    OSStatus updateImp(unsigned long code, void* data, int n) override;
-    OSStatus startImp(unsigned long code, void* data, int n) override;
-    OSStatus endImp(unsigned long code, void* data, int n) override;
-    OSStatus errorImp(unsigned long error, unsigned long code, void* data, int n) override;
-    OSStatus initImp() override { return noErr; }
+    // Counts each report it posts.
+    void Post(UInt32 what, unsigned long code, unsigned long error) override;
+    void Receive(const ProgressEvent& event) override;
 
 private:
-    static OSStatus PrinterInfoProgressEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
     void ProcessProgressEvent(const ProgressEvent& event);
-    void RemoveMyEventHandler();
-    void Post(UInt32 what, unsigned long code, unsigned long error);
 
-    EventHandlerRef mHandler;
-    EventHandlerUPP mHandlerUPP;
     UI_ChasingArrows* mArrows;
     // Events posted (any thread), handled and still to be dropped (main thread).
     std::atomic<UInt32> mPosted;

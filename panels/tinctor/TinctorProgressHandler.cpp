@@ -10,19 +10,13 @@ using platform::CFRef;
 namespace {
 
 constexpr ControlID kBusyIndicatorID = {'arro', 0};
-const EventTypeSpec kProgressEvents[] = {{kTinctorProgressEventClass, ProgressEvent::kKind}};
 
 } // namespace
 
 TinctorProgressHandler::TinctorProgressHandler(WindowRef window, void* userData)
-    : ProgressHandler(window, userData), mHandler(nullptr), mHandlerUPP(nullptr), mArrows(nullptr), mLastError(0)
+    : WindowProgressHandler(window, userData, kTinctorProgressEventClass), mArrows(nullptr), mLastError(0)
 {
-    if (!window) return;
-    mHandlerUPP = NewEventHandlerUPP(TinctorProgressEventHandler);
-    if (InstallWindowEventHandler(window, mHandlerUPP, 1, kProgressEvents, this, &mHandler) != noErr) {
-        mHandler = nullptr;
-        return;
-    }
+    if (!Installed()) return;
     ControlRef place = nullptr;
     if (GetControlByID(window, &kBusyIndicatorID, &place) != noErr || !place) return;
     Rect bounds{};
@@ -32,8 +26,6 @@ TinctorProgressHandler::TinctorProgressHandler(WindowRef window, void* userData)
 
 TinctorProgressHandler::~TinctorProgressHandler()
 {
-    if (mHandler) RemoveEventHandler(mHandler);
-    if (mHandlerUPP) DisposeEventHandlerUPP(mHandlerUPP);
     delete mArrows;
 }
 
@@ -43,36 +35,9 @@ void TinctorProgressHandler::reset()
     ProgressHandler::reset();
 }
 
-void TinctorProgressHandler::Post(UInt32 what, unsigned long code, unsigned long error)
+OSStatus TinctorProgressHandler::errorImp(unsigned long error, unsigned long code, void* data, int n)
 {
-    ProgressEvent event;
-    event.what = what;
-    event.code = UInt32(code);
-    event.error = UInt32(error);
-    ProgressEvent::Post(window(), kTinctorProgressEventClass, event);
-}
-
-OSStatus TinctorProgressHandler::updateImp(unsigned long code, void*, int)
-{
-    Post(ProgressEvent::kUpdate, code, 0);
-    return noErr;
-}
-
-OSStatus TinctorProgressHandler::startImp(unsigned long code, void*, int)
-{
-    Post(ProgressEvent::kStart, code, 0);
-    return noErr;
-}
-
-OSStatus TinctorProgressHandler::endImp(unsigned long code, void*, int)
-{
-    Post(ProgressEvent::kEnd, code, 0);
-    return noErr;
-}
-
-OSStatus TinctorProgressHandler::errorImp(unsigned long error, unsigned long code, void*, int)
-{
-    Post(ProgressEvent::kError, code, error);
+    WindowProgressHandler::errorImp(error, code, data, n);
     mLastError = error;
     return noErr;
 }
@@ -83,15 +48,7 @@ OSStatus TinctorProgressHandler::initImp()
     return noErr;
 }
 
-OSStatus TinctorProgressHandler::TinctorProgressEventHandler(EventHandlerCallRef, EventRef event, void* userData)
-{
-    ProgressEvent progress;
-    if (!ProgressEvent::Read(event, progress)) return eventNotHandledErr;
-    static_cast<TinctorProgressHandler*>(userData)->ProcessProgressEvent(progress);
-    return noErr;
-}
-
-void TinctorProgressHandler::ProcessProgressEvent(const ProgressEvent& event)
+void TinctorProgressHandler::Receive(const ProgressEvent& event)
 {
     if (!mArrows) return;
     auto caption = [&](CFStringRef fallback) {

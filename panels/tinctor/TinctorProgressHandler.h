@@ -3,17 +3,16 @@
 // into the busy indicator at {'arro', 0}; an error report is kept as the last error.
 #pragma once
 
-#include "ProgressHandler.h"
+#include "WindowProgressHandler.h"
 
 #include <atomic>
 
 class UI_ChasingArrows;
-struct ProgressEvent;
 
 // The colour panel's class of progress events.
 constexpr UInt32 kTinctorProgressEventClass = 'QvCl';
 
-class TinctorProgressHandler : public ProgressHandler
+class TinctorProgressHandler : public WindowProgressHandler
 {
 public:
     // With a window: the handler for {'QvCl', 'QvTy'} on it and, when that was installed, the
@@ -30,22 +29,13 @@ public:
     UI_ChasingArrows* indicator() const { return mArrows; }
 
 protected:
-    // Each posts its progress event and answers 0.
-    OSStatus updateImp(unsigned long code, void* data, int n) override;
-    OSStatus startImp(unsigned long code, void* data, int n) override;
-    OSStatus endImp(unsigned long code, void* data, int n) override;
     // Also keeps error as the last error.
     OSStatus errorImp(unsigned long error, unsigned long code, void* data, int n) override;
     // Clears the last error.
     OSStatus initImp() override;
+    void Receive(const ProgressEvent& event) override;
 
 private:
-    static OSStatus TinctorProgressEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
-    void ProcessProgressEvent(const ProgressEvent& event);
-    void Post(UInt32 what, unsigned long code, unsigned long error);
-
-    EventHandlerRef mHandler;
-    EventHandlerUPP mHandlerUPP;
     UI_ChasingArrows* mArrows;
     std::atomic<unsigned long> mLastError;
 };

@@ -7,7 +7,7 @@
 void URLToFSSpec(CFURLRef url, FSSpec& spec)
 {
     static const unsigned char kEmptyName[1] = {0};
-    // A path that fits a length-prefixed name makes the specification in one look at the file
+    // A path that fits a length-prefixed name makes the FSSpec with one look at the file
     // (every parse starts here); a longer one goes by way of a file reference.
     UInt8 path[4096];
     const size_t length = url && CFURLGetFileSystemRepresentation(url, true, path, sizeof path)

@@ -109,10 +109,10 @@ TEST(SamplePPD, ParsedFromAFileSpecification)
     EXPECT_TRUE(ppd == *ParseFile(SamplePath()));
 }
 
-TEST(SamplePPD, AFileSpecificationIsTheSameWhateverThePathLength)
+TEST(SamplePPD, AnFSSpecIsTheSameWhateverThePathLength)
 {
     // Paths below 256 bytes and longer ones are made by different routes; a missing file gives the
-    // empty specification either way.
+    // empty FSSpec either way.
     testsupport::TempDir folder;
     std::string deep = folder.path();
     while (deep.size() < 300) {
