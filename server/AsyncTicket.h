@@ -9,10 +9,15 @@ class SessionBasedClass;
 class AsyncTicket
 {
 public:
-    // A zero-filled ticket area of the frameworks; until a request is issued into it, it reads as a
+    // A zero-filled ticket area of its own; until a request is issued into it, it reads as a
     // finished request with result 0.
     explicit AsyncTicket(SessionBasedClass* owner);
-    // Ends the request (a running one is cancelled) and gives the area back.
+    // A ticket on an area that the owner keeps (a session's own): it tells the request issued there,
+    // which it neither ends nor gives back.
+    AsyncTicket(SessionBasedClass* owner, LyricaTicket* area);
+    // A request that was never sent: it reads as ended with that result.
+    AsyncTicket(SessionBasedClass* owner, SInt16 unsent);
+    // Ends the request of its own area (a running one is cancelled) and gives the area back.
     virtual ~AsyncTicket();
     AsyncTicket(const AsyncTicket&) = delete;
     AsyncTicket& operator=(const AsyncTicket&) = delete;
@@ -30,6 +35,8 @@ public:
 
 private:
     LyricaTicket* mStorage;
+    bool mOwnsStorage;
+    SInt16 mUnsent; // the result without an area
     SInt16 mLastResult;
     SessionBasedClass* mOwner;
 };

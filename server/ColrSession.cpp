@@ -4,7 +4,6 @@
 #include "Localization.h"
 #include "PDE/PDEBundle.h"
 #include "ServerLogin.h"
-#include "ServerText.h"
 
 #include <lyrqal_color/lyrqal_color.h>
 
@@ -13,7 +12,6 @@ namespace {
 constexpr char kProfileSet[] = "CSET";
 constexpr char kClient[] = "MacSonatina";
 constexpr SInt32 kAnyIntent = 0x7fffffff;
-constexpr size_t kTextBuffer = 256;
 
 } // namespace
 
@@ -22,20 +20,28 @@ ColrSession::~ColrSession()
     ColrSession::CloseSession();
 }
 
-LyricaStatus ColrSession::Open(LyricaTicket* ticket)
+bool ColrSession::Open(LyricaTicket* ticket, LyricaStatus& status)
 {
     CloseSession();
     Localization* localization = ConnectionLocalization();
     ServerLogin login(PDEBundle::Bundle());
-    return NoteStatus(COLR_openSession(Server(), DeviceName(), kProfileSet, login.Account(),
-                                       localization ? localization->GetCurrentLocale() : "", kClient,
-                                       login.Password(), &mSession, ticket));
+    mLoginAccount = login.AccountName();
+    mUnsendableSetting = login.UnsendableSetting() ? login.UnsendableSetting() : "";
+    if (!mUnsendableSetting.empty()) {
+        status = kLyricaErrBadArgument;
+        return false;
+    }
+    status = NoteStatus(COLR_openSession(Server(), DeviceName(), kProfileSet, login.Account(),
+                                         localization ? localization->GetCurrentLocale() : "", kClient,
+                                         login.Password(), &mSession, ticket));
+    return true;
 }
 
 SInt32 ColrSession::OpenSession(const char* device)
 {
     if (device) SetDeviceName(device);
-    LyricaStatus status = Open(nullptr);
+    LyricaStatus status = 0;
+    Open(nullptr, status);
     mOpen = status == 0;
     return status;
 }
@@ -43,8 +49,11 @@ SInt32 ColrSession::OpenSession(const char* device)
 AsyncTicket* ColrSession::OpenSessionAsync(const char* device)
 {
     if (device) SetDeviceName(device);
-    if (Open(&mTicket) == 0) mPending = kOpenPending;
-    return new AsyncTicket(this);
+    LyricaStatus status = 0;
+    if (!Open(&mTicket, status)) return new AsyncTicket(this, SInt16(status));
+    // Even an open that fails at once leaves its result in the area, so the ticket tells it.
+    mPending = kOpenPending;
+    return new AsyncTicket(this, &mTicket);
 }
 
 LyricaStatus ColrSession::CloseSession()
@@ -52,42 +61,38 @@ LyricaStatus ColrSession::CloseSession()
     return CloseWith(COLR_closeSession);
 }
 
-bool ColrSession::DescriptionToProfileID(const char* description, char* id)
+bool ColrSession::DescriptionToProfileID(const char* description, std::string& id)
 {
     char* profile = nullptr;
-    LyricaStatus status = NoteStatus(ICCM_mapDescriptionToProfile(&mSession, description, &profile, nullptr));
-    servertext::CopyCut(id, kTextBuffer, status == 0 ? profile : nullptr);
+    mQueryStatus = NoteStatus(ICCM_mapDescriptionToProfile(&mSession, description, &profile, nullptr));
+    id = mQueryStatus == 0 && profile ? profile : "";
     lyrica_free(profile);
-    return status == 0;
+    return mQueryStatus == 0;
 }
 
-bool ColrSession::GetDeviceLinkNameByProfileID(const char* source, const char* target, char* link,
+bool ColrSession::GetDeviceLinkNameByProfileID(const char* source, const char* target, std::string& link,
                                                CFStringRef* localized)
 {
     if (localized) *localized = nullptr;
     char* name = nullptr;
-    LyricaStatus status =
+    mQueryStatus =
         NoteStatus(ICCM_doesDeviceLinkProfileExist(&mSession, source, target, kAnyIntent, &name, nullptr));
-    if (status != 0 || !name) {
+    if (mQueryStatus != 0 || !name) {
         lyrica_free(name);
         return false;
     }
-    char found[kTextBuffer];
-    servertext::CopyCut(found, sizeof found, name);
+    link = name;
     lyrica_free(name);
-    servertext::CopyCut(link, kTextBuffer, found);
     Localization* localization = ConnectionLocalization();
-    if (localized && localization) *localized = localization->GetKeywordString(found, nullptr);
+    if (localized && localization) *localized = localization->GetKeywordString(link.c_str(), nullptr);
     return true;
 }
 
 bool ColrSession::GetDeviceLinkNameByKeywords(const char* sourceDescription, const char* targetDescription,
-                                              char* link, CFStringRef* localized)
+                                              std::string& link, CFStringRef* localized)
 {
-    char source[kTextBuffer];
-    char target[kTextBuffer];
-    if (!DescriptionToProfileID(sourceDescription, source) ||
-        !DescriptionToProfileID(targetDescription, target))
+    std::string source, target;
+    if (!DescriptionToProfileID(sourceDescription, source) || !DescriptionToProfileID(targetDescription, target))
         return false;
-    return GetDeviceLinkNameByProfileID(source, target, link, localized);
+    return GetDeviceLinkNameByProfileID(source.c_str(), target.c_str(), link, localized);
 }

@@ -15,13 +15,12 @@ bool Same(const char* a, const char* b)
 } // namespace
 
 bool DeviceLinkHelper::FindDeviceLink(const char* sourceKeyword, const char* sourceOption,
-                                      const char* targetKeyword, const char* targetOption, char* link,
+                                      const char* targetKeyword, const char* targetOption, std::string& link,
                                       CFStringRef* localized)
 {
     if (localized) *localized = nullptr;
     if (!mTinctor || !mColr) return false;
-    char sourceID[256] = "";
-    char targetID[256] = "";
+    std::string sourceID, targetID;
     for (auto entry = mTinctor->KeywordObjectBegin(); entry != mTinctor->KeywordObjectEnd(); ++entry) {
         const KeywordContainer& container = *entry->second;
         const bool source = Same(container.GetKeyword(), sourceKeyword);
@@ -32,6 +31,6 @@ bool DeviceLinkHelper::FindDeviceLink(const char* sourceKeyword, const char* sou
                 mColr->DescriptionToProfileID(option.GetValue(), source ? sourceID : targetID);
         }
     }
-    return sourceID[0] && targetID[0] &&
-           mColr->GetDeviceLinkNameByProfileID(sourceID, targetID, link, localized);
+    return !sourceID.empty() && !targetID.empty() &&
+           mColr->GetDeviceLinkNameByProfileID(sourceID.c_str(), targetID.c_str(), link, localized);
 }

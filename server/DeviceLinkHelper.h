@@ -4,6 +4,8 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <string>
+
 class ColrSession;
 class TinctorSession;
 
@@ -15,11 +17,11 @@ public:
     virtual ~DeviceLinkHelper() = default;
 
     // The profiles of the source keyword's option and of the target keyword's option (each option's
-    // value is a profile description); when both map to ids, the device link between them (name into
-    // the caller's 256-byte buffer, translation as ColrSession gives it). False without a link, or
-    // when an option is missing, without a query.
+    // value is a profile description); when both map to ids, the device link between them (its name
+    // whole, translation as ColrSession gives it). False without a link, or when an option is
+    // missing, without a query.
     bool FindDeviceLink(const char* sourceKeyword, const char* sourceOption, const char* targetKeyword,
-                        const char* targetOption, char* link, CFStringRef* localized);
+                        const char* targetOption, std::string& link, CFStringRef* localized);
 
 private:
     ColrSession* mColr;

@@ -18,9 +18,8 @@ MenuItemsTriplet::~MenuItemsTriplet()
     if (mLocalizedName) CFRelease(mLocalizedName);
 }
 
-KeywordContainer::KeywordContainer(const char* keyword) : mKeyword{}, mLocalizedName(nullptr), mDefaultItem{}
+KeywordContainer::KeywordContainer(const char* keyword) : mKeyword(keyword ? keyword : ""), mLocalizedName(nullptr)
 {
-    servertext::CopyCut(mKeyword, sizeof mKeyword, keyword);
 }
 
 KeywordContainer::~KeywordContainer()
@@ -33,12 +32,12 @@ KeywordContainer::~KeywordContainer()
 void KeywordContainer::SetLocalizedName(CFStringRef name)
 {
     if (mLocalizedName) CFRelease(mLocalizedName);
-    mLocalizedName = name ? name : servertext::NewString(mKeyword, kCFStringEncodingMacRoman);
+    mLocalizedName = name ? name : servertext::NewString(mKeyword.c_str(), kCFStringEncodingMacRoman);
 }
 
 void KeywordContainer::SetDefaultItem(const char* item)
 {
-    servertext::CopyCut(mDefaultItem, sizeof mDefaultItem, item);
+    mDefaultItem = item ? item : "";
 }
 
 void KeywordContainer::AddSettingString(const char* name, CFStringRef localizedName, const char* value)

@@ -4,6 +4,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <string>
 #include <vector>
 
 class MenuItemsTriplet
@@ -30,7 +31,8 @@ class KeywordContainer
 public:
     typedef std::vector<MenuItemsTriplet*>::const_iterator SettingIterator;
 
-    // Copies at most 255 characters of the keyword; no localized name, no default, no options.
+    // Copies the keyword whole (the frameworks hand out texts of at most 4096 bytes; null reads as
+    // empty); no localized name, no default, no options.
     explicit KeywordContainer(const char* keyword);
     virtual ~KeywordContainer();
     KeywordContainer(const KeywordContainer&) = delete;
@@ -38,21 +40,21 @@ public:
 
     // Takes over the name; null gives a CFString of the keyword (Mac Roman).
     void SetLocalizedName(CFStringRef name);
-    // Copies at most 255 characters.
+    // Copies the text whole (null reads as empty).
     void SetDefaultItem(const char* item);
     // Appends an option; a null localized name gives a CFString of the name (Mac Roman).
     void AddSettingString(const char* name, CFStringRef localizedName, const char* value);
 
-    const char* GetKeyword() const { return mKeyword; }
-    const char* GetDefaultItem() const { return mDefaultItem; }
+    const char* GetKeyword() const { return mKeyword.c_str(); }
+    const char* GetDefaultItem() const { return mDefaultItem.c_str(); }
     CFStringRef GetLocalizedName() const { return mLocalizedName; }
     int GetSettingsCount() const { return int(mSettings.size()); }
     SettingIterator FirstSetting() const { return mSettings.begin(); }
     SettingIterator EndSetting() const { return mSettings.end(); }
 
 private:
-    char mKeyword[256];
+    std::string mKeyword;
     CFStringRef mLocalizedName;
-    char mDefaultItem[256];
+    std::string mDefaultItem;
     std::vector<MenuItemsTriplet*> mSettings;
 };

@@ -14,6 +14,7 @@ ServerLogin::ServerLogin(CFBundleRef bundle)
 {
     Set(mAccount, "GUEST");
     Set(mPassword, "");
+    mAccountName = "GUEST";
     std::string path = SettingsPath(bundle);
     if (!path.empty()) Read(path);
 }
@@ -49,8 +50,11 @@ void ServerLogin::Read(const std::string& path)
         CFPropertyListRef settings = file.GetPropertyList();
         read = settings && CFGetTypeID(settings) == CFDictionaryGetTypeID();
         if (read) {
-            Take(static_cast<CFDictionaryRef>(settings), "Account", mAccount);
-            Take(static_cast<CFDictionaryRef>(settings), "Password", mPassword);
+            auto dictionary = static_cast<CFDictionaryRef>(settings);
+            if (!Take(dictionary, "Account", mAccount, &mAccountName))
+                mUnsendable = "Account";
+            else if (!Take(dictionary, "Password", mPassword, nullptr))
+                mUnsendable = "Password";
         }
         CFRelease(url);
     }
@@ -60,20 +64,28 @@ void ServerLogin::Read(const std::string& path)
                      path.c_str());
 }
 
-void ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<char>& into)
+bool ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name)
 {
-    CFStringRef name = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII);
-    const void* value = name ? CFDictionaryGetValue(settings, name) : nullptr;
-    if (name) CFRelease(name);
-    if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return;
+    CFStringRef keyString = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII);
+    const void* value = keyString ? CFDictionaryGetValue(settings, keyString) : nullptr;
+    if (keyString) CFRelease(keyString);
+    if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return true;
     auto text = static_cast<CFStringRef>(value);
-    CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8) + 1;
-    std::vector<char> converted(size_t(size), '\0');
-    if (CFStringGetCString(text, converted.data(), size, kCFStringEncodingUTF8)) {
+    const CFIndex length = CFStringGetLength(text);
+    // Mac Roman is one byte a character.
+    std::vector<char> converted(size_t(length) + 1, '\0');
+    const bool sendable = CFStringGetCString(text, converted.data(), length + 1, kCFStringEncodingMacRoman);
+    if (sendable) {
         explicit_bzero(into.data(), into.size());
         into.swap(converted);
+        if (name) {
+            std::vector<char> utf8(size_t(CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8)) + 1, '\0');
+            if (CFStringGetCString(text, utf8.data(), CFIndex(utf8.size()), kCFStringEncodingUTF8))
+                *name = utf8.data();
+        }
     }
     explicit_bzero(converted.data(), converted.size());
+    return sendable;
 }
 
 void ServerLogin::Set(std::vector<char>& into, const char* text)

@@ -1,7 +1,9 @@
 // ServerLogin: the account and password of the colour-profile server session, settings read from a
 // property list (never from code): the file KORVO_SERVER_LOGIN names, else the panel bundle's
 // Resources/ServerLogin.plist, a dictionary with the texts "Account" and "Password". Missing file or
-// key: the guest account "GUEST" and an empty password. The texts are wiped when the object goes.
+// key: the guest account "GUEST" and an empty password. The frameworks read text arguments as Mac
+// Roman, so both go as Mac Roman bytes; a setting with a character Mac Roman lacks can't be sent.
+// The texts are wiped when the object goes.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -21,15 +23,25 @@ public:
     ServerLogin(const ServerLogin&) = delete;
     ServerLogin& operator=(const ServerLogin&) = delete;
 
+    // The Mac Roman bytes to send.
     const char* Account() const { return mAccount.data(); }
     const char* Password() const { return mPassword.data(); }
+    // The account as the settings spell it (UTF-8), to name it to the user.
+    const std::string& AccountName() const { return mAccountName; }
+    // "Account" or "Password" when that setting has a character Mac Roman lacks (the account first),
+    // else null: then the login must not be sent.
+    const char* UnsendableSetting() const { return mUnsendable; }
 
 private:
     static std::string SettingsPath(CFBundleRef bundle);
     void Read(const std::string& path);
-    static void Take(CFDictionaryRef settings, const char* key, std::vector<char>& into);
+    // The setting's text, when the dictionary holds one, as Mac Roman bytes into into; false when
+    // it has a character Mac Roman lacks. name, when given, receives the text in UTF-8.
+    static bool Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name);
     static void Set(std::vector<char>& into, const char* text);
 
     std::vector<char> mAccount;
     std::vector<char> mPassword;
+    std::string mAccountName;
+    const char* mUnsendable = nullptr;
 };

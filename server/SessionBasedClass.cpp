@@ -44,7 +44,10 @@ bool SessionBasedClass::IsDone(float* progress, SInt32* result)
 
 void SessionBasedClass::AsyncCompletion(AsyncTicket* ticket)
 {
-    if (mPending == kOpenPending) mOpen = (ticket ? ticket->GetLastResult() : mPolledResult) == 0;
+    if (mPending == kOpenPending) {
+        mLastError = ticket ? ticket->GetLastResult() : mPolledResult;
+        mOpen = mLastError == 0;
+    }
     mPending = kNothingPending;
 }
 

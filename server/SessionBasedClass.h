@@ -28,7 +28,8 @@ public:
     // and the answer is true. A poll the frameworks refuse ends the open with that status.
     virtual bool IsDone(float* progress, SInt32* result);
     // The end of a request of this session: an open that was pending leaves the session open when
-    // it succeeded; nothing is pending any more. Repeated reports of one end change nothing.
+    // it succeeded, and its result as the last error; nothing is pending any more. Repeated reports
+    // of one end change nothing.
     virtual void AsyncCompletion(AsyncTicket* ticket);
 
     bool IsOpen() const { return mOpen; }

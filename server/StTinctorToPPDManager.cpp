@@ -11,6 +11,7 @@
 #include "PPDX/QalPPD.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,11 +27,13 @@ public:
         : mKeyword(std::string(container.GetKeyword()) + "Bidi"),
           mDefault(new CString(container.GetDefaultItem()))
     {
-        // The display text in the system encoding; empty when it does not fit.
-        if (!container.GetLocalizedName() ||
-            !CFStringGetCString(container.GetLocalizedName(), mDisplay, sizeof mDisplay,
-                                CFStringGetSystemEncoding()))
-            mDisplay[0] = '\0';
+        // The display text in the system encoding, whole; empty when it can't be converted.
+        if (CFStringRef name = container.GetLocalizedName()) {
+            std::vector<char> display(
+                size_t(CFStringGetMaximumSizeForEncoding(CFStringGetLength(name), CFStringGetSystemEncoding())) + 1);
+            if (CFStringGetCString(name, display.data(), CFIndex(display.size()), CFStringGetSystemEncoding()))
+                mDisplay = display.data();
+        }
         for (auto setting = container.FirstSetting(); setting != container.EndSetting(); ++setting) {
             auto* item = new _PopupItem;
             item->mKeyword = new CString((*setting)->GetName());
@@ -59,12 +62,12 @@ public:
 
     void CreateIn(QalPPD& ppd, const char* group)
     {
-        if (ppd.PPDCreatePopupMenu(group, mKeyword.c_str(), mDisplay, mItems, mDefault)) TakenOver();
+        if (ppd.PPDCreatePopupMenu(group, mKeyword.c_str(), mDisplay.c_str(), mItems, mDefault)) TakenOver();
     }
 
     void ReconcileIn(QalPPD& ppd)
     {
-        if (ppd.PPDReconcilePopupMenu(mKeyword.c_str(), mDisplay, mItems, mDefault)) TakenOver();
+        if (ppd.PPDReconcilePopupMenu(mKeyword.c_str(), mDisplay.c_str(), mItems, mDefault)) TakenOver();
     }
 
 private:
@@ -75,7 +78,7 @@ private:
     }
 
     std::string mKeyword;
-    char mDisplay[256];
+    std::string mDisplay;
     PointerList mItems;
     CString* mDefault;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -56,10 +57,10 @@ AsyncTicket* TinctorSession::OpenSessionAsync(const char* device)
 {
     if (device) SetDeviceName(device);
     CloseSession();
-    if (NoteStatus(
-            CLDF_openSession(Server(), mDeviceName, "", "", "", "", kWalkVersion, &mSession, &mTicket)) == 0)
-        mPending = kOpenPending;
-    return new AsyncTicket(this);
+    // Even an open that fails at once leaves its result in the area, so the ticket tells it.
+    NoteStatus(CLDF_openSession(Server(), mDeviceName, "", "", "", "", kWalkVersion, &mSession, &mTicket));
+    mPending = kOpenPending;
+    return new AsyncTicket(this, &mTicket);
 }
 
 LyricaStatus TinctorSession::CloseSession()
@@ -67,54 +68,77 @@ LyricaStatus TinctorSession::CloseSession()
     return CloseWith(CLDF_closeSession);
 }
 
-void TinctorSession::GetColorSettings()
+LyricaStatus TinctorSession::GetColorSettings()
 {
     Localization* localization = ConnectionLocalization();
+    int options = 0;
     LyricaStatus status = NoteStatus(CLDF_setNextKey(&mSession, nullptr));
-    for (int keys = 0; status == 0 && keys < kMaxKeys; ++keys) {
+    for (int keys = 0; status == 0; ++keys) {
+        // A key beyond the bound is there: the walk is cut.
+        if (keys == kMaxKeys) return kLyricaErrAnswerTooLarge;
         char* key = nullptr;
-        if (NoteStatus(CLDF_getCurrentKey(&mSession, &key, nullptr)) != 0 || !key) break;
-        auto* container = new KeywordContainer(key);
+        if ((status = NoteStatus(CLDF_getCurrentKey(&mSession, &key, nullptr))) != 0) return status;
+        if (!key) return kLyricaErrMalformedAnswer;
+        auto container = std::make_unique<KeywordContainer>(key);
         container->SetLocalizedName(localization ? localization->GetKeywordString(key, nullptr) : nullptr);
         char* text = nullptr;
-        if (NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr)) == 0) container->SetDefaultItem(text);
+        status = NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr));
+        if (status == 0) container->SetDefaultItem(text);
         lyrica_free(text);
-        for (int values = 0; values < kMaxValues; ++values) {
-            char* value = nullptr;
-            if (NoteStatus(CLDF_getNextValue(&mSession, &value, nullptr)) != 0) break;
-            if (value)
-                container->AddSettingString(
-                    value, localization ? localization->GetOptionString(key, value) : nullptr, value);
-            lyrica_free(value);
-        }
-        Store(container);
+        if (status != 0) return status;
+        if ((status = ReadValues(*container, localization, options)) != 0) return status;
+        Store(container.release());
         status = NoteStatus(CLDF_setNextKey(&mSession, nullptr));
     }
-    ReadMixedMediaKey();
+    if (status != kLyricaErrEndOfWalk) return status;
+    return ReadMixedMediaKey();
 }
 
-void TinctorSession::ReadMixedMediaKey()
+LyricaStatus TinctorSession::ReadValues(KeywordContainer& container, Localization* localization, int& options)
 {
+    for (int values = 0;; ++values, ++options) {
+        char* value = nullptr;
+        LyricaStatus status = NoteStatus(CLDF_getNextValue(&mSession, &value, nullptr));
+        if (status == 0 && (values == kMaxValues || options == kMaxOptions)) status = kLyricaErrAnswerTooLarge;
+        if (status == 0 && value)
+            container.AddSettingString(
+                value, localization ? localization->GetOptionString(container.GetKeyword(), value) : nullptr,
+                value);
+        lyrica_free(value);
+        if (status != 0) return status == kLyricaErrEndOfWalk ? 0 : status;
+    }
+}
+
+LyricaStatus TinctorSession::ReadMixedMediaKey()
+{
+    LyricaStatus status = NoteStatus(CLDF_setCurrentKey(&mSession, kMixedMediaKey, nullptr));
     char* text = nullptr;
-    if (NoteStatus(CLDF_setCurrentKey(&mSession, kMixedMediaKey, nullptr)) == 0 &&
-        NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr)) == 0 && text) {
+    if (status == 0) status = NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr));
+    if (status == 0 && text) {
         auto* container = new KeywordContainer(kMixedMediaKey);
         container->SetDefaultItem(text);
         container->SetLocalizedName(nullptr);
         Store(container);
     }
     lyrica_free(text);
+    // A server without the key is no failure.
+    return status == kLyricaErrNoValue ? 0 : status;
 }
 
 void TinctorSession::Store(KeywordContainer* container)
 {
-    KeywordContainer*& slot = mKeywords[container->GetKeyword()];
-    delete slot;
-    slot = container;
+    auto [place, added] = mPlaces.emplace(container->GetKeyword(), mKeywords.size());
+    if (added) {
+        mKeywords.emplace_back(container->GetKeyword(), container);
+        return;
+    }
+    KeywordContainer*& kept = mKeywords[place->second].second;
+    delete kept;
+    kept = container;
 }
 
 KeywordContainer* TinctorSession::GetKeywordObject(const char* keyword) const
 {
-    auto found = keyword ? mKeywords.find(keyword) : mKeywords.end();
-    return found != mKeywords.end() ? found->second : nullptr;
+    auto found = keyword ? mPlaces.find(keyword) : mPlaces.end();
+    return found != mPlaces.end() ? mKeywords[found->second].second : nullptr;
 }

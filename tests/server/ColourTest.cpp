@@ -1,6 +1,7 @@
-// Colour sessions: the colour-defaults walk into keyword containers (localized names, defaults,
-// options, the key only naming reaches, the walk's bounds and failures), the colour-profile session
-// and its login settings, profile ids and device links.
+// Colour sessions: the colour-defaults walk into keyword containers in the server's order
+// (localized names, defaults, options, the key only naming reaches, texts kept whole, the walk's
+// bounds and failures), background opens and their tickets, the colour-profile session and its
+// login settings (Mac Roman), profile ids and device links.
 #include "ServerTestSupport.h"
 
 #include "AsyncTicket.h"
@@ -12,6 +13,8 @@
 #include "ServerLogin.h"
 #include "Sonatina.h"
 #include "TinctorSession.h"
+
+#include "LyrTestSupport.h"
 
 #include <Platform/Clock.h>
 
@@ -42,12 +45,12 @@ protected:
         lyrica::sim::ClearJournal();
     }
 
-    // The colour-defaults session on the device, read.
-    TinctorSession* Walk()
+    // The colour-defaults session on the device, read; the walk's answer into status.
+    TinctorSession* Walk(LyricaStatus expected = 0)
     {
         TinctorSession* session = mConnection->GetTinctorObject(mDevice.c_str());
         EXPECT_EQ(0, session->OpenSession(mDevice.c_str()));
-        session->GetColorSettings();
+        EXPECT_EQ(expected, session->GetColorSettings());
         return session;
     }
 
@@ -100,7 +103,7 @@ std::vector<Keyword> Keywords(const TinctorSession& session)
     return keywords;
 }
 
-TEST_F(Colour, TheWalkReadsEachKeywordWithItsTranslationsInKeywordOrder)
+TEST_F(Colour, TheWalkReadsEachKeywordWithItsTranslationsInTheServersOrder)
 {
     Connect();
     TinctorSession* session = Walk();
@@ -112,23 +115,23 @@ TEST_F(Colour, TheWalkReadsEachKeywordWithItsTranslationsInKeywordOrder)
         Args("CLDF_openSession"));
     EXPECT_EQ(
         (std::vector<Keyword>{
-            {"*QvOutProfile",
-             "*QvOutProfile",
-             "Coated FOGRA39",
-             {{"Coated FOGRA39", "Coated FOGRA39", "Coated FOGRA39"}, {"Uncoated", "Uncoated", "Uncoated"}}},
-            {"*QvPureBlack", "Pure Black", "On", {{"On", "On", "On"}, {"Off", "Off", "Off"}}},
-            {"*QvRGBOverride",
-             "*QvRGBOverride",
-             "sRGB IEC61966-2.1",
-             {{"sRGB IEC61966-2.1", "sRGB IEC61966-2.1", "sRGB IEC61966-2.1"},
-              {"Adobe RGB (1998)", "Adobe RGB (1998)", "Adobe RGB (1998)"},
-              {"Unmapped", "Unmapped", "Unmapped"}}},
             {"*QvSimulation",
              "CMYK Simulation",
              "SWOP",
              {{"SWOP", "SWOP (US)", "SWOP"},
               {"Euroscale", "Euroscale", "Euroscale"},
               {"Aucune", "None", "Aucune"}}},
+            {"*QvRGBOverride",
+             "*QvRGBOverride",
+             "sRGB IEC61966-2.1",
+             {{"sRGB IEC61966-2.1", "sRGB IEC61966-2.1", "sRGB IEC61966-2.1"},
+              {"Adobe RGB (1998)", "Adobe RGB (1998)", "Adobe RGB (1998)"},
+              {"Unmapped", "Unmapped", "Unmapped"}}},
+            {"*QvOutProfile",
+             "*QvOutProfile",
+             "Coated FOGRA39",
+             {{"Coated FOGRA39", "Coated FOGRA39", "Coated FOGRA39"}, {"Uncoated", "Uncoated", "Uncoated"}}},
+            {"*QvPureBlack", "Pure Black", "On", {{"On", "On", "On"}, {"Off", "Off", "Off"}}},
             // reached only by naming it: its own keyword as localized name, no options
             {"USEMIXEDMEDIA", "USEMIXEDMEDIA", "ON", {}},
         }),
@@ -138,43 +141,87 @@ TEST_F(Colour, TheWalkReadsEachKeywordWithItsTranslationsInKeywordOrder)
     EXPECT_EQ(nullptr, session->GetKeywordObject("*QvPureBlackBidi"));
     EXPECT_EQ(nullptr, session->GetKeywordObject(nullptr));
 
-    // A second walk finds no further key; the named key's container is replaced, the rest kept.
+    // A second walk finds no further key; the named key's container is replaced in its first place,
+    // the rest kept.
     KeywordContainer* kept = session->GetKeywordObject("*QvSimulation");
-    session->GetColorSettings();
-    EXPECT_NE(nullptr, session->GetKeywordObject("USEMIXEDMEDIA"));
+    KeywordContainer* named = session->GetKeywordObject("USEMIXEDMEDIA");
+    const std::vector<Keyword> first = Keywords(*session);
+    EXPECT_EQ(0, session->GetColorSettings());
+    EXPECT_NE(named, session->GetKeywordObject("USEMIXEDMEDIA"));
     EXPECT_EQ(kept, session->GetKeywordObject("*QvSimulation"));
-    EXPECT_EQ(5u, Keywords(*session).size());
+    EXPECT_EQ(first, Keywords(*session));
 
     EXPECT_EQ(0, session->CloseSession());
     EXPECT_EQ(0, session->CloseSession());
     EXPECT_EQ(1u, Calls("CLDF_closeSession").size());
 }
 
-TEST_F(Colour, AFailingCallEndsTheWalkAndKeepsWhatWasRead)
+struct WalkFaultCase
 {
-    FailWith("CLDF_setNextKey", kLyricaErrNoValue, "", 3);
-    FailWith("CLDF_getNextValue", kLyricaErrNoValue, "", 2);
-    Connect();
-    TinctorSession* session = Walk();
-    std::vector<Keyword> keywords = Keywords(*session);
-    ASSERT_EQ(3u, keywords.size()); // two keys, then the named one
-    EXPECT_EQ("*QvRGBOverride", keywords[0].keyword);
-    EXPECT_EQ(3u, keywords[0].options.size());
-    EXPECT_EQ("*QvSimulation", keywords[1].keyword);
-    EXPECT_EQ(1u, keywords[1].options.size()); // its second value failed
-    EXPECT_EQ("USEMIXEDMEDIA", keywords[2].keyword);
+    const char* name;
+    const char* call;
+    lyrica::sim::FaultAction action;
+    LyricaStatus status; // the rule's, for FaultAction::Status
+    int occurrence;
+    LyricaStatus walk;                 // the walk's answer
+    std::vector<std::string> keywords; // read before it ended
+    bool namedKeyAsked;                // "USEMIXEDMEDIA"
+};
 
-    // A walk that can't start still asks for the named key; one that can't reach it has nothing.
-    mConnection.reset();
-    lyrica::sim::ClearFaultRules();
-    FailWith("CLDF_setNextKey", kLyricaErrNoValue);
-    FailWith("CLDF_getDefaultValue", kLyricaErrNoValue);
+class WalkFault : public Colour, public ::testing::WithParamInterface<WalkFaultCase>
+{
+};
+
+// Only the end of the walk ends it quietly; any other failure is the walk's answer, and a key whose
+// reading failed is not kept.
+TEST_P(WalkFault, OnlyTheRealEndEndsTheWalkQuietly)
+{
+    const WalkFaultCase& c = GetParam();
     Connect();
-    EXPECT_TRUE(Keywords(*Walk()).empty());
+    lyrica::sim::FaultRule rule;
+    rule.call = c.call;
+    rule.occurrence = c.occurrence;
+    rule.action = c.action;
+    rule.status = c.status;
+    lyrica::sim::AddFaultRule(rule);
+    TinctorSession* session = Walk(c.walk);
+    std::vector<std::string> keywords;
+    for (const Keyword& keyword : Keywords(*session))
+        keywords.push_back(keyword.keyword);
+    EXPECT_EQ(c.keywords, keywords);
+    EXPECT_EQ(c.namedKeyAsked, !Calls("CLDF_setCurrentKey").empty());
 }
 
-// A server whose walk has more keys, and a key with more values, than the layer reads.
-std::string LongWalkFixture(int keys, int values)
+using lyrica::sim::FaultAction;
+const std::vector<std::string> kTwoKeys{"*QvSimulation", "*QvRGBOverride"};
+const std::vector<std::string> kAllKeys{"*QvSimulation", "*QvRGBOverride", "*QvOutProfile", "*QvPureBlack"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WalkFault,
+    ::testing::Values(
+        WalkFaultCase{"NextKeyFails", "CLDF_setNextKey", FaultAction::Status, kLyricaErrNoValue, 3,
+                      kLyricaErrNoValue, kTwoKeys, false},
+        WalkFaultCase{"FirstNextKeyFails", "CLDF_setNextKey", FaultAction::Status, kLyricaErrNoValue, 1,
+                      kLyricaErrNoValue, {}, false},
+        WalkFaultCase{"NextValueFails", "CLDF_getNextValue", FaultAction::Status, kLyricaErrNoValue, 5,
+                      kLyricaErrNoValue, {"*QvSimulation"}, false},
+        WalkFaultCase{"NextValueDropped", "CLDF_getNextValue", FaultAction::Drop, 0, 2, kLyricaErrDisconnected,
+                      {}, false},
+        WalkFaultCase{"NextKeyDropped", "CLDF_setNextKey", FaultAction::Drop, 0, 2, kLyricaErrDisconnected,
+                      {"*QvSimulation"}, false},
+        WalkFaultCase{"DefaultFails", "CLDF_getDefaultValue", FaultAction::Status, kLyricaErrMalformedAnswer, 2,
+                      kLyricaErrMalformedAnswer, {"*QvSimulation"}, false},
+        WalkFaultCase{"KeyWithoutAName", "CLDF_getCurrentKey", FaultAction::Empty, 0, 1, kLyricaErrMalformedAnswer,
+                      {}, false},
+        WalkFaultCase{"NamedKeyDropped", "CLDF_setCurrentKey", FaultAction::Drop, 0, 1, kLyricaErrDisconnected,
+                      kAllKeys, true},
+        // A server without the named key has simply none.
+        WalkFaultCase{"NoNamedKey", "CLDF_setCurrentKey", FaultAction::Status, kLyricaErrNoValue, 1, 0, kAllKeys,
+                      true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A server whose walk has keys keys, the first with first values, each other with others.
+std::string LongWalkFixture(int keys, int first, int others)
 {
     std::string walk;
     char key[32];
@@ -183,7 +230,7 @@ std::string LongWalkFixture(int keys, int values)
         walk += std::string("<dict><key>Key</key><string>") + key +
                 "</string><key>Default</key><string>V0</string>";
         walk += "<key>Values</key><array>";
-        for (int v = 0; v < (k == 0 ? values : 1); ++v)
+        for (int v = 0; v < (k == 0 ? first : others); ++v)
             walk += "<string>V" + std::to_string(v) + "</string>";
         walk += "</array></dict>";
     }
@@ -194,18 +241,41 @@ std::string LongWalkFixture(int keys, int values)
            walk + "</array></dict></dict></array></dict></array></dict></plist>";
 }
 
-TEST_F(Colour, TheWalkStopsAfter1024KeysAnd1024ValuesAKey)
+struct BoundCase
 {
+    const char* name;
+    int keys, first, others;
+    LyricaStatus walk;
+    size_t keywords, options; // kept
+};
+
+class WalkBound : public Colour, public ::testing::WithParamInterface<BoundCase>
+{
+};
+
+// 1024 keys, 1024 options a key and 16384 in all are read; one more is a cut, the walk's answer.
+TEST_P(WalkBound, AWalkBeyondTheBoundsIsCut)
+{
+    const BoundCase& c = GetParam();
     std::string error;
-    ASSERT_TRUE(lyrica::sim::LoadFixtureData(LongWalkFixture(1030, 1030), &error)) << error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(LongWalkFixture(c.keys, c.first, c.others), &error)) << error;
     Connect("long.test");
-    TinctorSession* session = Walk();
-    std::vector<Keyword> keywords = Keywords(*session);
-    ASSERT_EQ(1024u, keywords.size());
-    EXPECT_EQ("*Key01023", keywords.back().keyword);
-    EXPECT_EQ(1024u, keywords.front().options.size());
-    EXPECT_EQ("V1023", keywords.front().options.back().name);
+    std::vector<Keyword> keywords = Keywords(*Walk(c.walk));
+    EXPECT_EQ(c.keywords, keywords.size());
+    size_t options = 0;
+    for (const Keyword& keyword : keywords)
+        options += keyword.options.size();
+    EXPECT_EQ(c.options, options);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WalkBound,
+    ::testing::Values(BoundCase{"AtTheKeyBounds", 1024, 1024, 1, 0, 1024, 2047},
+                      BoundCase{"OneKeyMore", 1025, 1, 1, kLyricaErrAnswerTooLarge, 1024, 1024},
+                      BoundCase{"OneValueMore", 2, 1025, 1, kLyricaErrAnswerTooLarge, 0, 0},
+                      BoundCase{"AtTheWalksBound", 16, 1024, 1024, 0, 16, 16384},
+                      BoundCase{"OneOptionMore", 17, 1024, 1024, kLyricaErrAnswerTooLarge, 16, 16384}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LoginCase
 {
@@ -272,6 +342,124 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"AnUnreadableBundleFileGivesTheGuest", nullptr, kNotAList.c_str(), 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server whose colour-profile account has letters beyond ASCII.
+const char kMacRomanAccountFixture[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Servers</key><array><dict>"
+    "<key>Hosts</key><array><string>accounts.test</string></array>"
+    "<key>Devices</key><array><dict><key>Name</key><string>Korvo</string></dict></array>"
+    "<key>ColorProfiles</key><dict><key>Accounts</key><dict><key>M\u00fcller</key><string>p\u00e4sswort</string>"
+    "</dict></dict></dict></array></dict></plist>";
+
+struct MacRomanCase
+{
+    const char* name;
+    const char* account;
+    const char* password;
+    SInt32 status;
+    const char* unsendable; // the setting that was not sent
+};
+
+class MacRomanLogin : public Colour, public ::testing::WithParamInterface<MacRomanCase>
+{
+};
+
+// The frameworks read text arguments as Mac Roman: the login goes so, or, when a setting has a
+// character Mac Roman lacks, not at all (and that setting is named, never its value).
+TEST_P(MacRomanLogin, TheLoginGoesAsMacRomanOrNotAtAll)
+{
+    const MacRomanCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(kMacRomanAccountFixture, &error)) << error;
+    testsupport::TempDir dir;
+    const std::string settings = dir.file("login.plist");
+    testsupport::WriteFile(settings, TextDictionary({{"Account", c.account}, {"Password", c.password}}));
+    testsupport::ScopedEnv environment(ServerLogin::kEnvironmentVariable, settings.c_str());
+    Connect("accounts.test");
+    ColrSession* session = mConnection->GetColrObject(mDevice.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.status, session->OpenSession());
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.status == 0, session->IsOpen());
+    EXPECT_EQ(c.unsendable, session->UnsendableSetting());
+    EXPECT_EQ(*c.unsendable ? 0u : 1u, Calls("COLR_openSession").size());
+    if (!*c.unsendable) {
+        EXPECT_EQ(c.account, session->LoginAccount());
+    }
+    session->CloseSession();
+
+    // The background open tells the same through its ticket.
+    AsyncTicket* ticket = session->OpenSessionAsync();
+    ASSERT_NE(nullptr, ticket);
+    EXPECT_TRUE(ticket->BlockUntilDone());
+    EXPECT_EQ(c.status, ticket->GetLastResult());
+    delete ticket;
+    EXPECT_EQ(c.status == 0, session->IsOpen());
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal()) {
+        EXPECT_EQ(std::string::npos, entry.args.find("ller")) << entry.args;
+        EXPECT_EQ(std::string::npos, entry.args.find("sswort")) << entry.args;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MacRomanLogin,
+    ::testing::Values(MacRomanCase{"Accepted", "M\u00fcller", "p\u00e4sswort", 0, ""},
+                      MacRomanCase{"WrongPassword", "M\u00fcller", "passwort", kLyricaErrLoginRefused, ""},
+                      MacRomanCase{"AccountOutsideMacRoman", "M\u00fcller \u2605", "p\u00e4sswort",
+                                   kLyricaErrBadArgument, "Account"},
+                      MacRomanCase{"PasswordOutsideMacRoman", "M\u00fcller", "p\u00e4sswort \u2605",
+                                   kLyricaErrBadArgument, "Password"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TicketCase
+{
+    const char* name;
+    bool profileSession;
+    const char* device;   // null: the server's first
+    const char* password; // of the profile session's account
+    SInt32 status;
+};
+
+class OpenTicket : public Colour, public ::testing::WithParamInterface<TicketCase>
+{
+};
+
+// Waiting on the ticket, and polling the session, give the open's own result; only an open that
+// succeeded is open, and only an open session is closed.
+TEST_P(OpenTicket, ABackgroundOpensTicketCarriesTheOpen)
+{
+    const TicketCase& c = GetParam();
+    testsupport::TempDir dir;
+    const std::string settings = dir.file("login.plist");
+    testsupport::WriteFile(settings, TextDictionary({{"Account", "colour-operator"}, {"Password", c.password}}));
+    testsupport::ScopedEnv environment(ServerLogin::kEnvironmentVariable, settings.c_str());
+    Connect();
+    TinctorSession* session = c.profileSession ? mConnection->GetColrObject(nullptr)
+                                               : mConnection->GetTinctorObject(nullptr);
+    AsyncTicket* ticket = session->OpenSessionAsync(c.device ? c.device : mDevice.c_str());
+    ASSERT_NE(nullptr, ticket);
+    float progress = 0;
+    SInt32 result = 1;
+    EXPECT_TRUE(session->IsDone(&progress, &result));
+    EXPECT_EQ(c.status, result);
+    EXPECT_TRUE(ticket->BlockUntilDone());
+    EXPECT_EQ(c.status, ticket->GetLastResult());
+    delete ticket;
+    EXPECT_EQ(c.status == 0, session->IsOpen());
+    EXPECT_EQ(c.status, session->GetLastError());
+    EXPECT_EQ(0, session->CloseSession());
+    const char* close = c.profileSession ? "COLR_closeSession" : "CLDF_closeSession";
+    EXPECT_EQ(c.status == 0 ? 1u : 0u, Calls(close).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenTicket,
+    ::testing::Values(TicketCase{"ColourDefaults", false, nullptr, "t0ner-Key", 0},
+                      TicketCase{"ColourDefaultsOnAnUnknownDevice", false, "No Such Printer", "t0ner-Key",
+                                 kLyricaErrNoSuchDevice},
+                      TicketCase{"Profiles", true, nullptr, "t0ner-Key", 0},
+                      TicketCase{"ProfilesRefused", true, nullptr, "guess", kLyricaErrLoginRefused}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Colour, AnOpenProfileSessionClosesOnceAndABackgroundOpenEndsThroughIsDone)
 {
     Connect();
@@ -297,17 +485,19 @@ TEST_F(Colour, ProfileIdsAndDeviceLinksByDescription)
     Connect();
     ColrSession* session = mConnection->GetColrObject(mDevice.c_str());
     ASSERT_EQ(0, session->OpenSession());
-    char id[256] = "old";
+    std::string id = "old";
     EXPECT_TRUE(session->DescriptionToProfileID("sRGB IEC61966-2.1", id));
-    EXPECT_STREQ("P-SRGB", id);
+    EXPECT_EQ("P-SRGB", id);
     EXPECT_FALSE(session->DescriptionToProfileID("Unmapped", id));
-    EXPECT_STREQ("", id);
+    EXPECT_EQ("", id);
+    EXPECT_EQ(kLyricaErrNoValue, session->LastQueryStatus());
 
-    char link[256] = "";
+    std::string link;
     CFStringRef localized = nullptr;
     ASSERT_TRUE(
         session->GetDeviceLinkNameByKeywords("sRGB IEC61966-2.1", "Coated FOGRA39", link, &localized));
-    EXPECT_STREQ("sRGB to FOGRA39", link);
+    EXPECT_EQ("sRGB to FOGRA39", link);
+    EXPECT_EQ(0, session->LastQueryStatus());
     EXPECT_EQ("sRGB for coated paper", Adopt(localized));
     EXPECT_EQ("source=\"P-SRGB\" target=\"P-FOGRA39\" intentMask=2147483647 ticket=NULL",
               Args("ICCM_doesDeviceLinkProfileExist").back());
@@ -315,6 +505,53 @@ TEST_F(Colour, ProfileIdsAndDeviceLinksByDescription)
     EXPECT_FALSE(session->GetDeviceLinkNameByProfileID("P-FOGRA39", "P-SRGB", link, &localized));
     EXPECT_EQ(nullptr, localized);
     EXPECT_FALSE(session->GetDeviceLinkNameByKeywords("Unmapped", "Coated FOGRA39", link, &localized));
+
+    // A query that fails is told apart from one the server has no answer to.
+    lyrtest::AddRule(lyrica::sim::FaultAction::Drop, "ICCM_mapDescriptionToProfile");
+    EXPECT_FALSE(session->DescriptionToProfileID("sRGB IEC61966-2.1", id));
+    EXPECT_EQ(kLyricaErrDisconnected, session->LastQueryStatus());
+}
+
+// Texts of 255, 256, 300 and 4096 bytes (the frameworks' bound): keys' defaults and options,
+// profile ids and device-link names all arrive whole.
+TEST_F(Colour, LongTextsAreKeptWhole)
+{
+    const std::string t255(255, 'a'), t256(256, 'b'), t300 = std::string(299, 'c') + "\xc3\xa9";
+    const std::string t4096(4096, 'd'), id300(300, 'p'), id4096(4096, 'q'), link300(300, 'l');
+    auto text = [](const std::string& s) { return "<string>" + s + "</string>"; };
+    auto key = [](const std::string& s) { return "<key>" + s + "</key>"; };
+    const std::string fixture =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Servers</key><array><dict>"
+        "<key>Hosts</key><array><string>long.test</string></array><key>Devices</key><array><dict>"
+        "<key>Name</key><string>Long</string><key>ColorDefaults</key><dict><key>Walk</key><array><dict>"
+        "<key>Key</key><string>*QvSimulation</string><key>Default</key>" +
+        text(t4096) + "<key>Values</key><array>" + text(t255) + text(t256) + text(t300) + text(t4096) +
+        "</array></dict></array></dict></dict></array><key>ColorProfiles</key><dict><key>Accounts</key><dict>"
+        "<key>GUEST</key><string></string></dict><key>Profiles</key><dict>" +
+        key(t300) + text(id300) + key(t4096) + text(id4096) + "</dict><key>DeviceLinks</key><array><dict>" +
+        key("Source") + text(id300) + key("Target") + text(id4096) + key("Name") + text(link300) +
+        "</dict></array></dict></dict></array></dict></plist>";
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(fixture, &error)) << error;
+    Connect("long.test");
+    const std::vector<Keyword> keywords = Keywords(*Walk());
+    ASSERT_EQ(1u, keywords.size());
+    EXPECT_EQ(t4096, keywords[0].defaultItem);
+    std::vector<std::string> names;
+    for (const Option& option : keywords[0].options) {
+        EXPECT_EQ(option.name, option.value);
+        names.push_back(MacRomanText(option.name.c_str()));
+    }
+    EXPECT_EQ((std::vector<std::string>{t255, t256, t300, t4096}), names);
+
+    ColrSession* session = mConnection->GetColrObject(mDevice.c_str());
+    ASSERT_EQ(0, session->OpenSession());
+    std::string id;
+    EXPECT_TRUE(session->DescriptionToProfileID(MacRomanBytes(t300).c_str(), id));
+    EXPECT_EQ(id300, id);
+    std::string link;
+    EXPECT_TRUE(session->GetDeviceLinkNameByKeywords(MacRomanBytes(t300).c_str(), t4096.c_str(), link, nullptr));
+    EXPECT_EQ(link300, link);
 }
 
 struct LinkCase
@@ -340,12 +577,12 @@ TEST_P(DeviceLinks, FindDeviceLinkMapsBothOptionsBeforeItAsks)
     ASSERT_EQ(0, colr->OpenSession());
     lyrica::sim::ClearJournal();
     DeviceLinkHelper helper(tinctor, colr);
-    char link[256] = "";
+    std::string link;
     CFStringRef localized = nullptr;
     EXPECT_EQ(c.found, helper.FindDeviceLink("*QvRGBOverride", c.sourceOption, "*QvOutProfile",
                                              c.targetOption, link, &localized));
     if (c.found) {
-        EXPECT_EQ(c.link, MacRomanText(link));
+        EXPECT_EQ(c.link, MacRomanText(link.c_str()));
     }
     if (localized) CFRelease(localized);
     EXPECT_EQ(c.queried, !Calls("ICCM_doesDeviceLinkProfileExist").empty());

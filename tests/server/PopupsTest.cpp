@@ -1,6 +1,7 @@
 // The server's colour keywords carried into a PPD model as "Bidi" popups: placed in the colour
-// roll-down ("JxTinctor" or "JxColor"), read back through the model's query interface, created once
-// and reconciled after, and kept by the model's save and restore.
+// roll-down ("JxTinctor" or "JxColor") in the server's order, read back through the model's query
+// interface, created once and reconciled after, kept by the model's save and restore, and nothing
+// made without a session or a model.
 #include "ServerTestSupport.h"
 
 #include "Localization.h"
@@ -109,7 +110,7 @@ protected:
         ASSERT_EQ(0, connection.GetLocalizationObject()->OpenSession(0));
         TinctorSession* session = connection.GetTinctorObject(name);
         ASSERT_EQ(0, session->OpenSession(name));
-        session->GetColorSettings();
+        ASSERT_EQ(0, session->GetColorSettings());
         StTinctorToPPDManager create(session, &ppd);
     }
 
@@ -139,9 +140,9 @@ TEST_F(Popups, EachServerKeywordBecomesAPopupInTheColourRollDown)
               Read(*ppd, "*QvOutProfileBidi"));
     EXPECT_EQ((Popup{"USEMIXEDMEDIA", "ON", "JxTinctor", {}, 0}), Read(*ppd, "USEMIXEDMEDIABidi"));
     EXPECT_TRUE(ppdtest::ErrorCodes(*ppd).empty());
-    // In keyword order after the PPD's own popup.
-    EXPECT_EQ((std::vector<std::string>{"*QvColorMode", "*QvOutProfileBidi", "*QvPureBlackBidi",
-                                        "*QvRGBOverrideBidi", "*QvSimulationBidi", "USEMIXEDMEDIABidi"}),
+    // In the server's order after the PPD's own popup.
+    EXPECT_EQ((std::vector<std::string>{"*QvColorMode", "*QvSimulationBidi", "*QvRGBOverrideBidi",
+                                        "*QvOutProfileBidi", "*QvPureBlackBidi", "USEMIXEDMEDIABidi"}),
               ppdtest::ControlKeywords(*ppd));
 }
 
@@ -206,7 +207,7 @@ TEST_F(Popups, APopupIsCreatedOnceAndReconciledAfterKeepingTheUsersChoice)
     EXPECT_TRUE(ppdtest::ErrorCodes(*ppd).empty());
 }
 
-TEST_F(Popups, ResyncAloneCreatesNothing)
+TEST_F(Popups, ResyncAloneOrWithoutASessionCreatesNothing)
 {
     std::unique_ptr<QalPPD> ppd = Parse("JxTinctor");
     ASSERT_NE(nullptr, ppd);
@@ -214,11 +215,23 @@ TEST_F(Popups, ResyncAloneCreatesNothing)
     ASSERT_TRUE(connection.ConnectToServer(false, false));
     TinctorSession* session = connection.GetTinctorObject(nullptr);
     ASSERT_EQ(0, session->OpenSession());
-    session->GetColorSettings();
+    ASSERT_EQ(0, session->GetColorSettings());
     StResyncTinctorToPPDManager resync(session, ppd.get());
     EXPECT_EQ(std::vector<std::string>{"*QvColorMode"}, ppdtest::ControlKeywords(*ppd));
-    StTinctorToPPDManager none(nullptr, ppd.get());
-    StTinctorToPPDManager nothing(session, nullptr);
+    // Without a session, or without a model, nothing is made, recorded or asked of the server.
+    lyrica::sim::ClearJournal();
+    {
+        StTinctorToPPDManager noSession(nullptr, ppd.get());
+        StResyncTinctorToPPDManager noSessionResync(nullptr, ppd.get());
+        StTinctorToPPDManager noModel(session, nullptr);
+        StResyncTinctorToPPDManager noModelResync(session, nullptr);
+    }
+    EXPECT_EQ(std::vector<std::string>{"*QvColorMode"}, ppdtest::ControlKeywords(*ppd));
+    EXPECT_TRUE(ppdtest::ErrorCodes(*ppd).empty());
+    EXPECT_TRUE(lyrica::sim::Journal().empty());
+    // The session's keywords are still whole for a model given later.
+    StTinctorToPPDManager create(session, ppd.get());
+    EXPECT_EQ(6u, ppdtest::ControlKeywords(*ppd).size());
 }
 
 TEST_F(Popups, ThePopupsAreKeptByTheModelsSaveAndRestore)
