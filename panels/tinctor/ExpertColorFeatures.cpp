@@ -131,10 +131,14 @@ TinctorItemList* ExpertColorFeatures::AdoptList(TinctorItemList* list)
 {
     resetFeatures();
     mError = kTinctorNoErr;
+    mErrorDetail = {};
     mExpertList = list;
     if (list->isValid()) return list;
     // A PPD list's error was known when the features were made; a server's is the refresh's.
-    if (dynamic_cast<TinctorBIDIItemList*>(list)) mError = list->getTinctorErr();
+    if (auto* server = dynamic_cast<TinctorBIDIItemList*>(list)) {
+        mError = list->getTinctorErr();
+        mErrorDetail = platform::CFRef<CFStringRef>::Retained(server->getTinctorErrDetail());
+    }
     resetFeatures();
     return nullptr;
 }
@@ -162,6 +166,7 @@ OSStatus ExpertColorFeatures::getExpertColorFeaturesAsync(TinctorProgressHandler
 {
     CancelRun();
     mError = kTinctorNoErr;
+    mErrorDetail = {};
     if (handler) mHandler = handler;
     if (mHandler) mHandler->reset();
     resetFeatures();

@@ -8,6 +8,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <MacTypes.h>
+#include <Platform/CFRef.h>
 
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ public:
     TinctorItemList* getExpertColorFeatures();
     // The own error when not 0, else the expert list's; 0 without a list (after a run, as above).
     unsigned long getTinctorErr();
+    // What the own error says beyond its code (TinctorServerData::getTinctorErrDetail), borrowed;
+    // null when nothing. Read after getTinctorErr.
+    CFStringRef getTinctorErrDetail() const { return mErrorDetail.get(); }
     void setTinctorErr(unsigned long code) { mError = code; }
     TinctorPaneItemList* getPaneFeatures() const { return mPaneList; }
 
@@ -125,6 +129,7 @@ private:
     ExpertColorFeaturesThread* mThread;
     TinctorProgressHandler* mHandler;
     unsigned long mError;
+    platform::CFRef<CFStringRef> mErrorDetail;
     bool mAsync;
     bool mDeviceLink;
     // A run was started whose list is still to be built.

@@ -51,6 +51,8 @@ std::string TinctorBIDIItemList::Keyword(const char* keyword)
 bool TinctorBIDIItemList::initialize()
 {
     mPPDControls.fill(nullptr);
+    // Only the server's items make a list: the PPD's custom RGB ones are there whatever it says.
+    size_t serverItems = 0;
     // Without controls the error says why (2, 16 or 6).
     PPDXControls* controls = getPPDControlList();
     if (!controls) return false;
@@ -61,6 +63,7 @@ bool TinctorBIDIItemList::initialize()
         TinctorItem* item = nullptr;
         if (isBidiKeyword(popup->Keyword())) {
             item = new (std::nothrow) TinctorBIDIItem(popup);
+            ++serverItems;
         } else {
             mPPDControls[size_t(index)] = popup;
             // The server does not supply the custom RGB settings: the PPD's own are the items.
@@ -76,7 +79,7 @@ bool TinctorBIDIItemList::initialize()
         add(item);
     }
     if (mServerData) mDeviceLinks = mServerData->TakeDeviceLinks();
-    mHasItems = Count() > 0;
+    mHasItems = serverItems > 0;
     setTinctorErr(mHasItems ? kTinctorNoErr : kTinctorNotSupportedErr);
     return mHasItems;
 }
@@ -120,6 +123,11 @@ const std::string& TinctorBIDIItemList::getDeviceName() const
 {
     static const std::string kNone;
     return mServerData ? mServerData->getDeviceName() : kNone;
+}
+
+CFStringRef TinctorBIDIItemList::getTinctorErrDetail() const
+{
+    return mServerData ? mServerData->getTinctorErrDetail() : nullptr;
 }
 
 const std::string& TinctorBIDIItemList::getServerName() const

@@ -34,9 +34,9 @@ public:
     // The server's popups made or brought up to date, then one item per popup of the colour
     // roll-down whose plain keyword is an expert keyword, in the PPD's order: a TinctorBIDIItem
     // for a "Bidi" popup, a TinctorPPDItem for the PPD's own custom RGB popups (14 to 16); the
-    // PPD's own expert popups go into the control table. Error 0 with items, 6 without (or
-    // without a colour roll-down), 16 without groups, 20 when an item can't be made; nothing of
-    // it is reported.
+    // PPD's own expert popups go into the control table. Error 0 with items of the server's, 6
+    // without (the PPD's custom RGB items alone don't count; also without a colour roll-down), 16
+    // without groups, 20 when an item can't be made; nothing of it is reported.
     bool initialize() override;
 
     // The keyword without a trailing "Bidi" (BidiBaseKeyword), a text of the caller's own.
@@ -56,6 +56,8 @@ public:
     // The server's first device name, as the server spells it; empty when not known.
     const std::string& getDeviceName() const;
     const std::string& getServerName() const;
+    // What the fetch's error says beyond its code (TinctorServerData::getTinctorErrDetail).
+    CFStringRef getTinctorErrDetail() const;
     DeviceLinkList* getDeviceLinks() const { return mDeviceLinks.get(); }
 
 private:

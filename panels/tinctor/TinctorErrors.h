@@ -4,6 +4,8 @@
 
 #include <Carbon/Carbon.h>
 
+#include <string>
+
 enum TinctorErr : unsigned long
 {
     kTinctorNoErr = 0,
@@ -45,9 +47,12 @@ public:
     static CFStringRef TinctorErrorString(CFStringRef key);
     // The code's text; null for a code without a key.
     static CFStringRef TinctorErrorString(unsigned long code);
-    // A failed fetch of the expert colour features: 0 answers 0; any other code shows its text
-    // under the text of kTinctorServerErr in an OK-only alert on the parent window (explanation
-    // in the small system font) and answers 1, also when the code has no text (no alert then).
-    // The caller then switches two-way communication off.
-    static int handleTinctorError(unsigned long code, WindowRef parent);
+    // A text that goes with an error: the "TinctorErr" table's text of key with its %@ taken by
+    // argument (UTF-8, never a format); the caller releases it. Null when the table has no text.
+    static CFStringRef TinctorErrorDetail(const char* key, const std::string& argument);
+    // A failed fetch of the expert colour features: 0 answers 0; any other code shows its text,
+    // followed by the detail when one is given, under the text of kTinctorServerErr in an OK-only
+    // alert on the parent window (explanation in the small system font) and answers 1, also when
+    // the code has no text (no alert then). The caller then switches two-way communication off.
+    static int handleTinctorError(unsigned long code, WindowRef parent, CFStringRef detail = nullptr);
 };

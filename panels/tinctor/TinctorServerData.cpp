@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <pthread.h>
+#include <utility>
 
 using platform::CFRef;
 
@@ -40,8 +41,6 @@ struct HostLookup
 namespace {
 
 constexpr UInt32 kNotDotted = 0xFFFFFFFF;
-// Option keywords and link names reach the colour-profile calls through buffers of this size.
-constexpr size_t kLinkNameSize = 256;
 
 void* LookUp(void* argument)
 {
@@ -65,6 +64,7 @@ TinctorServerData::TinctorServerData(const char* server, ProgressHandler* handle
       mDeviceLinksWanted(deviceLinks),
       mError(kTinctorNoErr),
       mComplete(false),
+      mLinkPairs(0),
       mCancelled(false),
       mConnection(nullptr)
 {
@@ -128,6 +128,7 @@ void TinctorServerData::RecordError(unsigned long error)
 bool TinctorServerData::Fetch()
 {
     mError = kTinctorNoErr;
+    mErrorDetail = {};
     mComplete = false;
     if (unsigned long error = setSonatinaServerName()) {
         RecordError(error);
@@ -143,7 +144,10 @@ bool TinctorServerData::Fetch()
         return false;
     }
     if (Progress(Report::Update, kProgressProcessingData) != noErr) return false;
-    if (mDeviceLinksWanted) InitializeDeviceLinks();
+    if (unsigned long error = mDeviceLinksWanted ? InitializeDeviceLinks() : kTinctorNoErr) {
+        RecordError(error);
+        return false;
+    }
     Progress(Report::End, kProgressServerDone, "Done ");
     mComplete = true;
     return true;
@@ -267,29 +271,65 @@ unsigned long TinctorServerData::getTinctorData()
         localization->OpenSession(0);
         localization->CacheStrings();
     }
-    session->GetColorSettings();
+    const LyricaStatus walk = session->GetColorSettings();
     if (localization) localization->CloseSession();
     session->CloseSession();
+    if (walk != 0) {
+        QalAssert(true, "buildTinctorItemList colour walk failed", __FILE__, __LINE__, walk);
+        return ServerError(walk, kTinctorInvalidItemsListErr);
+    }
     return kTinctorNoErr;
 }
 
-void TinctorServerData::InitializeDeviceLinks()
+unsigned long TinctorServerData::ServerError(LyricaStatus status, unsigned long otherwise) const
 {
+    if (isCancelled()) return kTinctorUserCancelErr;
+    switch (status) {
+    case kLyricaErrDisconnected:
+    case kLyricaErrTimedOut:
+    case kLyricaErrCancelled: // the connection aborted itself after a drop or a time-out
+        return kTinctorConnErr;
+    default:
+        return otherwise;
+    }
+}
+
+unsigned long TinctorServerData::ProfileSessionError(const ColrSession& session, SInt32 status)
+{
+    QalAssert(true, "InitializeDeviceLinks colour-profile session not opened", __FILE__, __LINE__, status);
+    if (!session.UnsendableSetting().empty())
+        mErrorDetail = CFRef<CFStringRef>(
+            TinctorErrors::TinctorErrorDetail("kTinctorLoginSettingUnsendable", session.UnsendableSetting()));
+    else if (status == kLyricaErrLoginRefused)
+        mErrorDetail =
+            CFRef<CFStringRef>(TinctorErrors::TinctorErrorDetail("kTinctorAccountRefused", session.LoginAccount()));
+    return ServerError(LyricaStatus(status), kTinctorSessionErr);
+}
+
+unsigned long TinctorServerData::InitializeDeviceLinks()
+{
+    mLinkPairs = 0;
     ColrSession* colr = mConnection->GetColrObject(nullptr);
-    if (!colr || colr->OpenSession(mDeviceName.c_str()) != 0) return;
+    if (!colr) return kTinctorSessionErr;
+    if (SInt32 status = colr->OpenSession(mDeviceName.c_str())) return ProfileSessionError(*colr, status);
     TinctorSession* session = getColourSession();
     const KeywordContainer* source = session ? session->GetKeywordObject(gTinctorKeywords[kQvRGBOverrideIndex]) : nullptr;
     const KeywordContainer* simulation =
         session ? session->GetKeywordObject(gTinctorKeywords[kQvSimulationIndex]) : nullptr;
     const KeywordContainer* output = session ? session->GetKeywordObject(gTinctorKeywords[kQvOutProfileIndex]) : nullptr;
+    unsigned long error = kTinctorNoErr;
     if (source && simulation && output) {
         auto links = std::make_unique<DeviceLinkList>();
-        // A search that fails leaves fewer links, never a failed list.
-        if (FindDeviceLinks(kRGBDeviceLink, source, output, colr, *links) != kTinctorUserCancelErr)
-            FindDeviceLinks(kCMYKDeviceLink, simulation, output, colr, *links);
+        for (const auto& [type, first] : {std::pair(kRGBDeviceLink, source), std::pair(kCMYKDeviceLink, simulation)}) {
+            error = FindDeviceLinks(type, first, output, colr, *links);
+            // A keyword without options, or a link that can't be kept, leaves fewer links.
+            if (error == kTinctorParamErr || error == kTinctorMemoryErr) error = kTinctorNoErr;
+            if (error != kTinctorNoErr) break;
+        }
         mLinks = std::move(links);
     }
     colr->CloseSession();
+    return error;
 }
 
 unsigned long TinctorServerData::FindDeviceLinks(DeviceLinkType type, const KeywordContainer* first,
@@ -308,11 +348,21 @@ unsigned long TinctorServerData::FindDeviceLinks(DeviceLinkType type, const Keyw
         for (auto to = output->FirstSetting(); to != output->EndSetting(); ++to) {
             ++j;
             if (isCancelled()) return kTinctorUserCancelErr;
+            // Three server calls a pair: a server with many options can't hold the worker for long.
+            if (mLinkPairs == kMaxLinkPairs) return kTinctorInvalidItemsListErr;
+            ++mLinkPairs;
             const char* source = (*from)->GetName();
             const char* target = (*to)->GetName();
-            char name[kLinkNameSize] = "";
-            if (!source || !target || !session->GetDeviceLinkNameByKeywords(source, target, name, nullptr)) continue;
-            CFRef<CFStringRef> text(CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingMacRoman));
+            std::string name;
+            if (!source || !target) continue;
+            if (!session->GetDeviceLinkNameByKeywords(source, target, name, nullptr)) {
+                const LyricaStatus status = session->LastQueryStatus();
+                // No such profile or link is an answer; anything else is a failed query.
+                if (status != 0 && status != kLyricaErrNoValue) return ServerError(status, kTinctorInvalidItemsListErr);
+                continue;
+            }
+            CFRef<CFStringRef> text(
+                CFStringCreateWithCString(kCFAllocatorDefault, name.c_str(), kCFStringEncodingMacRoman));
             auto* link = new (std::nothrow) DeviceLinkItem(type, i, j, text.get());
             if (!link) return kTinctorMemoryErr;
             links.add(link);

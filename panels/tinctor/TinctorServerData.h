@@ -2,12 +2,16 @@
 // device name, the colour keywords that the colour session read, and the device links found over
 // their options. A refresh run fills it on the worker (Fetch), reporting its progress; the main
 // thread then carries it into the PPD model and the list (TinctorBIDIItemList). Cancel, from any
-// thread, ends the request in flight and the host-name lookup, and silences the run's reports.
+// thread, ends the request in flight and the host-name lookup, and silences the run's reports. A
+// server failure after the connect (a failed read, a refused colour-profile login, an answer cut
+// at a bound) ends the run with an error, never with data that look complete.
 #pragma once
 
 #include "DeviceLinkList.h"
 
 #include <Carbon/Carbon.h>
+#include <Platform/CFRef.h>
+#include <lyr10/lyr10.h>
 
 #include <memory>
 #include <mutex>
@@ -43,22 +47,30 @@ public:
     void Cancel();
     bool isCancelled() const;
 
+    // Device-link pairs a run asks the server about, over both link types.
+    static constexpr unsigned long kMaxLinkPairs = 4096;
+
     // The colour keywords anew: the colour session opened on the device, the localization
-    // session opened and its strings cached, the keywords read, both sessions closed. 0, or 14
-    // when the colour session does not open.
+    // session opened and its strings cached, the keywords read, both sessions closed. 0; 14 when
+    // the colour session does not open; a walk that does not reach its end: 4 when the connection
+    // failed, else 15 (a failed read, or more keys or options than the session reads).
     unsigned long getTinctorData();
 
     // The links of one type over the options of the first keyword (RGB source or CMYK
     // simulation) and of the output keyword: each pair of options (1-based positions, the
     // positions their popups get) is asked of the open colour-profile session, and each link found
     // is added. 22 for a missing keyword or a first keyword without options, 20 when a link can't
-    // be kept, 1001 once cancelled, else 0.
+    // be kept, 1001 once cancelled; a query that fails ends it with 4 (the connection failed) or
+    // 15, and so does a pair beyond the run's kMaxLinkPairs (15); else 0.
     unsigned long FindDeviceLinks(DeviceLinkType type, const KeywordContainer* first, const KeywordContainer* output,
                                   ColrSession* session, DeviceLinkList& links);
 
     // After Fetch: it ran to its end, and its error (TinctorErrors.h), 0 when none.
     bool isComplete() const { return mComplete; }
     unsigned long getTinctorErr() const { return mError; }
+    // What the error says beyond its code (the account the server refused, or the login setting
+    // that could not be sent), borrowed; null when nothing.
+    CFStringRef getTinctorErrDetail() const { return mErrorDetail.get(); }
     const std::string& getServerName() const { return mServerName; }
     // The server's first device name, as the server spells it; empty before.
     const std::string& getDeviceName() const { return mDeviceName; }
@@ -75,7 +87,14 @@ private:
     bool ResolveHost(const std::string& name, std::string& address);
     unsigned long getSonatinaData();
     unsigned long initTinctorFeatures();
-    void InitializeDeviceLinks();
+    // The colour-profile session opened and both link types searched; the first error, else 0.
+    unsigned long InitializeDeviceLinks();
+    // 14 for a colour-profile session that did not open, with the account the server refused or
+    // the login setting that could not be sent as the error's detail.
+    unsigned long ProfileSessionError(const ColrSession& session, SInt32 status);
+    // The run's error for a failed server call: 1001 once cancelled, 4 when the connection failed,
+    // else otherwise.
+    unsigned long ServerError(LyricaStatus status, unsigned long otherwise) const;
     // The handler's answer, or 1001 without asking it once cancelled.
     OSStatus Progress(Report report, unsigned long code, const char* text = nullptr);
     // Keeps the error and reports it, unless cancelled.
@@ -87,7 +106,9 @@ private:
     std::string mDeviceName;
     std::unique_ptr<DeviceLinkList> mLinks;
     unsigned long mError;
+    platform::CFRef<CFStringRef> mErrorDetail;
     bool mComplete;
+    unsigned long mLinkPairs; // asked of the server in this run
 
     // Orders Cancel against the worker publishing the connection or a lookup, and against each
     // report, so that nothing is reported once Cancel has returned.

@@ -361,6 +361,9 @@ unsigned long UI_ExpertColor::InitializeUIFromPPD()
         setTinctorControl(control, item, short(item->getValue()), false);
         initializeUIControl(item, control);
     }
+    // A device link takes the place of the stages it joins whatever order the server's items came in.
+    if (TinctorItem* output = mServerMode && IsDeviceLinkEnabled() ? ItemOfIndex(kQvOutProfileIndex) : nullptr)
+        CheckForDeviceLink(output);
     adjustHiddenControls();
     mFeaturesSet = mHasItems;
     return kTinctorNoErr;
@@ -717,7 +720,7 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
 
 // ---- Errors ---------------------------------------------------------------------------------------
 
-int UI_ExpertColor::handleTinctorError(unsigned long code)
+int UI_ExpertColor::handleTinctorError(unsigned long code, CFStringRef detail)
 {
-    return TinctorErrors::handleTinctorError(code, mParentWindow);
+    return TinctorErrors::handleTinctorError(code, mParentWindow, detail);
 }

@@ -92,8 +92,9 @@ public:
     void onCancel() override;
     // Every feature to its default.
     void onRevert() { setExpertColorDefaults(); }
-    // The alert of a failed fetch on the parent window: 0 for code 0, else 1.
-    int handleTinctorError(unsigned long code);
+    // The alert of a failed fetch on the parent window (with the error's detail, when given): 0 for
+    // code 0, else 1.
+    int handleTinctorError(unsigned long code, CFStringRef detail = nullptr);
 
     // The window (1 no bundle, 7 NIB, 8 no parent or window): buttons, arrows, handler, texts.
     unsigned long initializeUI();

@@ -475,8 +475,9 @@ bool UI_Panel::UpdateExpertColorUI()
             EnableExpertSettings(true);
         return true;
     }
-    const int shown =
-        mExpertWindow ? mExpertWindow->handleTinctorError(error) : TinctorErrors::handleTinctorError(error, mWindow);
+    CFStringRef detail = features->getTinctorErrDetail();
+    const int shown = mExpertWindow ? mExpertWindow->handleTinctorError(error, detail)
+                                    : TinctorErrors::handleTinctorError(error, mWindow, detail);
     // The switch going off posts 'IPcb', which fetches from the PPD alone.
     if (shown == 1 && mAddressPanel) mAddressPanel->setCheckBoxState(false);
     return false;

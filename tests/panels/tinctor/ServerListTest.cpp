@@ -226,12 +226,13 @@ TEST_F(ServerRunTest, TheRunAsksTheServerInOrderAndTheMainThreadBuildsTheList)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getDeviceName(), "Korvo Colour");
     EXPECT_EQ(list->getServerName(), "colour.test");
-    EXPECT_EQ(Keywords(list), (std::vector<std::string>{"*QvRGBOtherGamma (PPD)", "*QvColorRendDict", "*QvOutProfile",
-                                                        "*QvPureBlack", "*QvRGBOverride", "*QvSimulation"}));
+    // The server's popups in the order of its walk.
+    EXPECT_EQ(Keywords(list), (std::vector<std::string>{"*QvRGBOtherGamma (PPD)", "*QvRGBOverride", "*QvSimulation",
+                                                        "*QvOutProfile", "*QvColorRendDict", "*QvPureBlack"}));
     EXPECT_EQ(RollDown(*mPPD), (std::vector<std::string>{"*QvColorMode", "*QvPureBlack", "*QvOutProfile",
-                                                         "*QvRGBOtherGamma", "*QvBrightness", "*QvColorRendDictBidi",
-                                                         "*QvOutProfileBidi", "*QvPureBlackBidi", "*QvRGBOverrideBidi",
-                                                         "*QvSimulationBidi"}));
+                                                         "*QvRGBOtherGamma", "*QvBrightness", "*QvRGBOverrideBidi",
+                                                         "*QvSimulationBidi", "*QvOutProfileBidi", "*QvColorRendDictBidi",
+                                                         "*QvPureBlackBidi"}));
     EXPECT_EQ(Keywords(features.getPaneFeatures()), (std::vector<std::string>{"*QvBrightness (PPD)"}))
         << "the pane never takes a twin";
 }
@@ -422,7 +423,7 @@ TEST_F(ServerListTest, AJxColorRollDownTakesThePopups)
     TinctorItemList* list = features->getExpertColorFeatures();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Count(), 5u);
-    EXPECT_EQ(RollDown(*ppd, "JxColor").back(), "*QvSimulationBidi");
+    EXPECT_EQ(RollDown(*ppd, "JxColor").back(), "*QvPureBlackBidi");
     EXPECT_EQ(ppd->GetGroups()->Find("JxTinctor", true), nullptr);
 }
 

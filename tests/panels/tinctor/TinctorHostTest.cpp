@@ -174,6 +174,7 @@ TEST_F(TinctorServerHostTest, AServerOptionReachesThePostScriptExactly)
         "option = sys.stdin.read()\n"
         "walk = [{'Key': '*QvColorRendDict', 'Default': option, 'Values': ['Photographic', option]}]\n"
         "plistlib.dump({'Servers': [{'Hosts': ['colour.test'], 'Features': [['Tinctor', '1']],\n"
+        "    'ColorProfiles': {'Accounts': {'GUEST': ''}},\n"
         "    'Devices': [{'Name': 'Colour Server', 'ColorDefaults': {'Walk': walk}}]}]}, open('" + fixture + "', 'wb'))\n",
         option);
     ASSERT_EQ(written.status, 0) << written.out;

@@ -112,6 +112,7 @@ TEST_F(TinctorPaneHostTest, AgainstADelayedServerThePaneWaitsThenSendsTheServers
         "walk = [{'Key': '*QvRGBOverride', 'Default': 'Adobe RGB (1998)', 'Values': ['sRGB', 'Adobe RGB (1998)']},\n"
         "        {'Key': '*QvPureBlack', 'Default': 'OFF', 'Values': ['OFF', 'ON']}]\n"
         "plistlib.dump({'Servers': [{'Hosts': ['colour.test'], 'Features': [['Tinctor', '1']],\n"
+        "    'ColorProfiles': {'Accounts': {'GUEST': ''}},\n"
         "    'Faults': [{'Call': 'COLR_openSession', 'Action': 'Delay', 'Seconds': 3.0}],\n"
         "    'Devices': [{'Name': 'Colour Server', 'ColorDefaults': {'Walk': walk}}]}]}, open(sys.stdin.read(), 'wb'))\n",
         fixture);

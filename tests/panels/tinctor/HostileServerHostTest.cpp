@@ -1,0 +1,128 @@
+// The colour panel through pdehost against the sample server made hostile: option texts of 255,
+// 256, 300 and 4096 bytes keep every feature in the summary and the job; a walk dropped part way
+// (in process and over loopback) and a refused colour-profile login are told in the panel's alert,
+// after which the PPD's own features serve and no server value is shown or sent.
+#include "TinctorHostSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::CommandResult;
+
+class HostileServerHostTest : public tinctor_test::HostFixture
+{
+protected:
+    // The sample server without latency, each server reached by its name only (so the fixture's
+    // fault rules, given to both, apply to it), with the colour walk's options and defaults made
+    // length bytes long (0: as they are); answers the fixture's path.
+    std::string Fixture(int length, const std::string& faults = "[]")
+    {
+        const std::string path = mDir.file("server" + std::to_string(++mFixtures) + ".plist");
+        CommandResult written = testsupport::RunPython(R"(
+import json, plistlib, sys
+given = json.loads(sys.stdin.read())
+fixture = plistlib.load(open(given["sample"], "rb"))
+length = given["length"]
+for server in fixture["Servers"]:
+    server["Latency"] = 0
+    server["Hosts"] = server["Hosts"][:1]
+    server["Faults"] = given["faults"]
+    for device in server["Devices"]:
+        for key in device.get("ColorDefaults", {}).get("Walk", []):
+            pad = lambda text: (text + "~" * length)[:length] if length else text
+            key["Values"] = [pad(value) for value in key["Values"]]
+            key["Default"] = pad(key["Default"])
+plistlib.dump(fixture, open(given["out"], "wb"))
+)",
+                                                       "{\"sample\": \"" +
+                                                           testsupport::SourcePath("samples/server/korvo.plist") +
+                                                           "\", \"out\": \"" + path + "\", \"length\": " +
+                                                           std::to_string(length) + ", \"faults\": " + faults + "}");
+        EXPECT_EQ(written.status, 0) << written.out;
+        return path;
+    }
+
+    int mFixtures = 0;
+};
+
+// The summary's titles and the job's feature keywords, then, for the three dynamic-option features
+// of the server, whether the summary shows the server's option whole and the job sends it whole.
+const char kFeatures[] = R"(
+import plistlib
+panel = report["panels"][0]
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+sites, texts = entries[0::2], entries[1::2]
+print([l["title"] for l in panel["summary"]], [t for s, t in zip(sites, texts) if s == -9], sites.count(81))
+walk = plistlib.load(open(FIXTURE, "rb"))["Servers"][0]["Devices"][0]["ColorDefaults"]["Walk"]
+values = [l["value"] for l in panel["summary"]]
+job = b"".join(t for s, t in zip(sites, texts) if s == 81)
+dynamic = [k for k in walk if k["Key"] in ("*QvRGBOverride", "*QvColorRendDict", "*QvSimulation")]
+print(len(dynamic), [k["Key"] for k in dynamic if k["Default"] not in values],
+      [k["Key"] for k in dynamic if b"(" + k["Default"].encode("mac_roman") + b") WKWsetDynamicOption" not in job],
+      report["alerts"], report["errors"])
+)";
+
+TEST_F(HostileServerHostTest, LongOptionTextsKeepEveryFeatureInTheSummaryAndTheJob)
+{
+    auto run = [&](int length) {
+        StorePrinter("korvo-c7000.test");
+        const std::string fixture = Fixture(length);
+        std::string program = kFeatures;
+        program.replace(program.find("FIXTURE"), 7, "\"" + fixture + "\"");
+        const std::string report = RunWithServer(fixture, "open Tinctor\nawait QvFe 10\ncommit\n");
+        return Python(program, report).out;
+    };
+    const std::string whole = run(0);
+    const std::string features = whole.substr(0, whole.find('\n') + 1);
+    ASSERT_NE(features.find("*QvBlkOvpCtrl"), std::string::npos) << whole;
+    for (int length : {255, 256, 300, 4096}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(run(length), features + "3 [] [] [] []\n");
+    }
+}
+
+TEST_F(HostileServerHostTest, AWalkDroppedPartWayIsToldAndThePPDServes)
+{
+    const std::string script = "open Tinctor\nawait modal 10\nalert ok\nawait QvFe 10\nawait QvFe 10\ncommit\n";
+    const char* summary = R"(
+print([l["title"] + ": " + l["value"] for l in report["panels"][0]["summary"]])
+print([(a["texts"], a["answer"]) for a in report["alerts"]], report["errors"])
+)";
+    const std::string ppdMode =
+        Python(summary, RunWithServer(Fixture(0), "open Tinctor\nawait QvFe 10\ncommit\n")).out;
+    const std::string ppdLines = ppdMode.substr(0, ppdMode.find('\n') + 1);
+    const std::string fixture = Fixture(0, R"([{"Call": "CLDF_getNextValue", "Occurrence": 2, "Action": "Drop"}])");
+    for (const char* host : {"korvo-c7000.test", "korvo-loop.test"}) {
+        SCOPED_TRACE(host);
+        StorePrinter(host);
+        EXPECT_EQ(Python(summary, RunWithServer(fixture, script)).out,
+                  ppdLines +
+                      "[(['The color settings could not be read from the print server.', "
+                      "'The print server could not be reached.'], 'ok')] []\n");
+    }
+}
+
+TEST_F(HostileServerHostTest, ARefusedLoginIsToldNamingTheAccountNeverThePassword)
+{
+    StorePrinter("korvo-c7000.test");
+    const std::string login = mDir.file("login.plist");
+    CommandResult written = testsupport::RunPython(
+        "import plistlib, sys\nplistlib.dump({'Account': 'M\\u00fcller', 'Password': 'geheim-42'}, "
+        "open(sys.stdin.read(), 'wb'))\n",
+        login);
+    ASSERT_EQ(written.status, 0) << written.out;
+    const std::string report =
+        RunHost("--home " + mDir.file("home") + " --server " + Fixture(0) + " --script " +
+                    Script("open Tinctor\nawait modal 10\nalert ok\nawait QvFe 10\nawait QvFe 10\ncommit\n"),
+                "", "KORVO_SERVER_LOGIN=" + login);
+    EXPECT_EQ(report.find("geheim"), std::string::npos);
+    EXPECT_EQ(Python(R"(print([(a["texts"], a["answer"]) for a in report["alerts"]], report["errors"]))", report).out,
+              "[(['The color settings could not be read from the print server.', "
+              "'The print server\u2019s color settings could not be opened. "
+              "The print server refused the color-profile account \u201cM\u00fcller\u201d.'], 'ok')] []\n");
+}
+
+} // namespace
