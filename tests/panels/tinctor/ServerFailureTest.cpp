@@ -80,9 +80,7 @@ protected:
     {
         tinctor_test::PPDParts parts;
         parts.controls = controls;
-        mPath = mDir.file("Color" + std::to_string(++mFiles) + ".ppd");
-        EXPECT_TRUE(testsupport::WriteFile(mPath, tinctor_test::MakePPD(parts)));
-        auto ppd = panel_test::ParsePPD(mPath);
+        auto ppd = panel_test::ParsePPD(mDir, "Color" + std::to_string(++mFiles) + ".ppd", tinctor_test::MakePPD(parts));
         EXPECT_NE(ppd, nullptr);
         return ppd;
     }
@@ -111,7 +109,6 @@ protected:
     panel_test::ToolboxScope mToolbox;
     tinctor_test::ServerScope mServer;
     testsupport::TempDir mDir;
-    std::string mPath;
     int mFiles = 0;
 };
 
