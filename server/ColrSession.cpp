@@ -92,7 +92,8 @@ bool ColrSession::GetDeviceLinkNameByKeywords(const char* sourceDescription, con
                                               std::string& link, CFStringRef* localized)
 {
     std::string source, target;
-    if (!DescriptionToProfileID(sourceDescription, source) || !DescriptionToProfileID(targetDescription, target))
+    if (!DescriptionToProfileID(sourceDescription, source) ||
+        !DescriptionToProfileID(targetDescription, target))
         return false;
     return GetDeviceLinkNameByProfileID(source.c_str(), target.c_str(), link, localized);
 }

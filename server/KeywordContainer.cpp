@@ -18,7 +18,8 @@ MenuItemsTriplet::~MenuItemsTriplet()
     if (mLocalizedName) CFRelease(mLocalizedName);
 }
 
-KeywordContainer::KeywordContainer(const char* keyword) : mKeyword(keyword ? keyword : ""), mLocalizedName(nullptr)
+KeywordContainer::KeywordContainer(const char* keyword)
+    : mKeyword(keyword ? keyword : ""), mLocalizedName(nullptr)
 {
 }
 

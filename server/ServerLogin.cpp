@@ -79,7 +79,8 @@ bool ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<ch
         explicit_bzero(into.data(), into.size());
         into.swap(converted);
         if (name) {
-            std::vector<char> utf8(size_t(CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8)) + 1, '\0');
+            std::vector<char> utf8(
+                size_t(CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8)) + 1, '\0');
             if (CFStringGetCString(text, utf8.data(), CFIndex(utf8.size()), kCFStringEncodingUTF8))
                 *name = utf8.data();
         }

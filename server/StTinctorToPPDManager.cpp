@@ -29,9 +29,11 @@ public:
     {
         // The display text in the system encoding, whole; empty when it can't be converted.
         if (CFStringRef name = container.GetLocalizedName()) {
-            std::vector<char> display(
-                size_t(CFStringGetMaximumSizeForEncoding(CFStringGetLength(name), CFStringGetSystemEncoding())) + 1);
-            if (CFStringGetCString(name, display.data(), CFIndex(display.size()), CFStringGetSystemEncoding()))
+            std::vector<char> display(size_t(CFStringGetMaximumSizeForEncoding(CFStringGetLength(name),
+                                                                               CFStringGetSystemEncoding())) +
+                                      1);
+            if (CFStringGetCString(name, display.data(), CFIndex(display.size()),
+                                   CFStringGetSystemEncoding()))
                 mDisplay = display.data();
         }
         for (auto setting = container.FirstSetting(); setting != container.EndSetting(); ++setting) {

@@ -99,7 +99,8 @@ LyricaStatus TinctorSession::ReadValues(KeywordContainer& container, Localizatio
     for (int values = 0;; ++values, ++options) {
         char* value = nullptr;
         LyricaStatus status = NoteStatus(CLDF_getNextValue(&mSession, &value, nullptr));
-        if (status == 0 && (values == kMaxValues || options == kMaxOptions)) status = kLyricaErrAnswerTooLarge;
+        if (status == 0 && (values == kMaxValues || options == kMaxOptions))
+            status = kLyricaErrAnswerTooLarge;
         if (status == 0 && value)
             container.AddSettingString(
                 value, localization ? localization->GetOptionString(container.GetKeyword(), value) : nullptr,

@@ -68,7 +68,8 @@ CFStringRef TinctorErrors::TinctorErrorDetail(const char* key, const std::string
 {
     CFRef<CFStringRef> keyString(CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII));
     CFRef<CFStringRef> format(TinctorErrorString(keyString.get()));
-    CFRef<CFStringRef> text(CFStringCreateWithCString(kCFAllocatorDefault, argument.c_str(), kCFStringEncodingUTF8));
+    CFRef<CFStringRef> text(
+        CFStringCreateWithCString(kCFAllocatorDefault, argument.c_str(), kCFStringEncodingUTF8));
     if (!format || !text) return nullptr;
     return CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, format.get(), text.get());
 }
@@ -78,8 +79,8 @@ int TinctorErrors::handleTinctorError(unsigned long code, WindowRef parent, CFSt
     if (code == kTinctorNoErr) return 0;
     CFRef<CFStringRef> explanation(TinctorErrorString(code));
     if (explanation && detail)
-        explanation = CFRef<CFStringRef>(
-            CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%@ %@"), explanation.get(), detail));
+        explanation = CFRef<CFStringRef>(CFStringCreateWithFormat(kCFAllocatorDefault, nullptr,
+                                                                  CFSTR("%@ %@"), explanation.get(), detail));
     if (explanation) {
         CFRef<CFStringRef> message(TinctorErrorString(kTinctorServerErr));
         UI_QalAlert::TellUser(message.get(), explanation.get(), kAlertHideCancel | kAlertSmallExplanation, parent,

@@ -301,8 +301,8 @@ unsigned long TinctorServerData::ProfileSessionError(const ColrSession& session,
         mErrorDetail = CFRef<CFStringRef>(
             TinctorErrors::TinctorErrorDetail("kTinctorLoginSettingUnsendable", session.UnsendableSetting()));
     else if (status == kLyricaErrLoginRefused)
-        mErrorDetail =
-            CFRef<CFStringRef>(TinctorErrors::TinctorErrorDetail("kTinctorAccountRefused", session.LoginAccount()));
+        mErrorDetail = CFRef<CFStringRef>(
+            TinctorErrors::TinctorErrorDetail("kTinctorAccountRefused", session.LoginAccount()));
     return ServerError(LyricaStatus(status), kTinctorSessionErr);
 }
 
@@ -320,7 +320,8 @@ unsigned long TinctorServerData::InitializeDeviceLinks()
     unsigned long error = kTinctorNoErr;
     if (source && simulation && output) {
         auto links = std::make_unique<DeviceLinkList>();
-        for (const auto& [type, first] : {std::pair(kRGBDeviceLink, source), std::pair(kCMYKDeviceLink, simulation)}) {
+        for (const auto& [type, first] :
+             {std::pair(kRGBDeviceLink, source), std::pair(kCMYKDeviceLink, simulation)}) {
             error = FindDeviceLinks(type, first, output, colr, *links);
             // A keyword without options, or a link that can't be kept, leaves fewer links.
             if (error == kTinctorParamErr || error == kTinctorMemoryErr) error = kTinctorNoErr;
@@ -358,7 +359,8 @@ unsigned long TinctorServerData::FindDeviceLinks(DeviceLinkType type, const Keyw
             if (!session->GetDeviceLinkNameByKeywords(source, target, name, nullptr)) {
                 const LyricaStatus status = session->LastQueryStatus();
                 // No such profile or link is an answer; anything else is a failed query.
-                if (status != 0 && status != kLyricaErrNoValue) return ServerError(status, kTinctorInvalidItemsListErr);
+                if (status != 0 && status != kLyricaErrNoValue)
+                    return ServerError(status, kTinctorInvalidItemsListErr);
                 continue;
             }
             CFRef<CFStringRef> text(

@@ -362,7 +362,8 @@ unsigned long UI_ExpertColor::InitializeUIFromPPD()
         initializeUIControl(item, control);
     }
     // A device link takes the place of the stages it joins whatever order the server's items came in.
-    if (TinctorItem* output = mServerMode && IsDeviceLinkEnabled() ? ItemOfIndex(kQvOutProfileIndex) : nullptr)
+    if (TinctorItem* output =
+            mServerMode && IsDeviceLinkEnabled() ? ItemOfIndex(kQvOutProfileIndex) : nullptr)
         CheckForDeviceLink(output);
     adjustHiddenControls();
     mFeaturesSet = mHasItems;

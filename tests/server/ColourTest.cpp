@@ -33,9 +33,9 @@ protected:
 
     // Connects, takes the first device's display name and opens the localization session, as the
     // colour panel's worker does.
-    void Connect(const char* host = "korvo.test")
+    void Connect(const char* host = "korvo.test", int timeout = 0)
     {
-        mConnection = std::make_unique<Sonatina>(host, 0);
+        mConnection = std::make_unique<Sonatina>(host, timeout);
         ASSERT_TRUE(mConnection->ConnectToServer(false, false));
         ServerInfo* info = mConnection->GetServerInfoObject();
         ASSERT_TRUE(info && info->GetPrettyNames());
@@ -218,6 +218,64 @@ INSTANTIATE_TEST_SUITE_P(
         // A server without the named key has simply none.
         WalkFaultCase{"NoNamedKey", "CLDF_setCurrentKey", FaultAction::Status, kLyricaErrNoValue, 1, 0, kAllKeys,
                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LoopbackFaultCase
+{
+    const char* name;
+    const char* call;
+    FaultAction action;
+    LyricaStatus walk;
+    std::vector<std::string> keywords;
+};
+
+class LoopbackWalkFault : public Colour, public ::testing::WithParamInterface<LoopbackFaultCase>
+{
+};
+
+// Over the socket, in real time: a connection dropped, reset, closed mid-answer or silent (one time
+// cap of 2 seconds) at the second call of the walk's steps ends the walk with that failure.
+TEST_P(LoopbackWalkFault, AConnectionThatFailsMidWalkIsTheWalksAnswer)
+{
+    const LoopbackFaultCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Servers</key><array><dict>"
+        "<key>Hosts</key><array><string>walk-loop.test</string></array><key>Transport</key><string>Loopback</string>"
+        "<key>Devices</key><array><dict><key>Name</key><string>Loop</string><key>ColorDefaults</key><dict>"
+        "<key>Walk</key><array><dict><key>Key</key><string>*QvSimulation</string><key>Default</key><string>A</string>"
+        "<key>Values</key><array><string>A</string><string>B</string></array></dict><dict><key>Key</key>"
+        "<string>*QvPureBlack</string><key>Default</key><string>On</string><key>Values</key><array>"
+        "<string>On</string></array></dict></array></dict></dict></array></dict></array></dict></plist>",
+        &error))
+        << error;
+    Connect("walk-loop.test", 2);
+    lyrica::sim::FaultRule rule;
+    rule.call = c.call;
+    rule.occurrence = 2;
+    rule.action = c.action;
+    rule.bytes = 6; // what CloseAfter sends of the answer
+    lyrica::sim::AddFaultRule(rule);
+    std::vector<std::string> keywords;
+    for (const Keyword& keyword : Keywords(*Walk(c.walk)))
+        keywords.push_back(keyword.keyword);
+    EXPECT_EQ(c.keywords, keywords);
+    mConnection.reset();
+    EXPECT_EQ(0u, lyrica::sim::LoopbackServersRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoopbackWalkFault,
+    ::testing::Values(
+        LoopbackFaultCase{"NextValueDropped", "CLDF_getNextValue", FaultAction::Drop, kLyricaErrDisconnected, {}},
+        LoopbackFaultCase{"NextValueReset", "CLDF_getNextValue", FaultAction::Reset, kLyricaErrDisconnected, {}},
+        LoopbackFaultCase{"NextValueClosedMidAnswer", "CLDF_getNextValue", FaultAction::CloseAfter,
+                          kLyricaErrDisconnected, {}},
+        LoopbackFaultCase{"NextValueSilent", "CLDF_getNextValue", FaultAction::Silence, kLyricaErrTimedOut, {}},
+        LoopbackFaultCase{"NextKeyDropped", "CLDF_setNextKey", FaultAction::Drop, kLyricaErrDisconnected,
+                          {"*QvSimulation"}},
+        LoopbackFaultCase{"NextKeySilent", "CLDF_setNextKey", FaultAction::Silence, kLyricaErrTimedOut,
+                          {"*QvSimulation"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server whose walk has keys keys, the first with first values, each other with others.

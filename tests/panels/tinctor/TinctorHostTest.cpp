@@ -134,15 +134,16 @@ TEST_P(TinctorSampleServerTest, TheDemoSectionShowsAndSendsTheServersFeatures)
     std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"),
                                        panel_test::DemoSection("Tinctor"));
     ASSERT_EQ(mJobTickets.paths().size(), 1u);
+    // The server's features in the order of its walk.
     EXPECT_EQ(Python(kServerReport, report).out,
-              "['Black Overprint: Off', 'Black Overprint Control: Off', 'Black Overprint Style: Text', "
-              "'Rendering Style: Photographic', 'Output Profile: Korvo Coated', 'Paper Simulation: Off', "
-              "'Pure Black Text/Graphics: Off', 'RGB Source: sRGB IEC61966-2.1', 'RGB Separation: Output', "
-              "'Simulation Method: Full (Source GCR)', 'CMYK Simulation: Coated FOGRA39', "
-              "'Spot Color Matching: On']\n"
+              "['RGB Source: sRGB IEC61966-2.1', 'Rendering Style: Photographic', "
+              "'CMYK Simulation: Coated FOGRA39', 'Output Profile: Korvo Coated', 'RGB Separation: Output', "
+              "'Simulation Method: Full (Source GCR)', 'Spot Color Matching: On', "
+              "'Pure Black Text/Graphics: Off', 'Black Overprint Style: Text', 'Black Overprint: Off', "
+              "'Paper Simulation: Off', 'Black Overprint Control: Off']\n"
               "23 23 1\n"
-              "['%%BeginFeature: *QvColorRendDict Photographic', "
-              "'%%BeginFeature: *QvRGBOverride sRGB IEC61966-2.1', '%%BeginFeature: *QvSimulation Coated FOGRA39']\n"
+              "['%%BeginFeature: *QvRGBOverride sRGB IEC61966-2.1', "
+              "'%%BeginFeature: *QvColorRendDict Photographic', '%%BeginFeature: *QvSimulation Coated FOGRA39']\n"
               "[{'window': 'Custom RGB Source', 'texts': ['Gamma', 'White Point'], 'answer': 'ok', 'button': 'OK'}] "
               "0 []\n");
 
@@ -152,8 +153,8 @@ TEST_P(TinctorSampleServerTest, TheDemoSectionShowsAndSendsTheServersFeatures)
                       "QvOutProfile == QvPureBlack == QvSimSpeed == QvRGBSep ==\n";
     CommandResult gs = panel_test::RunGhostscript(job);
     EXPECT_EQ(gs.status, 0) << gs.out;
-    EXPECT_EQ(gs.out, "*QvColorRendDict = Photographic\n"
-                      "*QvRGBOverride = sRGB IEC61966-2.1\n"
+    EXPECT_EQ(gs.out, "*QvRGBOverride = sRGB IEC61966-2.1\n"
+                      "*QvColorRendDict = Photographic\n"
                       "*QvSimulation = Coated FOGRA39\n"
                       "/DEFAULT_MEDIA\n/OFF\n/BETR\n/SEPOUT\n");
 }
