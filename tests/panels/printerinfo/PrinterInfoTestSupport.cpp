@@ -6,6 +6,7 @@
 #include "PDE/PDEBundle.h"
 
 #include <Platform/CFRef.h>
+#include <Platform/Clock.h>
 #include <lyr10/LyricaSimulation.h>
 
 #include "PanelCommand.h"
@@ -268,6 +269,18 @@ bool AwaitWaitingCall()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+bool AwaitFinishAdvancing(UInt64 taken)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (toolbox::CommandsTaken(kPanelCommandFinished) == taken) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        toolbox::RunUntilIdle();
+        if (lyrica::sim::HeldBackCalls() > 0) platform::clock::Advance(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace printerinfo_test

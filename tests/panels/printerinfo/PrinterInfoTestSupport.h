@@ -147,6 +147,11 @@ private:
 // once connected has been posted.
 bool AwaitWaitingCall();
 
+// Pumps the main loop until handlers have taken more 'QvFe' than taken (real time, at most 10
+// seconds), moving the virtual clock only while a call waits for an answer a fault rule holds back
+// (a delay, a silent server's time cap). False when none was taken.
+bool AwaitFinishAdvancing(UInt64 taken);
+
 } // namespace printerinfo_test
 
 bool operator==(const Rect& a, const Rect& b);
