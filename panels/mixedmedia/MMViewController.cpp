@@ -58,13 +58,23 @@ bool FillMenu(PPDXControl* control, MenuRef menu)
            AppendMenuItemTextWithCFString(menu, yes.get(), 0, 0, nullptr) == noErr;
 }
 
-// The popup shows value i of range: its "Document Default" item (the last) when the value sends
-// nothing; a missing value leaves it as it is.
+// The popup shows value i of range: its "Document Default" item when the value sends nothing; a
+// missing value, or one that sends nothing on a popup without that item, leaves it as it is.
 void ShowValue(MMDataModel* range, int i, ControlRef popup)
 {
     if (!popup || range->GetControlValue(i) == kMMNoValue) return;
     int value = range->EffectiveValue(i);
-    SetControl32BitValue(popup, value == kMMDocumentDefault ? GetControl32BitMaximum(popup) : value);
+    if (value == kMMDocumentDefault) {
+        value = range->GetDefDocPosition(i);
+        if (value <= 0) return;
+    }
+    SetControl32BitValue(popup, value);
+}
+
+// The range holds a value for control index that sends nothing (restored from presets, say).
+bool HoldsDocumentDefault(MMDataModel* range, int index)
+{
+    return range->GetControlValue(index) != kMMNoValue && range->EffectiveValue(index) == kMMDocumentDefault;
 }
 
 }  // namespace
@@ -316,7 +326,10 @@ ControlRef MMViewController::createMenu(PPDXControl* control, const Rect& rect, 
         return nullptr;
     }
     SInt32 initial = kCoverPrintingStart;
-    if (!control->Keyword() || std::strcmp(control->Keyword(), kCoverPrinting) != 0) {
+    // The cover's own popup starts without the item, but a range that holds that value keeps it:
+    // shown as it is, and stored as it was unless the user chooses otherwise.
+    if (!control->Keyword() || std::strcmp(control->Keyword(), kCoverPrinting) != 0 ||
+        HoldsDocumentDefault(range, index)) {
         bool preserve = mController && mController->GetOutputFormat() == kMMKeyValueLines;
         CFRef<CFStringRef> text(preserve ? CopyHostLocalizedString(CFSTR("Preserve Document Setting"))
                                 : mController ? mController->GetPluginLocalizedString(CFSTR("Document Default"))
