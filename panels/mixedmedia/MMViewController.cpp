@@ -58,17 +58,13 @@ bool FillMenu(PPDXControl* control, MenuRef menu)
            AppendMenuItemTextWithCFString(menu, yes.get(), 0, 0, nullptr) == noErr;
 }
 
-// The popup shows value i of range: its "Document Default" item when the value sends nothing; a
-// missing value, or one that sends nothing on a popup without that item, leaves it as it is.
+// The popup shows value i of range: its "Document Default" item (the last) when the value sends
+// nothing; a missing value leaves it as it is.
 void ShowValue(MMDataModel* range, int i, ControlRef popup)
 {
     if (!popup || range->GetControlValue(i) == kMMNoValue) return;
     int value = range->EffectiveValue(i);
-    if (value == kMMDocumentDefault) {
-        value = range->GetDefDocPosition(i);
-        if (value <= 0) return;
-    }
-    SetControl32BitValue(popup, value);
+    SetControl32BitValue(popup, value == kMMDocumentDefault ? GetControl32BitMaximum(popup) : value);
 }
 
 // The range holds a value for control index that sends nothing (restored from presets, say).

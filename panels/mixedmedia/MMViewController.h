@@ -80,8 +80,7 @@ public:
     // made.
     virtual ControlRef createMenu(PPDXControl* control, const Rect& rect, ControlRef pane, MMDataModel* range,
                                   int index);
-    // Each popup shows range's value at its index: -1 its "Document Default" item, -2 (none) as it
-    // is.
+    // Each popup shows range's value at its index: -1 its last item, -2 (none) as it is.
     virtual void updateMenuSettings(MMDataModel* range, const std::vector<ControlRef>& popups);
     // The event target of the view's window, null without one.
     virtual EventTargetRef GetMainWindowTarget();

@@ -428,20 +428,20 @@ TEST_F(PDETest, OpeningAndClosingTwice)
 }
 
 // Closed while its run waits for the server: the run ends while the pane is hidden, its finish is
-// taken all the same (the summary has the server's answer), and nothing is drawn into the dialog.
+// taken all the same (the summary has the server's answer), and the hidden pane is not drawn.
 TEST_F(PDETest, ARunThatEndsWhileClosedIsKept)
 {
     mHome.WriteStore({{"Korvo", "slow.test", false}});
     Open();
     ASSERT_TRUE(AwaitWaitingCall());
     ASSERT_EQ(mPDE->Close(), noErr);
-    toolbox::ClearDrawLog(GetWindowPort(mDialog.window));
+    const std::string label = TextOf(Find(0, 130));
     ASSERT_TRUE(AwaitFinishAdvancing(toolbox::CommandsTaken(kPanelCommandFinished)));
     EXPECT_EQ(Pane().Worker(), nullptr);
     EXPECT_TRUE(View().IsConnected());
     EXPECT_EQ(Summary(), (SummaryLines{{"Toner Levels", "K 30%"}, {"Tray 1 (Plain Paper)", " 60%"}}));
-    EXPECT_TRUE(Ops(mDialog.window, "frameRect").empty());
-    EXPECT_TRUE(Ops(mDialog.window, "paintRect").empty());
+    EXPECT_EQ(TextOf(Find(0, 130)), label);
+    EXPECT_TRUE(IsControlEnabled(Refresh()));
 
     // Opened again, it shows the server afresh.
     ASSERT_EQ(mPDE->Open(), noErr);
