@@ -212,20 +212,28 @@ TEST_F(WorkerTest, AKeyTheServerLacksIsNoFailure)
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
-// The status texts are a read too.
-TEST_F(WorkerTest, FailedStatusTextsEndTheRun)
+// The display names and the status texts are reads too: a server that stops answering there is
+// no server without devices.
+TEST_F(WorkerTest, FailedNamesOrStatusTextsEndTheRun)
 {
-    lyrica::sim::FaultRule rule;
-    rule.call = "DEV_getMessages";
-    rule.action = lyrica::sim::FaultAction::Drop;
-    lyrica::sim::AddFaultRule(rule);
     OKAnswerer answerer;
-    PrinterInfoResult result = Run("info.test");
-    EXPECT_FALSE(result.connected);
-    EXPECT_TRUE(result.trays.empty());
-    EXPECT_TRUE(result.toners.empty());
+    int beeps = 0;
+    for (const char* call : {"DEV_getPrettyDeviceNameList", "DEV_getMessages"}) {
+        lyrica::sim::ClearFaultRules();
+        lyrica::sim::FaultRule rule;
+        rule.call = call;
+        rule.action = lyrica::sim::FaultAction::Drop;
+        lyrica::sim::AddFaultRule(rule);
+        mLog->clear();
+        PrinterInfoResult result = Run("info.test");
+        EXPECT_FALSE(result.connected) << call;
+        EXPECT_TRUE(result.trays.empty()) << call;
+        EXPECT_TRUE(result.toners.empty()) << call;
+        ASSERT_EQ(mLog->events().size(), 6u) << call;
+        EXPECT_EQ(mLog->events()[2].substr(0, 6), "error ") << call;
+        EXPECT_EQ(toolbox::BeepCount(), ++beeps) << call;
+    }
     EXPECT_EQ(mLog->events()[2], "error " + std::to_string(UInt16(kLyricaErrDisconnected)) + " 0");
-    EXPECT_EQ(toolbox::BeepCount(), 1);
 }
 
 TEST_F(WorkerTest, AServerWithoutDevicesAnswersWithNothingToShow)
