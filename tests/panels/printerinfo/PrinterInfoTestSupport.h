@@ -142,9 +142,9 @@ private:
     std::vector<const void*> mSenders;
 };
 
-// Waits (real time, at most 10 seconds) until, after the connection is made, a call of the
-// frameworks waits for its answer: the connect's own wait doesn't count, so what the worker reports
-// once connected has been posted.
+// Waits (real time, at most 10 seconds) until a call of the frameworks waits for an answer a fault
+// rule holds back (a hung or slow server): what the worker reported before it has been posted, and
+// every quick call before it has returned.
 bool AwaitWaitingCall();
 
 // Pumps the main loop until handlers have taken more 'QvFe' than taken (real time, at most 10
