@@ -71,15 +71,12 @@ bool ServerDevice::IsReadFailure(LyricaStatus status)
     return status != 0 && status != kLyricaErrNoValue;
 }
 
-bool ServerDevice::Failed(LyricaStatus status)
+void ServerDevice::NoteFailure(LyricaStatus status)
 {
-    if (!IsReadFailure(status)) return false;
-    if (!mFailure) {
-        // Records read before the failure would show a device only partly answered.
-        mFailure = status;
-        DeleteRecords();
-    }
-    return true;
+    if (!IsReadFailure(status) || mFailure) return;
+    // Records read before the failure would show a device only partly answered.
+    mFailure = status;
+    DeleteRecords();
 }
 
 std::string ServerDevice::Key(const char* format, int number)
@@ -93,7 +90,7 @@ CFStringRef ServerDevice::Text(const std::string& key, bool translate)
 {
     if (mFailure) return nullptr;
     CFStringRef text = mAttributes->GetAttributeSingleAsCFString(key.c_str(), mDevice, translate);
-    Failed(mAttributes->GetLastError());
+    NoteFailure(mAttributes->GetLastError());
     return text;
 }
 
@@ -101,7 +98,7 @@ SInt32 ServerDevice::Integer(const std::string& key)
 {
     if (mFailure) return 0;
     SInt32 value = mAttributes->GetAttributeSingleAsInt(key.c_str(), mDevice);
-    Failed(mAttributes->GetLastError());
+    NoteFailure(mAttributes->GetLastError());
     return value;
 }
 
@@ -109,7 +106,7 @@ LyricaStatus ServerDevice::FetchTrayInfo()
 {
     if (mFailure || mTraysFetched) return mFailure;
     const int count = std::min<int>(mAttributes->GetTrayCount(mDevice), kMaxTrays);
-    Failed(mAttributes->GetLastError());
+    NoteFailure(mAttributes->GetLastError());
     LyricaTrayRecord* records = nullptr;
     SInt32 recordCount = 0;
     if (!mFailure) {
@@ -118,7 +115,7 @@ LyricaStatus ServerDevice::FetchTrayInfo()
         if (status != 0) {
             records = nullptr;
             recordCount = 0;
-            Failed(status);
+            NoteFailure(status);
         }
     }
     const CFStringEncoding application = GetApplicationTextEncoding();

@@ -71,8 +71,8 @@ private:
     // A read of the key; a failure is noted, and after one nothing more is read (null, 0).
     CFStringRef Text(const std::string& key, bool translate);
     SInt32 Integer(const std::string& key);
-    // Keeps the first failure and lets go of every record; answers whether status failed.
-    bool Failed(LyricaStatus status);
+    // A failed read: the first failure is kept and every record let go of.
+    void NoteFailure(LyricaStatus status);
     void DeleteRecords();
 
     int mDevice;
