@@ -24,6 +24,7 @@ template <class Use> void Attributes::WithFirstValue(const char* key, int device
     SInt32 count = 0;
     LyricaStatus status =
         NoteStatus(ATTR_getAttributeValues(&mSession, device, key, &values, &lengths, &count, nullptr));
+    mLastError = status;
     use(status == 0 && values && count > 0 ? values[0] : nullptr);
     lyrica_free(values);
     lyrica_free(lengths);

@@ -17,6 +17,9 @@ public:
     AsyncTicket* OpenSessionAsync() override;
     LyricaStatus CloseSession() override;
 
+    // Each read keeps its status as the session's last error (GetLastError), so a caller can tell
+    // a failed read from a key the server does not have (kLyricaErrNoValue).
+
     // The first value of the key as a new CFString (the caller releases it): with translate, the
     // server's translation of the value in the key's context when there is one, else the value
     // itself in the application's text encoding. Null when the server gave no value.

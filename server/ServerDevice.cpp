@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -43,7 +44,7 @@ CFStringRef RecordMedia(const LyricaTrayRecord* records, SInt32 count, int index
 
 ServerDevice::ServerDevice(Sonatina* connection, int device)
     : mDevice(device), mAttributes(new Attributes(connection)), mConnection(connection), mLoaded(false),
-      mTraysFetched(false), mColorsFetched(false)
+      mTraysFetched(false), mColorsFetched(false), mFailure(0)
 {
     mAttributes->OpenSession();
 }
@@ -52,85 +53,135 @@ ServerDevice::~ServerDevice()
 {
     mAttributes->CloseSession();
     delete mAttributes;
+    DeleteRecords();
+}
+
+void ServerDevice::DeleteRecords()
+{
     for (TrayInfo* tray : mTrays)
         delete tray;
+    mTrays.clear();
     for (DeviceColorInfo* color : mDeviceColors)
         delete color;
+    mDeviceColors.clear();
 }
 
-CFStringRef ServerDevice::Text(const char* format, int number, bool translate)
+bool ServerDevice::IsReadFailure(LyricaStatus status)
+{
+    return status != 0 && status != kLyricaErrNoValue;
+}
+
+void ServerDevice::NoteFailure(LyricaStatus status)
+{
+    if (!IsReadFailure(status) || mFailure) return;
+    // Records read before the failure would show a device only partly answered.
+    mFailure = status;
+    DeleteRecords();
+}
+
+std::string ServerDevice::Key(const char* format, int number)
 {
     char key[64];
     std::snprintf(key, sizeof key, format, number);
-    return mAttributes->GetAttributeSingleAsCFString(key, mDevice, translate);
+    return key;
 }
 
-SInt32 ServerDevice::Integer(const char* format, int number)
+CFStringRef ServerDevice::Text(const std::string& key, bool translate)
 {
-    char key[64];
-    std::snprintf(key, sizeof key, format, number);
-    return mAttributes->GetAttributeSingleAsInt(key, mDevice);
+    if (mFailure) return nullptr;
+    CFStringRef text = mAttributes->GetAttributeSingleAsCFString(key.c_str(), mDevice, translate);
+    NoteFailure(mAttributes->GetLastError());
+    return text;
 }
 
-void ServerDevice::FetchTrayInfo()
+SInt32 ServerDevice::Integer(const std::string& key)
 {
-    if (mTraysFetched) return;
+    if (mFailure) return 0;
+    SInt32 value = mAttributes->GetAttributeSingleAsInt(key.c_str(), mDevice);
+    NoteFailure(mAttributes->GetLastError());
+    return value;
+}
+
+LyricaStatus ServerDevice::FetchTrayInfo()
+{
+    if (mFailure || mTraysFetched) return mFailure;
     const int count = std::min<int>(mAttributes->GetTrayCount(mDevice), kMaxTrays);
+    NoteFailure(mAttributes->GetLastError());
     LyricaTrayRecord* records = nullptr;
     SInt32 recordCount = 0;
-    if (mConnection->NoteStatus(
-            DEV_getTrayInfo(mConnection->GetServerHandle(), mDevice, &records, &recordCount, nullptr)) != 0) {
-        records = nullptr;
-        recordCount = 0;
+    if (!mFailure) {
+        LyricaStatus status = mConnection->NoteStatus(
+            DEV_getTrayInfo(mConnection->GetServerHandle(), mDevice, &records, &recordCount, nullptr));
+        if (status != 0) {
+            records = nullptr;
+            recordCount = 0;
+            NoteFailure(status);
+        }
     }
     const CFStringEncoding application = GetApplicationTextEncoding();
-    for (int i = 1; i <= count; ++i) {
-        CFStringRef name = OrUnknown(NonEmpty(Text("vidInput%dName", i, true)), application);
-        const SInt32 capacity = Integer("vidInput%dMaxCapacity", i);
-        const SInt32 level = Integer("vidInput%dCurrentLevel", i);
-        CFStringRef media = NonEmpty(Text("vidInput%dMediaName", i, true));
-        if (!media) media = NonEmpty(Text("vidMedia%dName", i, true));
+    for (int i = 1; i <= count && !mFailure; ++i) {
+        CFStringRef name = OrUnknown(NonEmpty(Text(Key("vidInput%dName", i), true)), application);
+        const SInt32 capacity = Integer(Key("vidInput%dMaxCapacity", i));
+        const SInt32 level = Integer(Key("vidInput%dCurrentLevel", i));
+        CFStringRef media = NonEmpty(Text(Key("vidInput%dMediaName", i), true));
+        if (!media) media = NonEmpty(Text(Key("vidMedia%dName", i), true));
         if (!media) media = OrUnknown(RecordMedia(records, recordCount, i - 1), kCFStringEncodingMacRoman);
-        CFStringRef type = OrUnknown(NonEmpty(Text("vidInput%dMediaType", i, true)), application);
+        CFStringRef type = OrUnknown(NonEmpty(Text(Key("vidInput%dMediaType", i), true)), application);
         auto* tray = new TrayInfo(name, media, type, capacity);
+        if (mFailure) {
+            delete tray;
+            break;
+        }
         tray->SetTrayLevel(level);
         mTrays.push_back(tray);
     }
     lyrica_free(records);
+    if (mFailure) return mFailure;
     mLoaded = false;
     mTraysFetched = true;
+    return 0;
 }
 
-void ServerDevice::FetchColorInfo()
+LyricaStatus ServerDevice::FetchColorInfo()
 {
-    if (mColorsFetched) return;
-    const int count = std::min<int>(
-        mAttributes->GetAttributeSingleAsInt("vidMarkerColorantNumOfColorants", mDevice), kMaxColorants);
-    for (int i = 1; i <= count; ++i) {
-        CFStringRef name = Text("vidMarkerColorant%dValue", i, false);
-        const SInt32 capacity = Integer("vidMarkerSupply%dMaxCapacity", i);
-        const SInt32 level = Integer("vidMarkerSupply%dLevel", i);
-        mDeviceColors.push_back(new DeviceColorInfo(name, capacity, level));
+    if (mFailure || mColorsFetched) return mFailure;
+    const int count = std::min<int>(Integer("vidMarkerColorantNumOfColorants"), kMaxColorants);
+    for (int i = 1; i <= count && !mFailure; ++i) {
+        CFStringRef name = Text(Key("vidMarkerColorant%dValue", i), false);
+        const SInt32 capacity = Integer(Key("vidMarkerSupply%dMaxCapacity", i));
+        const SInt32 level = Integer(Key("vidMarkerSupply%dLevel", i));
+        auto* color = new DeviceColorInfo(name, capacity, level);
+        if (mFailure)
+            delete color;
+        else
+            mDeviceColors.push_back(color);
     }
+    if (mFailure) return mFailure;
     mColorsFetched = true;
+    return 0;
 }
 
-void ServerDevice::UpdateDeviceInfo()
+LyricaStatus ServerDevice::UpdateDeviceInfo()
 {
-    FetchTrayInfo();
-    FetchColorInfo();
-    int number = 1;
-    for (TrayInfo* tray : mTrays)
-        tray->SetTrayLevel(Integer("vidInput%dCurrentLevel", number++));
-    number = 1;
-    for (DeviceColorInfo* color : mDeviceColors)
-        color->SetCurrentLevel(Integer("vidMarkerSupply%dLevel", number++));
+    if (FetchTrayInfo() != 0 || FetchColorInfo() != 0) return mFailure;
+    // By index: a failed read lets go of the records.
+    for (size_t i = 0; i < mTrays.size(); ++i) {
+        const SInt32 level = Integer(Key("vidInput%dCurrentLevel", int(i) + 1));
+        if (mFailure) return mFailure;
+        mTrays[i]->SetTrayLevel(level);
+    }
+    for (size_t i = 0; i < mDeviceColors.size(); ++i) {
+        const SInt32 level = Integer(Key("vidMarkerSupply%dLevel", int(i) + 1));
+        if (mFailure) return mFailure;
+        mDeviceColors[i]->SetCurrentLevel(level);
+    }
+    return 0;
 }
 
-void ServerDevice::GetAllDeviceInfo()
+LyricaStatus ServerDevice::GetAllDeviceInfo()
 {
-    FetchColorInfo();
-    UpdateDeviceInfo();
+    if (FetchColorInfo() != 0) return mFailure;
+    return UpdateDeviceInfo();
 }
 
 LyricaStatus ServerDevice::GetMessages(char* status, char* error)

@@ -1,6 +1,8 @@
 // ServerDevice: what a print server reports about one of its devices: input trays (at most 10) with
 // media and levels, colorant supplies with levels, and two status texts, read through an attribute
-// session of its own.
+// session of its own. Only what the server answered is kept: a read that fails (a dropped, reset
+// or silent connection, an answer the frameworks refuse) ends the fetch, and the device then holds
+// no records and answers that failure.
 #pragma once
 
 #include "DeviceColorInfo.h"
@@ -8,6 +10,7 @@
 
 #include <lyr10/lyr10.h>
 
+#include <string>
 #include <vector>
 
 class Attributes;
@@ -29,12 +32,19 @@ public:
     ServerDevice(const ServerDevice&) = delete;
     ServerDevice& operator=(const ServerDevice&) = delete;
 
-    // Read the trays (colorants) once; a failed count gives no records.
-    void FetchTrayInfo();
-    void FetchColorInfo();
+    // Read the trays (colorants) once. A key the server does not have is no failure: the fallbacks
+    // ("unknown", 0) stand in for it. Each answers 0, or the first failed read's status (see
+    // ReadFailure).
+    LyricaStatus FetchTrayInfo();
+    LyricaStatus FetchColorInfo();
     // Fetches what was not fetched yet, then reads every tray's and colorant's level again.
-    void UpdateDeviceInfo();
-    void GetAllDeviceInfo();
+    LyricaStatus UpdateDeviceInfo();
+    LyricaStatus GetAllDeviceInfo();
+    // The status of the first read that failed, 0 while every read was answered. Once it is set
+    // the records are gone and every fetch and refresh answers it without reading.
+    LyricaStatus ReadFailure() const { return mFailure; }
+    // A status that means a read failed: anything but success and "no such value".
+    static bool IsReadFailure(LyricaStatus status);
     // The status and error texts into the caller's 256-byte buffers (at most 255 characters each,
     // empty when the server gave none); on failure the buffers are left as they are. Answers the
     // framework's status.
@@ -56,8 +66,14 @@ public:
     void CheckAllScopes();
 
 private:
-    CFStringRef Text(const char* format, int number, bool translate);
-    SInt32 Integer(const char* format, int number);
+    // The key of tray or colorant number (from 1), e.g. "vidInput1Name".
+    static std::string Key(const char* format, int number);
+    // A read of the key; a failure is noted, and after one nothing more is read (null, 0).
+    CFStringRef Text(const std::string& key, bool translate);
+    SInt32 Integer(const std::string& key);
+    // A failed read: the first failure is kept and every record let go of.
+    void NoteFailure(LyricaStatus status);
+    void DeleteRecords();
 
     int mDevice;
     std::vector<TrayInfo*> mTrays;
@@ -67,4 +83,5 @@ private:
     bool mLoaded;
     bool mTraysFetched;
     bool mColorsFetched;
+    LyricaStatus mFailure;
 };

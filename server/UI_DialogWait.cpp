@@ -11,9 +11,16 @@ UI_DialogWait::UI_DialogWait(WindowRef parent)
 
 UI_DialogWait::~UI_DialogWait()
 {
+    disposeWindow();
+}
+
+void UI_DialogWait::disposeWindow()
+{
     removeEventHandler();
     if (mWindow) DisposeWindow(mWindow);
+    mWindow = nullptr;
     if (mNib) DisposeNibReference(mNib);
+    mNib = nullptr;
 }
 
 bool UI_DialogWait::createWindow(CFStringRef nibName, CFStringRef windowName)
@@ -109,6 +116,12 @@ void UI_DialogWait::removeEventHandler()
 void UI_DialogWait::waitForUser()
 {
     if (!mWindow) return;
+    if (!IsWindowVisible(mWindow)) {
+        // Nobody can answer a window that is not on the screen.
+        mResult = kDialogResultNotReady;
+        mBusy = false;
+        return;
+    }
     mBusy = true;
     RunAppModalLoopForWindow(mWindow);
     if (mBusy) {

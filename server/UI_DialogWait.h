@@ -9,7 +9,7 @@ enum DialogResult : OSType
 {
     kDialogResultOK = 'ok  ',
     kDialogResultCancel = 'not!',
-    kDialogResultNotReady = 'canc', // the dialog could not be built
+    kDialogResultNotReady = 'canc', // the dialog could not be built or shown
 };
 
 class UI_DialogWait
@@ -37,7 +37,8 @@ public:
     // Removes the handler once.
     void removeEventHandler();
     // Runs the modal loop until OK or Cancel ends it. A loop that ends otherwise (no user to
-    // answer it) closes the dialog as cancelled.
+    // answer it) closes the dialog as cancelled. A window that is not on the screen (a sheet its
+    // parent refused) gets no loop: 'canc' at once.
     void waitForUser();
 
     ControlRef getControlByID(OSType signature, int id) const;
@@ -61,6 +62,8 @@ protected:
     // Opens the NIB of the stored panel bundle and makes the window; false (nothing made)
     // without a bundle, NIB or window.
     bool createWindow(CFStringRef nibName, CFStringRef windowName);
+    // Lets go of the window (and its handler and NIB reference), so that another can be made.
+    void disposeWindow();
     void setResult(OSType result) { mResult = result; }
 
 private:

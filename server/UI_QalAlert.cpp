@@ -2,6 +2,8 @@
 
 #include "ControlUtils.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr short kSmallFontSize = 11;
@@ -22,21 +24,23 @@ CFStringRef CreateText(const char* text)
 
 UI_QalAlert::UI_QalAlert(CFStringRef message, CFStringRef explanation, unsigned long flags, WindowRef parent,
                          CFStringRef okTitle, CFStringRef cancelTitle)
-    : UI_DialogWait(parent), mReady(false), mExplanation(nullptr), mMessage(nullptr), mFlags(flags)
+    : UI_DialogWait(parent), mReady(false), mExplanation(nullptr), mMessage(nullptr), mFlags(flags),
+      mOkTitle(nullptr), mCancelTitle(nullptr)
 {
-    build(Retained(message), Retained(explanation), okTitle, cancelTitle);
+    build(Retained(message), Retained(explanation), Retained(okTitle), Retained(cancelTitle));
 }
 
 UI_QalAlert::UI_QalAlert(const char* message, const char* explanation, unsigned long flags, WindowRef parent)
-    : UI_DialogWait(parent), mReady(false), mExplanation(nullptr), mMessage(nullptr), mFlags(flags)
+    : UI_DialogWait(parent), mReady(false), mExplanation(nullptr), mMessage(nullptr), mFlags(flags),
+      mOkTitle(nullptr), mCancelTitle(nullptr)
 {
     build(CreateText(message), CreateText(explanation), nullptr, nullptr);
 }
 
 UI_QalAlert::~UI_QalAlert()
 {
-    if (mMessage) CFRelease(mMessage);
-    if (mExplanation) CFRelease(mExplanation);
+    for (CFStringRef text : {mMessage, mExplanation, mOkTitle, mCancelTitle})
+        if (text) CFRelease(text);
 }
 
 void UI_QalAlert::build(CFStringRef message, CFStringRef explanation, CFStringRef okTitle,
@@ -44,21 +48,26 @@ void UI_QalAlert::build(CFStringRef message, CFStringRef explanation, CFStringRe
 {
     mMessage = message;
     mExplanation = explanation;
-    if (!mMessage) return;
-    const bool onSheet = parent() && !IsSheet(parent());
+    mOkTitle = okTitle;
+    mCancelTitle = cancelTitle;
+    if (mMessage) mReady = buildWindow(parent() && !IsSheet(parent()));
+}
+
+bool UI_QalAlert::buildWindow(bool onSheet)
+{
     CFStringRef name = mExplanation ? (onSheet ? CFSTR("Two Line Sheet") : CFSTR("Two Line"))
                                     : (onSheet ? CFSTR("One Line Sheet") : CFSTR("One Line"));
-    if (!createWindow(CFSTR("AlertUI"), name)) return;
+    if (!createWindow(CFSTR("AlertUI"), name)) return false;
     installEventHandler(window());
     setStandardButtonTitles();
     ControlRef ok = getControlByID('ok  ', 0);
     ControlRef cancel = getControlByID('canc', 0);
     if (cancel && (mFlags & kAlertHideCancel)) HideControl(cancel);
-    if (ok && okTitle) SetControlTitleWithCFString(ok, okTitle);
-    if (cancel && cancelTitle) SetControlTitleWithCFString(cancel, cancelTitle);
+    if (ok && mOkTitle) SetControlTitleWithCFString(ok, mOkTitle);
+    if (cancel && mCancelTitle) SetControlTitleWithCFString(cancel, mCancelTitle);
     setText(1, mMessage, kAlertSmallMessage);
     setText(2, mExplanation, kAlertSmallExplanation);
-    mReady = true;
+    return true;
 }
 
 void UI_QalAlert::setText(SInt32 id, CFStringRef text, unsigned long fontFlag)
@@ -73,6 +82,13 @@ OSType UI_QalAlert::run()
 {
     if (!mReady) return kDialogResultNotReady;
     show();
+    if (IsSheet(window()) && !IsWindowVisible(window())) {
+        // One sheet a window: while another is open on the parent, this alert is a window of its
+        // own, in front of that sheet, and is answered first.
+        disposeWindow();
+        if (!buildWindow(false)) return kDialogResultNotReady;
+        show();
+    }
     waitForUser();
     return result();
 }

@@ -1,5 +1,7 @@
 // UI_QalAlert: the layer's one- or two-line message alert (NIB "AlertUI"), a sheet on a parent
-// window that is not a sheet, else an application-modal window; TellUser is the usual entry.
+// window that is not a sheet, else an application-modal window; TellUser is the usual entry. A
+// parent that already holds a sheet (another alert still open) refuses a second one: the alert is
+// then shown as its own window, so that the user sees and answers every alert in turn.
 #pragma once
 
 #include "UI_DialogWait.h"
@@ -35,8 +37,11 @@ public:
                            WindowRef parent);
 
 private:
-    // Takes over the two +1 references.
+    // Takes over the four +1 references.
     void build(CFStringRef message, CFStringRef explanation, CFStringRef okTitle, CFStringRef cancelTitle);
+    // The window with buttons and texts: the sheet form on a parent that can take one, else the
+    // window form. False when it can't be made.
+    bool buildWindow(bool onSheet);
     void setText(SInt32 id, CFStringRef text, unsigned long fontFlag);
     OSType run();
 
@@ -44,4 +49,6 @@ private:
     CFStringRef mExplanation;
     CFStringRef mMessage;
     unsigned long mFlags;
+    CFStringRef mOkTitle;
+    CFStringRef mCancelTitle;
 };

@@ -22,6 +22,20 @@ int IndexOf(const std::vector<ControlRef>& popups, ControlRef popup)
     return found == popups.end() ? -1 : int(found - popups.begin());
 }
 
+// The popup to of control i shows what from shows. Only one side may have a "Document Default"
+// item (the cover's own popup has one only for a cover that holds that value): that choice is
+// carried item for item, and a side without the item keeps what it shows rather than take
+// another option.
+void MatchPopup(ControlRef from, MMDataModel* fromCover, ControlRef to, MMDataModel* toCover, int i)
+{
+    SInt32 value = GetControl32BitValue(from);
+    if (value == fromCover->GetDefDocPosition(i)) {
+        value = toCover->GetDefDocPosition(i);
+        if (value <= 0) return;
+    }
+    SetControl32BitValue(to, value);
+}
+
 }  // namespace
 
 MMCoverViewController::MMCoverViewController(MMMainEntryController* controller)
@@ -113,8 +127,10 @@ void MMCoverViewController::AlignFrontBackControls()
     bool backToFront = !IsOn(kMMFrontCoverBox) && IsOn(kMMBackCoverBox);
     const std::vector<ControlRef>& from = backToFront ? mBackPopups : mFrontPopups;
     const std::vector<ControlRef>& to = backToFront ? mFrontPopups : mBackPopups;
+    MMCoverModel* fromCover = backToFront ? mBack : mFront;
+    MMCoverModel* toCover = backToFront ? mFront : mBack;
     for (size_t i = 0; i < from.size() && i < to.size(); ++i)
-        if (from[i] && to[i]) SetControl32BitValue(to[i], GetControl32BitValue(from[i]));
+        if (from[i] && to[i]) MatchPopup(from[i], fromCover, to[i], toCover, int(i));
 }
 
 void MMCoverViewController::MakeOtherCoverControlMatch(ControlRef popup)
@@ -124,7 +140,7 @@ void MMCoverViewController::MakeOtherCoverControlMatch(ControlRef popup)
     const std::vector<ControlRef>& other = front >= 0 ? mBackPopups : mFrontPopups;
     int i = front >= 0 ? front : back;
     if (i >= 0 && size_t(i) < other.size() && other[size_t(i)])
-        SetControl32BitValue(other[size_t(i)], GetControl32BitValue(popup));
+        MatchPopup(popup, front >= 0 ? mFront : mBack, other[size_t(i)], front >= 0 ? mBack : mFront, i);
 }
 
 OSStatus MMCoverViewController::ProcessControlHit(EventRef, ControlRef control)

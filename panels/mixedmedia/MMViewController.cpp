@@ -67,6 +67,12 @@ void ShowValue(MMDataModel* range, int i, ControlRef popup)
     SetControl32BitValue(popup, value == kMMDocumentDefault ? GetControl32BitMaximum(popup) : value);
 }
 
+// The range holds a value for control index that sends nothing (restored from presets, say).
+bool HoldsDocumentDefault(MMDataModel* range, int index)
+{
+    return range->GetControlValue(index) != kMMNoValue && range->EffectiveValue(index) == kMMDocumentDefault;
+}
+
 }  // namespace
 
 MMViewController::MMViewController() : MMViewController(nullptr, nullptr) {}
@@ -316,7 +322,10 @@ ControlRef MMViewController::createMenu(PPDXControl* control, const Rect& rect, 
         return nullptr;
     }
     SInt32 initial = kCoverPrintingStart;
-    if (!control->Keyword() || std::strcmp(control->Keyword(), kCoverPrinting) != 0) {
+    // The cover's own popup starts without the item, but a range that holds that value keeps it:
+    // shown as it is, and stored as it was unless the user chooses otherwise.
+    if (!control->Keyword() || std::strcmp(control->Keyword(), kCoverPrinting) != 0 ||
+        HoldsDocumentDefault(range, index)) {
         bool preserve = mController && mController->GetOutputFormat() == kMMKeyValueLines;
         CFRef<CFStringRef> text(preserve ? CopyHostLocalizedString(CFSTR("Preserve Document Setting"))
                                 : mController ? mController->GetPluginLocalizedString(CFSTR("Document Default"))

@@ -75,8 +75,9 @@ public:
     // The view's popups of range, none for another range.
     virtual std::vector<ControlRef> GetControlArrayForModel(MMDataModel* range);
     // A popup for a popup or boolean control of range at rect in the pane, with a last item
-    // "Document Default" (none for *QvMMCover) whose position range keeps for the control at
-    // index; null for other controls or when the menu can't be made.
+    // "Document Default" (none for *QvMMCover unless range holds that value for it) whose position
+    // range keeps for the control at index; null for other controls or when the menu can't be
+    // made.
     virtual ControlRef createMenu(PPDXControl* control, const Rect& rect, ControlRef pane, MMDataModel* range,
                                   int index);
     // Each popup shows range's value at its index: -1 its last item, -2 (none) as it is.

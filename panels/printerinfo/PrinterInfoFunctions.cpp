@@ -54,11 +54,13 @@ int TrayPercent(int level, int capacity)
 
 int GetTonerLevel(int level, int capacity)
 {
-    if (level == -2 || level == 0) return level;
+    if (level == kUnknownTonerLevel || level == 0) return level;
     if (level == -3) return 5;
+    // No other negative level means anything: never shown as a full supply.
+    if (level < 0) return kUnknownTonerLevel;
     if (capacity == -2) return level == 1 ? 25 : 100;
     if (capacity == -3) return 5;
-    if (capacity == 0) return -2;
+    if (capacity == 0) return kUnknownTonerLevel;
     if (capacity > 0 && level > 0) {
         float percent = float(level) * 100.0f / float(capacity);
         // A supply far above its capacity still gives a number the labels can show.

@@ -11,10 +11,13 @@
 // below or a negative level, at most 100.
 int TrayPercent(int level, int capacity);
 
-// The toner level shown for a colorant supply: -2 and 0 stay as they are, a level of -3 is 5; a
-// capacity of -2 gives 25 for level 1 and 100 otherwise, -3 gives 5, 0 gives -2 (unknown); with
-// both positive the level in percent of the capacity (truncated, it may exceed 100); anything
-// else 100.
+// A toner level nobody knows; shown as "???".
+constexpr int kUnknownTonerLevel = -2;
+
+// The toner level shown for a colorant supply: -2 and 0 stay as they are, a level of -3 is 5, any
+// other negative level is unknown (-2); a capacity of -2 gives 25 for level 1 and 100 otherwise,
+// -3 gives 5, 0 gives -2 (unknown); with both positive the level in percent of the capacity
+// (truncated, it may exceed 100); anything else 100.
 int GetTonerLevel(int level, int capacity);
 
 // The QuickDraw colour constant of the table row whose value equals the colorant exactly ("C" is

@@ -13,7 +13,7 @@
 
 PrinterInfoThread::PrinterInfoThread(const char* address, PrinterInfoProgressHandler* handler, UInt32 run)
     : QalThread(nullptr), mAddress(address ? address : ""), mHandler(handler), mRun(run),
-      mConnection(nullptr), mCancelled(false)
+      mConnection(nullptr), mCancelled(false), mFailure(0)
 {
 }
 
@@ -28,7 +28,7 @@ void PrinterInfoThread::threadProc(void*)
     mHandler->startProgress(kProgressConnecting, nullptr, 0);
     QuerySonatina(mAddress.c_str(), mResult);
     // A cancelled run ends quietly: it was cut short, nothing went wrong.
-    if (!mResult.connected && !Cancelled()) mHandler->reportError(0, 0, nullptr, 0);
+    if (!mResult.connected && !Cancelled()) mHandler->reportError(UInt16(mFailure), 0, nullptr, 0);
     mHandler->updateProgress(kProgressServerDone, nullptr, 0);
     mHandler->endProgress(0, nullptr, 0);
 }
@@ -80,30 +80,46 @@ void PrinterInfoThread::QuerySonatina(const char* host, PrinterInfoResult& resul
     }
     result.connected = true;
     mHandler->updateProgress(kProgressProcessingStatus, nullptr, 0);
-    connection->GetLanguages();
-    connection->GetEncodings();
-    ServerInfo* info = connection->GetServerInfoObject();
-    ServerDevice* device = nullptr;
-    if (info && info->GetPrettyNames() && info->CountPrettyNames() > 0) {
-        if (Localization* localization = connection->GetLocalizationObject()) {
-            localization->OpenSession(0);
-            localization->CacheStrings();
-        }
-        device = info->FetchDeviceInfo(0);
-    }
-    if (device && !device->IsLoaded()) {
-        device->GetMessages(result.status, result.error);
-        device->FetchTrayInfo();
-        int index = 0;
-        for (auto tray = device->TrayInfoBegin();
-             tray != device->TrayInfoEnd() && index < PrinterInfoResult::kMaxTrays; ++tray, ++index)
-            result.trays.push_back(DumpTrayInfo(**tray, index));
-        index = 0;
-        for (auto colorant = device->ColorInfoBegin();
-             colorant != device->ColorInfoEnd() && index < PrinterInfoResult::kMaxToners; ++colorant, ++index)
-            result.toners.push_back(DumpColorInfo(**colorant, index));
+    if (!ReadDevice(*connection, result)) {
+        // Only a whole answer is shown; a server that stopped answering is told as one that never did.
+        result = PrinterInfoResult{};
     }
     CloseConnection();
+}
+
+bool PrinterInfoThread::ReadDevice(Sonatina& connection, PrinterInfoResult& result)
+{
+    connection.GetLanguages();
+    connection.GetEncodings();
+    ServerInfo* info = connection.GetServerInfoObject();
+    if (!info) return true;
+    if (!info->GetPrettyNames()) {
+        mFailure = info->GetLastError();
+        return false;
+    }
+    if (info->CountPrettyNames() <= 0) return true;
+    if (Localization* localization = connection.GetLocalizationObject()) {
+        localization->OpenSession(0);
+        localization->CacheStrings();
+    }
+    ServerDevice* device = info->FetchDeviceInfo(0);
+    if (!device || device->IsLoaded()) return true;
+    mFailure = device->ReadFailure();
+    if (mFailure == 0) {
+        LyricaStatus status = device->GetMessages(result.status, result.error);
+        if (ServerDevice::IsReadFailure(status)) mFailure = status;
+    }
+    if (mFailure == 0) mFailure = device->FetchTrayInfo();
+    if (mFailure != 0) return false;
+    int index = 0;
+    for (auto tray = device->TrayInfoBegin();
+         tray != device->TrayInfoEnd() && index < PrinterInfoResult::kMaxTrays; ++tray, ++index)
+        result.trays.push_back(DumpTrayInfo(**tray, index));
+    index = 0;
+    for (auto colorant = device->ColorInfoBegin();
+         colorant != device->ColorInfoEnd() && index < PrinterInfoResult::kMaxToners; ++colorant, ++index)
+        result.toners.push_back(DumpColorInfo(**colorant, index));
+    return true;
 }
 
 std::unique_ptr<PDE_TrayInfo> PrinterInfoThread::DumpTrayInfo(const TrayInfo& tray, int index)

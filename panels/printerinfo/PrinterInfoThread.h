@@ -10,6 +10,7 @@
 #include "QalThread.h"
 
 #include <Carbon/Carbon.h>
+#include <lyr10/lyr10.h>
 
 #include <mutex>
 #include <string>
@@ -27,8 +28,8 @@ public:
     // Cancels and joins the worker.
     ~PrinterInfoThread() override;
 
-    // Connecting (1), the server query, an error report (0, 0) when the server did not answer
-    // and the run was not cancelled, then 5 and the end (0).
+    // Connecting (1), the server query, an error report when the server did not answer (0, 0)
+    // or a read failed (its status, 0) and the run was not cancelled, then 5 and the end (0).
     void threadProc(void* argument) override;
     // Later reports answer 1001 and post nothing; the connection in use is aborted, and none is
     // made after.
@@ -46,8 +47,13 @@ public:
     static std::unique_ptr<PDE_TonerInfo> DumpColorInfo(const DeviceColorInfo& colorant, int index);
 
 private:
-    // Reads the server at host into result; result.connected tells whether it answered.
+    // Reads the server at host into result; result.connected tells whether it answered, every
+    // read included (a failed read leaves result empty).
     void QuerySonatina(const char* host, PrinterInfoResult& result);
+    // The first device's texts, trays and colorants into result; false when a read failed (its
+    // status in mFailure, 0 when the layer does not tell it). A server without devices answers
+    // with nothing.
+    bool ReadDevice(Sonatina& connection, PrinterInfoResult& result);
     // The connection for the query, made under the lock that a cancel takes; null once cancelled.
     Sonatina* OpenConnection(const char* host);
     void CloseConnection();
@@ -60,4 +66,5 @@ private:
     std::mutex mLock;
     Sonatina* mConnection;
     bool mCancelled;
+    LyricaStatus mFailure;
 };

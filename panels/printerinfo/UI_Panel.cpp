@@ -26,6 +26,7 @@ const EventTypeSpec kPaneEvents[] = {
     {kEventClassControl, kEventControlClick},
     {kEventClassControl, kEventControlHit},
 };
+const EventTypeSpec kFinishEvents[] = {{kEventClassCommand, kEventCommandProcess}};
 
 Rect BoundsOf(ControlRef control)
 {
@@ -47,7 +48,8 @@ std::string SystemText(CFStringRef address)
 UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, PDEData* data)
     : mData(data), mInfoPane(nullptr), mBusyPlace(nullptr), mWindow(GetControlOwner(userPane)),
       mHandlerUPP(NewEventHandlerUPP(EventHandler)), mEventHandler(nullptr),
-      mUserPane(userPane), mStripBounds{}, mRun(0), mBuilt(false), mLastStatus(noErr)
+      mFinishUPP(NewEventHandlerUPP(FinishHandler)), mFinishHandler(nullptr), mUserPane(userPane),
+      mStripBounds{}, mRun(0), mBuilt(false), mShown(false), mLastStatus(noErr)
 {
     if (!mData || !mData->PrinterName()) return;
     mPrinterName = CFRef<CFStringRef>::Retained(mData->PrinterName());
@@ -57,6 +59,9 @@ UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, PDEData* data)
     mView = std::make_unique<UI_PrinterInfo>(mWindow, mInfoPane, mData->HideToner(), mData->BinPaperLevel());
     SetControlReference(mInfoPane, SRefCon(mView.get()));
     mData->SetInfoView(mView.get());
+    // A run may end while the pane is hidden: its finish is taken all the same.
+    InstallWindowEventHandler(mWindow, mFinishUPP, std::size(kFinishEvents), kFinishEvents, this,
+                              &mFinishHandler);
     mBuilt = true;
 }
 
@@ -64,6 +69,8 @@ UI_Panel::~UI_Panel()
 {
     StopWorker();
     Hide();
+    if (mFinishHandler) RemoveEventHandler(mFinishHandler);
+    DisposeEventHandlerUPP(mFinishUPP);
     DisposeEventHandlerUPP(mHandlerUPP);
     if (mData) mData->SetInfoView(nullptr);
     // The busy indicator lives in its place, the view's controls in the info pane: each goes
@@ -155,6 +162,7 @@ void UI_Panel::Show()
         InstallWindowEventHandler(mWindow, mHandlerUPP, std::size(kPaneEvents), kPaneEvents, this,
                                   &mEventHandler);
     SetControlVisibility(mInfoPane, true, true);
+    mShown = true;
     if (!mData) return;
     mData->ResetLyricaPrinterList();
     if (!mView->IsInitialized()) mView->Initialize();
@@ -170,6 +178,7 @@ void UI_Panel::Show()
 
 void UI_Panel::Hide()
 {
+    mShown = false;
     if (mInfoPane) SetControlVisibility(mInfoPane, false, false);
     if (mEventHandler) RemoveEventHandler(mEventHandler);
     mEventHandler = nullptr;
@@ -199,8 +208,27 @@ void UI_Panel::FinishRun()
     mWorker->join();
     mView->TakeResult(mWorker->Result());
     mWorker.reset();
-    mView->UpdateUI();
+    // A hidden pane draws nothing: another panel shows in the dialog. The summary reads the result.
+    if (mShown) mView->UpdateUI();
     mView->EnableRefreshButton(true);
+}
+
+OSStatus UI_Panel::FinishHandler(EventHandlerCallRef, EventRef event, void* pane)
+{
+    auto* self = static_cast<UI_Panel*>(pane);
+    HICommand command{};
+    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr,
+                          &command) != noErr ||
+        command.commandID != kPanelCommandFinished)
+        return eventNotHandledErr;
+    // The colour pane shares the window: another sender's finish, or an earlier run's, goes on.
+    OSStatus status = eventNotHandledErr;
+    if (self->mWorker && IsPanelCommandFrom(event, self->mHandler.get(), self->mWorker->Run())) {
+        self->FinishRun();
+        status = noErr;
+    }
+    self->mLastStatus = status;
+    return status;
 }
 
 OSStatus UI_Panel::EventHandler(EventHandlerCallRef call, EventRef event, void* pane)
@@ -231,10 +259,6 @@ OSStatus UI_Panel::ProcessCommandEvent(const HICommand& command, EventRef event)
     // The colour pane shares the window: only this pane's worker and strip are acted on, and any
     // other such command goes on to the next handler.
     switch (command.commandID) {
-    case kPanelCommandFinished:
-        if (!mWorker || !IsPanelCommandFrom(event, mHandler.get(), mWorker->Run())) return eventNotHandledErr;
-        FinishRun();
-        return noErr;
     case kPanelCommandTwoWay:
         if (!IsPanelCommandFrom(event, mStrip.get())) return eventNotHandledErr;
         if (mStrip->isTwoWayOn())

@@ -2,8 +2,8 @@
 // the print dialog's user pane, adds the address strip (a fixed two-way label, the address and
 // the configure button), creates the view that draws trays, toner and status, and runs the
 // refresh cycle: each refresh stops the worker before it, clears the view and starts a new worker,
-// whose result the view shows when that worker's 'QvFe' arrives. The stored address comes from
-// the per-user store and goes back to it when the user enters a new one.
+// whose result the view takes when that worker's 'QvFe' arrives, shown or hidden. The stored
+// address comes from the per-user store and goes back to it when the user enters a new one.
 #pragma once
 
 #include <Carbon/Carbon.h>
@@ -34,7 +34,8 @@ public:
     // with a stored address, refreshes; without one posts 'conf', which nothing here acts on (the
     // strip's configure button opens the address dialog).
     void Show();
-    // Hides the view and removes the handler.
+    // Hides the view and removes the handler of clicks and commands. A run still going keeps
+    // going: its 'QvFe' is taken by the pane's own finish handler, which lives as long as the pane.
     void Hide();
     // Stops the worker before (cancelled and joined), clears the view and starts a new worker;
     // the Refresh button stays disabled until its 'QvFe'.
@@ -62,8 +63,10 @@ private:
     // Cancels and joins the running worker; what it posted and the window has not handled yet
     // is dropped.
     void StopWorker();
-    // The run's 'QvFe': the worker's result goes to the view, which redraws.
+    // The run's 'QvFe': the worker's result goes to the view, which redraws when shown.
     void FinishRun();
+    // Takes this pane's running worker's 'QvFe'; any other command goes on.
+    static OSStatus FinishHandler(EventHandlerCallRef call, EventRef event, void* pane);
     static OSStatus EventHandler(EventHandlerCallRef call, EventRef event, void* pane);
     OSStatus ProcessCommandEvent(const HICommand& command, EventRef event);
     OSStatus ProcessControlHit(EventRef event, ControlRef control);
@@ -76,6 +79,8 @@ private:
     WindowRef mWindow;
     EventHandlerUPP mHandlerUPP;
     EventHandlerRef mEventHandler;
+    EventHandlerUPP mFinishUPP;
+    EventHandlerRef mFinishHandler;
     ControlRef mUserPane;
     Rect mStripBounds;
     platform::CFRef<CFStringRef> mPrinterName;
@@ -84,5 +89,6 @@ private:
     std::unique_ptr<PrinterInfoThread> mWorker;
     UInt32 mRun;
     bool mBuilt;
+    bool mShown;
     OSStatus mLastStatus;
 };

@@ -250,7 +250,9 @@ void UI_PrinterInfo::DumpStatus(const char* status, const char* error)
             SetText(text, statusText.get());
         }
     } else {
+        // Whatever an earlier server said is no word of this one.
         DisplayIcon(1);
+        SetText(text, CFSTR(""));
     }
     Draw1Control(text);
 }

@@ -22,15 +22,15 @@ public:
     UI_PrinterInfo(const UI_PrinterInfo&) = delete;
     UI_PrinterInfo& operator=(const UI_PrinterInfo&) = delete;
 
-    // Forgets what it showed and shows the not-connected state: the areas erased, icons and
-    // labels hidden, the Refresh button disabled.
+    // Forgets what it showed and shows the not-connected state: the areas erased, the status
+    // text emptied, icons and labels hidden, the Refresh button disabled.
     void Initialize();
     bool IsInitialized() const { return mInitialized; }
     // Draws trays, status and toner (nothing before Initialize).
     void UpdateUI();
     void EnableRefreshButton(bool enable);
     // The status text control shows the error (icon 0) or the status (icon 3) when connected;
-    // not connected, icon 1 and the text stays as it was.
+    // not connected, icon 1 and no text.
     void DumpStatus(const char* status, const char* error);
     // Hides the four status icons, then shows icon n (0 error, 1 not connected, 2 unused, 3 ready).
     void DisplayIcon(int n);

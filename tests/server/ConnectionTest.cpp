@@ -363,11 +363,12 @@ TEST_P(SilentServer, ADeviceReadCostsOneTimeCapNotOnePerRequest)
     for (auto later = silent + 1; later != reads.end(); ++later)
         EXPECT_EQ(kLyricaErrCancelled, later->status) << later->args; // answered unsent
     ASSERT_NE(nullptr, device);
-    // What was read before the silence is kept; the rest answered at once and reads as unknown.
-    ASSERT_EQ(4, device->GetTrayCount());
-    EXPECT_EQ("Tray 1", Text(device->GetTrayInfo(0)->GetTrayName()));
-    EXPECT_EQ(500, device->GetTrayInfo(0)->GetMaxLevel());
-    EXPECT_EQ("unknown", Text(device->GetTrayInfo(2)->GetTrayName()));
+    // The failed read ends the fetch: nothing of a half-answered device is kept, and no later read
+    // is even asked for.
+    EXPECT_EQ(silent->status, device->ReadFailure());
+    EXPECT_EQ(0, device->GetTrayCount());
+    EXPECT_EQ(0, device->GetColorCount());
+    EXPECT_EQ(reads.end(), silent + 1);
     char status[256] = "kept", error[256] = "kept";
     EXPECT_NE(0, device->GetMessages(status, error));
     EXPECT_STREQ("kept", status);

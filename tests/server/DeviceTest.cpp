@@ -1,6 +1,7 @@
 // Device status: trays (count, names, media fallbacks, capacities and levels), colorants, status
 // texts, display names and job counts, read as the printer-information panel reads them; server
-// answers beyond their bounds; tray levels limited with their messages.
+// answers beyond their bounds; reads that fail (in process and over loopback); tray levels
+// limited with their messages.
 #include "ServerTestSupport.h"
 
 #include "Localization.h"
@@ -10,6 +11,7 @@
 
 #include "LyrTestSupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -28,10 +30,11 @@ protected:
     }
 
     // Connects and reads the device as the printer-information panel does: display names, the
-    // localization session opened with its texts cached, then the device read in full.
-    ServerDevice* Read(const char* host, int device)
+    // localization session opened with its texts cached, then the device read in full. timeout in
+    // seconds, 0 for the frameworks' cap.
+    ServerDevice* Read(const char* host, int device, int timeout = 0)
     {
-        mConnection = std::make_unique<Sonatina>(host, 0);
+        mConnection = std::make_unique<Sonatina>(host, timeout);
         if (!mConnection->ConnectToServer(false, false)) return nullptr;
         mConnection->GetLanguages();
         mConnection->GetEncodings();
@@ -187,6 +190,84 @@ TEST_F(Device, StatusTextsAreCutAt255AndLeftAloneOnFailure)
     EXPECT_STREQ("kept", status);
     EXPECT_STREQ("kept too", error);
 }
+
+struct ReadFaultCase
+{
+    const char* name;
+    const char* host; // korvo.test in process, loop.test over loopback (real time)
+    FaultAction action;
+    const char* call;
+    const char* key; // "" for any
+    int occurrence;
+    LyricaStatus status; // of a Status rule
+};
+
+class ReadFault : public Device, public ::testing::WithParamInterface<ReadFaultCase>
+{
+};
+
+// A read that fails ends the fetch with its status: the device keeps no record, so nothing stands
+// in for what the server never said, and reads nothing more.
+TEST_P(ReadFault, EndsTheFetchWithItsStatusAndKeepsNothing)
+{
+    const ReadFaultCase& c = GetParam();
+    lyrica::sim::FaultRule rule;
+    rule.call = c.call;
+    rule.key = c.key;
+    rule.occurrence = c.occurrence;
+    rule.action = c.action;
+    rule.status = c.status;
+    lyrica::sim::AddFaultRule(rule);
+    ServerDevice* device = nullptr;
+    // A silent server: the read waits for its time cap, virtual in process and 1 s over loopback.
+    RunWaitingOnClock([&] { device = Read(c.host, 0, 1); });
+    ASSERT_NE(nullptr, device);
+
+    // The failed read is the device's last: nothing is asked after it.
+    std::vector<lyrica::sim::JournalEntry> journal = lyrica::sim::Journal();
+    auto isRead = [](const lyrica::sim::JournalEntry& entry) {
+        return entry.call == "ATTR_getAttributeValues" || entry.call == "DEV_getTrayInfo";
+    };
+    auto last = std::find_if(journal.rbegin(), journal.rend(), isRead);
+    ASSERT_NE(journal.rend(), last);
+    EXPECT_EQ(c.call, last->call);
+    EXPECT_TRUE(ServerDevice::IsReadFailure(LyricaStatus(last->status))) << last->args;
+    EXPECT_EQ(1, std::count_if(journal.begin(), journal.end(), [&](const lyrica::sim::JournalEntry& entry) {
+                  return isRead(entry) && ServerDevice::IsReadFailure(LyricaStatus(entry.status));
+              }));
+    EXPECT_EQ(LyricaStatus(last->status), device->ReadFailure());
+    EXPECT_EQ(0, device->GetTrayCount());
+    EXPECT_EQ(0, device->GetColorCount());
+    // A refresh asks nothing and answers the failure.
+    lyrica::sim::ClearJournal();
+    EXPECT_EQ(device->ReadFailure(), device->UpdateDeviceInfo());
+    EXPECT_EQ(device->ReadFailure(), device->FetchTrayInfo());
+    EXPECT_TRUE(Calls("ATTR_getAttributeValues").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadFault,
+    ::testing::Values(
+        // After the colorant count: the first colorant's name.
+        ReadFaultCase{"Drop", "korvo.test", FaultAction::Drop, "ATTR_getAttributeValues", "", 2, 0},
+        ReadFaultCase{"Reset", "korvo.test", FaultAction::Reset, "ATTR_getAttributeValues", "", 2, 0},
+        ReadFaultCase{"Silence", "korvo.test", FaultAction::Silence, "ATTR_getAttributeValues", "", 2, 0},
+        ReadFaultCase{"CloseAfter", "korvo.test", FaultAction::CloseAfter, "ATTR_getAttributeValues", "", 2, 0},
+        ReadFaultCase{"LoopbackDrop", "loop.test", FaultAction::Drop, "ATTR_getAttributeValues", "", 2, 0},
+        ReadFaultCase{"LoopbackReset", "loop.test", FaultAction::Reset, "ATTR_getAttributeValues", "", 2, 0},
+        ReadFaultCase{"LoopbackSilence", "loop.test", FaultAction::Silence, "ATTR_getAttributeValues", "", 2, 0},
+        ReadFaultCase{"LoopbackCloseAfter", "loop.test", FaultAction::CloseAfter, "ATTR_getAttributeValues", "",
+                      2, 0},
+        // Among the trays, after every colorant was read.
+        ReadFaultCase{"ATrayCount", "korvo.test", FaultAction::Drop, "ATTR_getAttributeValues",
+                      "vidInputNumOfTrays", 0, 0},
+        ReadFaultCase{"TheTrayRecords", "korvo.test", FaultAction::Drop, "DEV_getTrayInfo", "", 0, 0},
+        ReadFaultCase{"AMediaType", "korvo.test", FaultAction::Status, "ATTR_getAttributeValues",
+                      "vidInput3MediaType", 0, LyricaStatus(kLyricaErrMalformedAnswer)},
+        // A level of the refresh that follows the fetch.
+        ReadFaultCase{"ARefreshedLevel", "korvo.test", FaultAction::Drop, "ATTR_getAttributeValues",
+                      "vidMarkerSupply2Level", 2, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Device, DisplayNamesJobCountsAndDeviceIndexes)
 {

@@ -1,6 +1,7 @@
 // The modal dialog base, the alerts and the two-way dialog on the headless toolbox: which alert
-// window a parent and an explanation choose, the flags, the answers by key and button, what is
-// not built, and the two-way dialog's validation with its alerts.
+// window a parent and an explanation choose, a second alert while a sheet is open, the flags, the
+// answers by key and button, what is not built or not shown, and the two-way dialog's validation
+// with its alerts.
 #include "ServerUITestSupport.h"
 
 #include "UI_QalAlert.h"
@@ -130,6 +131,57 @@ INSTANTIATE_TEST_SUITE_P(
         AlertWindowCase{"sheet_parent_two_lines", Parent::Sheet, true, kMovableModalWindowClass, false},
         AlertWindowCase{"sheet_alert_parent", Parent::SheetAlert, true, kMovableModalWindowClass, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A second alert for a dialog that shows one as a sheet already (the other panel's, or an error
+// that came while the first was open): one sheet a window, so the second is a window of its own,
+// in front; the user sees both and answers the second, then the first.
+TEST_F(DialogTest, ASecondAlertWhileTheFirstSheetIsOpenIsAWindowOfItsOwn)
+{
+    Seen first, second, firstAgain;
+    std::vector<bool> firstVisibleDuringSecond;
+    OSType secondAnswer = 0;
+    ModalScript script({
+        Inspect([&](WindowRef w) { first = Look(w); },
+                [&](const toolbox::ModalContext&) {
+                    secondAnswer = UI_QalAlert::TellUser(CF("Second").get(), CF("Why two").get(), 0x1,
+                                                         printDialog.window, nullptr, nullptr);
+                    return true;
+                }),
+        Inspect(
+            [&](WindowRef w) {
+                second = Look(w);
+                firstVisibleDuringSecond.push_back(IsWindowVisible(first.window));
+            },
+            Answer(AlertAnswer::OK)),
+        LookThen(firstAgain, Answer(AlertAnswer::Cancel)),
+    });
+    EXPECT_EQ(UI_QalAlert::TellUser(CF("First").get(), CF("Why one").get(), 0, printDialog.window, nullptr,
+                                    nullptr),
+              OSType(kDialogResultCancel));
+    EXPECT_EQ(secondAnswer, OSType(kDialogResultOK));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(toolbox::Failures().empty());
+
+    EXPECT_EQ(first.windowClass, WindowClass(kSheetAlertWindowClass));
+    EXPECT_EQ(first.sheetParent, printDialog.window);
+    EXPECT_TRUE(first.visible);
+    // The same alert in its window form, shown in front while the sheet stays.
+    EXPECT_EQ(second.windowClass, WindowClass(kMovableModalWindowClass));
+    EXPECT_EQ(second.sheetParent, nullptr);
+    EXPECT_TRUE(second.visible);
+    EXPECT_EQ(second.message, "Second");
+    EXPECT_EQ(second.explanation, "Why two");
+    EXPECT_FALSE(second.cancelVisible);
+    EXPECT_EQ(firstVisibleDuringSecond, std::vector<bool>{true});
+    EXPECT_EQ(firstAgain.window, first.window);
+    EXPECT_TRUE(firstAgain.visible);
+    EXPECT_EQ(firstAgain.message, "First");
+    // Both were answered where a user could see them.
+    std::vector<toolbox::ModalWindowRecord> answered = toolbox::ModalWindows();
+    ASSERT_EQ(answered.size(), 2u);
+    EXPECT_EQ(answered[0].texts, (std::vector<std::string>{"Second", "Why two"}));
+    EXPECT_EQ(answered[1].texts, (std::vector<std::string>{"First", "Why one"}));
+}
 
 struct FlagsCase
 {
@@ -266,9 +318,11 @@ TEST_F(DialogTest, ALoopNobodyAnswersEndsAsCancelled)
 class ScriptedDialog : public UI_DialogWait
 {
 public:
-    explicit ScriptedDialog(std::vector<int> answers) : UI_DialogWait(nullptr), mAnswers(std::move(answers))
+    explicit ScriptedDialog(std::vector<int> answers, WindowRef parent = nullptr,
+                            CFStringRef windowName = CFSTR("One Line"))
+        : UI_DialogWait(parent), mAnswers(std::move(answers))
     {
-        createWindow(CFSTR("AlertUI"), CFSTR("One Line"));
+        createWindow(CFSTR("AlertUI"), windowName);
         installEventHandler(window());
     }
     int validateInput() override
@@ -314,6 +368,24 @@ TEST_F(DialogTest, ValidationKeepsTheDialogOpenAcceptsOrCancels)
         EXPECT_FALSE(IsWindowVisible(dialog.window()));
         EXPECT_FALSE(dialog.isBusy());
     }
+}
+
+// A sheet the parent refuses (it holds one already) is not on the screen: no loop runs for it,
+// which only a driver that answers blind could end.
+TEST_F(DialogTest, ADialogThatIsNotShownGetsNoLoop)
+{
+    ScriptedDialog open({}, printDialog.window, CFSTR("One Line Sheet"));
+    open.show();
+    ASSERT_TRUE(IsWindowVisible(open.window()));
+    ScriptedDialog refused({}, printDialog.window, CFSTR("One Line Sheet"));
+    refused.show();
+    ASSERT_FALSE(IsWindowVisible(refused.window()));
+    ModalScript nobody({});
+    refused.waitForUser();
+    EXPECT_EQ(refused.result(), OSType(kDialogResultNotReady));
+    EXPECT_FALSE(refused.isBusy());
+    EXPECT_TRUE(nobody.windows().empty());
+    EXPECT_TRUE(toolbox::Failures().empty());
 }
 
 TEST_F(DialogTest, ValidateAddressAcceptsLettersDigitsHyphensAndDots)

@@ -63,8 +63,9 @@ TEST_F(Loopback, AServerThatGoesSilentMidReadCostsOneTimeCap)
         EXPECT_GE(waited, 2.0);
         EXPECT_LT(waited, 4.0); // one cap and the reads around it: less than a second cap
         ASSERT_NE(nullptr, device);
-        EXPECT_EQ("Bypass", Text(device->GetTrayInfo(0)->GetTrayName()));
-        EXPECT_EQ("unknown", Text(device->GetTrayInfo(1)->GetTrayName()));
+        // The read that went unanswered ends the fetch: nothing of the device is kept.
+        EXPECT_EQ(kLyricaErrTimedOut, device->ReadFailure());
+        EXPECT_EQ(0, device->GetTrayCount());
         char status[256] = "kept", error[256] = "";
         EXPECT_EQ(kLyricaErrCancelled, device->GetMessages(status, error));
         EXPECT_STREQ("kept", status);

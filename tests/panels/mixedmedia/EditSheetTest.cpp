@@ -13,6 +13,8 @@
 #include "MixedMediaData.h"
 #include "ProjectPDE.h"
 
+#include "PDE/PDEIdentity.h"
+
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
 
@@ -93,7 +95,7 @@ TEST_F(EditSheetTest, APageRangeIsStoredWithOKAndPutBackWithCancel)
     MMDataModel* pages = Description()->GetNthRange(0);
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(Values(pages), (std::vector<int>{2, -1, -1, -1}));
-    EXPECT_EQ(Rows().back(), "2-4|Tray 1|Document Defa…|Document Default||");
+    EXPECT_EQ(ShownRows().back(), "2-4|Tray 1|Document Defa…|Document Default||");
 
     // Opened again: the stored values; a change reaches the range at once and Cancel undoes it.
     Edit(2);
@@ -362,7 +364,8 @@ TEST_F(EditSheetTest, BlankRadiosShowAndStoreThePage)
     ASSERT_TRUE(toolbox::Choose(S(kMMBlankPage), 1).ok());
     ASSERT_TRUE(ClickS(kMMBlankOK).ok());
     EXPECT_EQ(blank->BlankPageNum(), "1");
-    EXPECT_EQ(Rows().back(), "First Page^|Document Default|Document Defa…|||Tab Stock");
+    // The row is drawn again after the edit.
+    EXPECT_EQ(ShownRows().back(), "First Page^|Document Default|Document Defa…|||Tab Stock");
 }
 
 TEST_F(EditSheetTest, TheCoverSheetStoresTheSidesWhoseBoxIsOn)
@@ -383,7 +386,7 @@ TEST_F(EditSheetTest, TheCoverSheetStoresTheSidesWhoseBoxIsOn)
     auto* back = static_cast<MMCoverModel*>(Description()->GetNthRange(0));
     EXPECT_FALSE(back->isFrontCover());
     EXPECT_EQ(Values(back), (std::vector<int>{3, -1, 2}));
-    EXPECT_EQ(Rows().back(), "Back|Tray 2|Document Defa…||Print Both Sides|");
+    EXPECT_EQ(ShownRows().back(), "Back|Tray 2|Document Defa…||Print Both Sides|");
 
     // Editing the back cover brings a new front; "same settings" copies the back's popups to it.
     Edit(2);
@@ -408,6 +411,8 @@ TEST_F(EditSheetTest, TheCoverSheetStoresTheSidesWhoseBoxIsOn)
     EXPECT_TRUE(front->isFrontCover());
     EXPECT_EQ(Values(front), (std::vector<int>{3, 2, 2}));
     EXPECT_EQ(Values(back), (std::vector<int>{3, 2, 2}));
+    EXPECT_EQ(ShownRows(), (Strings{"Body|Auto Select|Plain|Range Two-Sided|Print Outside|Plain Sheet",
+                                    "Back|Tray 2|Heavy||Print Both Sides|", "Front|Tray 2|Heavy||Print Both Sides|"}));
 
     // Both covers exist: the store button reads Modify. Cancel puts both back.
     Edit(3);
@@ -428,6 +433,68 @@ TEST_F(EditSheetTest, TheCoverSheetStoresTheSidesWhoseBoxIsOn)
     EXPECT_EQ(Values(front), (std::vector<int>{-1, 2, 2}));
     EXPECT_EQ(Values(back), (std::vector<int>{3, 2, 2}));
     EXPECT_EQ(Description()->GetNumRanges(), 2);
+}
+
+// Covers restored from presets whose Cover Printing sends nothing (-1): the cover sheet shows
+// that value as it is, Modify without a choice keeps it, and nothing is added to the job.
+TEST_F(EditSheetTest, ACoverRestoredAtDocumentDefaultKeepsItUnlessChosen)
+{
+    CFStringRef key = CreateClientIdentifier(kMixedMediaPresetsSuffix);
+    CFDictionaryRef presets = mixedmedia_test::MakeDictionary({{"SaveNum0.NumDataModels", "2"},
+                                                               {"SaveNum0.0.Type", "Cover"},
+                                                               {"SaveNum0.0.DataModelArraySize", "3"},
+                                                               {"SaveNum0.0.ControlValue.*InputSlot", "2"},
+                                                               {"SaveNum0.0.ControlValue.*QvMediaType", "-1"},
+                                                               {"SaveNum0.0.ControlValue.*QvMMCover", "-1"},
+                                                               {"SaveNum0.0.PageRangeString", "Front"},
+                                                               {"SaveNum0.0.isFrontCover", "1"},
+                                                               {"SaveNum0.1.Type", "Cover"},
+                                                               {"SaveNum0.1.DataModelArraySize", "3"},
+                                                               {"SaveNum0.1.ControlValue.*InputSlot", "-1"},
+                                                               {"SaveNum0.1.ControlValue.*QvMediaType", "-1"},
+                                                               {"SaveNum0.1.ControlValue.*QvMMCover", "1"},
+                                                               {"SaveNum0.1.PageRangeString", "Back"},
+                                                               {"SaveNum0.1.isFrontCover", "0"}});
+    PMTicketSetCFDictionary(mSession->printSettings(), CFSTR(""), key, presets, kPMUnlocked);
+    CFRelease(presets);
+    CFRelease(key);
+    ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr);
+    ASSERT_TRUE(Define().ok());
+    MMDataModel* front = Description()->GetNthRange(0);
+    MMDataModel* back = Description()->GetNthRange(1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ShownRows().at(1), "Front|Tray 1|Document Defa…||Document Default|");
+
+    Edit(2);
+    EXPECT_EQ(Text(S(kMMCoverStore)), "Modify");
+    // The front holds Document Default: its popup has the item and shows it; the back's has none.
+    EXPECT_EQ(Items(kMMFirstPopup + 2),
+              (Strings{"Print Outside", "Print Both Sides", "Leave Blank", "Document Default"}));
+    EXPECT_EQ(Text(S(kMMFirstPopup + 2)), "Document Default");
+    EXPECT_EQ(Items(kMMFirstBackPopup + 2), (Strings{"Print Outside", "Print Both Sides", "Leave Blank"}));
+    EXPECT_EQ(Text(S(kMMFirstBackPopup + 2)), "Print Outside");
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    EXPECT_EQ(Values(front), (std::vector<int>{2, -1, -1}));
+    EXPECT_EQ(Values(back), (std::vector<int>{-1, -1, 1}));
+    EXPECT_EQ(ShownRows().at(1), "Front|Tray 1|Document Defa…||Document Default|");
+    std::string job = Description()->GetCompleteOutput();
+    EXPECT_EQ(job.find("QvMMCover:Blank"), std::string::npos) << job;
+
+    // "Same settings" carries Document Default only to a side that has the item: the back keeps
+    // what it shows rather than take another option.
+    Edit(2);
+    ASSERT_TRUE(ClickS(kMMSameSettingsBox).ok());
+    EXPECT_EQ(Text(S(kMMFirstBackPopup + 2)), "Print Outside");
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    EXPECT_EQ(Values(front), (std::vector<int>{2, -1, -1}));
+    EXPECT_EQ(Values(back), (std::vector<int>{2, -1, 1}));
+
+    // A choice is stored as chosen.
+    Edit(2);
+    ASSERT_TRUE(ChooseS(kMMFirstPopup + 2, 3).ok());
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    EXPECT_EQ(front->GetControlValue(2), 3);
+    EXPECT_EQ(ShownRows().at(1), "Front|Tray 1|Document Defa…||Leave Blank|");
 }
 
 TEST_F(EditSheetTest, ACoverSheetWithBothBoxesOffStoresNothing)

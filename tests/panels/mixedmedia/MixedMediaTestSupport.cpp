@@ -259,6 +259,32 @@ std::vector<std::string> WindowTest::Rows()
     return rows;
 }
 
+std::vector<std::string> WindowTest::ShownRows()
+{
+    std::vector<std::string> rows;
+    if (!Main()) return rows;
+    toolbox::RunUntilIdle();
+    ControlRef list = Main()->Browser();
+    const toolbox::BrowserTable table = toolbox::ReadBrowser(list);
+    const std::vector<toolbox::DrawOp> drawn = toolbox::DrawLog(GetWindowPort(Main()->Window()));
+    for (DataBrowserItemID item : table.items) {
+        std::string row;
+        for (size_t column = 0; column < table.properties.size(); ++column) {
+            Rect cell{};
+            GetDataBrowserItemPartBounds(list, item, table.properties[column], kDataBrowserPropertyEnclosingPart,
+                                         &cell);
+            std::string text;
+            for (const toolbox::DrawOp& op : drawn)
+                if (op.op == "mlteTextBox" && op.rect.top >= cell.top && op.rect.bottom <= cell.bottom &&
+                    op.rect.left >= cell.left && op.rect.right <= cell.right)
+                    text = op.text;
+            row += (column ? "|" : "") + text;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<int> WindowTest::Values(MMDataModel* range)
 {
     std::vector<int> values;

@@ -114,9 +114,13 @@ protected:
     toolbox::ActionResult ClickM(SInt32 id);
     toolbox::ActionResult ClickS(SInt32 id);
     toolbox::ActionResult ChooseS(SInt32 id, UInt16 item);
-    // The list's column titles, and its rows as their cells joined with "|".
+    // The list's column titles, and its rows as their cells joined with "|" (the cells asked for
+    // afresh).
     std::vector<std::string> Columns();
     std::vector<std::string> Rows();
+    // The rows as the list shows them: the pending window updates made, each cell's text as last
+    // drawn in it (empty when nothing was drawn there).
+    std::vector<std::string> ShownRows();
     // A range's values, in control order.
     static std::vector<int> Values(MMDataModel* range);
 

@@ -69,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"Capacity2OtherLevel", 7, -2, 100}, LevelCase{"Capacity3IsLow", 40, -3, 5},
                       LevelCase{"NoCapacityIsUnknown", 40, 0, -2}, LevelCase{"Half", 40, 80, 50},
                       LevelCase{"Truncated", 2, 3, 66}, LevelCase{"AboveCapacity", 30, 20, 150},
-                      LevelCase{"OtherNegativeLevel", -1, 100, 100},
+                      LevelCase{"OtherNegativeLevelIsUnknown", -1, 100, -2},
+                      LevelCase{"LowestLevelIsUnknown", INT_MIN, 100, -2},
+                      LevelCase{"NegativeLevelOfCapacity2IsUnknown", -1, -2, -2},
+                      LevelCase{"NegativeLevelOfNoCapacityIsUnknown", -7, 0, -2},
                       LevelCase{"OtherNegativeCapacity", 5, -7, 100},
                       LevelCase{"FarAboveCapacity", INT_MAX, 1, INT_MAX}),
     CaseName);

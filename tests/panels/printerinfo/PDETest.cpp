@@ -1,9 +1,11 @@
 // The printer-information PDE object and its pane with a print session, the test servers and an
 // address store of the test's own, driven as the user does: when the panel is left out, the
-// pane's controls, the PPD's switches, opening with and without a stored address, entering an
-// address in the strip's dialog (stored, the two-way flag kept), the Refresh button, commands of
-// others passed on, a hung run ended at once by a new address, an unreachable server, the
-// commit, a failed reinitializing Sync, and two dialogs in one process.
+// pane's controls, the PPD's switches, opening with and without a stored address, the summary,
+// entering an address in the strip's dialog (stored, the two-way flag kept), the Refresh button,
+// commands of others and of ended runs passed on, a hung run ended at once by a new address, an
+// unreachable server or one that stops answering, opening and closing twice and a run that ends
+// while the pane is closed, the commit, a failed reinitializing Sync, and two dialogs in one
+// process.
 #include "PrinterInfoTestSupport.h"
 
 #include "PDEData.h"
@@ -19,6 +21,7 @@
 
 #include "PDE/PDEIdentity.h"
 #include "PanelCommand.h"
+#include "UI_ChasingArrows.h"
 #include "UI_IPAddressPanel.h"
 
 #include <lyr10/LyricaSimulation.h>
@@ -221,6 +224,17 @@ TEST_F(PDETest, OpeningWithAStoredAddressRefreshesAtOnce)
     EXPECT_TRUE(IsControlEnabled(Refresh()));
 }
 
+// A printer without toner data: its trays alone make the summary.
+TEST_F(PDETest, TheSummaryOfTraysWithoutToner)
+{
+    mHome.WriteStore({{"Korvo", "trays.test", false}});
+    Open();
+    AwaitFinish();
+    EXPECT_EQ(View().ColorantCount(), 0);
+    EXPECT_EQ(Summary(), (SummaryLines{{"Tray 1 (Plain Paper)", " 75%"}, {"Bypass (Envelope)", " 0%"}}));
+    EXPECT_FALSE(Visible(Find(0, 200)));
+}
+
 TEST_F(PDETest, WithoutAStoredAddressNothingRunsAndConfigureIsPosted)
 {
     mHome.WriteStore({{"Other Printer", "info.test", true}});
@@ -300,6 +314,140 @@ TEST_F(PDETest, ANewAddressEndsAHungRunAtOnce)
     // The address dialog only: no alert.
     EXPECT_EQ(toolbox::ModalWindows().size(), 1u);
     EXPECT_TRUE(IsControlEnabled(Refresh()));
+}
+
+// A refresh while the ended run's reports still wait in the queue: the pane drops them, so the
+// error of a run nobody waits for any more is never told, and only the new run's 'QvFe' is taken.
+TEST_F(PDETest, ARunStoppedBeforeItsReportsArrivedShowsNone)
+{
+    mHome.WriteStore({{"Korvo", "nowhere.test", false}});
+    Open();
+    EventLog log(mDialog.window);
+    Pane().Worker()->join(); // it failed at once; nothing it posted has been handled
+    const UInt64 taken = toolbox::CommandsTaken(kPanelCommandFinished);
+    View().SetAddressText("info.test");
+    Pane().UpdatePrinterInfoUI();
+    AwaitFinish();
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"start 1", "error 0 0", "update 5", "end 0", "QvFe", "start 1",
+                                                      "update 8", "update 5", "end 0", "QvFe"}));
+    EXPECT_EQ(toolbox::CommandsTaken(kPanelCommandFinished), taken + 1);
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+    EXPECT_TRUE(toolbox::ModalWindows().empty());
+    EXPECT_FALSE(Visible(Pane().ProgressHandler()->indicator()->arrows()));
+    EXPECT_EQ(View().TrayCount(), 4);
+}
+
+// The 'QvFe' of a stopped run reaches the pane, which passes it on; waiting for a finish then
+// ends at its bound instead of hanging (the new run waits on a hung server).
+TEST_F(PDETest, AWaitForAStaleFinishEndsAtItsBound)
+{
+    mHome.WriteStore({{"Korvo", "nowhere.test", false}});
+    Open();
+    Pane().Worker()->join();
+    View().SetAddressText("hung.test");
+    Pane().UpdatePrinterInfoUI();
+    toolbox::ActionResult stale = toolbox::RunUntilCommand(kPanelCommandFinished, 0.2);
+    EXPECT_EQ(stale.status, eventLoopTimedOutErr);
+    EXPECT_EQ(Pane().LastStatus(), eventNotHandledErr);
+    EXPECT_NE(Pane().Worker(), nullptr);
+    EXPECT_FALSE(IsControlEnabled(Refresh()));
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+// From a server that answered to an address that does not: nothing of the first server stays
+// beside the grey icon, from the refresh's start on.
+TEST_F(PDETest, ANewAddressClearsWhatTheServerBeforeSaid)
+{
+    mHome.WriteStore({{"Korvo", "jam.test", false}});
+    Open();
+    AwaitFinish();
+    ASSERT_EQ(TextOf(Find('StaT', 1002)), "Paper jam in tray 2");
+    ASSERT_TRUE(Visible(Find('Stat', 0)));
+    OKAnswerer answerer;
+    View().SetAddressText("hung.test");
+    Pane().UpdatePrinterInfoUI();
+    EXPECT_EQ(TextOf(Find('StaT', 1002)), "");
+    Configure("nowhere.test");
+    AwaitRun();
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    EXPECT_FALSE(View().IsConnected());
+    EXPECT_EQ(TextOf(Find('StaT', 1002)), "");
+    EXPECT_TRUE(Visible(Find('Stat', 1)));
+    EXPECT_FALSE(Visible(Find('Stat', 0)));
+    EXPECT_EQ(Summary(), (SummaryLines{{"N/A", "N/A"}}));
+}
+
+// The server stops answering after the colorant count: the alert, the not-connected state, and
+// nothing read before the failure shown or summarised.
+TEST_F(PDETest, AServerThatStopsAnsweringIsToldAndShowsNothing)
+{
+    mHome.WriteStore({{"Korvo", "info.test", false}});
+    lyrica::sim::FaultRule rule;
+    rule.call = "ATTR_getAttributeValues";
+    rule.occurrence = 2;
+    rule.action = lyrica::sim::FaultAction::Drop;
+    lyrica::sim::AddFaultRule(rule);
+    OKAnswerer answerer;
+    Open();
+    AwaitFinish();
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    EXPECT_EQ(toolbox::ModalWindows().size(), 1u);
+    EXPECT_FALSE(View().IsConnected());
+    EXPECT_TRUE(Visible(Find('Stat', 1)));
+    EXPECT_EQ(TextOf(Find('StaT', 1002)), "");
+    EXPECT_FALSE(Visible(Find(0, 200)));
+    EXPECT_FALSE(Visible(Find(0, 130)));
+    EXPECT_EQ(Summary(), (SummaryLines{{"N/A", "N/A"}}));
+}
+
+// Open and Close come twice: one handler, one refresh a click; closed, the pane takes no clicks;
+// opened again, it refreshes.
+TEST_F(PDETest, OpeningAndClosingTwice)
+{
+    mHome.WriteStore({{"Korvo", "info.test", false}});
+    Open();
+    ASSERT_EQ(mPDE->Open(), noErr);
+    AwaitRun();
+    EXPECT_EQ(View().TrayCount(), 4);
+    lyrica::sim::ClearJournal();
+    ASSERT_TRUE(toolbox::Click(Refresh()).ok());
+    AwaitRun();
+    EXPECT_EQ(Count("INIT_connect"), 1u);
+
+    ASSERT_EQ(mPDE->Close(), noErr);
+    ASSERT_EQ(mPDE->Close(), noErr);
+    EXPECT_EQ(toolbox::Click(Refresh()).status, errControlHiddenOrDisabled);
+    EXPECT_EQ(Summary().size(), 5u);
+
+    lyrica::sim::ClearJournal();
+    ASSERT_EQ(mPDE->Open(), noErr);
+    AwaitRun();
+    EXPECT_EQ(Count("INIT_connect"), 1u);
+    EXPECT_TRUE(IsControlEnabled(Refresh()));
+    EXPECT_EQ(Summary().size(), 5u);
+}
+
+// Closed while its run waits for the server: the run ends while the pane is hidden, its finish is
+// taken all the same (the summary has the server's answer), and the hidden pane is not drawn.
+TEST_F(PDETest, ARunThatEndsWhileClosedIsKept)
+{
+    mHome.WriteStore({{"Korvo", "slow.test", false}});
+    Open();
+    ASSERT_TRUE(AwaitWaitingCall());
+    ASSERT_EQ(mPDE->Close(), noErr);
+    const std::string label = TextOf(Find(0, 130));
+    ASSERT_TRUE(AwaitFinishAdvancing(toolbox::CommandsTaken(kPanelCommandFinished)));
+    EXPECT_EQ(Pane().Worker(), nullptr);
+    EXPECT_TRUE(View().IsConnected());
+    EXPECT_EQ(Summary(), (SummaryLines{{"Toner Levels", "K 30%"}, {"Tray 1 (Plain Paper)", " 60%"}}));
+    EXPECT_EQ(TextOf(Find(0, 130)), label);
+    EXPECT_TRUE(IsControlEnabled(Refresh()));
+
+    // Opened again, it shows the server afresh.
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(AwaitFinishAdvancing(toolbox::CommandsTaken(kPanelCommandFinished)));
+    EXPECT_EQ(TextOf(Find('StaT', 1002)), "Warming up");
+    EXPECT_EQ(TextOf(Find(0, 130)), "Tray 1 (Plain Paper)");
 }
 
 TEST_F(PDETest, AnUnreachableServerIsToldAndShownAsNotConnected)

@@ -1,7 +1,8 @@
 // The printer-information panel end to end through pdehost on the sample PPD and the sample
 // server, read from the JSON report: the demo's section (the address entered in the dialog, the
 // worker awaited, the dump, the commit) in process and over loopback, the address kept in the
-// home folder's store for the next run, and an unreachable server told with a beep and an alert.
+// home folder's store for the next run, and an unreachable server, or one that stops answering
+// after the connect, told with a beep and an alert.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,47 @@ print(report["alerts"][-1]["texts"], report["alerts"][-1]["answer"])
                        "['Two-Way Communication', 'Alert']\n"
                        "[\"The print server's address is not set or the server does not answer.\", "
                        "'Check the printer address, then press OK.'] ok\n");
+}
+
+// The sample server with a fault rule on both its servers: the connection is dropped at the
+// second attribute read, after the colorant count. Told as an unreachable server is; no toner or
+// tray made up from the reads that never came.
+TEST_F(PrinterInfoHostTest, AServerThatStopsAnsweringIsToldAndShowsNothing)
+{
+    const std::string fixture = mDir.file("dropping.plist");
+    testsupport::CommandResult written = testsupport::RunPython(
+        "import plistlib\nd = plistlib.load(open('" + testsupport::SourcePath("samples/server/korvo.plist") +
+        "', 'rb'))\nfor server in d['Servers']:\n    server['Faults'] = [{'Call': "
+        "'ATTR_getAttributeValues', 'Occurrence': 2, 'Action': 'Drop'}]\nplistlib.dump(d, open('" +
+        fixture + "', 'wb'))\n");
+    ASSERT_EQ(written.status, 0) << written.out;
+    for (const char* host : {"korvo-c7000.test", "korvo-loop.test"}) {
+        std::string report = RunHost("--server " + fixture + " --home " + mHome.path() + " --script " +
+                                     Script(std::string("open PrinterInfoPanel\n"
+                                                        "click conf 10\n"
+                                                        "type paed 0 ") +
+                                            host +
+                                            "\nalert ok\n"
+                                            "await modal 10\n"
+                                            "alert ok\n"
+                                            "await QvFe 10\n"
+                                            "dump PrinterInfoPanel\n"
+                                            "commit\n"));
+        CommandResult out = Python(R"(
+panel = report["panels"][0]
+print([(l["title"], l["value"]) for l in panel["summary"]], report["beeps"], report["errors"])
+print([a["window"] for a in report["alerts"]], report["alerts"][-1]["texts"][0])
+dump = report["dumps"][0]["controls"]
+print([c["id"] for c in dump if c["signature"] == "Stat" and c["visible"]],
+      [c["text"] for c in dump if c["signature"] == "StaT" and c["id"] == 1002])
+)",
+                                   report);
+        EXPECT_EQ(out.out, "[('N/A', 'N/A')] 1 []\n"
+                           "['Two-Way Communication', 'Alert'] The print server's address is not set or the "
+                           "server does not answer.\n"
+                           "[1] ['']\n")
+            << host;
+    }
 }
 
 } // namespace

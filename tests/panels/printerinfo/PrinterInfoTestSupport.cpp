@@ -6,6 +6,7 @@
 #include "PDE/PDEBundle.h"
 
 #include <Platform/CFRef.h>
+#include <Platform/Clock.h>
 #include <lyr10/LyricaSimulation.h>
 
 #include "PanelCommand.h"
@@ -258,16 +259,23 @@ bool AwaitWaitingCall()
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
-        // The journal records a call when it returns, so a call waiting once the connect is
-        // journalled comes after it.
-        std::vector<lyrica::sim::JournalEntry> journal = lyrica::sim::Journal();
-        bool connected = std::any_of(journal.begin(), journal.end(), [](const lyrica::sim::JournalEntry& e) {
-            return e.call == "INIT_connect" && e.status == 0;
-        });
-        if (connected && lyrica::sim::WaitingCalls() > 0) return true;
+        // Held back, not merely waiting: a quick answer can be caught waiting under load.
+        if (lyrica::sim::HeldBackCalls() > 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+bool AwaitFinishAdvancing(UInt64 taken)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (toolbox::CommandsTaken(kPanelCommandFinished) == taken) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        toolbox::RunUntilIdle();
+        if (lyrica::sim::HeldBackCalls() > 0) platform::clock::Advance(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace printerinfo_test

@@ -142,10 +142,15 @@ private:
     std::vector<const void*> mSenders;
 };
 
-// Waits (real time, at most 10 seconds) until, after the connection is made, a call of the
-// frameworks waits for its answer: the connect's own wait doesn't count, so what the worker reports
-// once connected has been posted.
+// Waits (real time, at most 10 seconds) until a call of the frameworks waits for an answer a fault
+// rule holds back (a hung or slow server): what the worker reported before it has been posted, and
+// every quick call before it has returned.
 bool AwaitWaitingCall();
+
+// Pumps the main loop until handlers have taken more 'QvFe' than taken (real time, at most 10
+// seconds), moving the virtual clock only while a call waits for an answer a fault rule holds back
+// (a delay, a silent server's time cap). False when none was taken.
+bool AwaitFinishAdvancing(UInt64 taken);
 
 } // namespace printerinfo_test
 

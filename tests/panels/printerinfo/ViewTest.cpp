@@ -361,8 +361,10 @@ INSTANTIATE_TEST_SUITE_P(States, StatusTest,
 TEST_F(ViewTest, InitializeForgetsWhatWasShown)
 {
     UI_PrinterInfo& view = Show(MakeResult({{"Tray 1", "Plain", 40}}, {{"C", 72, cyanColor}}));
+    ASSERT_EQ(TextOf(Control('StaT', 1002)), "Ready");
     EnableControl(Control('cUpd', 1000));
     view.Initialize();
+    EXPECT_EQ(TextOf(Control('StaT', 1002)), "");
     EXPECT_EQ(view.TrayCount(), 0);
     EXPECT_EQ(view.ColorantCount(), 0);
     EXPECT_FALSE(view.IsConnected());

@@ -1,6 +1,7 @@
 // The worker against the test servers: what one run reads into its result, the progress events
-// and the end it posts, the error told with a beep and an alert, the limits on trays and
-// colorants, and a run on a hung server cancelled at once.
+// and the end it posts, the error told with a beep and an alert (a server that does not answer the
+// connect, or stops answering after it), the limits on trays and colorants, and a run on a hung
+// server cancelled at once.
 #include "PrinterInfoProgressHandler.h"
 #include "PrinterInfoTestSupport.h"
 #include "PrinterInfoThread.h"
@@ -37,14 +38,15 @@ protected:
     }
 
     // Runs a worker on the host to its end (the handler reset first, as the pane does): the events
-    // it posted handled, the result its.
+    // it posted handled, the result its. The virtual clock moves only while a call waits for an
+    // answer a fault rule holds back (a silent server's time cap).
     PrinterInfoResult Run(const std::string& host)
     {
         mHandler->reset();
         PrinterInfoThread worker(host.c_str(), mHandler.get(), ++mRun);
+        const UInt64 taken = toolbox::CommandsTaken(kPanelCommandFinished);
         EXPECT_EQ(worker.run(), 0);
-        toolbox::ActionResult finished = toolbox::RunUntilCommand(kPanelCommandFinished, 10);
-        EXPECT_TRUE(finished.ok()) << finished.message;
+        EXPECT_TRUE(AwaitFinishAdvancing(taken)) << "no 'QvFe' from " << host;
         worker.join();
         return std::move(worker.Result());
     }
@@ -125,6 +127,113 @@ TEST_F(WorkerTest, AnUnreachableServerIsToldWithABeepAndAnAlert)
     EXPECT_EQ(alerts[0].texts,
               (std::vector<std::string>{panel_test::Adopt(CopyBidiString(CFSTR("IP_NOT_CONFIG"))),
                                         panel_test::Adopt(CopyBidiString(CFSTR("PRESS_OKAY")))}));
+}
+
+struct ReadFaultCase
+{
+    const char* name;
+    const char* host; // info.test in process, loop.test over loopback
+    lyrica::sim::FaultAction action;
+    LyricaStatus status; // of a Status rule
+};
+std::ostream& operator<<(std::ostream& out, const ReadFaultCase& c)
+{
+    return out << c.name;
+}
+
+class ReadFaultTest : public WorkerTest, public ::testing::WithParamInterface<ReadFaultCase>
+{
+};
+
+// The second attribute read, the first colorant's name after the colorant count, fails: the run
+// ends with that read's error, told as for a server that does not answer, and shows nothing of
+// the device (no empty toners, no "unknown" trays).
+TEST_P(ReadFaultTest, AReadThatFailsEndsTheRunWithItsError)
+{
+    const ReadFaultCase& c = GetParam();
+    lyrica::sim::FaultRule rule;
+    rule.call = "ATTR_getAttributeValues";
+    rule.occurrence = 2;
+    rule.action = c.action;
+    rule.status = c.status;
+    lyrica::sim::AddFaultRule(rule);
+    OKAnswerer answerer;
+    PrinterInfoResult result = Run(c.host);
+
+    std::vector<lyrica::sim::JournalEntry> reads;
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
+        if (entry.call == "ATTR_getAttributeValues") reads.push_back(entry);
+    ASSERT_GE(reads.size(), 2u);
+    EXPECT_NE(reads[1].args.find("vidMarkerColorant1Value"), std::string::npos) << reads[1].args;
+    ASSERT_NE(reads[1].status, 0);
+    // Nothing more is asked of the device once a read failed.
+    EXPECT_EQ(reads.size(), 2u);
+
+    EXPECT_FALSE(result.connected);
+    EXPECT_TRUE(result.trays.empty());
+    EXPECT_TRUE(result.toners.empty());
+    EXPECT_STREQ(result.status, "");
+    const std::string error = "error " + std::to_string(UInt16(reads[1].status)) + " 0";
+    EXPECT_EQ(mLog->events(),
+              (std::vector<std::string>{"start 1", "update 8", error, "update 5", "end 0", "QvFe"}));
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].texts.front(), panel_test::Adopt(CopyBidiString(CFSTR("IP_NOT_CONFIG"))));
+}
+
+// A silent server over loopback costs the worker's connection its time cap (20 seconds of real
+// time); the server suite reads a device from one with a short cap.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReadFaultTest,
+    ::testing::Values(ReadFaultCase{"Drop", "info.test", lyrica::sim::FaultAction::Drop, 0},
+                      ReadFaultCase{"Reset", "info.test", lyrica::sim::FaultAction::Reset, 0},
+                      ReadFaultCase{"Silence", "info.test", lyrica::sim::FaultAction::Silence, 0},
+                      ReadFaultCase{"CloseAfter", "info.test", lyrica::sim::FaultAction::CloseAfter, 0},
+                      ReadFaultCase{"MalformedAnswer", "info.test", lyrica::sim::FaultAction::Status,
+                                    LyricaStatus(kLyricaErrMalformedAnswer)},
+                      ReadFaultCase{"LoopbackDrop", "loop.test", lyrica::sim::FaultAction::Drop, 0},
+                      ReadFaultCase{"LoopbackReset", "loop.test", lyrica::sim::FaultAction::Reset, 0},
+                      ReadFaultCase{"LoopbackCloseAfter", "loop.test", lyrica::sim::FaultAction::CloseAfter, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A key the server does not have is an answer, not a failure: its stand-in shows.
+TEST_F(WorkerTest, AKeyTheServerLacksIsNoFailure)
+{
+    lyrica::sim::FaultRule rule;
+    rule.call = "ATTR_getAttributeValues";
+    rule.key = "vidMarkerColorant1Value";
+    rule.status = kLyricaErrNoValue;
+    lyrica::sim::AddFaultRule(rule);
+    PrinterInfoResult result = Run("info.test");
+    EXPECT_TRUE(result.connected);
+    EXPECT_EQ(result.trays.size(), 4u);
+    EXPECT_EQ(TonerLines(result).front(), "N/F 72 -1");
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+// The display names and the status texts are reads too: a server that stops answering there is
+// no server without devices.
+TEST_F(WorkerTest, FailedNamesOrStatusTextsEndTheRun)
+{
+    OKAnswerer answerer;
+    int beeps = 0;
+    for (const char* call : {"DEV_getPrettyDeviceNameList", "DEV_getMessages"}) {
+        lyrica::sim::ClearFaultRules();
+        lyrica::sim::FaultRule rule;
+        rule.call = call;
+        rule.action = lyrica::sim::FaultAction::Drop;
+        lyrica::sim::AddFaultRule(rule);
+        mLog->clear();
+        PrinterInfoResult result = Run("info.test");
+        EXPECT_FALSE(result.connected) << call;
+        EXPECT_TRUE(result.trays.empty()) << call;
+        EXPECT_TRUE(result.toners.empty()) << call;
+        ASSERT_EQ(mLog->events().size(), 6u) << call;
+        EXPECT_EQ(mLog->events()[2].substr(0, 6), "error ") << call;
+        EXPECT_EQ(toolbox::BeepCount(), ++beeps) << call;
+    }
+    EXPECT_EQ(mLog->events()[2], "error " + std::to_string(UInt16(kLyricaErrDisconnected)) + " 0");
 }
 
 TEST_F(WorkerTest, AServerWithoutDevicesAnswersWithNothingToShow)
