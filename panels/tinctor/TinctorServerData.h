@@ -60,6 +60,7 @@ public:
     bool isComplete() const { return mComplete; }
     unsigned long getTinctorErr() const { return mError; }
     const std::string& getServerName() const { return mServerName; }
+    bool deviceLinksWanted() const { return mDeviceLinksWanted; }
     // The server's first device name, as the server spells it; empty before.
     const std::string& getDeviceName() const { return mDeviceName; }
     // The connection's colour session holding the keywords read; null before.

@@ -111,10 +111,16 @@ protected:
         EXPECT_TRUE(testsupport::WriteFile(path, tinctor_test::MakePPD(parts)));
         mPPD = panel_test::ParsePPD(path);
         mSession = std::make_unique<panel_test::Session>(path);
-        mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get(), false, nullptr);
+        mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get());
         while (wait && mData->Features()->isBusy())
             toolbox::RunFor(0);
         return *mData;
+    }
+    // The printer stored two-way at the tests' server: refreshes are runs on the worker.
+    void ServeTwoWay()
+    {
+        mServer.emplace();
+        mHome.Store("Korvo", "colour.test", true);
     }
     UI_Panel& MakePane()
     {
@@ -388,6 +394,7 @@ TEST_F(PaneTest, SettingsOpensTheExpertColorWindowAndSelectsExpertColor)
 
 TEST_F(PaneTest, SettingsBeepsWhileThereIsNoList)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     MakePane();
@@ -421,6 +428,7 @@ TEST_F(PaneTest, AnotherPanesControlsAndCommandsInTheWindowPassOn)
     EmbedControl(row, other);
     int foreign = 0;
 
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -485,6 +493,7 @@ TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
 
 TEST_F(PaneTest, ClicksBeepUntilTheFetchEnds)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -515,6 +524,7 @@ TEST_F(PaneTest, ClicksBeepUntilTheFetchEnds)
 
 TEST_F(PaneTest, AnotherSendersOrAnEarlierRunsFinishIsPassedOn)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -532,6 +542,7 @@ TEST_F(PaneTest, AnotherSendersOrAnEarlierRunsFinishIsPassedOn)
 
 TEST_F(PaneTest, ShowHideShowHandlesEachEventOnce)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -636,9 +647,10 @@ TEST_F(PaneTest, AFetchErrorIsShownThenTheSwitchGoesOffAndThePPDIsRead)
 TEST_F(PaneTest, AHungRequestEndsAtOnceWhenTheSwitchGoesOff)
 {
     mServer.emplace();
-    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
     mHome.Store("Korvo", "127.0.0.61", true);
     MakePane();
+    // The pane's fetch hangs, not the data's own first refresh.
+    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
     mPane->Show();
     ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
     const UInt32 hung = mData->Features()->currentRun();
