@@ -318,7 +318,7 @@ TEST_F(DataTest, WithoutAColorModeTheFirstFeatureIsAPanes)
     EXPECT_TRUE(AtSite(entries, 11).empty());
 }
 
-TEST_F(DataTest, AnExpertItemWithNothingToWriteIsPassedOver)
+TEST_F(DataTest, AnExpertItemWithNothingToWriteIsPassedOverKeywordAndAll)
 {
     TinctorData& data = Make(ColorMode() + Popup("*QvSimulation", {"NONE", "SWOP"}) +
                              Popup("*QvRGBOverride", {"sRGB"}, "Missing") + Popup("*QvSpotColors", {"OFF", "ON"}) +
@@ -328,6 +328,9 @@ TEST_F(DataTest, AnExpertItemWithNothingToWriteIsPassedOver)
               0);
     ASSERT_EQ(data.OutPostscriptData(mSession->jobTicket()), noErr);
     panel_test::Entries entries = EntriesOf(mSession->jobTicket());
+    EXPECT_EQ(AtSite(entries, -9),
+              (std::vector<std::string>{"*QvColorMode", "*QvSeparations", "*QvSimulation", "*QvSpotColors"}))
+        << "no keyword entry for it either, so the printer's own code for it still goes";
     std::vector<std::string> features = AtSite(entries, 81);
     ASSERT_EQ(features.size(), 4u);
     EXPECT_EQ(features[2].rfind("%%BeginFeature: *QvSimulation", 0), 0u);

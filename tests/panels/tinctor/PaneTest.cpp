@@ -460,6 +460,26 @@ TEST_F(PaneTest, AnotherPanesControlsAndCommandsInTheWindowPassOn)
     EXPECT_EQ(passed.Count('chk5'), 2) << "and its command";
 }
 
+// Separations ticked in the pane apply their constraints on the Expert Color features at once,
+// the window closed: the server's spot colours go on (spelled as the server spells them), so the
+// job carries what the window will show.
+TEST_F(PaneTest, TickingSeparationsTurnsTheServersSpotColoursOnAtOnce)
+{
+    tinctor_test::ServerSpec spec;
+    spec.walk.push_back({"*QvSpotColors", "On", {"On", "Off"}});
+    mServer.emplace(spec);
+    mHome.Store("Korvo", "colour.test", true);
+    MakePane();
+    ShowAndFetch();
+    TinctorItem* spot = mData->Features()->getExpertColorFeatures()->findByKeyword("*QvSpotColors");
+    ASSERT_NE(spot, nullptr);
+    spot->setValue(spot->getValueByKeyword("Off"));
+    ASSERT_TRUE(toolbox::Click(toolbox::FindControl(mDialog->pane, 'Cntl', 305)).ok());
+    ASSERT_TRUE(ModelBoolean("*QvSeparations")->IsTrue());
+    EXPECT_STREQ(spot->getValueKeyword(), "On");
+    EXPECT_EQ(mPane->ExpertWindow()->window(), nullptr);
+}
+
 TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
 {
     struct Case
