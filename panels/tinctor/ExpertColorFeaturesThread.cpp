@@ -62,14 +62,13 @@ void ExpertColorFeaturesThread::threadDone(void*)
 
 void ExpertColorFeaturesThread::cancelProc()
 {
-    {
-        std::lock_guard<std::mutex> guard(mEndLock);
-        // A run that has ended keeps its results and its connection.
-        if (mCompleted) return;
-        mCancelled = true;
-        mBusy = false;
-    }
+    std::lock_guard<std::mutex> guard(mEndLock);
+    // A run that has ended keeps its results and its connection.
+    if (mCompleted) return;
+    // The server data first, so that a run that sees the cancel finds its requests ended.
     if (mServer) mServer->Cancel();
+    mCancelled = true;
+    mBusy = false;
 }
 
 bool ExpertColorFeaturesThread::completed() const

@@ -459,8 +459,8 @@ void UI_Panel::InitializeExpertColorList()
     if (!features) return;
     TinctorItemList* list = features->getExpertColorFeatures();
     // The server's list exactly when the switch is on, and for the strip's address. The first
-    // fetch is always the pane's: the data's own ran before the printer's settings were read,
-    // and reports to nobody.
+    // fetch is always the pane's: the data's own reports to nobody, and one from a saved model
+    // never asked the server.
     const bool serverList = dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
     if (!mFetched || !list || serverList != TwoWay() || (serverList && !FetchMatchesStrip()))
         SettingsChanged();
