@@ -23,7 +23,8 @@ MediaProfileChoice::MediaProfileChoice(QalPPD* ppd) : mPPD(ppd), mPopup(nullptr)
 {
     PPDXPopupControl* popup = ModelPopup(ppd, gTinctorKeywords[kQvOutProfileIndex]);
     if (!popup) return;
-    const SInt32 media = popup->ItemPosition("DEFAULT_MEDIA"), serverDefault = popup->ItemPosition("QvOutProfileDEF");
+    const SInt32 media = popup->ItemPosition("DEFAULT_MEDIA"),
+                 serverDefault = popup->ItemPosition("QvOutProfileDEF");
     if (media < 1 || serverDefault < 1 || media + serverDefault != 3) return;
     mPopup = popup;
     mMedia = media;

@@ -7,9 +7,12 @@
 #include <strings.h>
 
 const OptionForms kOptionForms[kOptionFormsCount] = {
-    {kQvRGBSepIndex, "SEPOUT", "Output"},          {kQvRGBSepIndex, "SEPSIM", "Simulation"},
-    {kQvSimSpeedIndex, "FAST", "Quick"},           {kQvSimSpeedIndex, "BETR", "FullSource"},
-    {kQvSimSpeedIndex, "S4X4", "FullOutput"},      {kQvBlkOvpCtrlIndex, "TEXTONLY", "TextOnly"},
+    {kQvRGBSepIndex, "SEPOUT", "Output"},
+    {kQvRGBSepIndex, "SEPSIM", "Simulation"},
+    {kQvSimSpeedIndex, "FAST", "Quick"},
+    {kQvSimSpeedIndex, "BETR", "FullSource"},
+    {kQvSimSpeedIndex, "S4X4", "FullOutput"},
+    {kQvBlkOvpCtrlIndex, "TEXTONLY", "TextOnly"},
     {kQvBlkOvpCtrlIndex, "TEXTGRAPHICS", "TextGraphics"},
 };
 
@@ -37,14 +40,16 @@ unsigned long FindOption(TinctorItem* item, const char* keyword)
     if (!item || !keyword) return 0;
     if (unsigned long exact = Position(item, [&](const char* own) { return std::strcmp(own, keyword) == 0; }))
         return exact;
-    if (unsigned long folded = Position(item, [&](const char* own) { return EqualIgnoringCase(own, keyword); }))
+    if (unsigned long folded =
+            Position(item, [&](const char* own) { return EqualIgnoringCase(own, keyword); }))
         return folded;
     for (const OptionForms& forms : kOptionForms) {
         const char* other = EqualIgnoringCase(keyword, forms.first)    ? forms.second
                             : EqualIgnoringCase(keyword, forms.second) ? forms.first
                                                                        : nullptr;
         if (!other) continue;
-        if (unsigned long position = Position(item, [&](const char* own) { return EqualIgnoringCase(own, other); }))
+        if (unsigned long position =
+                Position(item, [&](const char* own) { return EqualIgnoringCase(own, other); }))
             return position;
     }
     return 0;

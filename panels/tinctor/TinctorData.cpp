@@ -77,7 +77,8 @@ TinctorData::TinctorData(PMPrintSession session, QalPPD* ppd)
     mFeatures = std::make_unique<ExpertColorFeatures>(ppd, twoWay, twoWay ? static_cast<const char*>(server) : nullptr,
                                                       false, true, nullptr);
     // A model saved with the server's popups gives the server's features without asking it.
-    if (mFeatures->getPaneFeatures() && !mFeatures->adoptModelsServerList()) mFeatures->getExpertColorFeaturesAsync(nullptr);
+    if (mFeatures->getPaneFeatures() && !mFeatures->adoptModelsServerList())
+        mFeatures->getExpertColorFeaturesAsync(nullptr);
 }
 
 TinctorData::~TinctorData()
@@ -216,8 +217,8 @@ bool TinctorData::ExpertTexts(std::vector<ExpertText>& texts)
          item = TinctorItemList::NextItem(item)) {
         const int needed = -mFeatures->getPostscriptFeatureData(item, nullptr, 0);
         if (needed <= 0) continue;
-        ExpertText text{item->getFeatureKeyword(), std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size_t(needed)]),
-                        needed};
+        ExpertText text{item->getFeatureKeyword(),
+                        std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size_t(needed)]), needed};
         if (!text.bytes) {
             QalAssert(true,
                       "TinctorData::OutPostscriptData() could NOT allocate a buffer large enough to hold the Postscript",

@@ -244,8 +244,9 @@ print(sites.count(-9), sites.count(81), len(panel["summary"]), wkw)
 TEST_F(TinctorJobHostTest, AgainstAHungServerTheCommitEndsTheFetchAndSendsThePPDsFeatures)
 {
     StorePrinter("korvo-c7000.test");
-    std::string report = RunScript("open Tinctor\ncommit\n",
-                                   SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_getNextValue', 'Action': 'Hang'}]"));
+    std::string report = RunScript(
+        "open Tinctor\ncommit\n",
+        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_getNextValue', 'Action': 'Hang'}]"));
     EXPECT_GE(mSeconds, 5.0);
     EXPECT_LT(mSeconds, 15.0) << "the commit's wait ended the fetch, not the request's cap";
     EXPECT_EQ(Python(R"(
@@ -273,18 +274,20 @@ TEST_F(TinctorJobHostTest, UpdateRunsBesideTheDialogAndCancelEndsIt)
     StorePrinterTwoWayOff("korvo-c7000.test");
     std::string delayed = RunScript(
         std::string(start) + "await QvFe 20\ndump window\nclick 'ok  ' 0\ncommit\n",
-        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_openSession', 'Occurrence': 2, 'Action': 'Delay', "
-                     "'Seconds': 2.0}]"));
+        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_openSession', 'Occurrence': 2, "
+                                     "'Action': 'Delay', 'Seconds': 2.0}]"));
     const char* const window = R"(
 controls = {(c["signature"], c["id"]): c for c in report["dumps"][-1]["controls"]}
-print(report["beeps"], report["alerts"], report["errors"], controls[("ZQSE", 201)]["text"], controls[("BIDI", 210)]["value"])
+print(report["beeps"], report["alerts"], report["errors"], controls[("ZQSE", 201)]["text"],
+      controls[("BIDI", 210)]["value"])
 )";
     EXPECT_EQ(Python(window, delayed).out, "1 [] [] sRGB IEC61966-2.1 0\n");
 
     StorePrinterTwoWayOff("korvo-c7000.test");
     std::string hung = RunScript(
         std::string(start) + "click canc 0\nclick Cntl 108\ndump window\nclick canc 0\ncommit\n",
-        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_openSession', 'Occurrence': 2, 'Action': 'Hang'}]"));
+        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_openSession', 'Occurrence': 2, "
+                                     "'Action': 'Hang'}]"));
     EXPECT_LT(mSeconds, 15.0) << "Cancel ended the hung Update, not the request's cap";
     EXPECT_EQ(Python(window, hung).out, "1 [] [] sRGB IEC61966-2.1 0\n");
 }
