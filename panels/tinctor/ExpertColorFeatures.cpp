@@ -1,6 +1,8 @@
 #include "ExpertColorFeatures.h"
 
 #include "ExpertColorFeaturesThread.h"
+#include "MediaProfileChoice.h"
+#include "OptionSpellings.h"
 #include "TinctorBIDIItem.h"
 #include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
@@ -14,6 +16,9 @@
 #include "PPDObjects/PPDXControls.h"
 #include "PPDX/QalPPD.h"
 
+#include <Platform/Clock.h>
+#include <Platform/CFRef.h>
+
 #include <atomic>
 
 namespace {
@@ -22,15 +27,27 @@ namespace {
 // passes for the current one's.
 std::atomic<UInt32> sLastRun{0};
 
-// The PPD's output-profile options that stand for the media's own profile and the server's.
-constexpr char kMediaDefinedProfile[] = "DEFAULT_MEDIA";
-constexpr char kServerDefaultProfile[] = "QvOutProfileDEF";
-
 // A device link's name in the application text encoding into the buffer (256 bytes); null when
 // there is none or it can't be converted.
 const char* LinkName(CFStringRef name, char* buffer)
 {
     return name && CFStringGetCString(name, buffer, 256, GetApplicationTextEncoding()) ? buffer : nullptr;
+}
+
+CFStringRef CreateApplicationString(const char* text)
+{
+    return text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
+}
+
+// The popup's code at an option; the popup itself keeps its value.
+int CodeAt(PPDXPopupControl* popup, unsigned long value, unsigned char* buffer, int size)
+{
+    TinctorPPDItem item(popup);
+    const unsigned long kept = item.getValue();
+    item.setValue(value);
+    const int answer = item.getFeaturePostScript(buffer, size);
+    item.setValue(kept);
+    return answer;
 }
 
 } // namespace
@@ -47,8 +64,9 @@ ExpertColorFeatures::ExpertColorFeatures(QalPPD* ppd, bool twoWay, const char* s
       mError(kTinctorNoErr),
       mAsync(async),
       mDeviceLink(false),
-      mBuildPending(false),
+      mPending(Pending::kNone),
       mRun(0),
+      mUpdateError(kTinctorNoErr),
       mRGBLinkName{},
       mCMYKLinkName{}
 {
@@ -127,6 +145,17 @@ TinctorItemList* ExpertColorFeatures::refreshFeatures()
     return AdoptList(new TinctorPPDItemList(mPPD, true));
 }
 
+bool ExpertColorFeatures::adoptModelsServerList()
+{
+    if (!mServerName || !mPPD) return false;
+    auto list = TinctorBIDIItemList::FromModel(mPPD, mServerName->c_str(), mDeviceLink);
+    if (!list->isValid()) return false;
+    CancelRun();
+    mPending = Pending::kNone;
+    mServerRun.reset();
+    return AdoptList(list.release()) != nullptr;
+}
+
 TinctorItemList* ExpertColorFeatures::AdoptList(TinctorItemList* list)
 {
     resetFeatures();
@@ -147,7 +176,7 @@ void ExpertColorFeatures::DropServerRun()
 {
     if (!mServerRun) return;
     mServerRun.reset();
-    mBuildPending = false;
+    mPending = Pending::kNone;
 }
 
 TinctorBIDIItemList* ExpertColorFeatures::ServerList() const
@@ -165,25 +194,62 @@ void ExpertColorFeatures::resetFeatures()
 OSStatus ExpertColorFeatures::getExpertColorFeaturesAsync(TinctorProgressHandler* handler)
 {
     CancelRun();
+    mPending = Pending::kNone;
+    mServerRun.reset();
     mError = kTinctorNoErr;
     mErrorDetail = {};
     if (handler) mHandler = handler;
     if (mHandler) mHandler->reset();
     resetFeatures();
-    mRun = ++sLastRun;
-    mBuildPending = true;
-    mServerRun = mServerName ? std::make_unique<TinctorServerData>(mServerName->c_str(), mHandler, mDeviceLink)
-                             : nullptr;
-    mThread = new ExpertColorFeaturesThread(this, mHandler, mRun, mServerRun.get());
-    if (!mThread->Created() || mThread->run() != 0) {
-        delete mThread;
-        mThread = nullptr;
-        mBuildPending = false;
-        mServerRun.reset();
-        mError = kTinctorMemoryErr;
+    if (!mServerName) {
+        // The PPD alone needs no worker.
+        mRun = ++sLastRun;
+        AdoptList(new TinctorPPDItemList(mPPD, true));
         if (mHandler) mHandler->postFinished(mRun);
+        return noErr;
     }
+    mServerRun = std::make_unique<TinctorServerData>(mServerName->c_str(), mHandler, mDeviceLink);
+    StartRun(Pending::kRefresh);
     return noErr;
+}
+
+unsigned long ExpertColorFeatures::updateExpertColorFeatures()
+{
+    FinishRun();
+    TinctorBIDIItemList* list = ServerList();
+    if (!list) return kTinctorSessionErr;
+    if (!mAsync) return list->refreshSonatinaData();
+    CancelRun();
+    mUpdateError = kTinctorNoErr;
+    if (mHandler) mHandler->reset();
+    mServerRun = std::make_unique<TinctorServerData>(list->getServerName().c_str(), mHandler, mDeviceLink);
+    StartRun(Pending::kUpdate);
+    return kTinctorNoErr;
+}
+
+unsigned long ExpertColorFeatures::takeUpdateError()
+{
+    FinishRun();
+    const unsigned long error = mUpdateError;
+    mUpdateError = kTinctorNoErr;
+    return error;
+}
+
+void ExpertColorFeatures::StartRun(Pending pending)
+{
+    mRun = ++sLastRun;
+    mPending = pending;
+    mThread = new ExpertColorFeaturesThread(this, mHandler, mRun, mServerRun.get());
+    if (mThread->Created() && mThread->run() == 0) return;
+    delete mThread;
+    mThread = nullptr;
+    mPending = Pending::kNone;
+    mServerRun.reset();
+    if (pending == Pending::kUpdate)
+        mUpdateError = kTinctorMemoryErr;
+    else
+        mError = kTinctorMemoryErr;
+    if (mHandler) mHandler->postFinished(mRun);
 }
 
 void ExpertColorFeatures::CancelRun()
@@ -194,7 +260,7 @@ void ExpertColorFeatures::CancelRun()
     delete mThread;
     mThread = nullptr;
     if (completed) return;
-    mBuildPending = false;
+    mPending = Pending::kNone;
     mServerRun.reset();
 }
 
@@ -202,6 +268,20 @@ OSStatus ExpertColorFeatures::cancelExpertColorFeaturesAsync()
 {
     CancelRun();
     return noErr;
+}
+
+void ExpertColorFeatures::FinishForCommit()
+{
+    if (mPending == Pending::kRefresh && isBusy()) {
+        platform::clock::WaitUntil(platform::clock::Now() + kCommitWait, [this] { return !isBusy(); });
+        if (isBusy()) {
+            CancelRun();
+            AdoptList(new TinctorPPDItemList(mPPD, true));
+            // The pane waits for the run's end.
+            if (mHandler) mHandler->postFinished(mRun);
+        }
+    }
+    FinishRun();
 }
 
 bool ExpertColorFeatures::isBusy() const
@@ -213,32 +293,35 @@ void ExpertColorFeatures::FinishRun()
 {
     if (isBusy()) return;
     CancelRun();
-    if (!mBuildPending) return;
-    mBuildPending = false;
-    if (mServerRun)
+    const Pending pending = mPending;
+    mPending = Pending::kNone;
+    if (pending == Pending::kRefresh && mServerRun) {
         AdoptList(new TinctorBIDIItemList(mPPD, std::move(mServerRun)));
-    else
-        AdoptList(new TinctorPPDItemList(mPPD, true));
+    } else if (pending == Pending::kUpdate && mServerRun) {
+        TinctorBIDIItemList* list = ServerList();
+        mUpdateError = list ? list->AdoptServerData(std::move(mServerRun)) : kTinctorSessionErr;
+        mServerRun.reset();
+    }
 }
 
 TinctorItemList* ExpertColorFeatures::getExpertColorFeatures()
 {
     FinishRun();
-    return isBusy() ? nullptr : mExpertList;
+    return mExpertList;
 }
 
 unsigned long ExpertColorFeatures::getTinctorErr()
 {
     FinishRun();
     if (mError != kTinctorNoErr) return mError;
-    return mExpertList && !isBusy() ? mExpertList->getTinctorErr() : kTinctorNoErr;
+    return mExpertList ? mExpertList->getTinctorErr() : kTinctorNoErr;
 }
 
 void ExpertColorFeatures::setProgressHandler(TinctorProgressHandler* handler)
 {
     if (handler == mHandler) return;
-    // A run reports through the handler it started with.
-    if (isBusy()) CancelRun();
+    // A run reports through the handler it started with, also after it cleared its busy mark.
+    CancelRun();
     mHandler = handler;
 }
 
@@ -255,11 +338,14 @@ bool ExpertColorFeatures::NextSummaryLine(TinctorItemList* list, TinctorItem*& c
         QalAssert(true, "getExpertColorFeatureInfo mExpertColorFeaturesList = NULL", __FILE__, __LINE__);
         return false;
     }
+    const bool expert = list == mExpertList;
     // Items without a summary line are passed over.
     for (cursor = cursor ? TinctorItemList::NextItem(cursor) : list->FirstItem(); cursor;
          cursor = TinctorItemList::NextItem(cursor)) {
         CFStringRef itemTitle = nullptr, itemValue = nullptr;
-        if (!cursor->getFeatureSummaryInfo(itemTitle, itemValue, enabled)) continue;
+        if (expert ? !ExpertSummaryLine(cursor, itemTitle, itemValue, enabled)
+                   : !cursor->getFeatureSummaryInfo(itemTitle, itemValue, enabled))
+            continue;
         CFStringAppend(title, itemTitle);
         CFStringAppend(value, itemValue);
         CFRelease(itemTitle);
@@ -267,6 +353,20 @@ bool ExpertColorFeatures::NextSummaryLine(TinctorItemList* list, TinctorItem*& c
         return true;
     }
     return false;
+}
+
+bool ExpertColorFeatures::ExpertSummaryLine(TinctorItem* item, CFStringRef& title, CFStringRef& value, bool& enabled)
+{
+    // A feature the job goes without has no line.
+    if (getPostscriptFeatureData(item, nullptr, 0) == 0) return false;
+    const Sent sent = WhatIsSent(item);
+    if (sent.kind != Sent::kPPD) return item->getFeatureSummaryInfo(title, value, enabled);
+    enabled = item->isEnabled();
+    TinctorPPDItem ppd(sent.popup);
+    platform::CFRef<CFStringRef> name(CreateApplicationString(ppd.getNthItemName(int(sent.value))));
+    if (!name || !item->getFeatureDisplayName(title)) return false;
+    value = name.release();
+    return true;
 }
 
 bool ExpertColorFeatures::getExpertColorFeatureInfo(CFMutableStringRef title, CFMutableStringRef value,
@@ -281,42 +381,43 @@ bool ExpertColorFeatures::getTinctorPaneFeatureInfo(CFMutableStringRef title, CF
     return NextSummaryLine(mPaneList, mPaneCursor, title, value, enabled);
 }
 
+ExpertColorFeatures::Sent ExpertColorFeatures::WhatIsSent(TinctorItem* item)
+{
+    auto* twin = dynamic_cast<TinctorBIDIItem*>(item);
+    if (!twin) return {Sent::kOwn, nullptr, 0};
+    if (!twin->isSpecialBidiKeyword()) {
+        TinctorBIDIItemList* list = ServerList();
+        const int index = ExpertColorKeywords::findTinctorKeywordIdx(twin->getFeatureKeyword());
+        PPDXPopupControl* own = list && index > 0 ? list->getIndexPPDControl(index) : nullptr;
+        if (!own) {
+            QalAssert(true, "getPostscriptFeatureData getting bidi ps!!!!!!", __FILE__, __LINE__);
+            return {Sent::kNothing, nullptr, 0};
+        }
+        TinctorPPDItem ppd(own);
+        if (unsigned long option = FindOption(&ppd, twin->getValueKeyword())) return {Sent::kTwinAtPPD, own, option};
+        QalAssert(true, "getPostscriptFeatureData bidi feature not found. Using defaults !!!!!!", __FILE__, __LINE__);
+        return {Sent::kPPD, own, ppd.getValue()};
+    }
+    if (twin->getKeywordIndex() == kQvOutProfileIndex) {
+        MediaProfileChoice choice(mPPD);
+        if (choice.offered() && choice.current() < MediaProfileChoice::kOutputProfile)
+            return {Sent::kPPD, choice.popup(), static_cast<unsigned long>(choice.current())};
+    }
+    return {Sent::kOwn, nullptr, 0};
+}
+
 int ExpertColorFeatures::getPostscriptFeatureData(TinctorItem* item, unsigned char* buffer, int size)
 {
     if (!item) return 0;
-    auto* twin = dynamic_cast<TinctorBIDIItem*>(item);
-    if (!twin) return item->getFeaturePostScript(buffer, size);
-    if (!twin->isSpecialBidiKeyword()) return TwinPostScript(twin, buffer, size);
-    if (twin->getKeywordIndex() == kQvOutProfileIndex && mPPD && mPPD->GetControls()) {
-        PPDXPopupControl* own = mPPD->GetControls()->FindPopup(gTinctorKeywords[kQvOutProfileIndex], true);
-        if (own && own->ItemPosition(kMediaDefinedProfile) && own->ItemPosition(kServerDefaultProfile) &&
-            (own->IsKeywordSelected(kMediaDefinedProfile) || own->IsKeywordSelected(kServerDefaultProfile)))
-            return TinctorPPDItem(own).getFeaturePostScript(buffer, size);
-    }
-    return item->getFeaturePostScript(buffer, size);
-}
-
-int ExpertColorFeatures::TwinPostScript(TinctorItem* twin, unsigned char* buffer, int size)
-{
-    TinctorBIDIItemList* list = ServerList();
-    const int index = ExpertColorKeywords::findTinctorKeywordIdx(twin->getFeatureKeyword());
-    PPDXPopupControl* own = list && index > 0 ? list->getIndexPPDControl(index) : nullptr;
-    if (!own) {
-        QalAssert(true, "getPostscriptFeatureData getting bidi ps!!!!!!", __FILE__, __LINE__);
+    const Sent sent = WhatIsSent(item);
+    switch (sent.kind) {
+    case Sent::kOwn:
+        return item->getFeaturePostScript(buffer, size);
+    case Sent::kNothing:
         return 0;
+    default:
+        return CodeAt(sent.popup, sent.value, buffer, size);
     }
-    // The PPD's code for the server's choice; the PPD popup itself keeps its value.
-    TinctorPPDItem item(own);
-    const unsigned long kept = item.getValue();
-    const unsigned long chosen = item.getValueByKeyword(twin->getValueKeyword());
-    if (chosen == 0) {
-        QalAssert(true, "getPostscriptFeatureData bidi feature not found. Using defaults !!!!!!", __FILE__, __LINE__);
-        return item.getFeaturePostScript(buffer, size);
-    }
-    item.setValue(chosen);
-    const int answer = item.getFeaturePostScript(buffer, size);
-    item.setValue(kept);
-    return answer;
 }
 
 const char* ExpertColorFeatures::RGBSeparationDeviceLinkExists(TinctorItem* source, TinctorItem* output)

@@ -1,9 +1,10 @@
 // ExpertColorFeatures: the colour panel's hub of the Expert Color features. It owns the expert
 // item list (from the PPD, or from the print server when a server name is set) and the main
-// pane's item list, refreshes the expert list at once or through a run on a worker thread (one run
-// at a time; the run never touches the PPD model: it only talks to the server, and the main thread
-// builds the list when it next asks after the run ended), and hands out the items to the summary
-// and the PostScript output and the device links to the Expert Color window.
+// pane's item list, refreshes the expert list (from the PPD at once; from the server at once or
+// through a run on a worker thread, one run at a time: the run never touches the PPD model, it
+// only talks to the server, and the main thread builds the list when it next asks after the run
+// ended), and hands out the items to the summary and the PostScript output, which say and send
+// the same, and the device links to the Expert Color window.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 class ExpertColorFeaturesThread;
+class PPDXPopupControl;
 class QalPPD;
 class TinctorBIDIItemList;
 class TinctorItem;
@@ -54,18 +56,39 @@ public:
     // one is dropped, a server-backed one leaving its error. Answers the list or null.
     TinctorItemList* refreshFeatures();
     void resetFeatures();
+    // With a server name and a model that already holds the server's popups (a saved model's):
+    // the server-backed list over them at once, without asking the server (a running refresh
+    // cancelled first). False, and nothing changed, otherwise.
+    bool adoptModelsServerList();
 
-    // Starts a run: a running one is cancelled and joined first, the error cleared, a given
-    // handler becomes the stored one, which is reset; the expert list goes until the run's end.
-    // With a server name the run reads the server's data. A run that can't start ends the
-    // refresh at once with error 20 and its 'QvFe'. Answers 0.
+    // A refresh numbered as a run: a running one is cancelled and joined first, the error
+    // cleared, a given handler becomes the stored one, which is reset. Without a server name the
+    // list is built at once and the run's 'QvFe' posted; with one, the expert list goes and a run
+    // on the worker reads the server's data. A run that can't start ends the refresh at once with
+    // error 20 and its 'QvFe'. Answers 0.
     OSStatus getExpertColorFeaturesAsync(TinctorProgressHandler* handler);
+    // Update (a server-backed list): the server's data read anew and carried into the list, whose
+    // items stay (their popups' options brought up to date, the device links replaced). In
+    // asynchronous mode through a run as a refresh's (a running one cancelled first), whose
+    // outcome takeUpdateError answers after its end; else at once, answering its error. 14
+    // without a server-backed list.
+    unsigned long updateExpertColorFeatures();
+    // The error of the last Update run that ended (0: the list was updated, or the run was
+    // cancelled); cleared by the call.
+    unsigned long takeUpdateError();
+    // Before a commit: a refresh run still busy is waited for on the process clock, at most
+    // kCommitWait seconds; one still going then is ended (its request in flight aborted), the
+    // PPD's own list stands in for it and its 'QvFe' is posted. So a commit never goes without
+    // the expert features.
+    void FinishForCommit();
+    static constexpr double kCommitWait = 5.0;
     // Ends the run: a finished one keeps its results, a busy one is cancelled (its request in
     // flight ended at once), joined and its results dropped. Answers 0.
     OSStatus cancelExpertColorFeaturesAsync();
 
-    // The expert list; null while a run is busy, and when there is none. After a run ended the
-    // list is built here, on the calling (main) thread.
+    // The expert list; null while a refresh run is busy, and when there is none (an Update run
+    // keeps the list). After a run ended the list is built or updated here, on the calling (main)
+    // thread.
     TinctorItemList* getExpertColorFeatures();
     // The own error when not 0, else the expert list's; 0 without a list (after a run, as above).
     unsigned long getTinctorErr();
@@ -75,8 +98,8 @@ public:
     void setTinctorErr(unsigned long code) { mError = code; }
     TinctorPaneItemList* getPaneFeatures() const { return mPaneList; }
 
-    // The handler that runs report through (the pane's, not owned); a handler that a busy run
-    // uses is only forgotten after that run was cancelled and joined.
+    // The handler that runs report through (the pane's, not owned); a run that has a thread (busy,
+    // or ended but not joined yet) is cancelled or joined before its handler is forgotten.
     void setProgressHandler(TinctorProgressHandler* handler);
     void setAsyncMode(bool async) { mAsync = async; }
     bool isAsyncMode() const { return mAsync; }
@@ -90,14 +113,17 @@ public:
     // Walks start at the first item again.
     void resetCursors();
     // The next item of the list with a summary line (title, value, enabled); false at the end,
-    // and the next call starts at the first item again.
+    // and the next call starts at the first item again. An expert item's line names what the job
+    // carries for it (see getPostscriptFeatureData); one that sends nothing has no line.
     bool getExpertColorFeatureInfo(CFMutableStringRef title, CFMutableStringRef value, bool& enabled);
     bool getTinctorPaneFeatureInfo(CFMutableStringRef title, CFMutableStringRef value, bool& enabled);
     // One expert item's PostScript, under the items' size protocol. With a server-backed list a
     // twin of a PPD feature (not one of the four dynamic-option features) writes the PPD popup's
-    // code at the twin's option (at the popup's current one when the popup lacks that option,
-    // and nothing without a PPD popup); the output profile writes the PPD popup's own code while
-    // that popup, offering both, is on "DEFAULT_MEDIA" or "QvOutProfileDEF".
+    // code at the option that stands for the twin's (FindOption: the same spelling, case
+    // ignored, or the other form of the pair), else at the popup's current one, whose name the
+    // summary then gives; nothing without a PPD popup. The output profile writes the PPD popup's
+    // own code while the popup's media-defined-profile choice is the media's profile or the
+    // server's default (MediaProfileChoice), and the summary names that option.
     int getPostscriptFeatureData(TinctorItem* item, unsigned char* buffer, int size);
 
     // With a server-backed expert list: the name of the device link between the items' current
@@ -107,18 +133,34 @@ public:
     const char* CYMKSimulationDeviceLinkExists(TinctorItem* simulation, TinctorItem* output);
 
 private:
-    // After a run ended: the thread joined and gone, and, when the run completed, the list built.
+    // What the job carries for an expert item: its own text, or a PPD popup's code at an option
+    // (named in the summary by the twin's option when it stands for it, else by the PPD's), or
+    // nothing.
+    struct Sent
+    {
+        enum Kind { kOwn, kTwinAtPPD, kPPD, kNothing } kind;
+        PPDXPopupControl* popup;
+        unsigned long value;
+    };
+    Sent WhatIsSent(TinctorItem* item);
+    bool ExpertSummaryLine(TinctorItem* item, CFStringRef& title, CFStringRef& value, bool& enabled);
+
+    enum class Pending { kNone, kRefresh, kUpdate };
+    // A run on the worker over the server data in mServerRun; error 20 and its 'QvFe' when it
+    // can't start.
+    void StartRun(Pending pending);
+    // After a run ended: the thread joined and gone, and, when the run completed, the list built
+    // or updated.
     void FinishRun();
     void CancelRun();
-    // A server-backed list that a finished run left to be built is not built.
+    // A server-backed list that a finished run left to be built (or updated) is not.
     void DropServerRun();
     // The new expert list in place of the old, the error cleared; an invalid one is dropped, a
     // server-backed one leaving its error. Answers the list or null.
     TinctorItemList* AdoptList(TinctorItemList* list);
     TinctorBIDIItemList* ServerList() const;
-    int TwinPostScript(TinctorItem* twin, unsigned char* buffer, int size);
-    static bool NextSummaryLine(TinctorItemList* list, TinctorItem*& cursor, CFMutableStringRef title,
-                                CFMutableStringRef value, bool& enabled);
+    bool NextSummaryLine(TinctorItemList* list, TinctorItem*& cursor, CFMutableStringRef title,
+                         CFMutableStringRef value, bool& enabled);
 
     TinctorItemList* mExpertList;
     TinctorPaneItemList* mPaneList;
@@ -132,9 +174,10 @@ private:
     platform::CFRef<CFStringRef> mErrorDetail;
     bool mAsync;
     bool mDeviceLink;
-    // A run was started whose list is still to be built.
-    bool mBuildPending;
+    // What the run started last leaves to be done when it has ended.
+    Pending mPending;
     UInt32 mRun;
+    unsigned long mUpdateError;
     // The server data of the latest run (with a server name), until the list takes them.
     std::unique_ptr<TinctorServerData> mServerRun;
     char mRGBLinkName[256];

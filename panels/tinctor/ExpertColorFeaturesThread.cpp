@@ -5,6 +5,8 @@
 
 #include "Diagnostics.h"
 
+#include <Platform/Clock.h>
+
 namespace {
 
 std::atomic<ExpertColorFeaturesThread::RunHook> sRunHook{nullptr};
@@ -43,27 +45,30 @@ void ExpertColorFeaturesThread::threadProc(void* features)
 
 void ExpertColorFeaturesThread::threadDone(void*)
 {
-    std::lock_guard<std::mutex> guard(mEndLock);
-    if (mCancelled) {
+    {
+        std::lock_guard<std::mutex> guard(mEndLock);
+        if (mCancelled) {
+            mBusy = false;
+            return;
+        }
+        mCompleted = true;
+        // Not busy before the finish is posted: the pane asks for the list when 'QvFe' arrives.
         mBusy = false;
-        return;
+        if (mHandler) mHandler->postFinished(mRun);
     }
-    mCompleted = true;
-    // Not busy before the finish is posted: the pane asks for the list when 'QvFe' arrives.
-    mBusy = false;
-    if (mHandler) mHandler->postFinished(mRun);
+    // A commit may be waiting for the run's end.
+    platform::clock::Notify();
 }
 
 void ExpertColorFeaturesThread::cancelProc()
 {
-    {
-        std::lock_guard<std::mutex> guard(mEndLock);
-        // A run that has ended keeps its results and its connection.
-        if (mCompleted) return;
-        mCancelled = true;
-        mBusy = false;
-    }
+    std::lock_guard<std::mutex> guard(mEndLock);
+    // A run that has ended keeps its results and its connection.
+    if (mCompleted) return;
+    // The server data first, so that a run that sees the cancel finds its requests ended.
     if (mServer) mServer->Cancel();
+    mCancelled = true;
+    mBusy = false;
 }
 
 bool ExpertColorFeaturesThread::completed() const

@@ -27,7 +27,8 @@ public:
     ~ExpertColorFeaturesThread() override;
 
     void threadProc(void* features) override;
-    // Clears the busy mark, then, unless cancelled, posts 'QvFe' through the handler.
+    // Clears the busy mark, then, unless cancelled, posts 'QvFe' through the handler and wakes
+    // whoever waits on the process clock for the run's end.
     void threadDone(void* features) override;
     // Unless the run has ended: clears the busy mark and cancels the server data's fetch; the run
     // then ends without a word. Main thread.

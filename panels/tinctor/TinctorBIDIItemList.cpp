@@ -1,6 +1,7 @@
 #include "TinctorBIDIItemList.h"
 
 #include "DeviceLinkList.h"
+#include "MediaProfileChoice.h"
 #include "TinctorBIDIItem.h"
 #include "TinctorErrors.h"
 #include "TinctorServerData.h"
@@ -21,26 +22,43 @@ TinctorBIDIItemList::TinctorBIDIItemList(QalPPD* ppd, const char* server, Progre
 {
     QalAssert(server == nullptr, "TinctorBIDIItemList\tserver name is NULL!!", __FILE__, __LINE__);
     if (ppd) mServerData->Fetch();
-    Apply();
+    Apply(Source::kFetch);
 }
 
 TinctorBIDIItemList::TinctorBIDIItemList(QalPPD* ppd, std::unique_ptr<TinctorServerData> data)
+    : TinctorBIDIItemList(ppd, std::move(data), Source::kFetch)
+{
+}
+
+TinctorBIDIItemList::TinctorBIDIItemList(QalPPD* ppd, std::unique_ptr<TinctorServerData> data, Source source)
     : TinctorPPDItemList(ppd, false), mServerData(std::move(data)), mPPDControls{}
 {
-    Apply();
+    Apply(source);
 }
 
 TinctorBIDIItemList::~TinctorBIDIItemList() = default;
 
-void TinctorBIDIItemList::Apply()
+std::unique_ptr<TinctorBIDIItemList> TinctorBIDIItemList::FromModel(QalPPD* ppd, const char* server, bool deviceLinks)
+{
+    return std::unique_ptr<TinctorBIDIItemList>(new TinctorBIDIItemList(
+        ppd, std::make_unique<TinctorServerData>(server, nullptr, deviceLinks), Source::kModel));
+}
+
+void TinctorBIDIItemList::Apply(Source source)
 {
     // Without a model the base recorded error 2.
     if (!mPPD || !mServerData) return;
-    if (!mServerData->isComplete()) {
+    if (source == Source::kFetch && !mServerData->isComplete()) {
         setTinctorErr(mServerData->getTinctorErr());
         return;
     }
     mValid = initialize();
+    if (!mValid || source == Source::kFetch) return;
+    // Only the PPD's own custom RGB popups: the model holds nothing of the server's.
+    for (TinctorItem* item = FirstItem(); item; item = NextItem(item))
+        if (dynamic_cast<TinctorBIDIItem*>(item)) return;
+    mValid = false;
+    setTinctorErr(kTinctorNotSupportedErr);
 }
 
 std::string TinctorBIDIItemList::Keyword(const char* keyword)
@@ -56,6 +74,8 @@ bool TinctorBIDIItemList::initialize()
     // Without controls the error says why (2, 16 or 6).
     PPDXControls* controls = getPPDControlList();
     if (!controls) return false;
+    const std::string outputTwin = std::string(gTinctorKeywords[kQvOutProfileIndex]) + "Bidi";
+    const bool outputWasThere = controls->FindPopup(outputTwin.c_str(), true) != nullptr;
     StTinctorToPPDManager popups(mServerData ? mServerData->getColourSession() : nullptr, mPPD);
     for (PPDXPopupControl* popup = controls->FirstPopupControl(); popup; popup = controls->NextPopupControl()) {
         const int index = ExpertColorKeywords::findTinctorKeywordIdx(Keyword(popup->Keyword()).c_str());
@@ -79,6 +99,10 @@ bool TinctorBIDIItemList::initialize()
         add(item);
     }
     if (mServerData) mDeviceLinks = mServerData->TakeDeviceLinks();
+    MediaProfileChoice choice(mPPD);
+    if (TinctorItem* output = findByKeyword(gTinctorKeywords[kQvOutProfileIndex]);
+        output && !outputWasThere && choice.offered())
+        choice.applyServer(output, choice.serverStart());
     mHasItems = serverItems > 0;
     setTinctorErr(mHasItems ? kTinctorNoErr : kTinctorNotSupportedErr);
     return mHasItems;
@@ -91,9 +115,20 @@ PPDXPopupControl* TinctorBIDIItemList::getIndexPPDControl(int index) const
 
 unsigned long TinctorBIDIItemList::refreshSonatinaData()
 {
-    unsigned long error = mServerData ? mServerData->getTinctorData() : kTinctorSessionErr;
-    if (error != kTinctorNoErr) return error;
-    StTinctorToPPDManager popups(mServerData->getColourSession(), mPPD);
+    if (!mServerData) return kTinctorSessionErr;
+    auto data = std::make_unique<TinctorServerData>(mServerData->getServerName().c_str(), nullptr,
+                                                    mServerData->deviceLinksWanted());
+    data->Fetch();
+    return AdoptServerData(std::move(data));
+}
+
+unsigned long TinctorBIDIItemList::AdoptServerData(std::unique_ptr<TinctorServerData> data)
+{
+    if (!data) return kTinctorSessionErr;
+    if (!data->isComplete()) return data->getTinctorErr();
+    StTinctorToPPDManager popups(data->getColourSession(), mPPD);
+    mDeviceLinks = data->TakeDeviceLinks();
+    mServerData = std::move(data);
     return kTinctorNoErr;
 }
 

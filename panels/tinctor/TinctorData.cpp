@@ -52,7 +52,7 @@ CFStringRef CopyColorModeKey()
 
 } // namespace
 
-TinctorData::TinctorData(PMPrintSession session, QalPPD* ppd, bool twoWay, const char* server)
+TinctorData::TinctorData(PMPrintSession session, QalPPD* ppd)
     : mPPD(ppd),
       mColorModePopup(nullptr),
       mPrinterName(nullptr),
@@ -70,8 +70,15 @@ TinctorData::TinctorData(PMPrintSession session, QalPPD* ppd, bool twoWay, const
               __FILE__, __LINE__);
     Replace(mPrinterName, printer);
     ResetLyricaPrinterList();
-    GetLyricaPrinterAddress(mPrinterName, nullptr);
-    mFeatures = std::make_unique<ExpertColorFeatures>(ppd, twoWay, server, true, true, nullptr);
+    bool twoWay = false;
+    CFStringRef address = GetLyricaPrinterAddress(mPrinterName, &twoWay);
+    const CString server = address ? CString(address) : CString();
+    twoWay = twoWay && !server.Empty();
+    mFeatures = std::make_unique<ExpertColorFeatures>(ppd, twoWay, twoWay ? static_cast<const char*>(server) : nullptr,
+                                                      false, true, nullptr);
+    // A model saved with the server's popups gives the server's features without asking it.
+    if (mFeatures->getPaneFeatures() && !mFeatures->adoptModelsServerList())
+        mFeatures->getExpertColorFeaturesAsync(nullptr);
 }
 
 TinctorData::~TinctorData()
@@ -190,70 +197,75 @@ OSStatus TinctorData::RestoreSettingsFromJobTicket(PrintSettingsTicket* ticket)
     return noErr;
 }
 
-bool TinctorData::SupressApplePostscript(QalJobTicket& jobTicket, TinctorItemList* expertList)
+std::vector<PPDXControl*> TinctorData::ControlsToWrite() const
+{
+    std::vector<PPDXControl*> controls;
+    auto take = [&](PPDXControl* control) {
+        if (control && control->PostScript(nullptr) > 0) controls.push_back(control);
+    };
+    take(mColorModePopup);
+    TinctorPaneItemList* pane = mFeatures ? mFeatures->getPaneFeatures() : nullptr;
+    for (TinctorItem* item = pane ? pane->FirstItem() : nullptr; item; item = TinctorItemList::NextItem(item))
+        take(item->getPPDControl());
+    return controls;
+}
+
+bool TinctorData::ExpertTexts(std::vector<ExpertText>& texts)
+{
+    TinctorItemList* expertList = mFeatures ? mFeatures->getExpertColorFeatures() : nullptr;
+    for (TinctorItem* item = expertList ? expertList->FirstItem() : nullptr; item;
+         item = TinctorItemList::NextItem(item)) {
+        const int needed = -mFeatures->getPostscriptFeatureData(item, nullptr, 0);
+        if (needed <= 0) continue;
+        ExpertText text{item->getFeatureKeyword(),
+                        std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size_t(needed)]), needed};
+        if (!text.bytes) {
+            QalAssert(true,
+                      "TinctorData::OutPostscriptData() could NOT allocate a buffer large enough to hold the Postscript",
+                      __FILE__, __LINE__);
+            return false;
+        }
+        if (!text.keyword || mFeatures->getPostscriptFeatureData(item, text.bytes.get(), needed) != needed) continue;
+        texts.push_back(std::move(text));
+    }
+    return true;
+}
+
+bool TinctorData::SupressApplePostscript(QalJobTicket& jobTicket, const std::vector<PPDXControl*>& controls,
+                                         const std::vector<ExpertText>& expert)
 {
     auto addKeyword = [&](const char* keyword) {
         return !keyword || jobTicket.Add(kFeatureKeywordSite, reinterpret_cast<const unsigned char*>(keyword),
                                          std::strlen(keyword));
     };
-    if (mColorModePopup && !addKeyword(mColorModePopup->Keyword())) return false;
-    TinctorItemList* pane = mFeatures ? mFeatures->getPaneFeatures() : nullptr;
-    for (TinctorItem* item = pane ? pane->FirstItem() : nullptr; item; item = TinctorItemList::NextItem(item)) {
-        PPDXControl* control = item->getPPDControl();
-        if (control && !addKeyword(control->Keyword())) return false;
-    }
-    for (TinctorItem* item = expertList ? expertList->FirstItem() : nullptr; item;
-         item = TinctorItemList::NextItem(item))
-        if (!addKeyword(item->getFeatureKeyword())) return false;
+    for (PPDXControl* control : controls)
+        if (!addKeyword(control->Keyword())) return false;
+    for (const ExpertText& text : expert)
+        if (!addKeyword(text.keyword)) return false;
     return true;
 }
 
 OSStatus TinctorData::OutPostscriptData(QalJobTicket& jobTicket)
 {
-    // While a run is busy there is no expert list: no expert entries at all.
-    TinctorItemList* expertList = mFeatures ? mFeatures->getExpertColorFeatures() : nullptr;
-    bool added = SupressApplePostscript(jobTicket, expertList);
-    bool step = !mColorModePopup || jobTicket.Add(kFeaturePostScriptSite, mColorModePopup);
-    TinctorItemList* pane = mFeatures ? mFeatures->getPaneFeatures() : nullptr;
-    for (TinctorItem* item = pane && step ? pane->FirstItem() : nullptr; item; item = TinctorItemList::NextItem(item))
-        if (PPDXControl* control = item->getPPDControl(); control && !jobTicket.Add(kFeaturePostScriptSite, control)) {
-            step = false;
-            break;
-        }
-    for (TinctorItem* item = expertList && step ? expertList->FirstItem() : nullptr; item;
-         item = TinctorItemList::NextItem(item)) {
-        // An item with nothing to write is passed over.
-        int needed = -mFeatures->getPostscriptFeatureData(item, nullptr, 0);
-        if (needed <= 0) continue;
-        unsigned char fixed[kFeatureBufferSize];
-        std::unique_ptr<unsigned char[]> allocated;
-        unsigned char* buffer = fixed;
-        if (needed > kFeatureBufferSize) {
-            allocated.reset(new (std::nothrow) unsigned char[size_t(needed)]);
-            if (!allocated) {
-                QalAssert(true,
-                          "TinctorData::OutPostscriptData() could NOT allocate a buffer large enough to hold the "
-                          "Postscript",
-                          __FILE__, __LINE__);
-                step = false;
-                break;
-            }
-            buffer = allocated.get();
-        }
-        int written = mFeatures->getPostscriptFeatureData(item, buffer, needed > kFeatureBufferSize ? needed
-                                                                                                      : kFeatureBufferSize);
-        if (written != needed) continue;
-        if (!jobTicket.Add(kFeaturePostScriptSite, buffer, static_cast<unsigned long>(needed))) {
-            step = false;
-            break;
-        }
-    }
-    added = added && step;
+    // Never a job without the expert features: a server run still going is waited for, or ended.
+    if (mFeatures) mFeatures->FinishForCommit();
+    // Each text is made first, so that a feature with nothing to write gets no keyword either.
+    const std::vector<PPDXControl*> controls = ControlsToWrite();
+    std::vector<ExpertText> expert;
+    const bool made = ExpertTexts(expert);
+    bool added = SupressApplePostscript(jobTicket, controls, expert);
+    // The first failed add ends the PostScript entries.
+    bool step = true;
+    for (PPDXControl* control : controls)
+        if (!(step = jobTicket.Add(kFeaturePostScriptSite, control))) break;
+    for (size_t i = 0; step && i < expert.size(); ++i)
+        step = jobTicket.Add(kFeaturePostScriptSite, expert[i].bytes.get(), static_cast<unsigned long>(expert[i].size));
+    added = added && step && made;
     // The separations control goes at its own site whatever happened before.
-    if (PPDXControls* controls = mPPD ? mPPD->GetControls() : nullptr) {
+    if (PPDXControls* all = mPPD ? mPPD->GetControls() : nullptr) {
         CNTL_TYPE kind = kNoControl;
         bool exact = true;
-        if (PPDXControl* separations = controls->Find(gTinctorKeywords[kQvSeparationsIndex], kind, exact))
+        if (PPDXControl* separations = all->Find(gTinctorKeywords[kQvSeparationsIndex], kind, exact))
             added = jobTicket.Add(kSeparationsSite, separations) && added;
     }
     return added ? noErr : memFullErr;

@@ -10,8 +10,10 @@
 #include <PrintCore/PrintCore.h>
 
 #include <memory>
+#include <vector>
 
 class ExpertColorFeatures;
+class PPDXControl;
 class PPDXPopupControl;
 class PPDXRollDown;
 class PrintSettingsTicket;
@@ -36,8 +38,10 @@ class TinctorData
 {
 public:
     // Nothing without a model. With one, valid when the PPD passes VerifyPPD; then the printer's
-    // name, the address store and the features (which start a run at once, without a handler).
-    TinctorData(PMPrintSession session, QalPPD* ppd, bool twoWay, const char* server);
+    // name, the address store and the features, refreshed at once for the printer's stored
+    // address and two-way flag (from the PPD alone unless both are set; a server's through a run,
+    // without a handler), so that a commit sends the same whether or not the pane was shown.
+    TinctorData(PMPrintSession session, QalPPD* ppd);
     // Cancels and joins a run first.
     ~TinctorData();
     TinctorData(const TinctorData&) = delete;
@@ -62,7 +66,9 @@ public:
     // Takes the ticket's ".ColorMode" item when it holds 0 to 3; answers the read's status.
     OSStatus RestoreSettingsFromJobTicket(PrintSettingsTicket* ticket);
     // The feature keywords at -9, then the colour mode, the pane's features and the expert
-    // features at 81, then "*QvSeparations" at 11. 0, or -108 when an entry could not be added.
+    // features at 81, then "*QvSeparations" at 11; a feature with nothing to write has neither
+    // entry. A server run still busy is waited for first (ExpertColorFeatures::FinishForCommit).
+    // 0, or -108 when an entry could not be added.
     OSStatus OutPostscriptData(QalJobTicket& jobTicket);
 
     // A given model replaces the stored one; then the features' updateTinctorSettings. The
@@ -109,8 +115,21 @@ public:
     const CString& ExpertKey() const { return mExpertKey; }
 
 private:
+    // One expert feature's keyword and the text that goes out for it.
+    struct ExpertText
+    {
+        const char* keyword;
+        std::unique_ptr<unsigned char[]> bytes;
+        int size;
+    };
+    // The colour mode's and the pane's controls that have code to write, in the job's order.
+    std::vector<PPDXControl*> ControlsToWrite() const;
+    // The expert features' texts, in the list's order, leaving out those with none; false when
+    // one could not be made (the texts made so far are kept).
+    bool ExpertTexts(std::vector<ExpertText>& texts);
     // The -9 entries; false when one could not be added.
-    bool SupressApplePostscript(QalJobTicket& jobTicket, TinctorItemList* expertList);
+    bool SupressApplePostscript(QalJobTicket& jobTicket, const std::vector<PPDXControl*>& controls,
+                                const std::vector<ExpertText>& expert);
 
     QalPPD* mPPD;
     PPDXPopupControl* mColorModePopup;

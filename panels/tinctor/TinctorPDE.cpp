@@ -37,8 +37,8 @@ OSStatus TinctorPDE::GetSummaryText(CFArrayRef* titles, CFArrayRef* values)
 
 bool TinctorPDE::MakeData(QalPPD& model)
 {
-    // Two-way off and no server: the first fetch reads the PPD alone.
-    mData = std::make_unique<TinctorData>(Session(), &model, false, nullptr);
+    // The first refresh follows the printer's stored address and two-way flag.
+    mData = std::make_unique<TinctorData>(Session(), &model);
     return mData->IsValid();
 }
 

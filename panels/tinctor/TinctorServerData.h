@@ -72,6 +72,7 @@ public:
     // that could not be sent), borrowed; null when nothing.
     CFStringRef getTinctorErrDetail() const { return mErrorDetail.get(); }
     const std::string& getServerName() const { return mServerName; }
+    bool deviceLinksWanted() const { return mDeviceLinksWanted; }
     // The server's first device name, as the server spells it; empty before.
     const std::string& getDeviceName() const { return mDeviceName; }
     // The connection's colour session holding the keywords read; null before.

@@ -1,11 +1,14 @@
 #include "UI_ExpertColor.h"
 
 #include "ExpertColorFeatures.h"
+#include "MediaProfileChoice.h"
+#include "OptionSpellings.h"
 #include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
 #include "TinctorItemList.h"
 #include "TinctorKeywords.h"
 #include "UI_CustomRGBDialog.h"
+#include "UI_Panel.h"
 
 #include "ControlUtils.h"
 #include "Diagnostics.h"
@@ -60,7 +63,7 @@ void Enable(ControlRef control, bool enable)
 
 } // namespace
 
-UI_ExpertColor::UI_ExpertColor(WindowRef parent, UI_TinctorControls* paneRows)
+UI_ExpertColor::UI_ExpertColor(WindowRef parent, UI_TinctorControls* paneRows, UI_Panel* pane)
     : UI_TinctorDialogBase(parent),
       mDrawUPP(nullptr),
       mCustomRGBDialog(nullptr),
@@ -87,6 +90,7 @@ UI_ExpertColor::UI_ExpertColor(WindowRef parent, UI_TinctorControls* paneRows)
       mCMYKSimulationBypassed(false),
       mSpecialKeywords{},
       mUITinctorPane(paneRows),
+      mPane(pane),
       mPendingItem(nullptr),
       mPendingValue(0),
       mBindingInProgress(false),
@@ -216,6 +220,8 @@ unsigned long UI_ExpertColor::createTinctorWindow()
 
 void UI_ExpertColor::destroyTinctorWindow()
 {
+    // An Update goes with the window.
+    if (mPane) mPane->CancelUpdate();
     removeEventHandler();
     resetUI();
     if (mDialogWindow) DisposeWindow(mDialogWindow);
@@ -467,23 +473,13 @@ void UI_ExpertColor::InitializeSpecialOptions()
 
 void UI_ExpertColor::InitializeSpecialKeywords()
 {
-    const struct
-    {
-        int feature;
-        const char* first;
-        const char* second;
-    } forms[kSpecialKeywordCount] = {
-        {kQvRGBSepIndex, "SEPOUT", "Output"},           {kQvRGBSepIndex, "SEPSIM", "Simulation"},
-        {kQvSimSpeedIndex, "FAST", "Quick"},            {kQvSimSpeedIndex, "BETR", "FullSource"},
-        {kQvSimSpeedIndex, "S4X4", "FullOutput"},       {kQvBlkOvpCtrlIndex, "TEXTONLY", "TextOnly"},
-        {kQvBlkOvpCtrlIndex, "TEXTGRAPHICS", "TextGraphics"},
-    };
+    static_assert(int(kSpecialKeywordCount) == kOptionFormsCount, "one special keyword per pair of forms");
     for (int i = 0; i < kSpecialKeywordCount; ++i) {
         mSpecialKeywords[i][0] = '\0';
-        TinctorItem* item = ItemOfIndex(forms[i].feature);
+        TinctorItem* item = ItemOfIndex(kOptionForms[i].feature);
         if (!item) continue;
-        if (!findItemKeyword(item, forms[i].first, mSpecialKeywords[i]) &&
-            !findItemKeyword(item, forms[i].second, mSpecialKeywords[i]))
+        if (!findItemKeyword(item, kOptionForms[i].first, mSpecialKeywords[i]) &&
+            !findItemKeyword(item, kOptionForms[i].second, mSpecialKeywords[i]))
             QalAssert(true, "InitializeSpecialKeywords: option not found", __FILE__, __LINE__);
     }
 }
@@ -492,10 +488,10 @@ void UI_ExpertColor::initializePrintGrayAsBlack()
 {
     for (int k : {kQvKOnlyGrayCMYKIndex, kQvKOnlyGrayRGBIndex}) {
         ControlRef control = getTinctorUIControl(k);
-        // Shown only where the PPD has the feature and the window bound it; an RGB device link
-        // in use keeps the RGB one hidden.
-        const bool visible = ModelPopup(gTinctorKeywords[k]) && control && ItemOf(control) &&
-                             !(k == kQvKOnlyGrayRGBIndex && mRGBDeviceLink);
+        // Shown only where the PPD has the feature and the window bound it; a device link in use
+        // keeps the one of its stage hidden.
+        const bool linked = k == kQvKOnlyGrayRGBIndex ? mRGBDeviceLink.has_value() : mCMYKDeviceLink.has_value();
+        const bool visible = ModelPopup(gTinctorKeywords[k]) && control && ItemOf(control) && !linked;
         Show(control, visible);
         Show(getTinctorUITitle(k), visible);
     }
@@ -537,25 +533,16 @@ void UI_ExpertColor::InitializeCMYKRenderingStyle()
     Show(alternative, false);
 }
 
-bool UI_ExpertColor::IsBidiMediaDefinedProfileEnabled() const
-{
-    PPDXPopupControl* mixedMedia = ModelPopup("USEMIXEDMEDIABidi");
-    const char* defaultKeyword = mixedMedia ? mixedMedia->GetDefaultKeyword() : nullptr;
-    return defaultKeyword && std::strcmp(defaultKeyword, "ON") == 0;
-}
-
 void UI_ExpertColor::initializeMediaDefinedProfiles(bool reinit)
 {
     ControlRef group = Find(kMediaProfileGroupID.signature, kMediaProfileGroupID.id);
-    PPDXPopupControl* outProfile = ModelPopup(gTinctorKeywords[kQvOutProfileIndex]);
+    const MediaProfileChoice choice(PPD());
     TinctorItem* output = ItemOfIndex(kQvOutProfileIndex);
-    const SInt32 media = outProfile ? outProfile->ItemPosition("DEFAULT_MEDIA") : 0;
-    const SInt32 serverDefault = outProfile ? outProfile->ItemPosition("QvOutProfileDEF") : 0;
-    // The two special options must be options 1 and 2, in either order.
-    if (!outProfile || !output || media < 1 || serverDefault < 1 || media + serverDefault != 3) {
+    if (!choice.offered() || !output) {
         Show(group, false);
         return;
     }
+    const SInt32 media = choice.media(), serverDefault = choice.serverDefault();
     ControlRef popup = getTinctorUIControl(kQvOutProfileIndex);
     if (!mServerMode) {
         const SInt32 value = SInt32(output->getValue());
@@ -563,16 +550,11 @@ void UI_ExpertColor::initializeMediaDefinedProfiles(bool reinit)
         if (popup) SetControl32BitValue(popup, value < 3 ? 1 : value - 2);
         Enable(popup, value >= 3);
     } else {
-        if (mMediaChoice == 0 || reinit) mMediaChoice = IsBidiMediaDefinedProfileEnabled() ? 1 : 3;
-        // The server's default is never offered in server mode.
-        if (mMediaChoice == serverDefault) mMediaChoice = media;
+        // The group shows what the job sends: the choice the PPD's popup holds.
+        if (reinit) choice.applyServer(output, choice.serverStart());
+        mMediaChoice = choice.current();
         if (group) SetControl32BitValue(group, mMediaChoice);
-        Enable(popup, mMediaChoice >= 3);
-        if (mMediaChoice < 3)
-            output->setValue(static_cast<unsigned long>(mMediaChoice));
-        else if (popup)
-            output->setValue(static_cast<unsigned long>(GetControl32BitValue(popup)));
-        outProfile->SetValue(mMediaChoice);
+        Enable(popup, mMediaChoice >= MediaProfileChoice::kOutputProfile);
     }
     Show(group, true);
     MenuRef menu = KindOf(popup) == kControlKindPopupButton ? GetControlPopupMenuHandle(popup) : nullptr;
@@ -591,6 +573,7 @@ void UI_ExpertColor::initializeMediaDefinedProfiles(bool reinit)
             if (GetIndexedSubControl(group, UInt16(position), &radio) != noErr) continue;
             if (CFRef<CFStringRef> text{Localized(key)}) SetControlTitleWithCFString(radio, text.get());
         }
+        // The server's default can't be chosen in server mode.
         ControlRef serverDefaultRadio = nullptr;
         if (mServerMode && GetIndexedSubControl(group, UInt16(serverDefault), &serverDefaultRadio) == noErr)
             DisableControl(serverDefaultRadio);
@@ -704,6 +687,8 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
     if (!mCMYKDeviceLink) {
         ShowFeature(kQvSimSpeedIndex, true);
         ShowFeature(kQvPaperSimIndex, true);
+        // Black-only gray left with the link comes back where the PPD has it.
+        if (ModelPopup(gTinctorKeywords[kQvKOnlyGrayCMYKIndex])) ShowFeature(kQvKOnlyGrayCMYKIndex, true);
         Show(cmykText, false);
     } else {
         ShowDeviceLinkText(cmykText, mCMYKDeviceLink->c_str());

@@ -24,6 +24,7 @@ class PPDXPopupControl;
 class QalPPD;
 class TinctorItemList;
 class UI_CustomRGBDialog;
+class UI_Panel;
 class UI_TinctorControls;
 
 // Control signatures of the NIB windows "TinctorUI" and "TinctorUICTP".
@@ -56,7 +57,8 @@ enum : UInt32
 class UI_ExpertColor : public UI_TinctorDialogBase
 {
 public:
-    // The option keywords that servers and PPDs spell in two ways, as the item list spells them.
+    // The option keywords that servers and PPDs spell in two ways, as the item list spells them
+    // (in the order of kOptionForms).
     enum SpecialKeyword
     {
         kRGBSepOutput,
@@ -70,8 +72,10 @@ public:
     };
     static constexpr int kArrowRects = 26;
 
-    // No window yet; paneRows (the main pane's rows, not owned) may be null.
-    UI_ExpertColor(WindowRef parent, UI_TinctorControls* paneRows);
+    // No window yet; paneRows (the main pane's rows, not owned) may be null, and so may pane
+    // (the main pane, not owned), which runs Update on its refresh run; without a pane Update
+    // reads the server at once.
+    UI_ExpertColor(WindowRef parent, UI_TinctorControls* paneRows, UI_Panel* pane = nullptr);
     ~UI_ExpertColor() override;
 
     // Keeps the features (not owned) and binds their expert list. Answers setExpertColorItemsList's
@@ -92,6 +96,14 @@ public:
     void onCancel() override;
     // Every feature to its default.
     void onRevert() { setExpertColorDefaults(); }
+    // Update (server mode): the server's features read again, through the pane's run (the
+    // window's controls beep meanwhile, Cancel and closing the window cancel it), else at once.
+    void UpdateFromServer();
+    // The end of an Update: its error in an alert, changing nothing; else the refreshed features
+    // bound again (the window open), then every feature to its default.
+    void FinishUpdate(unsigned long error);
+    // An Update run of the pane's is going.
+    bool Updating() const;
     // The alert of a failed fetch on the parent window (with the error's detail, when given): 0 for
     // code 0, else 1.
     int handleTinctorError(unsigned long code, CFStringRef detail = nullptr);
@@ -123,8 +135,9 @@ public:
     void InitializeSpecialKeywords();
     void initializePrintGrayAsBlack();
     void InitializeCMYKRenderingStyle();
+    // The media-defined-profile group shows the choice the PPD's popup holds; reinit (Defaults)
+    // first puts it where a server-backed list starts (server mode).
     void initializeMediaDefinedProfiles(bool reinit);
-    bool IsBidiMediaDefinedProfileEnabled() const;
     void InitializeDeviceLink();
     bool IsDeviceLinkEnabled() const;
     // Shows the device links of the item's stage (RGB source 1, CMYK simulation 3, output 4) in
@@ -194,6 +207,8 @@ private:
     static bool IsServerList(TinctorItemList* list);
     std::string ServerDeviceName() const;
     unsigned long RefreshServerList();
+    // Refuses a click on any control but Cancel while an Update runs (one beep).
+    bool RefusesClick(ControlRef control) const;
     QalPPD* PPD() const;
     PPDXPopupControl* ModelPopup(const char* keyword) const;
     PPDXBooleanControl* ModelBoolean(const char* keyword) const;
@@ -227,7 +242,6 @@ private:
     // selected (0 none).
     int SetupRadioGroup(TinctorItem* item, ControlRef group, int titleId, const char* first, const char* second);
     void HandleMediaDefinedProfile();
-    void UpdateFromServer();
     OSStatus ProcessCommand(const HICommand& command);
     static OSStatus WindowEventHandler(EventHandlerCallRef call, EventRef event, void* window);
 
@@ -264,6 +278,7 @@ private:
     std::optional<std::string> mCMYKDeviceLink;
     std::optional<std::string> mRGBDeviceLink;
     UI_TinctorControls* mUITinctorPane;
+    UI_Panel* mPane;
     TinctorItem* mPendingItem;
     SInt32 mPendingValue;
     bool mBindingInProgress;

@@ -1,12 +1,17 @@
 // The Expert Color window's option rules (what a feature's choice enables, restricts or resets,
 // and which stage of the diagram is on the path in use) and its commands. The rules also run with
-// the window closed: then only the items and the PPD model change.
+// the window closed: then only the items and the PPD model change. Options are looked up with
+// case ignored (FindOption), since servers spell them as they like.
 #include "UI_ExpertColor.h"
 
+#include "ExpertColorFeatures.h"
+#include "MediaProfileChoice.h"
+#include "OptionSpellings.h"
 #include "TinctorErrors.h"
 #include "TinctorItemList.h"
 #include "TinctorKeywords.h"
 #include "UI_CustomRGBDialog.h"
+#include "UI_Panel.h"
 #include "UI_TinctorControls.h"
 
 #include "ControlUtils.h"
@@ -142,7 +147,7 @@ void UI_ExpertColor::RGBSourceHandler(TinctorItem* item)
 void UI_ExpertColor::HandleCMYKSimulationProfile(TinctorItem* item)
 {
     const unsigned long value = item->getValue();
-    const unsigned long matchCopy = item->getValueByKeyword("MATCHCOPY"), none = item->getValueByKeyword("NONE");
+    const unsigned long matchCopy = FindOption(item, "MATCHCOPY"), none = FindOption(item, "NONE");
     if (value != 0 && (value == matchCopy || value == none)) {
         mCMYKSimulationBypassed = true;
         if (mServerMode)
@@ -176,7 +181,7 @@ void UI_ExpertColor::HandleRGBSeperation(TinctorItem* item, ControlRef control, 
         if (IsSpecial(keyword, kRGBSepSimulation)) {
             TinctorItem* gray = ItemOfIndex(kQvKOnlyGrayRGBIndex);
             char grayKeyword[TinctorItem::kTextSize];
-            if (!mServerMode && gray && !(ValueKeyword(gray, grayKeyword) && std::strcmp(grayKeyword, "OFF") == 0))
+            if (!mServerMode && gray && !(ValueKeyword(gray, grayKeyword) && EqualIgnoringCase(grayKeyword, "OFF")))
                 setUIControlToDefault(kQvKOnlyGrayRGBIndex, false);
             DisableUIControl(kQvKOnlyGrayRGBIndex);
         } else {
@@ -265,14 +270,15 @@ void UI_ExpertColor::PureBlacksHandler(TinctorItem* item)
     PPDXPopupControl* control = ModelPopup(gTinctorKeywords[kQvBlkOvpCtrlIndex]);
     if (force) {
         if (control) {
-            if (SInt32 off = control->ItemPosition("OFF")) control->SetValue(off);
+            TinctorPPDItem own(control);
+            if (unsigned long off = FindOption(&own, "OFF")) own.setValue(off);
         }
         enableOffValue(kQvBlkOvpCtrlIndex);
         mBlackOverprintOn = false;
         mBlackOverprintForced = true;
     } else if (mBlackOverprintForced) {
         const char* current = control && control->GetValue() ? control->ItemKeyword(control->GetValue()) : nullptr;
-        if (!current || (std::strcmp(current, "QvBlkOvpCtrlDEF") != 0 && std::strcmp(current, "OFF") != 0))
+        if (!current || (!EqualIgnoringCase(current, "QvBlkOvpCtrlDEF") && !EqualIgnoringCase(current, "OFF")))
             setUIControlToDefault(kQvBlkOvpCtrlIndex, false);
         enableAllItems(kQvBlkOvpCtrlIndex);
         mBlackOverprintOn = false;
@@ -294,7 +300,7 @@ void UI_ExpertColor::HandleBlackOverprint(TinctorItem* item, int k)
     else
         DisableUIControl(kQvBlkOvpStyleIndex);
     if (ModelBoolean(kSeparationsKeyword))
-        SetPaneSeparationsEnabled(have && (std::strcmp(keyword, "QvBlkOvpCtrlDEF") == 0 ||
+        SetPaneSeparationsEnabled(have && (EqualIgnoringCase(keyword, "QvBlkOvpCtrlDEF") ||
                                            checkForBooleanValue(keyword, false)));
     Redraw({18, 20});
 }
@@ -395,8 +401,8 @@ void UI_ExpertColor::setUIControlOnOff(short k, bool on, bool restrict)
     TinctorItem* item = ItemOfIndex(k);
     QalAssert(item == nullptr, "setUIControlOnOff: no item", __FILE__, __LINE__);
     if (!item) return;
-    unsigned long value = item->getValueByKeyword(on ? "ON" : "OFF");
-    if (value == 0) value = item->getValueByKeyword(on ? "True" : "False");
+    unsigned long value = FindOption(item, on ? "ON" : "OFF");
+    if (value == 0) value = FindOption(item, on ? "True" : "False");
     if (value > 0) setUIControlToValue(item, long(value), restrict);
 }
 
@@ -423,7 +429,7 @@ void UI_ExpertColor::enableOffValue(short k)
 {
     TinctorItem* item = ItemOfIndex(k);
     if (!item) return;
-    const unsigned long off = item->getValueByKeyword("OFF");
+    const unsigned long off = FindOption(item, "OFF");
     if (off == 0) return;
     mChanged = 1;
     setUIControlToValue(item, long(off), false);
@@ -434,8 +440,8 @@ void UI_ExpertColor::enableDefaultandOnValue(short k)
 {
     TinctorItem* item = ItemOfIndex(k);
     if (!item) return;
-    const unsigned long defaultValue = item->getDefaultValue(), on = item->getValueByKeyword("ON");
-    // The "ON" shown in server mode is the item's value too.
+    const unsigned long defaultValue = item->getDefaultValue(), on = FindOption(item, "ON");
+    // The "ON" shown in server mode, spelled as the item spells it, is the item's value too.
     if (mServerMode && on > 0) setUIControlToValue(item, long(on), false);
     MenuRef menu = MenuOf(getTinctorUIControl(k));
     if (!menu) return;
@@ -596,16 +602,17 @@ void UI_ExpertColor::HandleMediaDefinedProfile()
     if (!group || !output) return;
     mMediaChoice = GetControl32BitValue(group);
     ControlRef popup = getTinctorUIControl(kQvOutProfileIndex);
-    PPDXPopupControl* model = ModelPopup(gTinctorKeywords[kQvOutProfileIndex]);
+    const SInt32 shown = popup ? GetControl32BitValue(popup) : 0;
     if (mMediaChoice == 1 || mMediaChoice == 2) {
         if (popup) DisableControl(popup);
-        output->setValue(static_cast<unsigned long>(mMediaChoice));
-        if (mServerMode && model) model->SetValue(mMediaChoice);
-    } else if (mMediaChoice == 3) {
+        if (mServerMode)
+            MediaProfileChoice(PPD()).applyServer(output, mMediaChoice);
+        else
+            output->setValue(static_cast<unsigned long>(mMediaChoice));
+    } else if (mMediaChoice == MediaProfileChoice::kOutputProfile) {
         if (popup) EnableControl(popup);
-        const SInt32 shown = popup ? GetControl32BitValue(popup) : 0;
         if (mServerMode) {
-            if (model) model->SetValue(3);
+            MediaProfileChoice(PPD()).applyServer(output, mMediaChoice);
             if (shown > 0) output->setValue(static_cast<unsigned long>(shown));
         } else if (shown > 0) {
             output->setValue(static_cast<unsigned long>(shown + 2));
@@ -618,15 +625,31 @@ void UI_ExpertColor::HandleMediaDefinedProfile()
     updateUIControl(output, popup, int(output->getValue()));
 }
 
+bool UI_ExpertColor::Updating() const
+{
+    return mPane && mPane->IsUpdating();
+}
+
 void UI_ExpertColor::UpdateFromServer()
 {
-    if (!mServerMode) return;
-    unsigned long error = RefreshServerList();
+    if (!mServerMode || Updating()) return;
+    // Through the pane's run; the window hears of its end in FinishUpdate.
+    if (mPane) {
+        if (unsigned long error = mPane->StartUpdate()) FinishUpdate(error);
+        return;
+    }
+    FinishUpdate(RefreshServerList());
+}
+
+void UI_ExpertColor::FinishUpdate(unsigned long error)
+{
     if (error != kTinctorNoErr) {
         handleTinctorError(error);
         return;
     }
+    if (!mDialogWindow) return;
     // The refreshed options bound again, then every feature to its default.
+    InitializeSpecialKeywords();
     InitializeUIFromPPD();
     initializeMediaDefinedProfiles(false);
     initializePrintGrayAsBlack();
@@ -635,8 +658,20 @@ void UI_ExpertColor::UpdateFromServer()
     onRevert();
 }
 
+bool UI_ExpertColor::RefusesClick(ControlRef control) const
+{
+    if (!Updating()) return false;
+    ControlID id{};
+    return !(control && GetControlID(control, &id) == noErr && id.signature == 'canc' && id.id == 0);
+}
+
 OSStatus UI_ExpertColor::ProcessCommand(const HICommand& command)
 {
+    // While an Update runs only Cancel is taken.
+    if (Updating() && command.commandID != kHICommandCancel) {
+        SysBeep(1);
+        return noErr;
+    }
     switch (command.commandID) {
     case kHICommandOK:
         onOK();
@@ -693,6 +728,10 @@ OSStatus UI_ExpertColor::WindowEventHandler(EventHandlerCallRef, EventRef event,
                               &control) != noErr ||
             !control)
             return noErr;
+        if (self->RefusesClick(control)) {
+            SysBeep(1);
+            return noErr;
+        }
         self->mLastControl = control;
         self->mLastItem = ItemOf(control);
         return eventNotHandledErr;

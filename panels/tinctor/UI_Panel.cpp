@@ -113,6 +113,7 @@ UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, TinctorData* data)
       mValid(false),
       mStatus(noErr),
       mAcceptingClicks(true),
+      mUpdating(false),
       mStandardTitle(nullptr),
       mExpertTitle(nullptr),
       mGrayscaleTitle(nullptr),
@@ -150,7 +151,7 @@ bool UI_Panel::BuildUI(IBNibRef nib)
         mUITinctorPane = std::make_unique<UI_TinctorControls>(mTinctorPaneItems);
         built = MergeEmbedUI(nibWindow, bounds) && MakeAddressPanel();
         if (built) {
-            mExpertWindow = std::make_unique<UI_ExpertColor>(mWindow, mUITinctorPane.get());
+            mExpertWindow = std::make_unique<UI_ExpertColor>(mWindow, mUITinctorPane.get(), this);
             built = mExpertWindow->isValid() && SetupColorMode();
         }
     }
@@ -416,7 +417,7 @@ OSStatus UI_Panel::ResetUI(TinctorData* data)
     // The rows are bound before the print mode acts on them.
     if (mTinctorPaneItems && mTinctorPaneItems->isValid())
         mUITinctorPane->RefreshUIControls(mUserPane, mTinctorPaneItems);
-    mExpertWindow = std::make_unique<UI_ExpertColor>(mWindow, mUITinctorPane.get());
+    mExpertWindow = std::make_unique<UI_ExpertColor>(mWindow, mUITinctorPane.get(), this);
     SetupColorMode();
     MakeAddressPanel();
     SettingsChanged();
@@ -425,6 +426,7 @@ OSStatus UI_Panel::ResetUI(TinctorData* data)
 
 void UI_Panel::DeleteProgressHandler()
 {
+    mUpdating = false;
     if (!mProgressHandler) return;
     if (mData) mData->AddProgressHandler(nullptr, true);
     delete mProgressHandler;
@@ -434,6 +436,8 @@ void UI_Panel::DeleteProgressHandler()
 void UI_Panel::SettingsChanged()
 {
     if (!mData) return;
+    // A fetch takes the place of an Update that runs.
+    mUpdating = false;
     EnableExpertSettings(false);
     if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
     mData->AddProgressHandler(mProgressHandler, true);
@@ -455,8 +459,8 @@ void UI_Panel::InitializeExpertColorList()
     if (!features) return;
     TinctorItemList* list = features->getExpertColorFeatures();
     // The server's list exactly when the switch is on, and for the strip's address. The first
-    // fetch is always the pane's: the data's own ran before the printer's settings were read,
-    // and reports to nobody.
+    // fetch is always the pane's: the data's own reports to nobody, and one from a saved model
+    // never asked the server.
     const bool serverList = dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
     if (!mFetched || !list || serverList != TwoWay() || (serverList && !FetchMatchesStrip()))
         SettingsChanged();
@@ -481,6 +485,30 @@ bool UI_Panel::UpdateExpertColorUI()
     // The switch going off posts 'IPcb', which fetches from the PPD alone.
     if (shown == 1 && mAddressPanel) mAddressPanel->setCheckBoxState(false);
     return false;
+}
+
+unsigned long UI_Panel::StartUpdate()
+{
+    ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
+    if (!features) return kTinctorSessionErr;
+    EnableExpertSettings(false);
+    if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
+    mData->AddProgressHandler(mProgressHandler, true);
+    if (unsigned long error = features->updateExpertColorFeatures()) {
+        DeleteProgressHandler();
+        EnableExpertSettings(true);
+        return error;
+    }
+    mUpdating = true;
+    return kTinctorNoErr;
+}
+
+void UI_Panel::CancelUpdate()
+{
+    if (!mUpdating) return;
+    if (ExpertColorFeatures* features = mData ? mData->Features() : nullptr) features->cancelExpertColorFeaturesAsync();
+    DeleteProgressHandler();
+    EnableExpertSettings(true);
 }
 
 bool UI_Panel::FetchMatchesStrip() const
@@ -562,8 +590,12 @@ OSStatus UI_Panel::ProcessCommandEvent(const HICommand& command, EventRef event)
             return eventNotHandledErr;
         EnableExpertSettings(true);
         features->cancelExpertColorFeaturesAsync();
+        const bool update = mUpdating;
         DeleteProgressHandler();
-        UpdateExpertColorUI();
+        if (!update)
+            UpdateExpertColorUI();
+        else if (mExpertWindow)
+            mExpertWindow->FinishUpdate(features->takeUpdateError());
         return noErr;
     }
     case kPanelCommandTwoWay:
@@ -596,9 +628,21 @@ OSStatus UI_Panel::ProcessControlHit(ControlRef control)
     }
     if (control == mSettingsButton) return OpenExpertSettings();
     // A row: its value goes to its item and the PPD model.
-    if (mUITinctorPane && mUITinctorPane->HandleTinctorControl(control) && mUITinctorPane->ProcessTinctorCommand())
+    const bool separations = SeparationsOn();
+    if (mUITinctorPane && mUITinctorPane->HandleTinctorControl(control) && mUITinctorPane->ProcessTinctorCommand()) {
+        // Separations ticked: the Expert Color features they constrain follow now, not only
+        // when the window next opens.
+        if (!separations && SeparationsOn() && mExpertWindow) mExpertWindow->initalizeSpecialConstraints();
         return noErr;
+    }
     return eventNotHandledErr;
+}
+
+bool UI_Panel::SeparationsOn() const
+{
+    PPDXControls* controls = mData && mData->PPD() ? mData->PPD()->GetControls() : nullptr;
+    PPDXBooleanControl* separations = controls ? controls->FindBoolean(kSeparationsKeyword, true) : nullptr;
+    return separations && separations->IsTrue();
 }
 
 OSStatus UI_Panel::OpenExpertSettings()

@@ -88,6 +88,13 @@ public:
     // error is shown in an alert and the strip's switch goes off (which fetches from the PPD).
     // Answers whether there was no error.
     bool UpdateExpertColorUI();
+    // The Expert Color window's Update through the features' run, as a fetch (the busy
+    // indicator, the pane's clicks beep); its 'QvFe' hands the outcome to the window. Answers 0
+    // when it started, else the error (14 without server-backed features).
+    unsigned long StartUpdate();
+    // Ends an Update run (cancelled and joined); nothing when none runs.
+    void CancelUpdate();
+    bool IsUpdating() const { return mUpdating; }
 
     // The strip's two-way switch.
     bool TwoWay() const;
@@ -110,6 +117,8 @@ private:
     OSStatus ProcessCommandEvent(const HICommand& command, EventRef event);
     OSStatus ProcessControlHit(ControlRef control);
     OSStatus OpenExpertSettings();
+    // The model's "*QvSeparations" boolean is on.
+    bool SeparationsOn() const;
     // The last fetch (done or running) was started with the strip's switch and, two-way on,
     // its address.
     bool FetchMatchesStrip() const;
@@ -148,6 +157,8 @@ private:
     bool mValid;
     OSStatus mStatus;
     bool mAcceptingClicks;
+    // The run going is the Expert Color window's Update.
+    bool mUpdating;
     CFStringRef mStandardTitle;
     CFStringRef mExpertTitle;
     CFStringRef mGrayscaleTitle;

@@ -1,13 +1,17 @@
 // The colour panel's data: which PPDs it accepts, the colour mode in the PPD and in the
 // print-settings ticket, the job-ticket entries and their order, long and empty feature texts, a
-// commit while a refresh runs, the summary lines, and the printer-address store.
+// commit while a refresh runs (it waits, at most 5 seconds), the summary lines, and the
+// printer-address store.
 #include "ExpertColorFeatures.h"
 #include "TinctorData.h"
 #include "TinctorItemList.h"
 #include "TinctorTestSupport.h"
 
 #include "CFText.h"
+#include "LyrTestSupport.h"
 #include "PrintSession.h"
+#include "ServerTestSupport.h"
+#include "TinctorServerSupport.h"
 
 #include "PDE/PDEIdentity.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
@@ -16,12 +20,15 @@
 #include "PrinterUtils.h"
 #include "QalJobTicket.h"
 
+#include <Platform/Clock.h>
 #include <Platform/PrintFaults.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -63,7 +70,7 @@ protected:
         mPPD = panel_test::ParsePPD(path);
         EXPECT_NE(mPPD, nullptr);
         mSession = std::make_unique<panel_test::Session>(path);
-        mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get(), false, nullptr);
+        mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get());
         if (waitForRun) WaitForRun();
         return *mData;
     }
@@ -125,7 +132,7 @@ TEST_P(VerifyTest, AcceptsThePPDsWithTheColourFeaturesItNeeds)
     mPPD = panel_test::ParsePPD(path);
     ASSERT_NE(mPPD, nullptr);
     mSession = std::make_unique<panel_test::Session>(path);
-    mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get(), false, nullptr);
+    mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get());
     EXPECT_EQ(mData->IsValid(), GetParam().valid);
     EXPECT_EQ(mData->Features() != nullptr, GetParam().valid);
 }
@@ -173,7 +180,7 @@ TEST_F(DataTest, WithoutAModelNothingIsBuilt)
 {
     std::string path = Write(Parts(ColorMode() + kExpert));
     panel_test::Session session(path);
-    TinctorData data(session.get(), nullptr, false, nullptr);
+    TinctorData data(session.get(), nullptr);
     EXPECT_FALSE(data.IsValid());
     EXPECT_EQ(data.Features(), nullptr);
     CFMutableStringRef title = CFStringCreateMutable(nullptr, 0), value = CFStringCreateMutable(nullptr, 0);
@@ -311,7 +318,7 @@ TEST_F(DataTest, WithoutAColorModeTheFirstFeatureIsAPanes)
     EXPECT_TRUE(AtSite(entries, 11).empty());
 }
 
-TEST_F(DataTest, AnExpertItemWithNothingToWriteIsPassedOver)
+TEST_F(DataTest, AnExpertItemWithNothingToWriteIsPassedOverKeywordAndAll)
 {
     TinctorData& data = Make(ColorMode() + Popup("*QvSimulation", {"NONE", "SWOP"}) +
                              Popup("*QvRGBOverride", {"sRGB"}, "Missing") + Popup("*QvSpotColors", {"OFF", "ON"}) +
@@ -321,6 +328,9 @@ TEST_F(DataTest, AnExpertItemWithNothingToWriteIsPassedOver)
               0);
     ASSERT_EQ(data.OutPostscriptData(mSession->jobTicket()), noErr);
     panel_test::Entries entries = EntriesOf(mSession->jobTicket());
+    EXPECT_EQ(AtSite(entries, -9),
+              (std::vector<std::string>{"*QvColorMode", "*QvSeparations", "*QvSimulation", "*QvSpotColors"}))
+        << "no keyword entry for it either, so the printer's own code for it still goes";
     std::vector<std::string> features = AtSite(entries, 81);
     ASSERT_EQ(features.size(), 4u);
     EXPECT_EQ(features[2].rfind("%%BeginFeature: *QvSimulation", 0), 0u);
@@ -353,18 +363,81 @@ TEST_F(DataTest, LongExpertTextsGoOutWhole)
     }
 }
 
-TEST_F(DataTest, ACommitWhileARefreshRunsWritesNoExpertEntries)
+// A commit right after the data was made, while its first refresh may still run. From the PPD no
+// worker runs: every expert feature goes. From a server the commit waits for the run on the
+// process clock, at most 5 seconds: a delayed server's run ends sooner and its features go; a hung
+// one is ended and the PPD's go. Either way the summary says what the job carries.
+TEST_F(DataTest, ACommitWhileARefreshRunsWaitsAtMostFiveSecondsThenWritesThePPDsExpertEntries)
 {
-    tinctor_test::RunHold hold;
-    TinctorData& data = Make(tinctor_test::StandardControls(), false);
-    ASSERT_TRUE(data.Features()->isBusy());
-    ASSERT_EQ(data.OutPostscriptData(mSession->jobTicket()), noErr);
-    panel_test::Entries entries = EntriesOf(mSession->jobTicket());
-    EXPECT_EQ(AtSite(entries, -9), (std::vector<std::string>{"*QvColorMode", "*QvBrightness", "*QvImageSmooth",
-                                                             "*QvSeparations", "*QvTrapping"}));
-    EXPECT_EQ(AtSite(entries, 81).size(), 5u);
-    EXPECT_EQ(AtSite(entries, 11).size(), 1u);
-    hold.Release();
+    enum class Server { kNone, kDelayed, kHung };
+    struct Case
+    {
+        const char* name;
+        Server server;
+        std::vector<std::string> keywords;
+        std::vector<std::string> lines;
+        double atLeast, below;
+    } cases[] = {
+        {"PPD",
+         Server::kNone,
+         {"*QvRGBOverride", "*QvSimulation", "*QvSpotColors"},
+         {"QvRGBOverride title=sRGB name", "QvSimulation title=SWOP name", "QvSpotColors title=ON name"},
+         0,
+         0.001},
+        {"DelayedServer",
+         Server::kDelayed,
+         {"*QvColorRendDict", "*QvOutProfile", "*QvRGBOverride", "*QvSimulation"},
+         {"*QvColorRendDict=Photographic", "*QvOutProfile=Korvo Coated", "*QvRGBOverride=sRGB",
+          "*QvSimulation=Coated FOGRA39"},
+         2,
+         5},
+        {"HungServer",
+         Server::kHung,
+         {"*QvRGBOverride", "*QvSimulation", "*QvSpotColors"},
+         {"QvRGBOverride title=sRGB name", "QvSimulation title=SWOP name", "QvSpotColors title=ON name"},
+         5,
+         20},
+    };
+    auto sorted = [](std::vector<std::string> texts) {
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clock::UseVirtualTime(true);
+        std::optional<tinctor_test::ServerScope> server;
+        if (c.server != Server::kNone) {
+            server.emplace();
+            if (c.server == Server::kDelayed) servertest::DelayBy("CLDF_openSession", 2);
+            if (c.server == Server::kHung) lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
+        }
+        mHome.Store("Korvo", "colour.test", c.server != Server::kNone);
+        tinctor_test::RunHold hold;
+        TinctorData& data = Make(tinctor_test::StandardControls(), false);
+        EXPECT_EQ(data.Features()->isBusy(), c.server != Server::kNone);
+        if (c.server == Server::kNone) EXPECT_EQ(hold.Held(), 0) << "no worker";
+        hold.Release();
+        data.SetPrintModeTitle(CFSTR("Print Mode"));
+        data.SetColorModeValue(CFSTR("Expert Color"), 2);
+        OSStatus status = paramErr;
+        const double waited =
+            servertest::RunWaitingOnClock([&] { status = data.OutPostscriptData(mSession->jobTicket()); });
+        EXPECT_EQ(status, noErr);
+        EXPECT_GE(waited, c.atLeast);
+        EXPECT_LT(waited, c.below);
+        EXPECT_FALSE(data.Features()->isBusy());
+        panel_test::Entries entries = EntriesOf(mSession->jobTicket());
+        std::vector<std::string> keywords = AtSite(entries, -9);
+        keywords.erase(keywords.begin(), keywords.begin() + 5);
+        EXPECT_EQ(sorted(keywords), c.keywords);
+        EXPECT_EQ(AtSite(entries, 81).size(), 5 + c.keywords.size()) << "each with its feature";
+        std::vector<std::string> lines = Summary();
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(sorted(std::vector<std::string>(lines.begin() + 5, lines.end())), c.lines)
+            << "the summary names what the job carries";
+        mData.reset();
+        platform::clock::UseVirtualTime(false);
+    }
 }
 
 // ---- Summary ----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "LyrTestSupport.h"
 #include "ServerTestSupport.h"
 
+#include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 
 #include <HIToolbox/Records.h>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +59,25 @@ std::vector<ColourKey> ServerWalk()
         {"*QvPaperSim", "ON", {"OFF", "ON"}},
         {"*QvBlkOvpCtrl", "QvBlkOvpCtrlDEF", {"QvBlkOvpCtrlDEF", "OFF", "TextOnly", "TextGraphics"}},
         {"*QvKOnlyGrayRGB", "ON", {"OFF", "ON"}},
+    };
+}
+
+// The sample server's colour keywords (samples/server/korvo.plist), as it spells them: None,
+// On/Off, Output/Simulation, Quick/FullSource/FullOutput, TextOnly/TextGraphics.
+std::vector<ColourKey> SampleWalk()
+{
+    return {
+        {"*QvRGBOverride", "sRGB", {"sRGB", "Adobe RGB (1998)", "OTHER"}},
+        {"*QvSimulation", "Coated FOGRA39", {"Coated FOGRA39", "SWOP Coated", "None"}},
+        {"*QvOutProfile", "Korvo Coated", {"Korvo Coated", "Korvo Plain"}},
+        {"*QvRGBSep", "Output", {"Output", "Simulation"}},
+        {"*QvSimSpeed", "FullSource", {"Quick", "FullSource", "FullOutput"}},
+        {"*QvSpotColors", "On", {"On", "Off"}},
+        {"*QvPureBlack", "OFF", {"OFF", "ON", "BLACKRICHON"}},
+        {"*QvBlkOvpStyle", "TextOnly", {"TextOnly", "TextGraphics"}},
+        {"*QvBlkOverprint", "Off", {"On", "Off"}},
+        {"*QvPaperSim", "Off", {"On", "Off"}},
+        {"*QvBlkOvpCtrl", "Off", {"Off", "TextOnly", "TextGraphics"}},
     };
 }
 
@@ -223,6 +244,75 @@ TEST_F(ExpertColorServerTest, TheServersControlsApplyTheRules)
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
+// The same rules over the sample server's spellings, step by step in one window: a choice (a radio
+// or a popup's option, or a check-box click) and what it leaves.
+TEST_F(ExpertColorServerTest, TheRulesFollowTheSampleServersSpellings)
+{
+    ServerSpec spec = Spec();
+    spec.walk = SampleWalk();
+    mServer.Load(spec);
+    OpenServer();
+    struct Step
+    {
+        const char* name;
+        int k;
+        const char* option;  // the option chosen ("" a click, "radio N" a radio)
+        std::map<int, std::string> selected;
+        std::map<int, bool> enabled;
+        std::map<int, Strings> menu;
+        std::map<std::string, bool> flags;
+    };
+    const Step steps[] = {
+        {"NoneBypassesTheSimulation", kQvSimulationIndex, "None", {}, {{kQvSimSpeedIndex, false}}, {}, {}},
+        {"AnotherSimulationFreesTheSpeed", kQvSimulationIndex, "SWOP Coated", {}, {{kQvSimSpeedIndex, true}}, {}, {}},
+        {"FullOutputFreesPaperSimulation", kQvSimSpeedIndex, "FullOutput", {}, {{kQvPaperSimIndex, true}}, {}, {}},
+        {"PaperSimulationTicked", kQvPaperSimIndex, "", {{kQvPaperSimIndex, "On"}}, {}, {}, {}},
+        {"QuickUnticksAndLocksIt", kQvSimSpeedIndex, "Quick", {{kQvPaperSimIndex, "Off"}}, {{kQvPaperSimIndex, false}},
+         {}, {}},
+        {"SimulationSeparation", kQvRGBSepIndex, "radio 1", {{kQvRGBSepIndex, "Simulation"}}, {}, {},
+         {{"simulation", true}, {"output", false}}},
+        {"OutputSeparation", kQvRGBSepIndex, "radio 2", {{kQvRGBSepIndex, "Output"}}, {}, {},
+         {{"simulation", false}, {"output", true}}},
+        {"OverprintControlText", kQvBlkOvpCtrlIndex, "TextOnly", {{kQvBlkOvpCtrlIndex, "TextOnly"}},
+         {{kQvBlkOvpStyleIndex, true}}, {}, {{"overprint", true}}},
+        {"RichBlackForcesItOff", kQvPureBlackIndex, "BLACKRICHON", {{kQvBlkOvpCtrlIndex, "Off"}},
+         {{kQvBlkOvpStyleIndex, false}}, {{kQvBlkOvpCtrlIndex, {"Off"}}}, {{"overprint", false}}},
+        {"SpotColoursUnticked", kQvSpotColorsIndex, "", {{kQvSpotColorsIndex, "Off"}}, {}, {}, {{"spot", false}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string option = step.option;
+        if (option.empty())
+            ASSERT_TRUE(toolbox::Click(Feature(step.k)).ok());
+        else if (option.rfind("radio ", 0) == 0)
+            ChooseRadio(Feature(step.k), UInt16(std::stoi(option.substr(6))));
+        else
+            ASSERT_TRUE(ChooseOption(step.k, option));
+        for (const auto& [k, keyword] : step.selected)
+            EXPECT_EQ(Selected(k), keyword) << k;
+        for (const auto& [k, enabled] : step.enabled) {
+            EXPECT_EQ(Enabled(Feature(k)), enabled) << k;
+            EXPECT_EQ(Item(k)->isEnabled(), enabled) << k;
+        }
+        for (const auto& [k, items] : step.menu)
+            EXPECT_EQ(EnabledItems(Feature(k)), items) << k;
+        const UI_ExpertColor::PathFlags flags = mExpert->pathFlags();
+        const std::map<std::string, bool> all = {{"simulation", flags.rgbSimulationPath},
+                                                 {"output", flags.rgbOutputPath},
+                                                 {"spot", flags.spotColorsOn},
+                                                 {"overprint", flags.blackOverprintOn}};
+        for (const auto& [name, value] : step.flags)
+            EXPECT_EQ(all.at(name), value) << name;
+    }
+    // Separations ticked while the spot colours are off: the window opens with them on (spelled as
+    // the server spells it), which is what goes out.
+    ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+    ModelBoolean("*QvSeparations")->SetValue(true);
+    mExpert->show();
+    EXPECT_EQ(Selected(kQvSpotColorsIndex), "On");
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
 TEST_F(ExpertColorServerTest, ASeparationOfferingOnlyOutputShowsItsRadioAlone)
 {
     ServerSpec spec = Spec();
@@ -297,6 +387,37 @@ TEST_F(ExpertColorServerTest, TheMediaGroupKeepsTheModelsPopupAndCancelPutsItBac
     EXPECT_EQ(ModelSelected("*QvOutProfile"), modelBefore) << "the model's own popup too";
     EXPECT_EQ(Selected(kQvOutProfileIndex), outputBefore);
     EXPECT_EQ(Selected(kQvRGBSepIndex), separationBefore);
+}
+
+// Opening the window and pressing OK without a change changes nothing the job carries: every
+// item's PostScript and the model's output-profile popup stay as they were, whichever media
+// choice the model holds.
+TEST_F(ExpertColorServerTest, OKWithNothingChangedChangesNothingInTheJob)
+{
+    for (const char* media : {"Plain", "DEFAULT_MEDIA", "QvOutProfileDEF"}) {
+        SCOPED_TRACE(media);
+        UI_ExpertColor& expert = MakeServer();
+        PPDXPopupControl* own = ModelPopup("*QvOutProfile");
+        own->SetValue(own->ItemPosition(media));
+        auto job = [&] {
+            std::vector<std::string> texts;
+            for (TinctorItem* item = mItems->FirstItem(); item; item = TinctorItemList::NextItem(item)) {
+                const int n = -mFeatures->getPostscriptFeatureData(item, nullptr, 0);
+                std::string text(size_t(std::max(n, 0)), '\0');
+                if (n > 0) mFeatures->getPostscriptFeatureData(item, reinterpret_cast<unsigned char*>(text.data()), n);
+                texts.push_back(text);
+            }
+            return texts;
+        };
+        const std::vector<std::string> before = job();
+        expert.show();
+        ASSERT_NE(expert.window(), nullptr);
+        EXPECT_EQ(GetControl32BitValue(W('mdpr', 100)), own->GetValue() < 3 ? own->GetValue() : 3)
+            << "the group shows what goes out";
+        ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+        EXPECT_EQ(job(), before);
+        EXPECT_STREQ(own->ItemKeyword(own->GetValue()), media);
+    }
 }
 
 TEST_F(ExpertColorServerTest, MixedMediaOnStartsOnTheMediasProfile)
@@ -376,13 +497,14 @@ protected:
                          {"Korvo Coated", "P6"},   {"Korvo Plain", "P7"}};
         // A name that looks like a format is shown as it stands.
         spec.links = {{"P1", "P6", "sRGB %@ %s to Coated"}, {"P4", "P6", "FOGRA to Coated"}};
+        spec.walk.push_back({"*QvKOnlyGrayCMYK", "OFF", {"OFF", "ON"}});
         mServer.Load(spec);
     }
 };
 
 TEST_F(DeviceLinkTest, ALinkTakesThePlaceOfTheStagesItJoins)
 {
-    OpenServer(ServerPPD("*%QalSpecialOption *DeviceLink: True\n"));
+    OpenServer(ServerPPD(Popup("*QvKOnlyGrayCMYK", {"OFF", "ON"}) + "*%QalSpecialOption *DeviceLink: True\n"));
     ControlRef rgbText = W('dev1', 0), cmykText = W('dev2', 0);
     // sRGB and FOGRA39 to Korvo Coated: both linked.
     EXPECT_TRUE(Visible(rgbText));
@@ -397,6 +519,7 @@ TEST_F(DeviceLinkTest, ALinkTakesThePlaceOfTheStagesItJoins)
     EXPECT_EQ(StaticText(cmykText), "Device link in use: FOGRA to Coated");
     EXPECT_FALSE(Visible(Feature(kQvSimSpeedIndex)));
     EXPECT_FALSE(Visible(Feature(kQvPaperSimIndex)));
+    EXPECT_FALSE(Visible(Feature(kQvKOnlyGrayCMYKIndex))) << "black-only CMYK gray goes with the CMYK stage";
     EXPECT_TRUE(mExpert->pathFlags().rgbSimulationPath);
 
     // Another source: the RGB stage is back; the CMYK link stays.
@@ -416,6 +539,7 @@ TEST_F(DeviceLinkTest, ALinkTakesThePlaceOfTheStagesItJoins)
     EXPECT_FALSE(Visible(cmykText));
     EXPECT_TRUE(Visible(Feature(kQvSimSpeedIndex)));
     EXPECT_TRUE(Visible(Feature(kQvPaperSimIndex)));
+    EXPECT_TRUE(Visible(Feature(kQvKOnlyGrayCMYKIndex)));
 
     // Back to the linked source and profile.
     ASSERT_TRUE(ChooseOption(kQvOutProfileIndex, "Korvo Coated"));

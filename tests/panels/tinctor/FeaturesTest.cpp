@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -159,6 +160,7 @@ TEST_F(FeaturesTest, ASummaryWalkPassesOverItemsWithoutALineAndStartsOverAfterTh
 
 // ---- Runs on the worker -------------------------------------------------------------------------
 
+// Refreshes of a printer with two-way on, whose server work runs on the worker; the tests' server.
 class RunTest : public FeaturesTest
 {
 protected:
@@ -175,29 +177,42 @@ protected:
         mHandler.reset();
         mFinish.reset();
     }
-    ExpertColorFeatures& Async()
+    // Not refreshed yet; from the server unless told otherwise.
+    ExpertColorFeatures& Async(bool twoWay = true)
     {
-        mFeatures = std::make_unique<ExpertColorFeatures>(mPPD.get(), false, nullptr, false, true, mHandler.get());
+        mFeatures = std::make_unique<ExpertColorFeatures>(mPPD.get(), twoWay, "colour.test", false, true, mHandler.get());
         return *mFeatures;
     }
 
+    tinctor_test::ServerScope mServer;
     std::unique_ptr<tinctor_test::FinishWindow> mFinish;
     std::unique_ptr<TinctorProgressHandler> mHandler;
     std::unique_ptr<QalPPD> mPPD;
     std::unique_ptr<ExpertColorFeatures> mFeatures;
 };
 
-TEST_F(RunTest, TheListComesAfterTheRunsFinishWhileTheMainThreadPumps)
+TEST_F(RunTest, ThePPDsListComesAtOnceAndTheServersAfterItsRunsFinish)
 {
-    ExpertColorFeatures& features = Async();
-    features.updateTinctorSettings(nullptr, false, nullptr, true);
-    ASSERT_TRUE(mFinish->Await());
+    tinctor_test::RunHold hold;
+    ExpertColorFeatures& ppd = Async(false);
+    ppd.getExpertColorFeaturesAsync(nullptr);
+    EXPECT_FALSE(ppd.isBusy()) << "the PPD alone needs no worker";
+    EXPECT_EQ(hold.Held(), 0);
+    EXPECT_EQ(Keywords(ppd.getExpertColorFeatures()).size(), 3u);
+    ASSERT_TRUE(mFinish->Await()) << "its 'QvFe' all the same";
     ASSERT_EQ(mFinish->finishes().size(), 1u);
     EXPECT_EQ(mFinish->finishes()[0].first, mHandler.get());
-    EXPECT_EQ(mFinish->finishes()[0].second, features.currentRun());
-    EXPECT_FALSE(features.isBusy());
-    EXPECT_EQ(features.getTinctorErr(), kTinctorNoErr);
-    EXPECT_EQ(Keywords(features.getExpertColorFeatures()).size(), 3u);
+    EXPECT_EQ(mFinish->finishes()[0].second, ppd.currentRun());
+    hold.Release();
+
+    ExpertColorFeatures& server = Async();
+    server.updateTinctorSettings(nullptr, true, "colour.test", true);
+    ASSERT_TRUE(mFinish->Await());
+    ASSERT_EQ(mFinish->finishes().size(), 2u);
+    EXPECT_EQ(mFinish->finishes()[1].second, server.currentRun());
+    EXPECT_FALSE(server.isBusy());
+    EXPECT_EQ(server.getTinctorErr(), kTinctorNoErr);
+    EXPECT_NE(dynamic_cast<TinctorBIDIItemList*>(server.getExpertColorFeatures()), nullptr);
 }
 
 TEST_F(RunTest, NoListWhileARunIsBusy)
@@ -256,16 +271,30 @@ TEST_F(RunTest, EndingAFinishedRunKeepsItsList)
     EXPECT_NE(features.getExpertColorFeatures(), nullptr);
 }
 
-TEST_F(RunTest, TheHandlerOfABusyRunIsForgottenOnlyAfterTheRunEnded)
+TEST_F(RunTest, TheHandlerOfARunIsForgottenOnlyAfterTheRunEnded)
 {
+    // A busy run is cancelled first.
     tinctor_test::RunHold hold;
     ExpertColorFeatures& features = Async();
     features.getExpertColorFeaturesAsync(nullptr);
     features.setProgressHandler(nullptr);
     EXPECT_FALSE(features.isBusy()) << "cancelled and joined";
-    mHandler.reset();
     hold.Release();
     EXPECT_FALSE(mFinish->Await(0.2));
+
+    // A run that cleared its busy mark but may still be posting its end is joined first, and
+    // keeps its list.
+    auto other = std::make_unique<TinctorProgressHandler>(mFinish->window(), nullptr);
+    const void* sender = other.get();
+    features.setProgressHandler(other.get());
+    features.getExpertColorFeaturesAsync(nullptr);
+    while (features.isBusy())
+        std::this_thread::yield();
+    features.setProgressHandler(mHandler.get());
+    other.reset();
+    ASSERT_TRUE(mFinish->Await()) << "posted before the handler went";
+    EXPECT_EQ(mFinish->finishes().back().first, sender);
+    EXPECT_NE(features.getExpertColorFeatures(), nullptr);
 }
 
 TEST_F(RunTest, DestroyingTheFeaturesEndsAHeldRun)

@@ -49,11 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Lookup{"Null", nullptr, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The table spelled out: entry 0 empty, 1 to 18 the expert features, 19 to 24 the pane's; each
+// keyword is found at its own index, the pane's among the expert ones not at all.
 TEST(KeywordTableTest, EveryKeywordIsFoundAtItsOwnIndex)
 {
-    for (int k = 1; k < kTinctorKeywordCount; ++k) {
-        EXPECT_EQ(ExpertColorKeywords::getTinctorKeywordIdx(gTinctorKeywords[k]), k) << gTinctorKeywords[k];
-        EXPECT_EQ(ExpertColorKeywords::findTinctorKeywordIdx(gTinctorKeywords[k]), k <= 18 ? k : -1);
+    const std::vector<std::string> table = {
+        "",                  "*QvRGBOverride",  "*QvColorRendDict", "*QvSimulation",    "*QvOutProfile",
+        "*QvRGBSep",         "*QvSimSpeed",     "*QvSpotColors",    "*QvPureBlack",     "*QvBlkOvpStyle",
+        "*QvBlkOverprint",   "*QvPaperSim",     "*QvBlkOvpCtrl",    "*QvProofProfile",  "*QvRGBOtherGamma",
+        "*QvRGBOtherWtPt",   "*QvRGBOtherPhos", "*QvKOnlyGrayRGB",  "*QvKOnlyGrayCMYK", "*QvColorMode",
+        "*QvSeparations",    "*QvBrightness",   "*QvImageSmooth",   "*QvSubstColors",   "*QvHPBlack"};
+    ASSERT_EQ(kTinctorKeywordCount, 25);
+    for (int k = 0; k < kTinctorKeywordCount; ++k) {
+        EXPECT_EQ(gTinctorKeywords[k], table[size_t(k)]) << k;
+        EXPECT_EQ(ExpertColorKeywords::getTinctorKeywordIdx(table[size_t(k)].c_str()), k == 0 ? -1 : k)
+            << table[size_t(k)];
+        EXPECT_EQ(ExpertColorKeywords::findTinctorKeywordIdx(table[size_t(k)].c_str()), k >= 1 && k <= 18 ? k : -1)
+            << table[size_t(k)];
     }
 }
 

@@ -1,7 +1,8 @@
 // The colour panel's PDE object with a print session: when Initialize leaves the panel out, a
 // commit (the colour-mode item, the job-ticket file read by plistlib, the saved model), Sync from
 // the tickets, the summary, failures that reach Sync's answer, and tearing down (a Sync from the
-// tickets, Terminate) while a refresh run is held or its server request hangs.
+// tickets, Terminate) while a refresh run is held (a commit meanwhile waits for it) or its server
+// request hangs.
 #include "ExpertColorFeatures.h"
 #include "TinctorData.h"
 #include "TinctorPDE.h"
@@ -251,8 +252,10 @@ TEST_F(PDETest, GetSummaryTextRefusesNullArgumentsBeforeMakingAnything)
     EXPECT_EQ(values, nullptr);
 }
 
-TEST_F(PDETest, TearingDownWhileARunIsHeld)
+TEST_F(PDETest, TearingDownWhileARunIsHeldAndACommitMeanwhileEndsItAndWritesThePPDsExpertFeatures)
 {
+    tinctor_test::ServerScope server;
+    mHome.Store("Korvo", "colour.test", true);
     tinctor_test::RunHold hold;
     {
         Session session(mPath);
@@ -263,9 +266,27 @@ TEST_F(PDETest, TearingDownWhileARunIsHeld)
         // Sync from the tickets: the run ends before pane, data and model are replaced.
         ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
         EXPECT_TRUE(mPDE->Data()->Features()->isBusy());
-        // A commit meanwhile writes what it has.
-        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-        JobTicketPath(session);
+        // A commit meanwhile waits for the run, at most 5 seconds; the run still held then is
+        // ended, and the job and the summary carry the PPD's expert features.
+        const double start = platform::clock::Now();
+        {
+            tinctor_test::ClockPusher pusher;
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        }
+        EXPECT_GE(platform::clock::Now() - start, 5.0);
+        EXPECT_FALSE(mPDE->Data()->Features()->isBusy());
+        testsupport::CommandResult keywords = testsupport::RunPython(
+            "import plistlib, sys\nentries = plistlib.load(open(sys.stdin.read(), 'rb'))\n"
+            "print([entries[i + 1].decode() for i in range(0, len(entries), 2) if entries[i] == -9][5:])",
+            JobTicketPath(session));
+        EXPECT_EQ(keywords.out, "['*QvSimulation', '*QvRGBOverride', '*QvSpotColors']\n");
+        std::vector<std::string> summary = Summary();
+        EXPECT_EQ(std::vector<std::string>(summary.end() - 3, summary.end()),
+                  (std::vector<std::string>{"QvSimulation title|SWOP name", "QvRGBOverride title|sRGB name",
+                                            "QvSpotColors title|ON name"}));
+        // The pane hears of the run's end and takes the list.
+        toolbox::RunUntilIdle();
+        EXPECT_TRUE(mPDE->Pane()->CanHandle());
     }
     // Terminate.
     mPDE.reset();
@@ -276,9 +297,6 @@ TEST_F(PDETest, TearingDownWhileARunIsHeld)
 TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
 {
     tinctor_test::ServerScope server;
-    // The first run's walk hangs, and the third run's feature list.
-    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
-    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "FEAT_getFeatureList", "", 3);
     mHome.Store("Korvo", "colour.test", true);
     auto withinASecond = [](const std::function<void()>& step) {
         const double clock = platform::clock::Now();
@@ -290,6 +308,12 @@ TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
     {
         Session session(mPath);
         ASSERT_EQ(Initialize(session), noErr);
+        // The data's own first refresh reads the server.
+        while (mPDE->Data()->Features()->isBusy())
+            toolbox::RunFor(0);
+        // Then the pane's first fetch hangs in the walk, and the third fetch's feature list.
+        lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
+        lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "FEAT_getFeatureList", "", 3);
         ASSERT_EQ(mPDE->Open(), noErr);
         ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
         toolbox::RunUntilIdle();
@@ -300,7 +324,10 @@ TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
         withinASecond([&] { ASSERT_EQ(mPDE->Sync(session.get(), true), noErr); });
         log.Listen();
         toolbox::RunUntilIdle();
-        EXPECT_TRUE(log.events().empty()) << "nothing from the run that was cancelled";
+        EXPECT_EQ(log.events(), std::vector<std::string>{"QvFe"})
+            << "only the end of the PPD refresh the rebound pane made before Show, which it passes on; nothing "
+               "from the run that was cancelled";
+        log.clear();
         hold.Release();
         ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
         toolbox::RunUntilIdle();

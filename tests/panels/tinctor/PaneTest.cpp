@@ -111,10 +111,16 @@ protected:
         EXPECT_TRUE(testsupport::WriteFile(path, tinctor_test::MakePPD(parts)));
         mPPD = panel_test::ParsePPD(path);
         mSession = std::make_unique<panel_test::Session>(path);
-        mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get(), false, nullptr);
+        mData = std::make_unique<TinctorData>(mSession->get(), mPPD.get());
         while (wait && mData->Features()->isBusy())
             toolbox::RunFor(0);
         return *mData;
+    }
+    // The printer stored two-way at the tests' server: refreshes are runs on the worker.
+    void ServeTwoWay()
+    {
+        mServer.emplace();
+        mHome.Store("Korvo", "colour.test", true);
     }
     UI_Panel& MakePane()
     {
@@ -388,6 +394,7 @@ TEST_F(PaneTest, SettingsOpensTheExpertColorWindowAndSelectsExpertColor)
 
 TEST_F(PaneTest, SettingsBeepsWhileThereIsNoList)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     MakePane();
@@ -421,6 +428,7 @@ TEST_F(PaneTest, AnotherPanesControlsAndCommandsInTheWindowPassOn)
     EmbedControl(row, other);
     int foreign = 0;
 
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -450,6 +458,26 @@ TEST_F(PaneTest, AnotherPanesControlsAndCommandsInTheWindowPassOn)
     ASSERT_TRUE(toolbox::Click(toolbox::FindControl(mDialog->pane, 'Cntl', 305)).ok());
     EXPECT_TRUE(ModelBoolean("*QvSeparations")->IsTrue()) << "the pane's own row";
     EXPECT_EQ(passed.Count('chk5'), 2) << "and its command";
+}
+
+// Separations ticked in the pane apply their constraints on the Expert Color features at once,
+// the window closed: the server's spot colours go on (spelled as the server spells them), so the
+// job carries what the window will show.
+TEST_F(PaneTest, TickingSeparationsTurnsTheServersSpotColoursOnAtOnce)
+{
+    tinctor_test::ServerSpec spec;
+    spec.walk.push_back({"*QvSpotColors", "On", {"On", "Off"}});
+    mServer.emplace(spec);
+    mHome.Store("Korvo", "colour.test", true);
+    MakePane();
+    ShowAndFetch();
+    TinctorItem* spot = mData->Features()->getExpertColorFeatures()->findByKeyword("*QvSpotColors");
+    ASSERT_NE(spot, nullptr);
+    spot->setValue(spot->getValueByKeyword("Off"));
+    ASSERT_TRUE(toolbox::Click(toolbox::FindControl(mDialog->pane, 'Cntl', 305)).ok());
+    ASSERT_TRUE(ModelBoolean("*QvSeparations")->IsTrue());
+    EXPECT_STREQ(spot->getValueKeyword(), "On");
+    EXPECT_EQ(mPane->ExpertWindow()->window(), nullptr);
 }
 
 TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
@@ -485,6 +513,7 @@ TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
 
 TEST_F(PaneTest, ClicksBeepUntilTheFetchEnds)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -515,6 +544,7 @@ TEST_F(PaneTest, ClicksBeepUntilTheFetchEnds)
 
 TEST_F(PaneTest, AnotherSendersOrAnEarlierRunsFinishIsPassedOn)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -532,6 +562,7 @@ TEST_F(PaneTest, AnotherSendersOrAnEarlierRunsFinishIsPassedOn)
 
 TEST_F(PaneTest, ShowHideShowHandlesEachEventOnce)
 {
+    ServeTwoWay();
     tinctor_test::RunHold hold;
     MakeData(tinctor_test::StandardControls(), false);
     UI_Panel& pane = MakePane();
@@ -636,9 +667,10 @@ TEST_F(PaneTest, AFetchErrorIsShownThenTheSwitchGoesOffAndThePPDIsRead)
 TEST_F(PaneTest, AHungRequestEndsAtOnceWhenTheSwitchGoesOff)
 {
     mServer.emplace();
-    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
     mHome.Store("Korvo", "127.0.0.61", true);
     MakePane();
+    // The pane's fetch hangs, not the data's own first refresh.
+    lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
     mPane->Show();
     ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
     const UInt32 hung = mData->Features()->currentRun();

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -450,38 +451,61 @@ TEST_F(ServerListTest, PopupsKeptByTheSavedModelAreReconciledNotMadeAgain)
 
 // ---- PostScript ---------------------------------------------------------------------------------
 
-TEST_F(ServerListTest, ATwinWritesThePPDsCodeAtItsOption)
+// A twin of a PPD feature writes the PPD popup's code at the option that stands for the twin's:
+// spelled the same, else with case ignored, else the other form of the pairs servers and PPDs
+// spell in two ways (either way round); only when none does, the PPD popup's own value, which the
+// summary then names. The PPD popup keeps its value; without one the feature goes without.
+TEST_F(ServerListTest, ATwinWritesThePPDsCodeAtTheOptionThatStandsForItsAndTheSummarySaysSo)
 {
     const struct
     {
         const char* name;
-        std::vector<std::string> options;
-        const char* chosen;
         const char* keyword;
-        std::string expected;
+        std::vector<std::string> ppd;     // the PPD popup's options, its first the default
+        std::vector<std::string> server;  // the server's, its last chosen
+        const char* code;                 // the option of the PPD code sent ("" nothing)
+        const char* summary;              // the summary's value ("" no line)
     } cases[] = {
-        {"the PPD offers the twin's option", {"OFF", "ON"}, "ON", "*QvPureBlack", "userdict /QvPureBlack /ON put"},
-        {"it does not: the PPD popup's own value", {"Rich", "ON"}, "Rich", "*QvPureBlack",
-         "userdict /QvPureBlack /OFF put"},
-        {"no PPD popup", {"OFF", "ON"}, "ON", "*QvSpotColors", "<0>"},
+        {"the same spelling", "*QvPureBlack", {"OFF", "ON"}, {"OFF", "ON"}, "ON", "ON"},
+        {"case ignored", "*QvSpotColors", {"ON", "OFF"}, {"On", "Off"}, "OFF", "Off"},
+        {"the second form for the first", "*QvRGBSep", {"Output", "Simulation"}, {"SEPOUT", "SEPSIM"},
+         "Simulation", "SEPSIM"},
+        {"the first form for the second, case ignored", "*QvSimSpeed", {"FAST", "BETR", "S4X4"},
+         {"Quick", "FullSource", "fulloutput"}, "S4X4", "fulloutput"},
+        {"none: the PPD's own, named", "*QvPaperSim", {"OFF", "ON"}, {"Soft", "Hard"}, "OFF", "OFF name"},
+        {"no PPD popup", "*QvKOnlyGrayCMYK", {}, {"OFF", "ON"}, "", ""},
     };
+    ServerSpec spec;
+    spec.walk.clear();
+    std::string controls = tinctor_test::ColorMode();
+    for (const auto& c : cases) {
+        spec.walk.push_back({c.keyword, c.server.back(), c.server});
+        if (!c.ppd.empty()) controls += Popup(c.keyword, c.ppd);
+    }
+    mServer.Load(spec);
+    auto ppd = Parse(controls);
+    auto features = Refreshed(*ppd);
+    TinctorItemList* list = features->getExpertColorFeatures();
+    ASSERT_NE(list, nullptr);
+    std::map<std::string, std::string> summary;
+    CFMutableStringRef title = CFStringCreateMutable(nullptr, 0), value = CFStringCreateMutable(nullptr, 0);
+    for (bool enabled = true; features->getExpertColorFeatureInfo(title, value, enabled);) {
+        summary[panel_test::Text(title)] = panel_test::Text(value);
+        CFStringReplaceAll(title, CFSTR(""));
+        CFStringReplaceAll(value, CFSTR(""));
+    }
+    CFRelease(title);
+    CFRelease(value);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerSpec spec;
-        spec.walk = {{"*QvPureBlack", c.chosen, c.options}, {"*QvSpotColors", c.chosen, c.options}};
-        mServer.Load(spec);
-        auto ppd = Parse();
-        auto features = Refreshed(*ppd);
-        ASSERT_NE(features->getExpertColorFeatures(), nullptr);
-        const std::string text = PostScript(*features, features->getExpertColorFeatures()->findByKeyword(c.keyword));
-        if (c.expected == "<0>")
-            EXPECT_EQ(text, c.expected);
-        else
-            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
-        EXPECT_STREQ(ppd->GetControls()->FindPopup("*QvPureBlack", true)->ItemKeyword(
-                         ppd->GetControls()->FindPopup("*QvPureBlack", true)->GetValue()),
-                     "OFF")
-            << "the PPD popup keeps its value";
+        const std::string text = PostScript(*features, list->findByKeyword(c.keyword));
+        const std::string sent = *c.code ? std::string("%%BeginFeature: ") + c.keyword + " " + c.code + "\n" : "<0>";
+        EXPECT_EQ(text.substr(0, sent.size()), sent);
+        const auto line = summary.find(c.keyword);
+        EXPECT_EQ(line == summary.end() ? "" : line->second, c.summary);
+        if (PPDXPopupControl* own = ppd->GetControls()->FindPopup(c.keyword, true)) {
+            EXPECT_EQ(own->GetValue(), 1) << "the PPD popup keeps its value";
+        }
     }
 }
 
@@ -513,6 +537,39 @@ TEST_F(ServerListTest, TheOutputProfileWritesThePPDsCodeForTheMediaAndServerChoi
             PostScript(*features, features->getExpertColorFeatures()->findByKeyword("*QvOutProfile"));
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
     }
+}
+
+// The media-defined-profile choice starts where the Expert Color window's Defaults put it when the
+// model first gets the server's popups (the output profile the server names, without
+// "USEMIXEDMEDIA" on); a model that has them keeps its choice. The job and the summary follow it.
+TEST_F(ServerListTest, TheMediaChoiceStartsWhereTheServersPopupsAreFirstMade)
+{
+    auto ppd = Parse();
+    PPDXPopupControl* own = ppd->GetControls()->FindPopup("*QvOutProfile", true);
+    own->SetValue(own->ItemPosition("DEFAULT_MEDIA"));
+    auto features = Refreshed(*ppd);
+    ASSERT_NE(features->getExpertColorFeatures(), nullptr);
+    EXPECT_EQ(own->GetValue(), 3) << "the output profile";
+    TinctorItem* output = features->getExpertColorFeatures()->findByKeyword("*QvOutProfile");
+    EXPECT_NE(PostScript(*features, output).find("(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption"),
+              std::string::npos);
+
+    own->SetValue(own->ItemPosition("DEFAULT_MEDIA"));
+    features = Refreshed(*ppd);
+    ASSERT_NE(features->getExpertColorFeatures(), nullptr);
+    EXPECT_EQ(own->GetValue(), own->ItemPosition("DEFAULT_MEDIA")) << "kept";
+    output = features->getExpertColorFeatures()->findByKeyword("*QvOutProfile");
+    EXPECT_NE(PostScript(*features, output).find("userdict /QvOutProfile /DEFAULT_MEDIA put"), std::string::npos);
+    CFMutableStringRef title = CFStringCreateMutable(nullptr, 0), value = CFStringCreateMutable(nullptr, 0);
+    std::string line;
+    for (bool enabled = true; features->getExpertColorFeatureInfo(title, value, enabled);) {
+        if (panel_test::Text(title) == "*QvOutProfile") line = panel_test::Text(value);
+        CFStringReplaceAll(title, CFSTR(""));
+        CFStringReplaceAll(value, CFSTR(""));
+    }
+    CFRelease(title);
+    CFRelease(value);
+    EXPECT_EQ(line, "DEFAULT_MEDIA name") << "the summary names the PPD's option that goes out";
 }
 
 // ---- Device links -------------------------------------------------------------------------------

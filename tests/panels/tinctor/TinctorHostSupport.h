@@ -21,6 +21,15 @@ protected:
     void StorePrinter(const std::string& host);
     // The store as plistlib reads it, printed.
     std::string Store();
+    // The store with the sample printer at the host, two-way off.
+    void StorePrinterTwoWayOff(const std::string& host);
+    // A copy of the sample server's fixture without its latency, then changed by the Python
+    // statements (on `server`, the fixture's first server), written for the test; its path.
+    std::string SampleServer(const std::string& change = "");
+
+private:
+    void WriteStore(const std::string& host, bool twoWay);
+    int mFixtures = 0;
 };
 
 } // namespace tinctor_test

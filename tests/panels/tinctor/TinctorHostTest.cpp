@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,7 @@ print(window["window"], [c["text"] for c in window["controls"] if c["signature"]
                        "%%BeginFeature: *QvSeparations False\n"
                        "True\n"
                        "{300: 2, 301: 0, 302: 1, 303: 0} [1] 0 ['Custom RGB Source'] []\n"
-                       "Expert Color Settings ['Device link in use: sRGB to Korvo Coated', "
-                       "'Device link in use: FOGRA39 to Korvo Coated']\n");
+                       "Expert Color Settings ['Device link in use: sRGB to Korvo Coated']\n");
 
     // The fragments at sites 81 and 11 run.
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
@@ -100,18 +100,19 @@ print(window["window"], [c["text"] for c in window["controls"] if c["signature"]
     EXPECT_EQ(gs.out, "/CMYK\n0.15\ntrue\nfalse\n");
 }
 
-// What the report and the job-ticket file show of the colour features: the expert summary lines,
-// the job ticket's keywords and each feature's first line, read by plistlib from the file.
+// What the report and the job-ticket file show of the colour features: the server's summary lines
+// and the dynamic options' first lines (each sorted: their order is the server's), the job
+// ticket's counts, read by plistlib from the file.
 const char* const kServerReport = R"(
 import plistlib
 panel = report["panels"][0]
 pane = {"Print Mode", "Brightness", "Image Smoothing", "Substitute Colors", "Combine Separations",
         "Composite Overprint", "Print Color Map", "Auto Trapping", "Gamma", "White Point", "Phosphors"}
-print([l["title"] + ": " + l["value"] for l in panel["summary"] if l["title"] not in pane])
+print(sorted(l["title"] + ": " + l["value"] for l in panel["summary"] if l["title"] not in pane))
 entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
 sites = entries[0::2]
 print(sites.count(-9), sites.count(81), sites.count(11))
-print([b.split(b"\n")[0].decode() for s, b in zip(sites, entries[1::2]) if s == 81 and b"WKW" in b])
+print(sorted(b.split(b"\n")[0].decode() for s, b in zip(sites, entries[1::2]) if s == 81 and b"WKW" in b))
 print(report["alerts"], report["beeps"], report["errors"])
 )";
 
@@ -125,38 +126,40 @@ class TinctorSampleServerTest : public TinctorServerHostTest, public ::testing::
 {};
 
 // The demo's section against the sample server, in process and over loopback: the summary shows
-// the server's features with the server's names, in the server's order; the four dynamic features
-// write their option calls, the output profile on "Use Media Defined Profile" the PPD's own code,
-// the twins the PPD's code at their option (or at the PPD's choice when the PPD lacks it).
+// the server's features with the server's names, as the Expert Color window left them; the four
+// dynamic features write their option calls (the output profile on "Use Output Profile"), the
+// twins the PPD's code at the option that stands for theirs.
 TEST_P(TinctorSampleServerTest, TheDemoSectionShowsAndSendsTheServersFeatures)
 {
     StorePrinter(GetParam().host);
     std::string report = RunWithServer(testsupport::SourcePath("samples/server/korvo.plist"),
                                        panel_test::DemoSection("Tinctor"));
     ASSERT_EQ(mJobTickets.paths().size(), 1u);
-    // The server's features in the order of its walk.
     EXPECT_EQ(Python(kServerReport, report).out,
-              "['RGB Source: sRGB IEC61966-2.1', 'Rendering Style: Photographic', "
-              "'CMYK Simulation: Coated FOGRA39', 'Output Profile: Korvo Coated', 'RGB Separation: Output', "
-              "'Simulation Method: Full (Source GCR)', 'Spot Color Matching: On', "
-              "'Pure Black Text/Graphics: Off', 'Black Overprint Style: Text', 'Black Overprint: Off', "
-              "'Paper Simulation: Off', 'Black Overprint Control: Off']\n"
+              "['Black Overprint Control: Off', 'Black Overprint Style: Text', 'Black Overprint: Off', "
+              "'CMYK Simulation: SWOP Coated', 'Output Profile: Korvo Coated', 'Paper Simulation: On', "
+              "'Pure Black Text/Graphics: Rich Black', 'RGB Separation: Output', 'RGB Source: sRGB IEC61966-2.1', "
+              "'Rendering Style: Photographic', 'Simulation Method: Full (Output GCR)', 'Spot Color Matching: On']\n"
               "23 23 1\n"
-              "['%%BeginFeature: *QvRGBOverride sRGB IEC61966-2.1', "
-              "'%%BeginFeature: *QvColorRendDict Photographic', '%%BeginFeature: *QvSimulation Coated FOGRA39']\n"
+              "['%%BeginFeature: *QvColorRendDict Photographic', '%%BeginFeature: *QvOutProfile Korvo Coated', "
+              "'%%BeginFeature: *QvRGBOverride sRGB IEC61966-2.1', '%%BeginFeature: *QvSimulation SWOP Coated']\n"
               "[{'window': 'Custom RGB Source', 'texts': ['Gamma', 'White Point'], 'answer': 'ok', 'button': 'OK'}] "
               "0 []\n");
 
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
     std::string job = "/WKWsetDynamicOption { exch print ( = ) print = } def\n" +
                       JobTicketPostScript(mJobTickets.paths().front(), 81) +
-                      "QvOutProfile == QvPureBlack == QvSimSpeed == QvRGBSep ==\n";
+                      "(---\\n) print QvPureBlack == QvSimSpeed == QvPaperSim == QvRGBSep == QvBlkOvpCtrl ==\n";
     CommandResult gs = panel_test::RunGhostscript(job);
     EXPECT_EQ(gs.status, 0) << gs.out;
-    EXPECT_EQ(gs.out, "*QvRGBOverride = sRGB IEC61966-2.1\n"
-                      "*QvColorRendDict = Photographic\n"
-                      "*QvSimulation = Coated FOGRA39\n"
-                      "/DEFAULT_MEDIA\n/OFF\n/BETR\n/SEPOUT\n");
+    const std::string dynamic = gs.out.substr(0, gs.out.find("---\n"));
+    std::vector<std::string> calls;
+    for (size_t at = 0, end; (end = dynamic.find('\n', at)) != std::string::npos; at = end + 1)
+        calls.push_back(dynamic.substr(at, end - at));
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"*QvColorRendDict = Photographic", "*QvOutProfile = Korvo Coated",
+                                               "*QvRGBOverride = sRGB IEC61966-2.1", "*QvSimulation = SWOP Coated"}));
+    EXPECT_EQ(gs.out.substr(dynamic.size()), "---\n/BLACKRICHON\n/S4X4\n/ON\n/SEPOUT\n/OFF\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TinctorSampleServerTest,

@@ -7,6 +7,7 @@
 #include "PDE/PDEBundle.h"
 
 #include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
 
 #include <atomic>
 #include <chrono>
@@ -150,6 +151,24 @@ void RunHold::Release()
 int RunHold::Held() const
 {
     return sHeld;
+}
+
+// ---- ClockPusher -------------------------------------------------------------------------------
+
+ClockPusher::ClockPusher()
+    : mThread([this] {
+          while (!mStop) {
+              platform::clock::Advance(0.25);
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+      })
+{
+}
+
+ClockPusher::~ClockPusher()
+{
+    mStop = true;
+    mThread.join();
 }
 
 // ---- FinishWindow -------------------------------------------------------------------------------

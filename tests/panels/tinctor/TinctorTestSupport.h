@@ -1,14 +1,16 @@
 // Helpers of the colour-panel suites: the built bundle, PPD texts with a colour roll-down, a HOME
-// of the test's own for the printer-address store, a hold on the features' refresh runs, a
-// window that takes the runs' 'QvFe', and the pane's rows window.
+// of the test's own for the printer-address store, a hold on the features' refresh runs, virtual
+// time that moves by itself, a window that takes the runs' 'QvFe', and the pane's rows window.
 #pragma once
 
 #include "PanelInputs.h"
 
 #include <Carbon/Carbon.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,22 @@ public:
     void Release();
     // Runs that reached the hold.
     int Held() const;
+};
+
+// Moves virtual time forward, a quarter second every millisecond of real time, on a thread of
+// its own for the scope's life: waits on the process clock for something held (a run at the
+// RunHold) come to their end. Virtual time only (ToolboxScope).
+class ClockPusher
+{
+public:
+    ClockPusher();
+    ~ClockPusher();
+    ClockPusher(const ClockPusher&) = delete;
+    ClockPusher& operator=(const ClockPusher&) = delete;
+
+private:
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
 };
 
 // A visible window whose handler takes every 'QvFe' and records its sender and run.

@@ -1,0 +1,295 @@
+// What the colour panel's job carries, through pdehost on the sample PPD, in PPD mode and against
+// the sample server (without its latency unless a case needs time): the summary and the job agree
+// for every Expert Color feature (the job read by plistlib, its PostScript run through
+// Ghostscript); a second run from saved tickets that commits without opening the pane sends what
+// the first sent; a commit right after opening the pane never goes without the expert features
+// (a hung server costs the commit its 5-second wait, not the request's cap); Update lets the
+// dialog go on and Cancel ends it.
+#include "TinctorHostSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::CommandResult;
+
+// A fault rule of the fixture holds for its server's first host, and the panel connects to the
+// address the name resolves to: the sample server's address goes first.
+const std::string kAddressFirst = "server['Hosts'].reverse()\n";
+
+class TinctorJobHostTest : public tinctor_test::HostFixture
+{
+protected:
+    // Runs pdehost on the script with the fixture (none: PPD mode); answers the report and
+    // records the run's wall time in mSeconds.
+    std::string RunScript(const std::string& script, const std::string& fixture, const std::string& extra = "")
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::string report =
+            Run((fixture.empty() ? std::string() : "--server " + fixture + " ") + extra + " --script " + Script(script));
+        mSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return report;
+    }
+    // The Expert Color features of the summary and of the job, paired by the PPD's titles: one
+    // line each, "Title: summary value = the job's value" (the job run through Ghostscript, whose
+    // WKWsetDynamicOption prints the dynamic options), sorted; then whether the job's keyword
+    // entries are exactly the summary's features, and their count.
+    std::string Agreement(const std::string& report)
+    {
+        std::string job = "/WKWsetDynamicOption { exch print (=) print print (\\n) print } def\n" +
+                          JobTicketPostScript(mJobTickets.paths().back(), 81);
+        for (const char* keyword : kExpertKeywords)
+            job += "userdict /" + std::string(keyword) + " known { (" + keyword + "=) print " + keyword + " == } if\n";
+        CommandResult gs = panel_test::RunGhostscript(job);
+        EXPECT_EQ(gs.status, 0) << gs.out;
+        return Python(R"(
+import plistlib, re
+expert = ")" + Joined() + R"(".split()
+titles = {}
+for line in open(")" + testsupport::SourcePath("samples/Korvo.ppd") + R"(", encoding="latin-1"):
+    m = re.match(r"\*OpenUI \*(Qv\w+)/([^:]+):", line)
+    if m: titles[m.group(2)] = m.group(1)
+job = dict(l.lstrip("*").split("=", 1) for l in """)" + gs.out + R"(""".splitlines())
+panel = report["panels"][0]
+lines = [l for l in panel["summary"] if titles.get(l["title"]) in expert]
+print("\n".join(sorted(l["title"] + ": " + l["value"] + " = " + job.get(titles[l["title"]], "<none>").lstrip("/") for l in lines)))
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+keywords = [b.decode()[1:] for s, b in zip(entries[0::2], entries[1::2]) if s == -9 and b.decode()[1:] in expert]
+print(sorted(keywords) == sorted(titles[l["title"]] for l in lines), len(keywords))
+)",
+                      report)
+            .out;
+    }
+    // The job's entries of the Expert Color features (-9 and 81, in order) and the summary's lines.
+    std::string ExpertEntries(const std::string& report)
+    {
+        return Python(R"(
+import plistlib
+expert = ")" + Joined() + R"(".split()
+panel = report["panels"][0]
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+for site, text in zip(entries[0::2], entries[1::2]):
+    if any(text.startswith(prefix) for k in expert for prefix in (b"*" + k.encode(), b"%%BeginFeature: *" + k.encode() + b" ")):
+        print(site, text.decode())
+print([l["title"] + ": " + l["value"] for l in panel["summary"]])
+)",
+                      report)
+            .out;
+    }
+    static std::string Joined()
+    {
+        std::string joined;
+        for (const char* keyword : kExpertKeywords)
+            joined += std::string(keyword) + " ";
+        return joined;
+    }
+
+    static constexpr const char* kExpertKeywords[] = {
+        "QvRGBOverride", "QvColorRendDict", "QvSimulation",    "QvOutProfile",    "QvRGBSep",       "QvSimSpeed",
+        "QvSpotColors",  "QvPureBlack",     "QvBlkOvpStyle",   "QvBlkOverprint",  "QvPaperSim",     "QvBlkOvpCtrl",
+        "QvProofProfile", "QvRGBOtherGamma", "QvRGBOtherWtPt", "QvRGBOtherPhos", "QvKOnlyGrayRGB", "QvKOnlyGrayCMYK"};
+    double mSeconds = 0;
+};
+
+// ---- Summary and job --------------------------------------------------------------------------
+
+struct AgreementCase
+{
+    const char* name;
+    bool server;
+    const char* choices;  // script lines in the open Expert Color window
+    const char* lines;
+};
+
+class AgreementTest : public TinctorJobHostTest, public ::testing::WithParamInterface<AgreementCase>
+{};
+
+// A non-default choice for every feature the window offers, the output profile too (the media
+// group on "Use Output Profile", then another profile), OK, Print: what the summary says is what
+// the job sends, and the job has a keyword entry for exactly those features. Server mode goes by
+// the sample server's spellings (On/Off, Output/Simulation, FullOutput, TextGraphics).
+TEST_P(AgreementTest, TheSummaryNamesWhatTheJobSends)
+{
+    if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    const AgreementCase& c = GetParam();
+    std::string fixture;
+    if (c.server) {
+        StorePrinter("korvo-c7000.test");
+        fixture = SampleServer();
+    }
+    std::string report = RunScript(std::string("open Tinctor\nawait QvFe 20\nclick Cntl 108\n") + c.choices +
+                                       "click 'ok  ' 0\ncommit\n",
+                                   fixture);
+    ASSERT_EQ(mJobTickets.paths().size(), 1u);
+    EXPECT_EQ(Python("print(report['errors'], report['alerts'])", report).out, "[] []\n");
+    EXPECT_EQ(Agreement(report), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AgreementTest,
+    ::testing::Values(
+        AgreementCase{"PPD", false,
+                      "choose ZQSE 201 4\nchoose ZQSE 202 2\nchoose ZQSE 203 4\nchoose mdpr 100 3\nchoose ZQSE 204 2\n"
+                      "choose ZQSE 205 2\nchoose ZQSE 206 3\nchoose ZQSE 211 2\nchoose ZQSE 207 1\nchoose ZQSE 208 2\n"
+                      "choose ZQSE 210 2\nchoose ZQSE 209 2\nchoose ZQSE 212 4\nchoose ZQSE 213 2\nchoose ZQSE 218 2\n",
+                      "Black Overprint Control: Text/Graphics = TEXTGRAPHICS\n"
+                      "Black Overprint Style: Text/Graphics = TEXTGRAPHICS\n"
+                      "Black Overprint: On = ON\n"
+                      "CMYK Simulation: Euroscale = Euroscale\n"
+                      "Gamma: 2.2 = G22\n"
+                      "Gray CMYK as Black Only: On = ON\n"
+                      "Gray RGB as Black Only: Off = OFF\n"
+                      "Output Profile: Coated Paper = Coated\n"
+                      "Paper Simulation: On = ON\n"
+                      "Phosphors: EBU = EBU\n"
+                      "Proofing Profile: On = ON\n"
+                      "Pure Black Text/Graphics: On = ON\n"
+                      "RGB Separation: Simulation = SEPSIM\n"
+                      "RGB Source: Adobe RGB = AdobeRGB\n"
+                      "Rendering Style: Presentation = Presentation\n"
+                      "Simulation Method: Full (Output GCR) = S4X4\n"
+                      "Spot Color Matching: Off = OFF\n"
+                      "White Point: 6500 K = D65\n"
+                      "True 18\n"},
+        AgreementCase{"Server", true,
+                      "choose ZQSE 201 2\nchoose ZQSE 202 2\nchoose ZQSE 203 2\nchoose mdpr 100 3\nchoose ZQSE 204 2\n"
+                      "choose BIDI 205 1\nchoose ZQSE 206 3\nclick BIDI 211\nclick BIDI 207\nchoose ZQSE 208 2\n"
+                      "click BIDI 210\nchoose BIDI 209 2\nchoose BIDI 212 3\n",
+                      "Black Overprint Control: Text/Graphics = TEXTGRAPHICS\n"
+                      "Black Overprint Style: Text/Graphics = TEXTGRAPHICS\n"
+                      "Black Overprint: On = ON\n"
+                      "CMYK Simulation: SWOP Coated = SWOP Coated\n"
+                      "Gamma: 2.2 = G22\n"
+                      "Output Profile: Korvo Plain = Korvo Plain\n"
+                      "Paper Simulation: On = ON\n"
+                      "Phosphors: EBU = EBU\n"
+                      "Pure Black Text/Graphics: On = ON\n"
+                      "RGB Separation: Simulation = SEPSIM\n"
+                      "RGB Source: Adobe RGB (1998) = Adobe RGB (1998)\n"
+                      "Rendering Style: Presentation = Presentation\n"
+                      "Simulation Method: Full (Output GCR) = S4X4\n"
+                      "Spot Color Matching: Off = OFF\n"
+                      "White Point: 6500 K = D65\n"
+                      "True 15\n"}),
+    [](const ::testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
+
+// ---- Saved tickets ----------------------------------------------------------------------------
+
+class SavedTicketsTest : public TinctorJobHostTest, public ::testing::WithParamInterface<bool>
+{};
+
+// Run 1 chooses a simulation and rich black in the Expert Color window and saves the tickets; run
+// 2 starts from them and commits at once, the pane never opened: the same expert entries and
+// summary.
+TEST_P(SavedTicketsTest, ASecondRunThatOnlyCommitsSendsWhatTheFirstSent)
+{
+    std::string fixture;
+    if (GetParam()) {
+        StorePrinter("korvo-c7000.test");
+        fixture = SampleServer();
+    }
+    const std::string tickets = mDir.file("tickets.xml");
+    std::string first = RunScript("open Tinctor\nawait QvFe 20\nclick Cntl 108\nchoose ZQSE 203 2\nchoose ZQSE 208 3\n"
+                                  "click 'ok  ' 0\ncommit\n",
+                                  fixture, "--tickets-out " + tickets);
+    std::string second = RunScript("commit\n", fixture, "--tickets-in " + tickets);
+    ASSERT_EQ(mJobTickets.paths().size(), 2u);
+    const std::string one = ExpertEntries(first);
+    EXPECT_EQ(ExpertEntries(second), one);
+    EXPECT_NE(one.find(GetParam() ? "WKWsetDynamicOption } if" : "*QvSimulation MATCHCOPY"), std::string::npos) << one;
+    EXPECT_NE(one.find("*QvPureBlack BLACKRICHON"), std::string::npos) << one;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SavedTicketsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Server" : "PPD"; });
+
+// ---- Open, then commit at once ----------------------------------------------------------------
+
+// Pressing Print right after opening the pane, three times over: from the PPD, and from a server
+// that answers the colour session a second late; every job carries every expert feature, a
+// keyword entry and a feature each, and the summary lists the same features.
+TEST_F(TinctorJobHostTest, ACommitRightAfterOpeningThePaneSendsEveryExpertFeature)
+{
+    const std::string delayed = SampleServer(kAddressFirst +
+        "server['Faults'] = [{'Call': 'CLDF_openSession', 'Action': 'Delay', 'Seconds': 1.0}]");
+    for (const bool server : {false, true}) {
+        if (server)
+            StorePrinter("korvo-c7000.test");
+        else
+            StorePrinterTwoWayOff("korvo-c7000.test");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(std::string(server ? "delayed server " : "PPD ") + std::to_string(i));
+            std::string report = RunScript("open Tinctor\ncommit\n", server ? delayed : "");
+            EXPECT_EQ(Python(R"(
+import plistlib
+panel = report["panels"][0]
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+sites = entries[0::2]
+wkw = sum(b"WKWsetDynamicOption } if" in b for b in entries[1::2])
+print(sites.count(-9), sites.count(81), len(panel["summary"]), wkw)
+)",
+                             report)
+                          .out,
+                      server ? "23 23 23 4\n" : "26 26 26 0\n");
+        }
+    }
+}
+
+// A server whose colour walk never answers: the commit waits its 5 seconds (not the request's
+// 20-second cap), ends the fetch and sends the PPD's expert features, as the summary says.
+TEST_F(TinctorJobHostTest, AgainstAHungServerTheCommitEndsTheFetchAndSendsThePPDsFeatures)
+{
+    StorePrinter("korvo-c7000.test");
+    std::string report = RunScript(
+        "open Tinctor\ncommit\n",
+        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_getNextValue', 'Action': 'Hang'}]"));
+    EXPECT_GE(mSeconds, 5.0);
+    EXPECT_LT(mSeconds, 15.0) << "the commit's wait ended the fetch, not the request's cap";
+    EXPECT_EQ(Python(R"(
+import plistlib
+panel = report["panels"][0]
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+print(entries[0::2].count(-9), len(panel["summary"]), report["alerts"], report["errors"])
+print([b.split(b"\n")[0].decode() for b in entries[1::2] if b.startswith(b"%%BeginFeature: *QvSimulation")])
+)",
+                     report)
+                  .out,
+              "26 26 [] []\n['%%BeginFeature: *QvSimulation SWOP']\n");
+}
+
+// ---- Update -----------------------------------------------------------------------------------
+
+// Update in the Expert Color window while the server's colour session answers late: the dialog
+// takes the next line at once (a click on the window beeps), and the refreshed window then shows
+// the defaults. While it never answers: Cancel ends the Update and the window, and Settings opens
+// again at once.
+TEST_F(TinctorJobHostTest, UpdateRunsBesideTheDialogAndCancelEndsIt)
+{
+    const char* const start = "open Tinctor\nawait QvFe 20\nclick bidi 10\nawait QvFe 20\nclick Cntl 108\n"
+                              "choose ZQSE 201 2\nclick upda 0\nclick BIDI 210\n";
+    StorePrinterTwoWayOff("korvo-c7000.test");
+    std::string delayed = RunScript(
+        std::string(start) + "await QvFe 20\ndump window\nclick 'ok  ' 0\ncommit\n",
+        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_openSession', 'Occurrence': 2, "
+                                     "'Action': 'Delay', 'Seconds': 2.0}]"));
+    const char* const window = R"(
+controls = {(c["signature"], c["id"]): c for c in report["dumps"][-1]["controls"]}
+print(report["beeps"], report["alerts"], report["errors"], controls[("ZQSE", 201)]["text"],
+      controls[("BIDI", 210)]["value"])
+)";
+    EXPECT_EQ(Python(window, delayed).out, "1 [] [] sRGB IEC61966-2.1 0\n");
+
+    StorePrinterTwoWayOff("korvo-c7000.test");
+    std::string hung = RunScript(
+        std::string(start) + "click canc 0\nclick Cntl 108\ndump window\nclick canc 0\ncommit\n",
+        SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_openSession', 'Occurrence': 2, "
+                                     "'Action': 'Hang'}]"));
+    EXPECT_LT(mSeconds, 15.0) << "Cancel ended the hung Update, not the request's cap";
+    EXPECT_EQ(Python(window, hung).out, "1 [] [] sRGB IEC61966-2.1 0\n");
+}
+
+} // namespace
