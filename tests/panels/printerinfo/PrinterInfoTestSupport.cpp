@@ -258,11 +258,11 @@ bool AwaitWaitingCall()
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
-        // The journal records a call when it returns, so a call waiting once the connect is
-        // journalled comes after it.
+        // The journal records a call when it returns; the connect waits on its ticket and, once
+        // connected, checks its handle, so a call waiting after that check comes after the connect.
         std::vector<lyrica::sim::JournalEntry> journal = lyrica::sim::Journal();
         bool connected = std::any_of(journal.begin(), journal.end(), [](const lyrica::sim::JournalEntry& e) {
-            return e.call == "INIT_connect" && e.status == 0;
+            return e.call == "INIT_handleIsValid" && e.status == 0;
         });
         if (connected && lyrica::sim::WaitingCalls() > 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

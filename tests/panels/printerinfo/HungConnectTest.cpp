@@ -1,0 +1,197 @@
+// A print server that never answers the connect, in process (a hung connect) and over loopback (a
+// silent one): the worker waits in the connect itself, and each way of ending its run (the worker's
+// cancel, a new address, Refresh, Terminate, a reinitializing Sync) returns within the abort bound,
+// the clock standing still; the panel then goes on as usual.
+#include "PrinterInfoTestSupport.h"
+
+#include "PrinterInfoThread.h"
+#include "ProjectPDE.h"
+#include "UI_Panel.h"
+#include "UI_PrinterInfo.h"
+
+#include "PDECalls.h"
+#include "PrintSession.h"
+
+#include "PanelCommand.h"
+#include "UI_IPAddressPanel.h"
+
+#include <Platform/Clock.h>
+#include <lyr10/LyricaSimulation.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace printerinfo_test;
+
+constexpr Rect kWindow{40, 40, 600, 620};
+constexpr Rect kPrint{520, 500, 540, 580};
+// Real seconds within which ending a run that waits for the server returns.
+constexpr double kAbortBound = 0.1;
+
+enum class Ending
+{
+    Cancel,
+    NewAddress,
+    Refresh,
+    Terminate,
+    Sync,
+};
+
+struct HungCase
+{
+    const char* name;
+    const char* host;
+    lyrica::sim::FaultAction action;
+    Ending ending;
+};
+
+std::ostream& operator<<(std::ostream& out, const HungCase& c)
+{
+    return out << c.name;
+}
+
+// Sends a command to the window at once, from sender, as the main loop hands a posted one over: what
+// the pane does with it, and nothing else the loop has to do.
+void SendCommand(WindowRef window, UInt32 command, const void* sender)
+{
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
+    HICommand record{};
+    record.commandID = command;
+    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof record, &record);
+    SetEventParameter(event, kEventParamPanelCommandSender, typeVoidPtr, sizeof sender, &sender);
+    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(window)), noErr);
+    ReleaseEvent(event);
+}
+
+// Waits (real time, at most 10 seconds) until the worker waits in the connect: the connect was
+// issued, a call waits, and no connect has ended.
+bool AwaitConnectWaiting()
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        bool issued = false, ended = false;
+        for (const lyrica::sim::JournalEntry& e : lyrica::sim::Journal()) {
+            issued = issued || e.call == "INIT_connect";
+            ended = ended || e.call == "INIT_handleIsValid";
+        }
+        if (issued && !ended && lyrica::sim::WaitingCalls() > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+class HungConnectTest : public ::testing::TestWithParam<HungCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(PrinterInfoBundle(), nullptr);
+        mPPD = mDir.file("Korvo.ppd");
+        ASSERT_TRUE(testsupport::WriteFile(mPPD, testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd"))));
+        mSession.emplace(mPPD);
+        mPDE = std::make_unique<ProjectPDE>();
+        ASSERT_TRUE(mPDE->Valid());
+    }
+    void TearDown() override
+    {
+        mPDE.reset();
+        EXPECT_TRUE(toolbox::Failures().empty());
+    }
+
+    // Real seconds the step took; the clock must not have moved.
+    static double Timed(const std::function<void()>& step)
+    {
+        const double clock = platform::clock::Now();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the connect's cap";
+        return seconds;
+    }
+
+    panel_test::ToolboxScope mToolbox;
+    ServerScope mServers;
+    HomeScope mHome;
+    testsupport::TempDir mDir;
+    panel_test::Dialog mDialog{kPaneBounds, kWindow, kPrint};
+    std::string mPPD;
+    std::optional<panel_test::Session> mSession;
+    std::unique_ptr<ProjectPDE> mPDE;
+};
+
+TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
+{
+    const HungCase& c = GetParam();
+    lyrica::sim::FaultRule rule;
+    rule.host = c.host;
+    rule.call = "INIT_connect";
+    rule.action = c.action;
+    lyrica::sim::AddFaultRule(rule);
+    mHome.WriteStore({{"Korvo", c.host, false}});
+    ASSERT_EQ(panel_test::InitializePDE(*mPDE, mDialog.pane, mSession->get()), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(AwaitConnectWaiting());
+    // The connect already sent stays unanswered; a new one is answered.
+    lyrica::sim::ClearFaultRules();
+
+    UI_Panel& pane = *mPDE->Pane();
+    double seconds = 0;
+    switch (c.ending) {
+    case Ending::Cancel:
+        seconds = Timed([&] { pane.Worker()->cancel(); });
+        break;
+    case Ending::NewAddress:
+        // What the address dialog leaves in the strip, and the strip's 'IPcm'.
+        pane.Strip()->setIPAddress(c.host);
+        seconds = Timed([&] { SendCommand(mDialog.window, kPanelCommandAddress, pane.Strip()); });
+        break;
+    case Ending::Refresh:
+        seconds = Timed([&] { SendCommand(mDialog.window, 'cUpd', nullptr); });
+        break;
+    case Ending::Terminate:
+        seconds = Timed([&] { mPDE.reset(); });
+        EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
+        EXPECT_EQ(lyrica::sim::OpenConnections(), 0u);
+        break;
+    case Ending::Sync:
+        seconds = Timed([&] { ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr); });
+        break;
+    }
+    EXPECT_LT(seconds, kAbortBound);
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(toolbox::BeepCount(), 0) << "an ended run tells no error";
+    if (!mPDE) return;
+
+    // A run that was started anew reads the server; a cancelled one shows nothing.
+    if (mPDE->Pane()->Worker()) {
+        ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+    }
+    EXPECT_EQ(mPDE->Pane()->Worker(), nullptr);
+    EXPECT_EQ(mPDE->Pane()->View()->IsConnected(), c.ending != Ending::Cancel);
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+    EXPECT_TRUE(toolbox::ModalWindows().empty()) << "no alert";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HungConnectTest,
+    ::testing::Values(
+        HungCase{"HungCancel", "info.test", lyrica::sim::FaultAction::Hang, Ending::Cancel},
+        HungCase{"HungNewAddress", "info.test", lyrica::sim::FaultAction::Hang, Ending::NewAddress},
+        HungCase{"HungRefresh", "info.test", lyrica::sim::FaultAction::Hang, Ending::Refresh},
+        HungCase{"HungTerminate", "info.test", lyrica::sim::FaultAction::Hang, Ending::Terminate},
+        HungCase{"HungSync", "info.test", lyrica::sim::FaultAction::Hang, Ending::Sync},
+        HungCase{"SilentCancel", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Cancel},
+        HungCase{"SilentNewAddress", "loop.test", lyrica::sim::FaultAction::Silence, Ending::NewAddress},
+        HungCase{"SilentRefresh", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Refresh},
+        HungCase{"SilentTerminate", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Terminate},
+        HungCase{"SilentSync", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Sync}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
