@@ -1,7 +1,9 @@
-// A print server that never answers the connect, in process (a hung connect) and over loopback (a
-// silent one): the worker waits in the connect itself, and each way of ending its run (the worker's
-// cancel, a new address, Refresh, Terminate, a reinitializing Sync) returns within the abort bound,
-// the clock standing still; the panel then goes on as usual.
+// The panel against print servers that never answer the connect, in process (a hung connect) and
+// over loopback (a silent one): the worker waits in the connect itself, and each way of ending its
+// run (the worker's cancel, a new address, Refresh, Terminate, a reinitializing Sync) returns within
+// the abort bound, the clock standing still, and the panel goes on as usual. And against servers
+// that send their translated tray and media names in Mac Roman and in UTF-8
+// (tests/fixtures/server/texts.plist), in process and over loopback: shown exactly.
 #include "PrinterInfoTestSupport.h"
 
 #include "PrinterInfoThread.h"
@@ -87,7 +89,8 @@ bool AwaitConnectWaiting()
     return false;
 }
 
-class HungConnectTest : public ::testing::TestWithParam<HungCase>
+// A print dialog with the panel on the sample PPD, the test servers and a store of the test's own.
+class ServerPanelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -105,15 +108,12 @@ protected:
         EXPECT_TRUE(toolbox::Failures().empty());
     }
 
-    // Real seconds the step took; the clock must not have moved.
-    static double Timed(const std::function<void()>& step)
+    // Opens the panel on the printer's stored address.
+    void OpenOn(const char* host)
     {
-        const double clock = platform::clock::Now();
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the connect's cap";
-        return seconds;
+        mHome.WriteStore({{"Korvo", host, false}});
+        ASSERT_EQ(panel_test::InitializePDE(*mPDE, mDialog.pane, mSession->get()), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
     }
 
     panel_test::ToolboxScope mToolbox;
@@ -126,6 +126,21 @@ protected:
     std::unique_ptr<ProjectPDE> mPDE;
 };
 
+class HungConnectTest : public ServerPanelTest, public ::testing::WithParamInterface<HungCase>
+{
+protected:
+    // Real seconds the step took; the clock must not have moved.
+    static double Timed(const std::function<void()>& step)
+    {
+        const double clock = platform::clock::Now();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the connect's cap";
+        return seconds;
+    }
+};
+
 TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
 {
     const HungCase& c = GetParam();
@@ -134,9 +149,7 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     rule.call = "INIT_connect";
     rule.action = c.action;
     lyrica::sim::AddFaultRule(rule);
-    mHome.WriteStore({{"Korvo", c.host, false}});
-    ASSERT_EQ(panel_test::InitializePDE(*mPDE, mDialog.pane, mSession->get()), noErr);
-    ASSERT_EQ(mPDE->Open(), noErr);
+    OpenOn(c.host);
     ASSERT_TRUE(AwaitConnectWaiting());
     // The connect already sent stays unanswered; a new one is answered.
     lyrica::sim::ClearFaultRules();
@@ -149,7 +162,7 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
         break;
     case Ending::NewAddress:
         // What the address dialog leaves in the strip, and the strip's 'IPcm'.
-        pane.Strip()->setIPAddress(c.host);
+        pane.Strip()->setIPAddress("many.test");
         seconds = Timed([&] { SendCommand(mDialog.window, kPanelCommandAddress, pane.Strip()); });
         break;
     case Ending::Refresh:
@@ -193,5 +206,41 @@ INSTANTIATE_TEST_SUITE_P(
         HungCase{"SilentTerminate", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Terminate},
         HungCase{"SilentSync", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Sync}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct TextsCase
+{
+    const char* name;
+    const char* host;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextsCase& c)
+{
+    return out << c.name;
+}
+
+class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInterface<TextsCase>
+{
+};
+
+TEST_P(ServerTextsTest, TrayAndMediaNamesAreShownExactly)
+{
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
+        << error;
+    OpenOn(GetParam().host);
+    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+    ASSERT_TRUE(mPDE->Pane()->View()->IsConnected());
+    EXPECT_EQ(TextOf(toolbox::FindControl(mDialog.pane, 0, 130)), "Fach für Karton (Normalpapier weiß)");
+    panel_test::SummaryLines summary = panel_test::SummaryOf(*mPDE);
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[1], (std::pair<std::string, std::string>{"Fach für Karton (Normalpapier weiß)", " 50%"}));
+    EXPECT_EQ(summary[2], (std::pair<std::string, std::string>{"Bac à papier épais (Glänzend)", " 25%"}));
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest,
+                         ::testing::Values(TextsCase{"MacRoman", "roman.test"}, TextsCase{"UTF8", "utf8.test"},
+                                           TextsCase{"UTF8OverLoopback", "utf8-loop.test"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
