@@ -1,0 +1,293 @@
+// The colour panel against print servers that never answer the connect, in process (a hung
+// connect) and over loopback (a silent one): the run waits in the connect itself, and each way of
+// ending it (the switch going off, a new address, a refresh at the next Show, Terminate, a
+// reinitializing Sync) returns within the abort bound, the clock standing still, and the panel
+// goes on as usual. And against servers that send their translated colour features and options in
+// Mac Roman and in UTF-8 (tests/fixtures/server/texts.plist), in process and over loopback: the
+// summary shows them exactly.
+#include "ExpertColorFeatures.h"
+#include "TinctorData.h"
+#include "TinctorPDE.h"
+#include "TinctorTestSupport.h"
+#include "UI_Panel.h"
+
+#include "CFText.h"
+#include "PDECalls.h"
+#include "PanelCommand.h"
+#include "PanelDialog.h"
+#include "PrintSession.h"
+#include "UI_IPAddressPanel.h"
+
+#include <HIToolbox/Records.h>
+#include <HIToolbox/UserActions.h>
+#include <Platform/Clock.h>
+#include <Platform/HostResolver.h>
+#include <lyr10/LyricaSimulation.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr Rect kPaneBounds{10, 20, 210, 545};
+// Real seconds within which ending a run that waits for the server returns.
+constexpr double kAbortBound = 0.1;
+
+// Sends a command to the window at once, from sender, as the main loop hands a posted one over: what
+// the pane does with it, and nothing else the loop has to do.
+void SendCommand(WindowRef window, UInt32 command, const void* sender)
+{
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
+    HICommand record{};
+    record.commandID = command;
+    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof record, &record);
+    SetEventParameter(event, kEventParamPanelCommandSender, typeVoidPtr, sizeof sender, &sender);
+    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(window)), noErr);
+    ReleaseEvent(event);
+}
+
+// Waits (real time, at most 10 seconds) until the run waits in the connect: the connect was issued,
+// a call waits, and no connect has ended.
+bool AwaitConnectWaiting()
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        bool issued = false, ended = false;
+        for (const lyrica::sim::JournalEntry& e : lyrica::sim::Journal()) {
+            issued = issued || e.call == "INIT_connect";
+            ended = ended || e.call == "INIT_handleIsValid";
+        }
+        if (issued && !ended && lyrica::sim::WaitingCalls() > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A print dialog with the colour panel on the usual colour roll-down, the servers of
+// tests/fixtures/server/texts.plist with the fixture's host-name resolver, and a store of the
+// test's own.
+class ServerPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(tinctor_test::TinctorBundle(), nullptr);
+        lyrica::sim::Reset();
+        std::string error;
+        ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
+            << error;
+        platform::SetHostResolver(lyrica::sim::ResolveFixtureHost);
+        tinctor_test::PPDParts parts;
+        parts.controls = tinctor_test::StandardControls();
+        // A feature's name reaches the PPD model as Mac Roman text (the server layer's popups): the
+        // model is read in Mac Roman.
+        std::string ppd = tinctor_test::MakePPD(parts);
+        ppd.replace(ppd.find("ISOLatin1"), 9, "MacStandard");
+        mPath = mDir.file("Color.ppd");
+        ASSERT_TRUE(testsupport::WriteFile(mPath, ppd));
+        mDialog.emplace(kPaneBounds);
+        mSession.emplace(mPath);
+        mPDE = std::make_unique<TinctorPDE>();
+        ASSERT_TRUE(mPDE->Valid());
+    }
+    void TearDown() override
+    {
+        mPDE.reset();
+        EXPECT_EQ(lyrica::sim::OpenConnections(), 0u);
+        EXPECT_EQ(lyrica::sim::OutstandingBlocks(), 0u);
+        EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
+        platform::SetHostResolver(nullptr);
+        lyrica::sim::Reset();
+        EXPECT_TRUE(toolbox::Failures().empty());
+    }
+
+    // Opens the panel with two-way on for the stored address; its run starts.
+    void OpenOn(const char* host)
+    {
+        mHome.Store("Korvo", host, true);
+        ASSERT_EQ(panel_test::InitializePDE(*mPDE, mDialog->pane, mSession->get()), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+    }
+    // Lets a run that is still going end (its 'QvFe' may have been handled already).
+    void AwaitRun()
+    {
+        if (!mPDE->Pane()->CanHandle()) {
+            ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        }
+        ASSERT_TRUE(mPDE->Pane()->CanHandle());
+    }
+    // The summary shows the server's features.
+    bool IsServerList()
+    {
+        const std::vector<std::string> summary = Summary();
+        return std::any_of(summary.begin(), summary.end(),
+                           [](const std::string& line) { return line.rfind("Reines Schwarz", 0) == 0; });
+    }
+    std::vector<std::string> Summary()
+    {
+        std::vector<std::string> lines;
+        for (const auto& [title, value] : panel_test::SummaryOf(*mPDE))
+            lines.push_back(title + "|" + value);
+        return lines;
+    }
+
+    panel_test::ToolboxScope mToolbox;
+    tinctor_test::HomeScope mHome;
+    testsupport::TempDir mDir;
+    std::string mPath;
+    std::optional<panel_test::Dialog> mDialog;
+    std::optional<panel_test::Session> mSession;
+    std::unique_ptr<TinctorPDE> mPDE;
+};
+
+enum class Ending
+{
+    SwitchOff,
+    NewAddress,
+    Refresh,
+    Terminate,
+    Sync,
+};
+
+struct HungCase
+{
+    const char* name;
+    const char* address; // the stored address, whose connect never answers
+    const char* other;   // the server's name
+    lyrica::sim::FaultAction action;
+    Ending ending;
+};
+
+std::ostream& operator<<(std::ostream& out, const HungCase& c)
+{
+    return out << c.name;
+}
+
+class HungConnectTest : public ServerPanelTest, public ::testing::WithParamInterface<HungCase>
+{
+protected:
+    // Real seconds the step took; the clock must not have moved.
+    static double Timed(const std::function<void()>& step)
+    {
+        const double clock = platform::clock::Now();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the connect's cap";
+        return seconds;
+    }
+};
+
+TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
+{
+    const HungCase& c = GetParam();
+    // The rule names the server by its name; the panel connects by the address (a rule fits every
+    // host of its server).
+    lyrica::sim::FaultRule rule;
+    rule.host = c.other;
+    rule.call = "INIT_connect";
+    rule.action = c.action;
+    lyrica::sim::AddFaultRule(rule);
+    OpenOn(c.address);
+    ASSERT_TRUE(AwaitConnectWaiting());
+    // The connect already sent stays unanswered; a new one is answered.
+    lyrica::sim::ClearFaultRules();
+
+    UI_Panel& pane = *mPDE->Pane();
+    double seconds = 0;
+    switch (c.ending) {
+    case Ending::SwitchOff:
+        // The click applies the switch and posts 'IPcb', which the pane acts on in the main loop.
+        seconds = Timed([&] {
+            toolbox::ActionResult click = toolbox::Click(toolbox::FindControl(mDialog->pane, 'bidi', 10));
+            ASSERT_TRUE(click.ok()) << click.message;
+            toolbox::RunUntilIdle();
+        });
+        break;
+    case Ending::NewAddress:
+        // What the address dialog leaves in the strip, and the strip's 'IPcm'.
+        pane.AddressPanel()->setIPAddress(c.other);
+        seconds = Timed([&] { SendCommand(mDialog->window, kPanelCommandAddress, pane.AddressPanel()); });
+        break;
+    case Ending::Refresh:
+        ASSERT_EQ(mPDE->Close(), noErr);
+        seconds = Timed([&] { ASSERT_EQ(mPDE->Open(), noErr); });
+        break;
+    case Ending::Terminate:
+        seconds = Timed([&] { mPDE.reset(); });
+        EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
+        EXPECT_EQ(lyrica::sim::OpenConnections(), 0u);
+        break;
+    case Ending::Sync:
+        seconds = Timed([&] { ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr); });
+        break;
+    }
+    EXPECT_LT(seconds, kAbortBound);
+    if (!mPDE) return;
+
+    // The next run reads the server, or the PPD alone once the switch is off; no error is told.
+    AwaitRun();
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(mPDE->Data()->Features()->getTinctorErr(), 0u);
+    EXPECT_EQ(IsServerList(), c.ending != Ending::SwitchOff);
+    EXPECT_TRUE(toolbox::ModalWindows().empty()) << "no alert";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HungConnectTest,
+    ::testing::Values(
+        HungCase{"HungSwitchOff", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::SwitchOff},
+        HungCase{"HungNewAddress", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::NewAddress},
+        HungCase{"HungRefresh", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::Refresh},
+        HungCase{"HungTerminate", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::Terminate},
+        HungCase{"HungSync", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::Sync},
+        HungCase{"SilentSwitchOff", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
+                 Ending::SwitchOff},
+        HungCase{"SilentNewAddress", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
+                 Ending::NewAddress},
+        HungCase{"SilentRefresh", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
+                 Ending::Refresh},
+        HungCase{"SilentTerminate", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
+                 Ending::Terminate},
+        HungCase{"SilentSync", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence, Ending::Sync}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TextsCase
+{
+    const char* name;
+    const char* host;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextsCase& c)
+{
+    return out << c.name;
+}
+
+class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInterface<TextsCase>
+{
+};
+
+TEST_P(ServerTextsTest, FeatureAndOptionNamesAreShownExactly)
+{
+    OpenOn(GetParam().host);
+    AwaitRun();
+    toolbox::RunUntilIdle();
+    ASSERT_EQ(mPDE->Data()->Features()->getTinctorErr(), 0u);
+    const std::vector<std::string> summary = Summary();
+    for (const char* line : {"Rendu colorimétrique|Präsentation · Folien", "Reines Schwarz für Text|Eingeschaltet (€)"})
+        EXPECT_NE(std::find(summary.begin(), summary.end(), line), summary.end()) << line;
+    EXPECT_TRUE(toolbox::ModalWindows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest,
+                         ::testing::Values(TextsCase{"MacRoman", "roman.test"}, TextsCase{"UTF8", "utf8.test"},
+                                           TextsCase{"UTF8OverLoopback", "utf8-loop.test"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
