@@ -4,6 +4,8 @@
 // server, in a request or in the connect itself (in process and over loopback).
 #include "ServerTestSupport.h"
 
+#include "AbortSteps.h"
+
 #include "AsyncTicket.h"
 #include "Attributes.h"
 #include "Localization.h"
@@ -305,9 +307,6 @@ TEST_F(Connection, ASessionsOwnBackgroundOpenEndsThroughIsDone)
     EXPECT_TRUE(session->IsDone(&progress, &result));
     EXPECT_TRUE(session->IsOpen());
 }
-
-// Real seconds within which a cancel ends what the worker waits for.
-constexpr double kAbortBound = 0.1;
 
 // A worker that runs one piece of work; the test waits for it with a real-time limit.
 class Worker

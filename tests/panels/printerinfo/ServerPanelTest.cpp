@@ -14,18 +14,15 @@
 #include "PDECalls.h"
 #include "PrintSession.h"
 
+#include "AbortSteps.h"
 #include "PanelCommand.h"
 #include "UI_IPAddressPanel.h"
 
-#include <Platform/Clock.h>
 #include <lyr10/LyricaSimulation.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -33,8 +30,6 @@ using namespace printerinfo_test;
 
 constexpr Rect kWindow{40, 40, 600, 620};
 constexpr Rect kPrint{520, 500, 540, 580};
-// Real seconds within which ending a run that waits for the server returns.
-constexpr double kAbortBound = 0.1;
 
 enum class Ending
 {
@@ -56,37 +51,6 @@ struct HungCase
 std::ostream& operator<<(std::ostream& out, const HungCase& c)
 {
     return out << c.name;
-}
-
-// Sends a command to the window at once, from sender, as the main loop hands a posted one over: what
-// the pane does with it, and nothing else the loop has to do.
-void SendCommand(WindowRef window, UInt32 command, const void* sender)
-{
-    EventRef event = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
-    HICommand record{};
-    record.commandID = command;
-    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof record, &record);
-    SetEventParameter(event, kEventParamPanelCommandSender, typeVoidPtr, sizeof sender, &sender);
-    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(window)), noErr);
-    ReleaseEvent(event);
-}
-
-// Waits (real time, at most 10 seconds) until the worker waits in the connect: the connect was
-// issued, a call waits, and no connect has ended.
-bool AwaitConnectWaiting()
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        bool issued = false, ended = false;
-        for (const lyrica::sim::JournalEntry& e : lyrica::sim::Journal()) {
-            issued = issued || e.call == "INIT_connect";
-            ended = ended || e.call == "INIT_handleIsValid";
-        }
-        if (issued && !ended && lyrica::sim::WaitingCalls() > 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
 }
 
 // A print dialog with the panel on the sample PPD, the test servers and a store of the test's own.
@@ -128,17 +92,6 @@ protected:
 
 class HungConnectTest : public ServerPanelTest, public ::testing::WithParamInterface<HungCase>
 {
-protected:
-    // Real seconds the step took; the clock must not have moved.
-    static double Timed(const std::function<void()>& step)
-    {
-        const double clock = platform::clock::Now();
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the connect's cap";
-        return seconds;
-    }
 };
 
 TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
@@ -150,7 +103,7 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     rule.action = c.action;
     lyrica::sim::AddFaultRule(rule);
     OpenOn(c.host);
-    ASSERT_TRUE(AwaitConnectWaiting());
+    ASSERT_TRUE(servertest::AwaitConnectWaiting());
     // The connect already sent stays unanswered; a new one is answered.
     lyrica::sim::ClearFaultRules();
 
@@ -158,26 +111,26 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     double seconds = 0;
     switch (c.ending) {
     case Ending::Cancel:
-        seconds = Timed([&] { pane.Worker()->cancel(); });
+        seconds = servertest::TimedAbort([&] { pane.Worker()->cancel(); });
         break;
     case Ending::NewAddress:
         // What the address dialog leaves in the strip, and the strip's 'IPcm'.
         pane.Strip()->setIPAddress("many.test");
-        seconds = Timed([&] { SendCommand(mDialog.window, kPanelCommandAddress, pane.Strip()); });
+        seconds = servertest::TimedAbort([&] { servertest::SendPanelCommand(mDialog.window, kPanelCommandAddress, pane.Strip()); });
         break;
     case Ending::Refresh:
-        seconds = Timed([&] { SendCommand(mDialog.window, 'cUpd', nullptr); });
+        seconds = servertest::TimedAbort([&] { servertest::SendPanelCommand(mDialog.window, 'cUpd', nullptr); });
         break;
     case Ending::Terminate:
-        seconds = Timed([&] { mPDE.reset(); });
+        seconds = servertest::TimedAbort([&] { mPDE.reset(); });
         EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
         EXPECT_EQ(lyrica::sim::OpenConnections(), 0u);
         break;
     case Ending::Sync:
-        seconds = Timed([&] { ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr); });
+        seconds = servertest::TimedAbort([&] { ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr); });
         break;
     }
-    EXPECT_LT(seconds, kAbortBound);
+    EXPECT_LT(seconds, servertest::kAbortBound);
     toolbox::RunUntilIdle();
     EXPECT_EQ(toolbox::BeepCount(), 0) << "an ended run tells no error";
     if (!mPDE) return;

@@ -11,6 +11,7 @@
 #include "TinctorTestSupport.h"
 #include "UI_Panel.h"
 
+#include "AbortSteps.h"
 #include "CFText.h"
 #include "PDECalls.h"
 #include "PanelCommand.h"
@@ -20,54 +21,17 @@
 
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
-#include <Platform/Clock.h>
 #include <Platform/HostResolver.h>
 #include <lyr10/LyricaSimulation.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <optional>
-#include <thread>
 
 namespace {
 
 constexpr Rect kPaneBounds{10, 20, 210, 545};
-// Real seconds within which ending a run that waits for the server returns.
-constexpr double kAbortBound = 0.1;
-
-// Sends a command to the window at once, from sender, as the main loop hands a posted one over: what
-// the pane does with it, and nothing else the loop has to do.
-void SendCommand(WindowRef window, UInt32 command, const void* sender)
-{
-    EventRef event = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
-    HICommand record{};
-    record.commandID = command;
-    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof record, &record);
-    SetEventParameter(event, kEventParamPanelCommandSender, typeVoidPtr, sizeof sender, &sender);
-    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(window)), noErr);
-    ReleaseEvent(event);
-}
-
-// Waits (real time, at most 10 seconds) until the run waits in the connect: the connect was issued,
-// a call waits, and no connect has ended.
-bool AwaitConnectWaiting()
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        bool issued = false, ended = false;
-        for (const lyrica::sim::JournalEntry& e : lyrica::sim::Journal()) {
-            issued = issued || e.call == "INIT_connect";
-            ended = ended || e.call == "INIT_handleIsValid";
-        }
-        if (issued && !ended && lyrica::sim::WaitingCalls() > 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 // A print dialog with the colour panel on the usual colour roll-down, the servers of
 // tests/fixtures/server/texts.plist with the fixture's host-name resolver, and a store of the
@@ -171,17 +135,6 @@ std::ostream& operator<<(std::ostream& out, const HungCase& c)
 
 class HungConnectTest : public ServerPanelTest, public ::testing::WithParamInterface<HungCase>
 {
-protected:
-    // Real seconds the step took; the clock must not have moved.
-    static double Timed(const std::function<void()>& step)
-    {
-        const double clock = platform::clock::Now();
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the connect's cap";
-        return seconds;
-    }
 };
 
 TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
@@ -195,7 +148,7 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     rule.action = c.action;
     lyrica::sim::AddFaultRule(rule);
     OpenOn(c.address);
-    ASSERT_TRUE(AwaitConnectWaiting());
+    ASSERT_TRUE(servertest::AwaitConnectWaiting());
     // The connect already sent stays unanswered; a new one is answered.
     lyrica::sim::ClearFaultRules();
 
@@ -204,7 +157,7 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     switch (c.ending) {
     case Ending::SwitchOff:
         // The click applies the switch and posts 'IPcb', which the pane acts on in the main loop.
-        seconds = Timed([&] {
+        seconds = servertest::TimedAbort([&] {
             toolbox::ActionResult click = toolbox::Click(toolbox::FindControl(mDialog->pane, 'bidi', 10));
             ASSERT_TRUE(click.ok()) << click.message;
             toolbox::RunUntilIdle();
@@ -213,22 +166,22 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     case Ending::NewAddress:
         // What the address dialog leaves in the strip, and the strip's 'IPcm'.
         pane.AddressPanel()->setIPAddress(c.other);
-        seconds = Timed([&] { SendCommand(mDialog->window, kPanelCommandAddress, pane.AddressPanel()); });
+        seconds = servertest::TimedAbort([&] { servertest::SendPanelCommand(mDialog->window, kPanelCommandAddress, pane.AddressPanel()); });
         break;
     case Ending::Refresh:
         ASSERT_EQ(mPDE->Close(), noErr);
-        seconds = Timed([&] { ASSERT_EQ(mPDE->Open(), noErr); });
+        seconds = servertest::TimedAbort([&] { ASSERT_EQ(mPDE->Open(), noErr); });
         break;
     case Ending::Terminate:
-        seconds = Timed([&] { mPDE.reset(); });
+        seconds = servertest::TimedAbort([&] { mPDE.reset(); });
         EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
         EXPECT_EQ(lyrica::sim::OpenConnections(), 0u);
         break;
     case Ending::Sync:
-        seconds = Timed([&] { ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr); });
+        seconds = servertest::TimedAbort([&] { ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr); });
         break;
     }
-    EXPECT_LT(seconds, kAbortBound);
+    EXPECT_LT(seconds, servertest::kAbortBound);
     if (!mPDE) return;
 
     // The next run reads the server, or the PPD alone once the switch is off; no error is told.

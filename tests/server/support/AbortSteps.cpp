@@ -1,0 +1,52 @@
+#include "AbortSteps.h"
+
+#include "PanelCommand.h"
+
+#include <Platform/Clock.h>
+#include <lyr10/LyricaSimulation.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace servertest {
+
+bool AwaitConnectWaiting()
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        bool issued = false, ended = false;
+        for (const lyrica::sim::JournalEntry& e : lyrica::sim::Journal()) {
+            issued = issued || e.call == "INIT_connect";
+            ended = ended || e.call == "INIT_handleIsValid";
+        }
+        if (issued && !ended && lyrica::sim::WaitingCalls() > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void SendPanelCommand(WindowRef window, UInt32 command, const void* sender)
+{
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
+    HICommand record{};
+    record.commandID = command;
+    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof record, &record);
+    SetEventParameter(event, kEventParamPanelCommandSender, typeVoidPtr, sizeof sender, &sender);
+    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(window)), noErr);
+    ReleaseEvent(event);
+}
+
+double TimedAbort(const std::function<void()>& step)
+{
+    const double clock = platform::clock::Now();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by a time cap";
+    return seconds;
+}
+
+} // namespace servertest

@@ -1,0 +1,27 @@
+// Steps of the suites that end a run while it waits for a server that never answers: waiting until
+// the run waits in the connect, handing a pane a command at once, and timing the step that ends the
+// run against the abort bound with the clock standing still.
+#pragma once
+
+#include <Carbon/Carbon.h>
+
+#include <functional>
+
+namespace servertest {
+
+// Real seconds within which ending a run that waits for the server returns.
+constexpr double kAbortBound = 0.1;
+
+// Waits (real time, at most 10 seconds) until a worker waits in the connect: the connect was issued,
+// a call waits, and no connect has ended (the journal records a call when it returns).
+bool AwaitConnectWaiting();
+
+// Sends a command event to the window at once, from sender, as the main loop hands a posted panel
+// command over: what the pane does with it, and nothing else the loop has to do.
+void SendPanelCommand(WindowRef window, UInt32 command, const void* sender);
+
+// Runs the step and answers the real seconds it took; the clock must not have moved (a wait that
+// ended by the abort, not by a time cap).
+double TimedAbort(const std::function<void()>& step);
+
+} // namespace servertest
