@@ -56,8 +56,9 @@ bool Sonatina::ConnectToServer(bool background, bool)
     // Both forms connect in the background: the handle exists at once, so Cancel() can abort a connect
     // the server never answers. The waiting form keeps the shorter retry count of a direct connect.
     LyricaServer server = nullptr;
-    LyricaStatus status = INIT_connect(mHost, 0, 0, 0, 0, background ? "trpc" : nullptr, -1, -1, background ? 10 : 5,
-                                       1, kLyricaConnectBackground, &server, &mConnectTicket);
+    LyricaStatus status =
+        INIT_connect(mHost, 0, 0, 0, 0, background ? "trpc" : nullptr, -1, -1, background ? 10 : 5, 1,
+                     kLyricaConnectBackground, &server, &mConnectTicket);
     SetServer(server);
     if (status == 0) mPending = kConnectPending;
     if (background) return status == 0;

@@ -63,19 +63,19 @@ TEST_P(ConnectTimeouts, ConnectAppliesOnlyAPositiveTimeoutAndDeleteEndsTheConnec
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectTimeouts,
-    ::testing::Values(
-        TimeoutCase{"None",
-                    0,
-                    {"INIT_connect", "NB_block", "NB_checkTicket", "NB_destroy", "INIT_handleIsValid",
-                     "INIT_disconnectFromServer", "lyrica_unload"}},
-        TimeoutCase{"Negative",
-                    -3,
-                    {"INIT_connect", "NB_block", "NB_checkTicket", "NB_destroy", "INIT_handleIsValid",
-                     "INIT_disconnectFromServer", "lyrica_unload"}},
-        TimeoutCase{"FiveSeconds",
-                    5,
-                    {"INIT_connect", "NB_block", "NB_checkTicket", "INIT_setTimeout", "NB_destroy",
-                     "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}}),
+    ::testing::Values(TimeoutCase{"None",
+                                  0,
+                                  {"INIT_connect", "NB_block", "NB_checkTicket", "NB_destroy",
+                                   "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
+                      TimeoutCase{"Negative",
+                                  -3,
+                                  {"INIT_connect", "NB_block", "NB_checkTicket", "NB_destroy",
+                                   "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
+                      TimeoutCase{"FiveSeconds",
+                                  5,
+                                  {"INIT_connect", "NB_block", "NB_checkTicket", "INIT_setTimeout",
+                                   "NB_destroy", "INIT_handleIsValid", "INIT_disconnectFromServer",
+                                   "lyrica_unload"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, AFailedConnectLeavesNoSessionsAndStillUnloadsOnce)
@@ -249,12 +249,13 @@ TEST_P(LateConnect, TheConnectEndsWithTheServersAnswer)
     EXPECT_EQ(1u, Calls("lyrica_unload").size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LateConnect,
-                         ::testing::Values(LateConnectCase{"BackgroundSucceeds", true, 0},
-                                           LateConnectCase{"BackgroundFails", true, kLyricaErrConnectionRefused},
-                                           LateConnectCase{"WaitedForSucceeds", false, 0},
-                                           LateConnectCase{"WaitedForFails", false, kLyricaErrConnectionRefused}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateConnect,
+    ::testing::Values(LateConnectCase{"BackgroundSucceeds", true, 0},
+                      LateConnectCase{"BackgroundFails", true, kLyricaErrConnectionRefused},
+                      LateConnectCase{"WaitedForSucceeds", false, 0},
+                      LateConnectCase{"WaitedForFails", false, kLyricaErrConnectionRefused}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, ABackgroundOpenCompletesOnEveryPollAndOpensOnlyOnSuccess)
 {
@@ -406,17 +407,19 @@ TEST_P(SilentConnect, CancelEndsTheWaitingConnectAtOnce)
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_EQ(nullptr, connection->GetServerInfoObject());
     ASSERT_EQ(1u, Args("NB_checkTicket").size());
-    EXPECT_NE(std::string::npos, Args("NB_checkTicket")[0].find("result=" + std::to_string(kLyricaErrCancelled)));
+    EXPECT_NE(std::string::npos,
+              Args("NB_checkTicket")[0].find("result=" + std::to_string(kLyricaErrCancelled)));
     EXPECT_FALSE(connection->ConnectToServer(false, false)); // a cancelled connection stays down
     EXPECT_EQ(1u, Calls("INIT_connect").size());
     connection.reset();
     EXPECT_TRUE(Calls("INIT_disconnectFromServer").empty()); // the aborted connect closed its handle
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SilentConnect,
-                         ::testing::Values(SilentConnectCase{"HungInProcess", "korvo.test", FaultAction::Hang},
-                                           SilentConnectCase{"SilentOverLoopback", "loop.test", FaultAction::Silence}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SilentConnect,
+    ::testing::Values(SilentConnectCase{"HungInProcess", "korvo.test", FaultAction::Hang},
+                      SilentConnectCase{"SilentOverLoopback", "loop.test", FaultAction::Silence}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, ACancelBeforeTheWorkerStartsSendsNothing)
 {

@@ -161,8 +161,9 @@ struct EncodingCase
 {
     const char* name;
     const char* host;
-    const char* encoding; // given before the open; null: the server's default, "list": the lists fetched first
-    bool asksDefault;     // the server's default encoding is asked for (once)
+    const char*
+        encoding;     // given before the open; null: the server's default, "list": the lists fetched first
+    bool asksDefault; // the server's default encoding is asked for (once)
 };
 
 class SessionEncoding : public LocalizationTest, public ::testing::WithParamInterface<EncodingCase>
@@ -175,7 +176,8 @@ TEST_P(SessionEncoding, TranslationsAreDecodedInTheSessionsEncoding)
 {
     const EncodingCase& c = GetParam();
     std::string error;
-    ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
+    ASSERT_TRUE(
+        lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
         << error;
     Localization* localization = Connect(c.host);
     ASSERT_NE(nullptr, localization);
@@ -188,7 +190,8 @@ TEST_P(SessionEncoding, TranslationsAreDecodedInTheSessionsEncoding)
     EXPECT_EQ("Bac à papier épais", Adopt(localization->GetKeywordString("Tray 2", "vidInput2Name")));
     EXPECT_EQ("Reines Schwarz für Text", Adopt(localization->GetKeywordString("*QvPureBlack", nullptr)));
     EXPECT_EQ("Eingeschaltet (€)", Adopt(localization->GetOptionString("*QvPureBlack", "ON")));
-    EXPECT_EQ("Präsentation · Folien", Adopt(localization->GetOptionString("*QvColorRendDict", "Presentation")));
+    EXPECT_EQ("Präsentation · Folien",
+              Adopt(localization->GetOptionString("*QvColorRendDict", "Presentation")));
     // The default encoding is asked for once: by the list, or by the first translation.
     EXPECT_EQ(c.asksDefault ? 1u : 0u, Calls("LOCL_getDefaultEncoding").size());
 }

@@ -97,7 +97,8 @@ private:
 class PaneHandler : public WindowProgressHandler
 {
 public:
-    PaneHandler(WindowRef window, ProgressWindow& pane) : WindowProgressHandler(window, nullptr, kPanelClass), mPane(pane)
+    PaneHandler(WindowRef window, ProgressWindow& pane)
+        : WindowProgressHandler(window, nullptr, kPanelClass), mPane(pane)
     {
     }
     using WindowProgressHandler::Installed;

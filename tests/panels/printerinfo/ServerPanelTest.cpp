@@ -61,7 +61,8 @@ protected:
     {
         ASSERT_NE(PrinterInfoBundle(), nullptr);
         mPPD = mDir.file("Korvo.ppd");
-        ASSERT_TRUE(testsupport::WriteFile(mPPD, testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd"))));
+        ASSERT_TRUE(testsupport::WriteFile(
+            mPPD, testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd"))));
         mSession.emplace(mPPD);
         mPDE = std::make_unique<ProjectPDE>();
         ASSERT_TRUE(mPDE->Valid());
@@ -97,15 +98,9 @@ class HungConnectTest : public ServerPanelTest, public ::testing::WithParamInter
 TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
 {
     const HungCase& c = GetParam();
-    lyrica::sim::FaultRule rule;
-    rule.host = c.host;
-    rule.call = "INIT_connect";
-    rule.action = c.action;
-    lyrica::sim::AddFaultRule(rule);
+    servertest::HoldConnects(c.host, c.action);
     OpenOn(c.host);
-    ASSERT_TRUE(servertest::AwaitConnectWaiting());
-    // The connect already sent stays unanswered; a new one is answered.
-    lyrica::sim::ClearFaultRules();
+    ASSERT_TRUE(servertest::AwaitHeldConnect());
 
     UI_Panel& pane = *mPDE->Pane();
     double seconds = 0;
@@ -116,10 +111,12 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     case Ending::NewAddress:
         // What the address dialog leaves in the strip, and the strip's 'IPcm'.
         pane.Strip()->setIPAddress("many.test");
-        seconds = servertest::TimedAbort([&] { servertest::SendPanelCommand(mDialog.window, kPanelCommandAddress, pane.Strip()); });
+        seconds = servertest::TimedAbort(
+            [&] { servertest::SendPanelCommand(mDialog.window, kPanelCommandAddress, pane.Strip()); });
         break;
     case Ending::Refresh:
-        seconds = servertest::TimedAbort([&] { servertest::SendPanelCommand(mDialog.window, 'cUpd', nullptr); });
+        seconds =
+            servertest::TimedAbort([&] { servertest::SendPanelCommand(mDialog.window, 'cUpd', nullptr); });
         break;
     case Ending::Terminate:
         seconds = servertest::TimedAbort([&] { mPDE.reset(); });
@@ -178,7 +175,8 @@ class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInter
 TEST_P(ServerTextsTest, TrayAndMediaNamesAreShownExactly)
 {
     std::string error;
-    ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
+    ASSERT_TRUE(
+        lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
         << error;
     OpenOn(GetParam().host);
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
@@ -186,13 +184,15 @@ TEST_P(ServerTextsTest, TrayAndMediaNamesAreShownExactly)
     EXPECT_EQ(TextOf(toolbox::FindControl(mDialog.pane, 0, 130)), "Fach für Karton (Normalpapier weiß)");
     panel_test::SummaryLines summary = panel_test::SummaryOf(*mPDE);
     ASSERT_EQ(summary.size(), 3u);
-    EXPECT_EQ(summary[1], (std::pair<std::string, std::string>{"Fach für Karton (Normalpapier weiß)", " 50%"}));
+    EXPECT_EQ(summary[1],
+              (std::pair<std::string, std::string>{"Fach für Karton (Normalpapier weiß)", " 50%"}));
     EXPECT_EQ(summary[2], (std::pair<std::string, std::string>{"Bac à papier épais (Glänzend)", " 25%"}));
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest,
-                         ::testing::Values(TextsCase{"MacRoman", "roman.test"}, TextsCase{"UTF8", "utf8.test"},
+                         ::testing::Values(TextsCase{"MacRoman", "roman.test"},
+                                           TextsCase{"UTF8", "utf8.test"},
                                            TextsCase{"UTF8OverLoopback", "utf8-loop.test"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

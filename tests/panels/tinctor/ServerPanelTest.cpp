@@ -44,7 +44,8 @@ protected:
         ASSERT_NE(tinctor_test::TinctorBundle(), nullptr);
         lyrica::sim::Reset();
         std::string error;
-        ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
+        ASSERT_TRUE(
+            lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
             << error;
         platform::SetHostResolver(lyrica::sim::ResolveFixtureHost);
         tinctor_test::PPDParts parts;
@@ -142,15 +143,9 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     const HungCase& c = GetParam();
     // The rule names the server by its name; the panel connects by the address (a rule fits every
     // host of its server).
-    lyrica::sim::FaultRule rule;
-    rule.host = c.other;
-    rule.call = "INIT_connect";
-    rule.action = c.action;
-    lyrica::sim::AddFaultRule(rule);
+    servertest::HoldConnects(c.other, c.action);
     OpenOn(c.address);
-    ASSERT_TRUE(servertest::AwaitConnectWaiting());
-    // The connect already sent stays unanswered; a new one is answered.
-    lyrica::sim::ClearFaultRules();
+    ASSERT_TRUE(servertest::AwaitHeldConnect());
 
     UI_Panel& pane = *mPDE->Pane();
     double seconds = 0;
@@ -166,7 +161,9 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     case Ending::NewAddress:
         // What the address dialog leaves in the strip, and the strip's 'IPcm'.
         pane.AddressPanel()->setIPAddress(c.other);
-        seconds = servertest::TimedAbort([&] { servertest::SendPanelCommand(mDialog->window, kPanelCommandAddress, pane.AddressPanel()); });
+        seconds = servertest::TimedAbort([&] {
+            servertest::SendPanelCommand(mDialog->window, kPanelCommandAddress, pane.AddressPanel());
+        });
         break;
     case Ending::Refresh:
         ASSERT_EQ(mPDE->Close(), noErr);
@@ -192,24 +189,28 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     EXPECT_TRUE(toolbox::ModalWindows().empty()) << "no alert";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HungConnectTest,
-    ::testing::Values(
-        HungCase{"HungSwitchOff", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::SwitchOff},
-        HungCase{"HungNewAddress", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::NewAddress},
-        HungCase{"HungRefresh", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::Refresh},
-        HungCase{"HungTerminate", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::Terminate},
-        HungCase{"HungSync", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang, Ending::Sync},
-        HungCase{"SilentSwitchOff", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
-                 Ending::SwitchOff},
-        HungCase{"SilentNewAddress", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
-                 Ending::NewAddress},
-        HungCase{"SilentRefresh", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
-                 Ending::Refresh},
-        HungCase{"SilentTerminate", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence,
-                 Ending::Terminate},
-        HungCase{"SilentSync", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence, Ending::Sync}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, HungConnectTest,
+                         ::testing::Values(HungCase{"HungSwitchOff", "127.0.0.91", "roman.test",
+                                                    lyrica::sim::FaultAction::Hang, Ending::SwitchOff},
+                                           HungCase{"HungNewAddress", "127.0.0.91", "roman.test",
+                                                    lyrica::sim::FaultAction::Hang, Ending::NewAddress},
+                                           HungCase{"HungRefresh", "127.0.0.91", "roman.test",
+                                                    lyrica::sim::FaultAction::Hang, Ending::Refresh},
+                                           HungCase{"HungTerminate", "127.0.0.91", "roman.test",
+                                                    lyrica::sim::FaultAction::Hang, Ending::Terminate},
+                                           HungCase{"HungSync", "127.0.0.91", "roman.test",
+                                                    lyrica::sim::FaultAction::Hang, Ending::Sync},
+                                           HungCase{"SilentSwitchOff", "127.0.0.93", "utf8-loop.test",
+                                                    lyrica::sim::FaultAction::Silence, Ending::SwitchOff},
+                                           HungCase{"SilentNewAddress", "127.0.0.93", "utf8-loop.test",
+                                                    lyrica::sim::FaultAction::Silence, Ending::NewAddress},
+                                           HungCase{"SilentRefresh", "127.0.0.93", "utf8-loop.test",
+                                                    lyrica::sim::FaultAction::Silence, Ending::Refresh},
+                                           HungCase{"SilentTerminate", "127.0.0.93", "utf8-loop.test",
+                                                    lyrica::sim::FaultAction::Silence, Ending::Terminate},
+                                           HungCase{"SilentSync", "127.0.0.93", "utf8-loop.test",
+                                                    lyrica::sim::FaultAction::Silence, Ending::Sync}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TextsCase
 {
@@ -233,13 +234,15 @@ TEST_P(ServerTextsTest, FeatureAndOptionNamesAreShownExactly)
     toolbox::RunUntilIdle();
     ASSERT_EQ(mPDE->Data()->Features()->getTinctorErr(), 0u);
     const std::vector<std::string> summary = Summary();
-    for (const char* line : {"Rendu colorimétrique|Präsentation · Folien", "Reines Schwarz für Text|Eingeschaltet (€)"})
+    for (const char* line :
+         {"Rendu colorimétrique|Präsentation · Folien", "Reines Schwarz für Text|Eingeschaltet (€)"})
         EXPECT_NE(std::find(summary.begin(), summary.end(), line), summary.end()) << line;
     EXPECT_TRUE(toolbox::ModalWindows().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest,
-                         ::testing::Values(TextsCase{"MacRoman", "roman.test"}, TextsCase{"UTF8", "utf8.test"},
+                         ::testing::Values(TextsCase{"MacRoman", "roman.test"},
+                                           TextsCase{"UTF8", "utf8.test"},
                                            TextsCase{"UTF8OverLoopback", "utf8-loop.test"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

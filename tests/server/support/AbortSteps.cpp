@@ -12,7 +12,16 @@
 
 namespace servertest {
 
-bool AwaitConnectWaiting()
+void HoldConnects(const std::string& host, lyrica::sim::FaultAction action)
+{
+    lyrica::sim::FaultRule rule;
+    rule.host = host;
+    rule.call = "INIT_connect";
+    rule.action = action;
+    lyrica::sim::AddFaultRule(rule);
+}
+
+bool AwaitHeldConnect()
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
@@ -21,7 +30,10 @@ bool AwaitConnectWaiting()
             issued = issued || e.call == "INIT_connect";
             ended = ended || e.call == "INIT_handleIsValid";
         }
-        if (issued && !ended && lyrica::sim::WaitingCalls() > 0) return true;
+        if (issued && !ended && lyrica::sim::WaitingCalls() > 0) {
+            lyrica::sim::ClearFaultRules();
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -30,7 +42,9 @@ bool AwaitConnectWaiting()
 void SendPanelCommand(WindowRef window, UInt32 command, const void* sender)
 {
     EventRef event = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event),
+        noErr);
     HICommand record{};
     record.commandID = command;
     SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof record, &record);

@@ -4,17 +4,24 @@
 #pragma once
 
 #include <Carbon/Carbon.h>
+#include <lyr10/LyricaSimulation.h>
 
 #include <functional>
+#include <string>
 
 namespace servertest {
 
 // Real seconds within which ending a run that waits for the server returns.
 constexpr double kAbortBound = 0.1;
 
+// A fault rule: connects to the server that host names are held (Hang in process, Silence over
+// loopback).
+void HoldConnects(const std::string& host, lyrica::sim::FaultAction action);
+
 // Waits (real time, at most 10 seconds) until a worker waits in the connect: the connect was issued,
-// a call waits, and no connect has ended (the journal records a call when it returns).
-bool AwaitConnectWaiting();
+// a call waits, and no connect has ended (the journal records a call when it returns). Then the
+// rules go: the connect already sent stays unanswered, a new one is answered.
+bool AwaitHeldConnect();
 
 // Sends a command event to the window at once, from sender, as the main loop hands a posted panel
 // command over: what the pane does with it, and nothing else the loop has to do.
