@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -40,18 +42,27 @@ enum class Ending
     Sync,
 };
 
-struct HungCase
+// A server whose connect is held: by a hang in process, by silence over loopback.
+struct HeldServer
 {
     const char* name;
     const char* host;
     lyrica::sim::FaultAction action;
-    Ending ending;
 };
 
-std::ostream& operator<<(std::ostream& out, const HungCase& c)
+std::ostream& operator<<(std::ostream& out, const HeldServer& server)
 {
-    return out << c.name;
+    return out << server.name;
 }
+
+const HeldServer kHeldServers[] = {{"Hung", "info.test", lyrica::sim::FaultAction::Hang},
+                                   {"Silent", "loop.test", lyrica::sim::FaultAction::Silence}};
+
+const std::pair<const char*, Ending> kEndings[] = {{"Cancel", Ending::Cancel},
+                                                   {"NewAddress", Ending::NewAddress},
+                                                   {"Refresh", Ending::Refresh},
+                                                   {"Terminate", Ending::Terminate},
+                                                   {"Sync", Ending::Sync}};
 
 // A print dialog with the panel on the sample PPD, the test servers and a store of the test's own.
 class ServerPanelTest : public ::testing::Test
@@ -91,20 +102,23 @@ protected:
     std::unique_ptr<ProjectPDE> mPDE;
 };
 
-class HungConnectTest : public ServerPanelTest, public ::testing::WithParamInterface<HungCase>
+class HungConnectTest
+    : public ServerPanelTest,
+      public ::testing::WithParamInterface<std::tuple<HeldServer, std::pair<const char*, Ending>>>
 {
 };
 
 TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
 {
-    const HungCase& c = GetParam();
-    servertest::HoldConnects(c.host, c.action);
-    OpenOn(c.host);
+    const HeldServer& server = std::get<0>(GetParam());
+    const Ending ending = std::get<1>(GetParam()).second;
+    servertest::HoldConnects(server.host, server.action);
+    OpenOn(server.host);
     ASSERT_TRUE(servertest::AwaitHeldConnect());
 
     UI_Panel& pane = *mPDE->Pane();
     double seconds = 0;
-    switch (c.ending) {
+    switch (ending) {
     case Ending::Cancel:
         seconds = servertest::TimedAbort([&] { pane.Worker()->cancel(); });
         break;
@@ -137,25 +151,16 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
         ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
     }
     EXPECT_EQ(mPDE->Pane()->Worker(), nullptr);
-    EXPECT_EQ(mPDE->Pane()->View()->IsConnected(), c.ending != Ending::Cancel);
+    EXPECT_EQ(mPDE->Pane()->View()->IsConnected(), ending != Ending::Cancel);
     EXPECT_EQ(toolbox::BeepCount(), 0);
     EXPECT_TRUE(toolbox::ModalWindows().empty()) << "no alert";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HungConnectTest,
-    ::testing::Values(
-        HungCase{"HungCancel", "info.test", lyrica::sim::FaultAction::Hang, Ending::Cancel},
-        HungCase{"HungNewAddress", "info.test", lyrica::sim::FaultAction::Hang, Ending::NewAddress},
-        HungCase{"HungRefresh", "info.test", lyrica::sim::FaultAction::Hang, Ending::Refresh},
-        HungCase{"HungTerminate", "info.test", lyrica::sim::FaultAction::Hang, Ending::Terminate},
-        HungCase{"HungSync", "info.test", lyrica::sim::FaultAction::Hang, Ending::Sync},
-        HungCase{"SilentCancel", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Cancel},
-        HungCase{"SilentNewAddress", "loop.test", lyrica::sim::FaultAction::Silence, Ending::NewAddress},
-        HungCase{"SilentRefresh", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Refresh},
-        HungCase{"SilentTerminate", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Terminate},
-        HungCase{"SilentSync", "loop.test", lyrica::sim::FaultAction::Silence, Ending::Sync}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, HungConnectTest,
+                         ::testing::Combine(::testing::ValuesIn(kHeldServers), ::testing::ValuesIn(kEndings)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).first;
+                         });
 
 struct TextsCase
 {

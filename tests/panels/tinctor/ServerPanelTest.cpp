@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -120,36 +122,50 @@ enum class Ending
     Sync,
 };
 
-struct HungCase
+// A server whose connect is held (by a hang in process, by silence over loopback), stored by its
+// address.
+struct HeldServer
 {
     const char* name;
-    const char* address; // the stored address, whose connect never answers
-    const char* other;   // the server's name
+    const char* address;
+    const char* hostName;
     lyrica::sim::FaultAction action;
-    Ending ending;
 };
 
-std::ostream& operator<<(std::ostream& out, const HungCase& c)
+std::ostream& operator<<(std::ostream& out, const HeldServer& server)
 {
-    return out << c.name;
+    return out << server.name;
 }
 
-class HungConnectTest : public ServerPanelTest, public ::testing::WithParamInterface<HungCase>
+const HeldServer kHeldServers[] = {
+    {"Hung", "127.0.0.91", "roman.test", lyrica::sim::FaultAction::Hang},
+    {"Silent", "127.0.0.93", "utf8-loop.test", lyrica::sim::FaultAction::Silence}};
+
+const std::pair<const char*, Ending> kEndings[] = {{"SwitchOff", Ending::SwitchOff},
+                                                   {"NewAddress", Ending::NewAddress},
+                                                   {"Refresh", Ending::Refresh},
+                                                   {"Terminate", Ending::Terminate},
+                                                   {"Sync", Ending::Sync}};
+
+class HungConnectTest
+    : public ServerPanelTest,
+      public ::testing::WithParamInterface<std::tuple<HeldServer, std::pair<const char*, Ending>>>
 {
 };
 
 TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
 {
-    const HungCase& c = GetParam();
+    const HeldServer& server = std::get<0>(GetParam());
+    const Ending ending = std::get<1>(GetParam()).second;
     // The rule names the server by its name; the panel connects by the address (a rule fits every
     // host of its server).
-    servertest::HoldConnects(c.other, c.action);
-    OpenOn(c.address);
+    servertest::HoldConnects(server.hostName, server.action);
+    OpenOn(server.address);
     ASSERT_TRUE(servertest::AwaitHeldConnect());
 
     UI_Panel& pane = *mPDE->Pane();
     double seconds = 0;
-    switch (c.ending) {
+    switch (ending) {
     case Ending::SwitchOff:
         // The click applies the switch and posts 'IPcb', which the pane acts on in the main loop.
         seconds = servertest::TimedAbort([&] {
@@ -160,7 +176,7 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
         break;
     case Ending::NewAddress:
         // What the address dialog leaves in the strip, and the strip's 'IPcm'.
-        pane.AddressPanel()->setIPAddress(c.other);
+        pane.AddressPanel()->setIPAddress(server.hostName);
         seconds = servertest::TimedAbort([&] {
             servertest::SendPanelCommand(mDialog->window, kPanelCommandAddress, pane.AddressPanel());
         });
@@ -185,32 +201,15 @@ TEST_P(HungConnectTest, EndingTheRunReturnsAtOnce)
     AwaitRun();
     toolbox::RunUntilIdle();
     EXPECT_EQ(mPDE->Data()->Features()->getTinctorErr(), 0u);
-    EXPECT_EQ(IsServerList(), c.ending != Ending::SwitchOff);
+    EXPECT_EQ(IsServerList(), ending != Ending::SwitchOff);
     EXPECT_TRUE(toolbox::ModalWindows().empty()) << "no alert";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HungConnectTest,
-                         ::testing::Values(HungCase{"HungSwitchOff", "127.0.0.91", "roman.test",
-                                                    lyrica::sim::FaultAction::Hang, Ending::SwitchOff},
-                                           HungCase{"HungNewAddress", "127.0.0.91", "roman.test",
-                                                    lyrica::sim::FaultAction::Hang, Ending::NewAddress},
-                                           HungCase{"HungRefresh", "127.0.0.91", "roman.test",
-                                                    lyrica::sim::FaultAction::Hang, Ending::Refresh},
-                                           HungCase{"HungTerminate", "127.0.0.91", "roman.test",
-                                                    lyrica::sim::FaultAction::Hang, Ending::Terminate},
-                                           HungCase{"HungSync", "127.0.0.91", "roman.test",
-                                                    lyrica::sim::FaultAction::Hang, Ending::Sync},
-                                           HungCase{"SilentSwitchOff", "127.0.0.93", "utf8-loop.test",
-                                                    lyrica::sim::FaultAction::Silence, Ending::SwitchOff},
-                                           HungCase{"SilentNewAddress", "127.0.0.93", "utf8-loop.test",
-                                                    lyrica::sim::FaultAction::Silence, Ending::NewAddress},
-                                           HungCase{"SilentRefresh", "127.0.0.93", "utf8-loop.test",
-                                                    lyrica::sim::FaultAction::Silence, Ending::Refresh},
-                                           HungCase{"SilentTerminate", "127.0.0.93", "utf8-loop.test",
-                                                    lyrica::sim::FaultAction::Silence, Ending::Terminate},
-                                           HungCase{"SilentSync", "127.0.0.93", "utf8-loop.test",
-                                                    lyrica::sim::FaultAction::Silence, Ending::Sync}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::ValuesIn(kHeldServers), ::testing::ValuesIn(kEndings)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).first;
+                         });
 
 struct TextsCase
 {
