@@ -3,6 +3,7 @@
 // encoding their session was opened in, locale and encoding changes, the server's lists, and the
 // bundle string read on a worker while a dialog stores its bundle.
 #include "ServerTestSupport.h"
+#include "TextServers.h"
 
 #include "Localization.h"
 #include "PDE/PDEBundle.h"
@@ -176,9 +177,7 @@ TEST_P(SessionEncoding, TranslationsAreDecodedInTheSessionsEncoding)
 {
     const EncodingCase& c = GetParam();
     std::string error;
-    ASSERT_TRUE(
-        lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
-        << error;
+    ASSERT_TRUE(lyrica::sim::LoadFixture(TextsFixturePath(), &error)) << error;
     Localization* localization = Connect(c.host);
     ASSERT_NE(nullptr, localization);
     if (c.encoding && std::string(c.encoding) == "list")

@@ -15,6 +15,7 @@
 #include "PrintSession.h"
 
 #include "AbortSteps.h"
+#include "TextServers.h"
 #include "PanelCommand.h"
 #include "UI_IPAddressPanel.h"
 
@@ -162,27 +163,14 @@ INSTANTIATE_TEST_SUITE_P(Table, HungConnectTest,
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).first;
                          });
 
-struct TextsCase
-{
-    const char* name;
-    const char* host;
-};
-
-std::ostream& operator<<(std::ostream& out, const TextsCase& c)
-{
-    return out << c.name;
-}
-
-class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInterface<TextsCase>
+class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInterface<servertest::TextServer>
 {
 };
 
 TEST_P(ServerTextsTest, TrayAndMediaNamesAreShownExactly)
 {
     std::string error;
-    ASSERT_TRUE(
-        lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
-        << error;
+    ASSERT_TRUE(lyrica::sim::LoadFixture(servertest::TextsFixturePath(), &error)) << error;
     OpenOn(GetParam().host);
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
     ASSERT_TRUE(mPDE->Pane()->View()->IsConnected());
@@ -195,10 +183,7 @@ TEST_P(ServerTextsTest, TrayAndMediaNamesAreShownExactly)
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest,
-                         ::testing::Values(TextsCase{"MacRoman", "roman.test"},
-                                           TextsCase{"UTF8", "utf8.test"},
-                                           TextsCase{"UTF8OverLoopback", "utf8-loop.test"}),
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest, ::testing::ValuesIn(servertest::kTextServers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

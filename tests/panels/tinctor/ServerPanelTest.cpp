@@ -12,6 +12,7 @@
 #include "UI_Panel.h"
 
 #include "AbortSteps.h"
+#include "TextServers.h"
 #include "CFText.h"
 #include "PDECalls.h"
 #include "PanelCommand.h"
@@ -46,9 +47,7 @@ protected:
         ASSERT_NE(tinctor_test::TinctorBundle(), nullptr);
         lyrica::sim::Reset();
         std::string error;
-        ASSERT_TRUE(
-            lyrica::sim::LoadFixture(testsupport::SourcePath("tests/fixtures/server/texts.plist"), &error))
-            << error;
+        ASSERT_TRUE(lyrica::sim::LoadFixture(servertest::TextsFixturePath(), &error)) << error;
         platform::SetHostResolver(lyrica::sim::ResolveFixtureHost);
         tinctor_test::PPDParts parts;
         parts.controls = tinctor_test::StandardControls();
@@ -211,18 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HungConnectTest,
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).first;
                          });
 
-struct TextsCase
-{
-    const char* name;
-    const char* host;
-};
-
-std::ostream& operator<<(std::ostream& out, const TextsCase& c)
-{
-    return out << c.name;
-}
-
-class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInterface<TextsCase>
+class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInterface<servertest::TextServer>
 {
 };
 
@@ -239,10 +227,7 @@ TEST_P(ServerTextsTest, FeatureAndOptionNamesAreShownExactly)
     EXPECT_TRUE(toolbox::ModalWindows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest,
-                         ::testing::Values(TextsCase{"MacRoman", "roman.test"},
-                                           TextsCase{"UTF8", "utf8.test"},
-                                           TextsCase{"UTF8OverLoopback", "utf8-loop.test"}),
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTextsTest, ::testing::ValuesIn(servertest::kTextServers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
