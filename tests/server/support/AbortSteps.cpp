@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -57,10 +58,28 @@ double TimedAbort(const std::function<void()>& step)
 {
     const double clock = platform::clock::Now();
     const auto start = std::chrono::steady_clock::now();
+    auto since = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The held wait is the only one a rule holds back: the rules went before the step, so no call
+    // the step starts is held.
+    std::atomic<double> ended{-1};
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!stop && lyrica::sim::HeldBackCalls() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (lyrica::sim::HeldBackCalls() == 0) ended = since();
+    });
     step();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double stepped = since();
+    while (ended < 0 && since() < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop = true;
+    watcher.join();
     EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by a time cap";
-    return seconds;
+    EXPECT_LT(stepped, 1.0) << "the step waited for something";
+    EXPECT_GE(ended, 0) << "the held wait never ended";
+    return ended < 0 ? stepped : double(ended);
 }
 
 } // namespace servertest

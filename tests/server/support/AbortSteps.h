@@ -27,8 +27,10 @@ bool AwaitHeldConnect();
 // command over: what the pane does with it, and nothing else the loop has to do.
 void SendPanelCommand(WindowRef window, UInt32 command, const void* sender);
 
-// Runs the step and answers the real seconds it took; the clock must not have moved (a wait that
-// ended by the abort, not by a time cap).
+// Runs the step that ends a run whose connect is held (after AwaitHeldConnect) and answers the real
+// seconds from its start until the held wait ended. The clock must not have moved (the wait ended
+// by the abort, not by a time cap), and the whole step returns within a second: the rest of what it
+// does waits for no server either.
 double TimedAbort(const std::function<void()>& step);
 
 } // namespace servertest
