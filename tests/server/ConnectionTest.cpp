@@ -391,15 +391,15 @@ class SilentConnect : public Connection, public ::testing::WithParamInterface<Si
 // the main thread ends that wait at once, not at the connect's cap.
 TEST_P(SilentConnect, CancelEndsTheWaitingConnectAtOnce)
 {
-    AddRule(GetParam().action, "INIT_connect");
+    HoldConnects(GetParam().host, GetParam().action);
     auto connection = std::make_unique<Sonatina>(GetParam().host, 0);
     const double clock = platform::clock::Now();
     bool connected = true;
     {
         Worker worker([&] { connected = connection->ConnectToServer(false, false); });
-        ASSERT_TRUE(AwaitBlockedAfter("INIT_connect"));
-        connection->Cancel();
-        EXPECT_LT(worker.WaitFor(kAbortBound), kAbortBound);
+        ASSERT_TRUE(AwaitHeldConnect());
+        EXPECT_LT(TimedAbort([&] { connection->Cancel(); }), kAbortBound);
+        EXPECT_LT(worker.WaitFor(1.0), 1.0);
         EXPECT_TRUE(worker.Done());
     }
     EXPECT_EQ(clock, platform::clock::Now());
