@@ -38,7 +38,7 @@ void ReadServerLanguage(char* locale, size_t size)
 
 Localization::Localization(Sonatina* owner)
     : SessionBasedClass(owner), mCallBacks{0, nullptr, Releaser, nullptr, nullptr}, mLocales(nullptr),
-      mEncodings(nullptr), mCacheStrings(true), mContext(0), mLocale{}, mEncoding{}
+      mEncodings(nullptr), mCacheStrings(true), mContext(0), mLocale{}, mEncoding{}, mOpenedIn{}
 {
     ReadServerLanguage(mLocale, sizeof mLocale);
 }
@@ -59,6 +59,7 @@ AsyncTicket* Localization::OpenSessionAsync(int context)
 {
     if (mOpen) return new AsyncTicket(this);
     mContext = context;
+    servertext::CopyCut(mOpenedIn, sizeof mOpenedIn, mEncoding);
     return IssueOpen([&](LyricaTicket* ticket) {
         LOCL_openSession(Server(), context, mLocale, mEncoding, &mSession, ticket);
     });
@@ -169,13 +170,25 @@ CFStringRef Localization::GetKeywordString(const char* keyword, const char* cont
         EndReopen(reopen);
     }
     if (status != 0 && context) status = LookUp(nullptr, keyword, &text);
-    return status == 0 ? servertext::NewApplicationString(text) : nullptr;
+    return status == 0 ? NewTranslation(text) : nullptr;
 }
 
 CFStringRef Localization::GetOptionString(const char* context, const char* option)
 {
     char* text = nullptr;
-    return LookUp(context, option, &text) == 0 ? servertext::NewApplicationString(text) : nullptr;
+    return LookUp(context, option, &text) == 0 ? NewTranslation(text) : nullptr;
+}
+
+CFStringRef Localization::NewTranslation(const char* text)
+{
+    if (!mOpenedIn[0]) {
+        char* serverDefault = nullptr;
+        if (NoteStatus(LOCL_getDefaultEncoding(Server(), &serverDefault, nullptr)) == 0)
+            servertext::CopyCut(mOpenedIn, sizeof mOpenedIn, serverDefault);
+    }
+    CFStringEncoding encoding = servertext::EncodingNamed(mOpenedIn);
+    return encoding == kCFStringEncodingInvalidId ? servertext::NewApplicationString(text)
+                                                  : servertext::NewString(text, encoding);
 }
 
 void Localization::Releaser(CFAllocatorRef, const void* value)

@@ -45,7 +45,8 @@ public:
 
     // The translation of keyword (in context, or without one), a new CFString the caller releases;
     // null when the server has none. A locale the server does not serve falls back to "en_US", then
-    // (with a context) to the look-up without context.
+    // (with a context) to the look-up without context. Translations are decoded in the encoding the
+    // session was opened in.
     CFStringRef GetKeywordString(const char* keyword, const char* context);
     // One look-up of option in context; null when the server has no translation.
     CFStringRef GetOptionString(const char* context, const char* option);
@@ -64,6 +65,10 @@ private:
     // until its next look-up has answered, then ends it here.
     AsyncTicket* ReopenInEnglish();
     void EndReopen(AsyncTicket* ticket);
+    // A translation as a new CFString, decoded in the encoding the session was opened in: the one it
+    // named, else the server's default (asked once); the application's when the server doesn't say
+    // or names one the layer doesn't know.
+    CFStringRef NewTranslation(const char* text);
 
     CFArrayCallBacks mCallBacks;
     CFMutableArrayRef mLocales;
@@ -72,4 +77,5 @@ private:
     int mContext;
     char mLocale[64];
     char mEncoding[64];
+    char mOpenedIn[64]; // the encoding of the last open; empty: the server's default, not asked yet
 };

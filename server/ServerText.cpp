@@ -1,6 +1,7 @@
 #include "ServerText.h"
 
 #include <Carbon/Carbon.h>
+#include <CoreFoundation/CFStringEncodingExt.h>
 
 #include <climits>
 #include <cstdlib>
@@ -33,6 +34,22 @@ CFStringRef NewString(const char* text, CFStringEncoding encoding)
 CFStringRef NewApplicationString(const char* text)
 {
     return NewString(text, GetApplicationTextEncoding());
+}
+
+CFStringEncoding EncodingNamed(const char* name)
+{
+    static const struct
+    {
+        const char* name;
+        CFStringEncoding encoding;
+    } kNames[] = {{"UTF-8", kCFStringEncodingUTF8},
+                  {"MacRoman", kCFStringEncodingMacRoman},
+                  {"ISOLatin1", kCFStringEncodingISOLatin1},
+                  {"ASCII", kCFStringEncodingASCII},
+                  {"ShiftJIS", kCFStringEncodingShiftJIS}};
+    for (const auto& entry : kNames)
+        if (name && std::strcmp(name, entry.name) == 0) return entry.encoding;
+    return kCFStringEncodingInvalidId;
 }
 
 } // namespace servertext

@@ -23,4 +23,8 @@ CFStringRef NewString(const char* text, CFStringEncoding encoding);
 // The same in the application's text encoding.
 CFStringRef NewApplicationString(const char* text);
 
+// The encoding that an encoding name of the frameworks ("UTF-8", "MacRoman", "ISOLatin1", "ASCII",
+// "ShiftJIS") stands for; kCFStringEncodingInvalidId for null or any other name.
+CFStringEncoding EncodingNamed(const char* name);
+
 } // namespace servertext

@@ -53,22 +53,22 @@ bool Sonatina::ConnectToServer(bool background, bool)
 {
     Disconnect();
     if (!mHost || mCancelled) return false;
+    // Both forms connect in the background: the handle exists at once, so Cancel() can abort a connect
+    // the server never answers. The waiting form keeps the shorter retry count of a direct connect.
     LyricaServer server = nullptr;
-    if (background) {
-        LyricaStatus status = INIT_connect(mHost, 0, 0, 0, 0, "trpc", -1, -1, 10, 1, kLyricaConnectBackground,
-                                           &server, &mConnectTicket);
-        SetServer(server);
-        if (status == 0) mPending = kConnectPending;
-        return status == 0;
-    }
     LyricaStatus status =
-        INIT_connect(mHost, 0, 0, 0, 0, nullptr, -1, -1, 5, 1, kLyricaConnectSynchronous, &server, nullptr);
-    if (status != 0) return false;
+        INIT_connect(mHost, 0, 0, 0, 0, background ? "trpc" : nullptr, -1, -1, background ? 10 : 5, 1,
+                     kLyricaConnectBackground, &server, &mConnectTicket);
     SetServer(server);
-    mConnected = true;
-    ApplyTimeout();
-    INIT_handleIsValid(mServer, 0);
-    return true;
+    if (status == 0) mPending = kConnectPending;
+    if (background) return status == 0;
+    if (status == 0) {
+        NB_block(&mConnectTicket);
+        IsDone(nullptr);
+    }
+    NB_destroy(&mConnectTicket);
+    if (mConnected) INIT_handleIsValid(mServer, 0);
+    return mConnected;
 }
 
 bool Sonatina::IsDone(float* progress)

@@ -31,9 +31,10 @@ public:
     void SetTargetServer(const char* host);
     // Stores the time-out and, while connected, applies a positive one; answers that call's status.
     SInt32 SetServerTimeout(int seconds);
-    // Connects to the host: synchronously, or in the background (then IsDone tells when). A connected
-    // object first lets go of its sessions and its connection. The second flag is not used. Answers
-    // whether the object is connected (the background form: whether the connect was issued).
+    // Connects to the host, waiting until the connect has ended, or in the background (then IsDone
+    // tells when). A cancel ends the wait at once. A connected object first lets go of its sessions
+    // and its connection. The second flag is not used. Answers whether the object is connected (the
+    // background form: whether the connect was issued).
     bool ConnectToServer(bool background, bool unused = false);
     // A background connect: true once it has ended (connected only when it succeeded) or when none
     // is pending; progress 0 to 100.
@@ -57,8 +58,8 @@ public:
     bool SetLanguage(const char* locale);
     bool SetEncoding(const char* encoding);
 
-    // Any thread: the request in flight on this connection ends at once with kLyricaErrCancelled
-    // and every later one answers that unsent; the object never connects again.
+    // Any thread: the connect or request in flight on this connection ends at once with
+    // kLyricaErrCancelled and every later one answers that unsent; the object never connects again.
     void Cancel();
 
     // Every session passes the status of each of its calls through here: after a time-out or a

@@ -1,7 +1,10 @@
 // The connection and its sessions: the connect and tear-down calls on the frameworks' journal,
-// background connects, reconnects, background requests and their completion, and cancelling a
-// connection from another thread while its worker waits for the server.
+// background connects and connects that end late, reconnects, background requests and their
+// completion, and cancelling a connection from another thread while its worker waits for the
+// server, in a request or in the connect itself (in process and over loopback).
 #include "ServerTestSupport.h"
+
+#include "AbortSteps.h"
 
 #include "AsyncTicket.h"
 #include "Attributes.h"
@@ -29,8 +32,9 @@ class Connection : public ServerTest
 {
 };
 
+// The waiting connect is the frameworks' background connect, so that a cancel can reach it.
 const char kConnectArgs[] = "host=\"korvo.test\" port=0 service=NULL connectTimeout=-1 requestTimeout=-1 "
-                            "retries=5 version=1 mode=0 ticket=NULL";
+                            "retries=5 version=1 mode=1 ticket=set";
 
 struct TimeoutCase
 {
@@ -59,16 +63,19 @@ TEST_P(ConnectTimeouts, ConnectAppliesOnlyAPositiveTimeoutAndDeleteEndsTheConnec
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectTimeouts,
-    ::testing::Values(
-        TimeoutCase{
-            "None", 0, {"INIT_connect", "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
-        TimeoutCase{"Negative",
-                    -3,
-                    {"INIT_connect", "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
-        TimeoutCase{"FiveSeconds",
-                    5,
-                    {"INIT_connect", "INIT_setTimeout", "INIT_handleIsValid", "INIT_disconnectFromServer",
-                     "lyrica_unload"}}),
+    ::testing::Values(TimeoutCase{"None",
+                                  0,
+                                  {"INIT_connect", "NB_block", "NB_checkTicket", "NB_destroy",
+                                   "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
+                      TimeoutCase{"Negative",
+                                  -3,
+                                  {"INIT_connect", "NB_block", "NB_checkTicket", "NB_destroy",
+                                   "INIT_handleIsValid", "INIT_disconnectFromServer", "lyrica_unload"}},
+                      TimeoutCase{"FiveSeconds",
+                                  5,
+                                  {"INIT_connect", "NB_block", "NB_checkTicket", "INIT_setTimeout",
+                                   "NB_destroy", "INIT_handleIsValid", "INIT_disconnectFromServer",
+                                   "lyrica_unload"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, AFailedConnectLeavesNoSessionsAndStillUnloadsOnce)
@@ -86,7 +93,7 @@ TEST_F(Connection, AFailedConnectLeavesNoSessionsAndStillUnloadsOnce)
         EXPECT_EQ(nullptr, unreachable.GetEncodings());
         EXPECT_FALSE(unreachable.SetLanguage("de_DE"));
     }
-    EXPECT_EQ((std::vector<std::string>{"INIT_connect", "lyrica_unload"}), CallNames());
+    EXPECT_EQ((std::vector<std::string>{"INIT_connect", "NB_destroy", "lyrica_unload"}), CallNames());
     EXPECT_EQ(kLyricaErrHostNotFound, Calls("INIT_connect")[0].status);
 
     // Without host text nothing is tried.
@@ -199,6 +206,56 @@ TEST_F(Connection, DeletingAConnectionWithABackgroundConnectPendingCancelsIt)
     EXPECT_EQ(1u, Calls("NB_cancel").size());
     EXPECT_TRUE(Calls("INIT_disconnectFromServer").empty());
 }
+
+struct LateConnectCase
+{
+    const char* name;
+    bool background;
+    LyricaStatus status; // what the server answers the connect, 2 seconds late
+};
+
+class LateConnect : public Connection, public ::testing::WithParamInterface<LateConnectCase>
+{
+};
+
+// The connect's end arrives late: polled (background) or waited for, it connects only on success.
+TEST_P(LateConnect, TheConnectEndsWithTheServersAnswer)
+{
+    const LateConnectCase& c = GetParam();
+    DelayBy("INIT_connect", 2);
+    if (c.status) FailWith("INIT_connect", c.status);
+    const bool succeeds = c.status == 0;
+    {
+        Sonatina connection("korvo.test", 6);
+        bool connected = false;
+        if (c.background) {
+            ASSERT_TRUE(connection.ConnectToServer(true, false));
+            float progress = -1;
+            EXPECT_FALSE(connection.IsDone(&progress));
+            platform::clock::Advance(2);
+            EXPECT_TRUE(connection.IsDone(&progress));
+            EXPECT_EQ(100, progress);
+            connected = connection.IsConnected();
+        } else {
+            EXPECT_GE(RunWaitingOnClock([&] { connected = connection.ConnectToServer(false, false); }), 2);
+        }
+        EXPECT_EQ(succeeds, connected);
+        EXPECT_EQ(succeeds, connection.IsConnected());
+        EXPECT_EQ(succeeds, connection.GetServerInfoObject() != nullptr);
+        EXPECT_EQ(succeeds ? 1u : 0u, Calls("INIT_setTimeout").size());
+        EXPECT_EQ(succeeds && !c.background ? 1u : 0u, Calls("INIT_handleIsValid").size());
+    }
+    EXPECT_EQ(succeeds ? 1u : 0u, Calls("INIT_disconnectFromServer").size());
+    EXPECT_EQ(1u, Calls("lyrica_unload").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateConnect,
+    ::testing::Values(LateConnectCase{"BackgroundSucceeds", true, 0},
+                      LateConnectCase{"BackgroundFails", true, kLyricaErrConnectionRefused},
+                      LateConnectCase{"WaitedForSucceeds", false, 0},
+                      LateConnectCase{"WaitedForFails", false, kLyricaErrConnectionRefused}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, ABackgroundOpenCompletesOnEveryPollAndOpensOnlyOnSuccess)
 {
@@ -318,6 +375,51 @@ TEST_F(Connection, CancelEndsTheWorkersHungRequestAtOnceAndEverythingAfterIt)
     }
     EXPECT_FALSE(connection->ConnectToServer(false, false)); // a cancelled connection stays down
 }
+
+struct SilentConnectCase
+{
+    const char* name;
+    const char* host;
+    FaultAction action;
+};
+
+class SilentConnect : public Connection, public ::testing::WithParamInterface<SilentConnectCase>
+{
+};
+
+// A server that never answers the connect: the worker waits in the connect itself, and a cancel from
+// the main thread ends that wait at once, not at the connect's cap.
+TEST_P(SilentConnect, CancelEndsTheWaitingConnectAtOnce)
+{
+    HoldConnects(GetParam().host, GetParam().action);
+    auto connection = std::make_unique<Sonatina>(GetParam().host, 0);
+    const double clock = platform::clock::Now();
+    bool connected = true;
+    {
+        Worker worker([&] { connected = connection->ConnectToServer(false, false); });
+        ASSERT_TRUE(AwaitHeldConnect());
+        EXPECT_LT(TimedAbort([&] { connection->Cancel(); }), kAbortBound);
+        EXPECT_LT(worker.WaitFor(1.0), 1.0);
+        EXPECT_TRUE(worker.Done());
+    }
+    EXPECT_EQ(clock, platform::clock::Now());
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_EQ(nullptr, connection->GetServerInfoObject());
+    ASSERT_EQ(1u, Args("NB_checkTicket").size());
+    EXPECT_NE(std::string::npos,
+              Args("NB_checkTicket")[0].find("result=" + std::to_string(kLyricaErrCancelled)));
+    EXPECT_FALSE(connection->ConnectToServer(false, false)); // a cancelled connection stays down
+    EXPECT_EQ(1u, Calls("INIT_connect").size());
+    connection.reset();
+    EXPECT_TRUE(Calls("INIT_disconnectFromServer").empty()); // the aborted connect closed its handle
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SilentConnect,
+    ::testing::Values(SilentConnectCase{"HungInProcess", "korvo.test", FaultAction::Hang},
+                      SilentConnectCase{"SilentOverLoopback", "loop.test", FaultAction::Silence}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, ACancelBeforeTheWorkerStartsSendsNothing)
 {

@@ -1,7 +1,9 @@
 // The localization session: the locale from the panel bundle, the session opened and closed once,
-// the fallback to "en_US" for a locale the server does not serve, locale and encoding changes, the
-// server's lists, and the bundle string read on a worker while a dialog stores its bundle.
+// the fallback to "en_US" for a locale the server does not serve, translations decoded in the
+// encoding their session was opened in, locale and encoding changes, the server's lists, and the
+// bundle string read on a worker while a dialog stores its bundle.
 #include "ServerTestSupport.h"
+#include "TextServers.h"
 
 #include "Localization.h"
 #include "PDE/PDEBundle.h"
@@ -155,6 +157,53 @@ TEST_F(LocalizationTest, TranslationsArriveInTheSessionsEncodingIntact)
     EXPECT_EQ(1u, Calls("LOCL_getStringWithContext").size());
     EXPECT_STREQ("de_DE", localization->GetCurrentLocale()); // a served locale needs no fallback
 }
+
+struct EncodingCase
+{
+    const char* name;
+    const char* host;
+    const char*
+        encoding;     // given before the open; null: the server's default, "list": the lists fetched first
+    bool asksDefault; // the server's default encoding is asked for (once)
+};
+
+class SessionEncoding : public LocalizationTest, public ::testing::WithParamInterface<EncodingCase>
+{
+};
+
+// The same texts from a Mac Roman and a UTF-8 server (tests/fixtures/server/texts.plist), in process
+// and over loopback, arrive exactly however the session's encoding was chosen.
+TEST_P(SessionEncoding, TranslationsAreDecodedInTheSessionsEncoding)
+{
+    const EncodingCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixture(TextsFixturePath(), &error)) << error;
+    Localization* localization = Connect(c.host);
+    ASSERT_NE(nullptr, localization);
+    if (c.encoding && std::string(c.encoding) == "list")
+        mConnection->GetEncodings();
+    else if (c.encoding)
+        ASSERT_TRUE(mConnection->SetEncoding(c.encoding));
+    ASSERT_EQ(0, localization->OpenSession(0));
+    EXPECT_EQ("Fach für Karton", Adopt(localization->GetKeywordString("Tray 1", "vidInput1Name")));
+    EXPECT_EQ("Bac à papier épais", Adopt(localization->GetKeywordString("Tray 2", "vidInput2Name")));
+    EXPECT_EQ("Reines Schwarz für Text", Adopt(localization->GetKeywordString("*QvPureBlack", nullptr)));
+    EXPECT_EQ("Eingeschaltet (€)", Adopt(localization->GetOptionString("*QvPureBlack", "ON")));
+    EXPECT_EQ("Präsentation · Folien",
+              Adopt(localization->GetOptionString("*QvColorRendDict", "Presentation")));
+    // The default encoding is asked for once: by the list, or by the first translation.
+    EXPECT_EQ(c.asksDefault ? 1u : 0u, Calls("LOCL_getDefaultEncoding").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SessionEncoding,
+    ::testing::Values(EncodingCase{"MacRomanDefault", "roman.test", nullptr, true},
+                      EncodingCase{"UTF8Default", "utf8.test", nullptr, true},
+                      EncodingCase{"UTF8DefaultOverLoopback", "utf8-loop.test", nullptr, true},
+                      EncodingCase{"UTF8FromTheList", "utf8.test", "list", true},
+                      EncodingCase{"UTF8AskedForMacRoman", "utf8.test", "MacRoman", false},
+                      EncodingCase{"MacRomanAskedForUTF8", "roman.test", "UTF-8", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalizationTest, OnlyAnOpenSessionIsClosedAndOnlyOnce)
 {

@@ -1,12 +1,14 @@
-// The progress protocol: a handler's reports before and after a cancel, the events it posts and
-// their parameters, the captions, the busy indicator following the events, and a worker thread
-// reporting while the main thread pumps.
+// The progress protocol through the shared window handler the panels derive theirs from: a handler's
+// reports before and after a cancel, the events it posts and their parameters, what it leaves to
+// others, a handler without a window or gone before its events, the captions, the busy indicator
+// following the events, and a worker thread reporting while the main thread pumps.
 #include "ServerUITestSupport.h"
 
 #include "PanelCommand.h"
 #include "ProgressEvent.h"
 #include "ProgressHandler.h"
 #include "UI_ChasingArrows.h"
+#include "WindowProgressHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -21,37 +23,8 @@ using namespace server_test;
 
 constexpr UInt32 kPanelClass = 'QvPI';
 
-// A panel's handler as the panels build theirs: every report becomes a ProgressEvent of the
-// panel's class posted to the window.
-class PostingHandler : public ProgressHandler
-{
-public:
-    explicit PostingHandler(WindowRef window) : ProgressHandler(window, nullptr) {}
-    std::atomic<int> inits{0};
-
-protected:
-    OSStatus startImp(unsigned long code, void*, int) override { return post(ProgressEvent::kStart, code); }
-    OSStatus updateImp(unsigned long code, void*, int) override { return post(ProgressEvent::kUpdate, code); }
-    OSStatus endImp(unsigned long code, void*, int) override { return post(ProgressEvent::kEnd, code); }
-    OSStatus errorImp(unsigned long error, unsigned long code, void*, int) override
-    {
-        return post(ProgressEvent::kError, code, error);
-    }
-    OSStatus initImp() override
-    {
-        ++inits;
-        return 7;
-    }
-
-private:
-    OSStatus post(UInt32 what, unsigned long code, unsigned long error = 0)
-    {
-        ProgressEvent::Post(window(), kPanelClass, ProgressEvent{what, UInt32(code), UInt32(error)});
-        return noErr;
-    }
-};
-
-// The panel window's side: every progress event read back, and the indicator following them.
+// The pane's side of the window: every report the handler hands it, the indicator following them,
+// and the events of the panel's class that no handler took.
 class ProgressWindow
 {
 public:
@@ -71,7 +44,20 @@ public:
         ProgressEvent event;
         bool visible = false;
         std::string caption;
+        std::thread::id thread;
     };
+
+    // A report the handler received.
+    void Record(const ProgressEvent& progress)
+    {
+        Seen s{progress, false, "", std::this_thread::get_id()};
+        if (arrows) {
+            arrows->showProgress(progress);
+            s.visible = IsControlVisible(arrows->arrows());
+            s.caption = ControlText(arrows->captionControl());
+        }
+        seen.push_back(s);
+    }
 
     WindowRef window = nullptr;
     // The pane takes the 'QvFe' of its own handler's current run and passes any other on.
@@ -80,8 +66,10 @@ public:
     int finishes = 0;
     std::optional<UI_ChasingArrows> arrows;
     std::vector<Seen> seen;
-    // For each event that is not a progress event, how many progress events came before it.
+    // Events of the panel's class the handler left alone: for each that is no progress report, how
+    // many reports came before it; and the reports that found no handler.
     std::vector<size_t> othersAfter;
+    int unreceived = 0;
 
 private:
     static OSStatus HandleCommand(EventHandlerCallRef, EventRef event, void* self)
@@ -96,19 +84,30 @@ private:
     {
         auto* w = static_cast<ProgressWindow*>(self);
         ProgressEvent progress;
-        if (!ProgressEvent::Read(event, progress)) {
+        if (ProgressEvent::Read(event, progress))
+            ++w->unreceived;
+        else
             w->othersAfter.push_back(w->seen.size());
-            return eventNotHandledErr;
-        }
-        Seen seen{progress, false, ""};
-        if (w->arrows) {
-            w->arrows->showProgress(progress);
-            seen.visible = IsControlVisible(w->arrows->arrows());
-            seen.caption = ControlText(w->arrows->captionControl());
-        }
-        w->seen.push_back(seen);
-        return noErr;
+        return eventNotHandledErr;
     }
+};
+
+// A panel's handler as the panels derive theirs from the shared one: each report it receives goes to
+// the pane.
+class PaneHandler : public WindowProgressHandler
+{
+public:
+    PaneHandler(WindowRef window, ProgressWindow& pane)
+        : WindowProgressHandler(window, nullptr, kPanelClass), mPane(pane)
+    {
+    }
+    using WindowProgressHandler::Installed;
+
+protected:
+    void Receive(const ProgressEvent& event) override { mPane.Record(event); }
+
+private:
+    ProgressWindow& mPane;
 };
 
 std::vector<UInt32> Kinds(const std::vector<ProgressWindow::Seen>& seen)
@@ -124,7 +123,7 @@ class ProgressHandlerTest : public ::testing::Test
 protected:
     LayerScope scope;
     ProgressWindow pane;
-    PostingHandler handler{pane.window};
+    PaneHandler handler{pane.window, pane};
 };
 
 enum class Report
@@ -185,19 +184,45 @@ INSTANTIATE_TEST_SUITE_P(Reports, CancelledReportTest,
                                            CancelCase{"end", Report::End}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProgressHandlerTest, InitProgressResetsOnlyAHandlerThatIsNotCancelled)
+TEST_F(ProgressHandlerTest, InitProgressResetsOnlyAHandlerThatIsNotCancelledAndPostsNothing)
 {
     handler.abort();
-    EXPECT_EQ(handler.initProgress(), 7); // initImp's answer
+    EXPECT_EQ(handler.initProgress(), noErr);
     EXPECT_FALSE(handler.isAborted());
-    EXPECT_EQ(handler.inits, 1);
 
     handler.user_cancel();
     handler.abort();
     EXPECT_EQ(handler.initProgress(), kProgressCancelled);
     EXPECT_TRUE(handler.isCancelled());
     EXPECT_TRUE(handler.isAborted());
-    EXPECT_EQ(handler.inits, 1);
+    toolbox::RunUntilIdle();
+    EXPECT_TRUE(pane.seen.empty());
+    EXPECT_EQ(pane.unreceived, 0);
+}
+
+// Without a window the reports answer as usual and nothing is posted; a handler deleted before its
+// events are handled receives none of them (they pass on to the window's other handlers).
+TEST_F(ProgressHandlerTest, AHandlerWithoutAWindowOrGoneBeforeItsEventsReceivesNothing)
+{
+    {
+        PaneHandler windowless(nullptr, pane);
+        EXPECT_FALSE(windowless.Installed());
+        EXPECT_EQ(windowless.startProgress(kProgressConnecting, nullptr, 0), noErr);
+        EXPECT_EQ(windowless.reportError(3, kProgressConnecting, nullptr, 0), noErr);
+    }
+    toolbox::RunUntilIdle();
+    EXPECT_TRUE(pane.seen.empty());
+    EXPECT_EQ(pane.unreceived, 0);
+
+    ProgressWindow other;
+    auto gone = std::make_unique<PaneHandler>(other.window, other);
+    EXPECT_TRUE(gone->Installed());
+    gone->startProgress(kProgressConnecting, nullptr, 0);
+    gone->endProgress(kProgressServerDone, nullptr, 0);
+    gone.reset();
+    toolbox::RunUntilIdle();
+    EXPECT_TRUE(other.seen.empty());
+    EXPECT_EQ(other.unreceived, 2);
 }
 
 TEST_F(ProgressHandlerTest, CaptionsComeFromBidiStringsForTheCodesThatHaveOne)
@@ -296,7 +321,7 @@ TEST_F(ProgressHandlerTest, ProgressOvertakesAnEarlierEventOfStandardPriority)
     toolbox::RunUntilIdle();
     ASSERT_EQ(pane.seen.size(), 1u);
     EXPECT_EQ(pane.seen[0].event.what, UInt32(ProgressEvent::kStart));
-    // The other command is no progress event, and it came second.
+    // The other command is no progress event: the handler passed it on, and it came second.
     EXPECT_EQ(pane.othersAfter, std::vector<size_t>{1});
 }
 
@@ -313,7 +338,7 @@ TEST_F(ProgressHandlerTest, FinishNamesTheHandlerAndTheRun)
 
 TEST_F(ProgressHandlerTest, APaneRecognisesOnlyItsOwnFinish)
 {
-    PostingHandler other(pane.window);
+    PaneHandler other(pane.window, pane);
     struct Case
     {
         const void* sender;
@@ -486,6 +511,8 @@ TEST_F(ProgressHandlerTest, WorkerReportsWhileTheMainThreadPumps)
     expected.insert(expected.end(), kUpdates, ProgressEvent::kUpdate);
     expected.push_back(ProgressEvent::kEnd);
     EXPECT_EQ(Kinds(pane.seen), expected);
+    for (const ProgressWindow::Seen& seen : pane.seen)
+        EXPECT_EQ(seen.thread, std::this_thread::get_id()) << "received on the main thread";
     EXPECT_EQ(pane.finishes, 1);
 }
 

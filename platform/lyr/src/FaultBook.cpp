@@ -1,5 +1,7 @@
 #include "FaultBook.h"
 
+#include "Model.h"
+
 #include <algorithm>
 
 namespace lyrica {
@@ -30,13 +32,14 @@ void FaultBook::Clear()
     mEntries.clear();
 }
 
-Directive FaultBook::Match(const std::string& host, const std::string& call, const std::string& key)
+Directive FaultBook::Match(const std::vector<std::string>& serverHosts, const std::string& call,
+                           const std::string& key)
 {
     Directive d;
     std::lock_guard lock(mMutex);
     for (Entry& e : mEntries) {
         const sim::FaultRule& r = e.rule;
-        if ((!r.host.empty() && r.host != host) || (!r.call.empty() && r.call != call) ||
+        if ((!r.host.empty() && !ServesHost(serverHosts, r.host)) || (!r.call.empty() && r.call != call) ||
             (!r.key.empty() && r.key != key))
             continue;
         ++e.seen;

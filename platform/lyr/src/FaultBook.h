@@ -22,7 +22,10 @@ public:
     void Clear();
 
     // Counts the call against every rule that fits it and folds the rules that apply into one directive.
-    Directive Match(const std::string& host, const std::string& call, const std::string& key);
+    // A rule's host names its server: the call fits when any of serverHosts, the hosts of the server
+    // the call reaches, is that host.
+    Directive Match(const std::vector<std::string>& serverHosts, const std::string& call,
+                    const std::string& key);
 
 private:
     struct Entry

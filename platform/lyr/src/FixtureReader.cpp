@@ -364,7 +364,7 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
     Node faults = node.Get("Faults");
     if (faults.Present())
         for (const Node& f : faults.Items())
-            rules.push_back(ReadRule(f, server.hosts.front()));
+            rules.push_back(ReadRule(f, server.hosts.front())); // names the server, so all its hosts
     return server;
 }
 
@@ -409,13 +409,19 @@ bool NumericHost(const std::string& host, in_addr& address)
     return true;
 }
 
-const ServerModel* Fixture::Find(const std::string& host) const
+bool ServesHost(const std::vector<std::string>& hosts, const std::string& host)
 {
     in_addr wanted, other;
     bool numeric = NumericHost(host, wanted);
+    for (const std::string& h : hosts)
+        if (numeric ? NumericHost(h, other) && other.s_addr == wanted.s_addr : h == host) return true;
+    return false;
+}
+
+const ServerModel* Fixture::Find(const std::string& host) const
+{
     for (const ServerModel& s : servers)
-        for (const std::string& h : s.hosts)
-            if (numeric ? NumericHost(h, other) && other.s_addr == wanted.s_addr : h == host) return &s;
+        if (ServesHost(s.hosts, host)) return &s;
     return nullptr;
 }
 

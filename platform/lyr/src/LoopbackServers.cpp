@@ -107,18 +107,23 @@ void LoopbackServers::Stop(Child& child)
 {
     if (child.input >= 0) close(child.input);
     child.input = -1;
-    if (child.pid <= 0) return;
-    // The program ends on the closed pipe; one that does not within two seconds is killed.
+    const pid_t pid = child.pid;
+    child.pid = -1;
+    if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) == pid) return;
+    // The program ends on the closed pipe. Nobody waits for that: the last unload may come from a
+    // worker whose run is being cut short, and its owner joins it.
+    std::thread(Reap, pid).detach();
+}
+
+void LoopbackServers::Reap(int pid)
+{
+    // One that has not ended within two seconds is killed.
     for (int i = 0; i < 200; ++i) {
-        if (waitpid(child.pid, nullptr, WNOHANG) == child.pid) {
-            child.pid = -1;
-            return;
-        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(child.pid, SIGKILL);
-    waitpid(child.pid, nullptr, 0);
-    child.pid = -1;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
 
 LyricaStatus LoopbackServers::PortFor(const std::shared_ptr<const Fixture>& fixture, double cap, int& port)

@@ -32,7 +32,9 @@ private:
     };
 
     LyricaStatus Start(const std::shared_ptr<const Fixture>& fixture, double cap, Child& child);
+    // Closes the program's pipe and leaves it to end on its own; it is reaped on a thread of its own.
     static void Stop(Child& child);
+    static void Reap(int pid);
 
     std::mutex mMutex;
     std::vector<Child> mChildren;

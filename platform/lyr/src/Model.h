@@ -86,6 +86,9 @@ struct Fixture
 // the address. Names are looked up in the fixture only, never resolved.
 bool NumericHost(const std::string& host, in_addr& address);
 
+// Whether host is one of hosts: a name as it is written, a numeric address by its value.
+bool ServesHost(const std::vector<std::string>& hosts, const std::string& host);
+
 // Reads a fixture; false with a message that names the faulty entry.
 bool ReadFixture(const std::string& xml, Fixture& out, std::string& error);
 

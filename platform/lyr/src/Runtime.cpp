@@ -202,7 +202,7 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
     std::shared_ptr<const Fixture> fixture = CurrentFixture();
     const ServerModel* model = fixture ? fixture->Find(host) : nullptr;
     if (!model) return Reject(ticket, kLyricaErrHostNotFound);
-    Directive directive = FaultBook::Instance().Match(host, log.Name(), log.KeyText());
+    Directive directive = FaultBook::Instance().Match(model->hosts, log.Name(), log.KeyText());
 
     std::unique_ptr<Transport> transport;
     if (model->transport == ServerModel::Transport::InProcess) {
@@ -218,7 +218,7 @@ LyricaStatus Runtime::Connect(CallLog& log, const char* host, double connectCap,
             return Reject(ticket, s);
         transport = std::move(loopback);
     }
-    auto connection = std::make_shared<Connection>(host, std::move(transport), requestCap);
+    auto connection = std::make_shared<Connection>(model->hosts, std::move(transport), requestCap);
     Request hello{Op::Hello, 0, {Value::Text(host)}, directive};
     std::shared_ptr<Flight> flight = connection->transport->Send(hello, connectCap);
     flight->heldBack = directive.HoldsBack();
@@ -412,7 +412,7 @@ LyricaStatus Runtime::Reject(LyricaTicket* ticket, LyricaStatus status)
 LyricaStatus Runtime::Issue(CallLog& log, const std::shared_ptr<Connection>& connection, Request request,
                             LyricaTicket* ticket, Deliver deliver)
 {
-    request.directive = FaultBook::Instance().Match(connection->host, log.Name(), log.KeyText());
+    request.directive = FaultBook::Instance().Match(connection->serverHosts, log.Name(), log.KeyText());
     std::shared_ptr<Flight> flight = connection->transport->Send(request, connection->Cap());
     flight->heldBack = request.directive.HoldsBack();
     for (Value& v : request.args)

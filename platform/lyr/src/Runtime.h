@@ -36,8 +36,8 @@ public:
         Closed
     };
 
-    Connection(std::string host, std::unique_ptr<Transport> transport, double cap)
-        : host(std::move(host)), transport(std::move(transport)), mCap(cap)
+    Connection(std::vector<std::string> serverHosts, std::unique_ptr<Transport> transport, double cap)
+        : serverHosts(std::move(serverHosts)), transport(std::move(transport)), mCap(cap)
     {
     }
 
@@ -47,7 +47,7 @@ public:
     char* KeepText(const std::string& text);
     char** KeepTextList(const std::vector<std::string>& texts);
 
-    const std::string host;
+    const std::vector<std::string> serverHosts; // every host of the server it reached: its fault rules
     const std::unique_ptr<Transport> transport;
     uint32_t number = 0;
     LyricaServerRecord* record = nullptr;

@@ -1,5 +1,5 @@
-// Fault rules per call, key and occurrence, and what the caller gets for each; the journal; two
-// connections used from two threads at once.
+// Fault rules per call, key and occurrence, and what the caller gets for each; rules that fit every
+// host of their server; the journal; two connections used from two threads at once.
 #include "LyrTestSupport.h"
 
 #include <set>
@@ -200,6 +200,59 @@ TEST_F(Faults, DelaysAndRefusalsOfConnects)
     EXPECT_EQ(3, count);
     NB_destroy(&ticket);
     EXPECT_EQ(0, JOBM_closeSession(&session, nullptr));
+}
+
+// A rule names its server by one host and fits a connection made by any of them: a fixture's rule,
+// written once for the server, and a test's rule naming the address, in process and over loopback.
+TEST_F(Faults, ARuleFitsEveryHostOfItsServer)
+{
+    const char* fixture = R"(<plist version="1.0"><dict><key>Servers</key><array>
+        <dict><key>Hosts</key><array><string>h.test</string><string>127.0.0.77</string></array>
+          <key>Faults</key><array><dict><key>Call</key><string>FEAT_getFeatureList</string>
+            <key>Action</key><string>Status</string><key>Status</key><integer>-11</integer></dict></array></dict>
+        <dict><key>Hosts</key><array><string>hl.test</string><string>127.0.0.78</string></array>
+          <key>Transport</key><string>Loopback</string>
+          <key>Faults</key><array><dict><key>Call</key><string>FEAT_getFeatureList</string>
+            <key>Action</key><string>Status</string><key>Status</key><integer>-11</integer></dict></array></dict>
+        <dict><key>Hosts</key><array><string>other.test</string></array></dict>
+        </array></dict></plist>)";
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(fixture, &error)) << error;
+    FaultRule byAddress;
+    byAddress.host = "127.0.0.77";
+    byAddress.call = "DEV_getNumDevices";
+    byAddress.action = FaultAction::Status;
+    byAddress.status = kLyricaErrNoSuchDevice;
+    lyrica::sim::AddFaultRule(byAddress);
+    byAddress.host = "hl.test";
+    lyrica::sim::AddFaultRule(byAddress);
+
+    const struct
+    {
+        const char* host;
+        LyricaStatus features, devices;
+    } cases[] = {
+        {"h.test", kLyricaErrNoValue, kLyricaErrNoSuchDevice},
+        {"127.0.0.77", kLyricaErrNoValue, kLyricaErrNoSuchDevice},
+        {"127.0.77", kLyricaErrNoValue, kLyricaErrNoSuchDevice}, // the same address, written short
+        {"hl.test", kLyricaErrNoValue, kLyricaErrNoSuchDevice},
+        {"127.0.0.78", kLyricaErrNoValue, kLyricaErrNoSuchDevice},
+        {"other.test", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        LyricaServer server = Connect(c.host);
+        ASSERT_NE(nullptr, server);
+        char** names = nullptr;
+        char** values = nullptr;
+        SInt32 count = 0;
+        EXPECT_EQ(c.features, FEAT_getFeatureList(server, &names, &values, &count, nullptr));
+        lyrica_free(names);
+        lyrica_free(values);
+        EXPECT_EQ(c.devices, DEV_getNumDevices(server, &count, nullptr));
+        EXPECT_EQ(0, INIT_disconnectFromServer(server, 0));
+    }
+    lyrica_unload();
 }
 
 TEST_F(Faults, TheJournalRecordsCallsWithTheirThreadAndStatus)

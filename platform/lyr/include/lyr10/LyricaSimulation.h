@@ -29,8 +29,9 @@ enum class FaultAction
     Reset,      // over loopback the server resets the connection
 };
 
-// A rule matches a call on a host; an empty host, call or key matches any. occurrence n > 0 matches only
-// the n-th call that fits host, call and key; 0 matches every one.
+// A rule matches a call on a server, named by any of its hosts (a numeric address by its value), so it
+// fits a connection made by any host of that server; an empty host, call or key matches any.
+// occurrence n > 0 matches only the n-th call that fits host, call and key; 0 matches every one.
 struct FaultRule
 {
     std::string host;
