@@ -50,7 +50,8 @@ protected:
         ASSERT_TRUE(lyrica::sim::LoadFixture(servertest::TextsFixturePath(), &error)) << error;
         platform::SetHostResolver(lyrica::sim::ResolveFixtureHost);
         tinctor_test::PPDParts parts;
-        parts.controls = tinctor_test::StandardControls();
+        // The summary lists a server feature only where the PPD has the feature the job sends.
+        parts.controls = tinctor_test::StandardControls() + tinctor_test::Popup("*QvPureBlack", {"OFF", "ON"}, "OFF");
         // A feature's name reaches the PPD model as Mac Roman text (the server layer's popups): the
         // model is read in Mac Roman.
         std::string ppd = tinctor_test::MakePPD(parts);
