@@ -63,8 +63,9 @@ public:
     PPDXErrorObj* ParsePSKeywords(PPDStream& line, const char* keyword) override;
 
     // A popup that the server layer adds after parsing, placed in the group of that name when it
-    // is a roll-down; it takes over the items and the default keyword. Null (the caller keeps
-    // them) without a group keyword, a display text or a converter.
+    // is a roll-down; it takes over the items and the default keyword. The display text is in the
+    // system encoding. Null (the caller keeps them) without a group keyword, a display text or a
+    // converter.
     virtual PPDXPopupControl* PPDCreatePopupMenu(const char* groupKeyword, const char* controlKeyword,
                                                  const char* displayText, PointerList& items,
                                                  CString* defaultKeyword);

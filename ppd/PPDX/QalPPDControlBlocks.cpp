@@ -434,7 +434,9 @@ PPDXPopupControl* QalPPD::PPDCreatePopupMenu(const char* groupKeyword, const cha
 {
     if (!groupKeyword || !displayText || !mConverter || !mControls) return nullptr;
     PPDXGroup* group = mGroups->Find(groupKeyword, true);
-    OwnedCFString display(CreateDisplayText(displayText));
+    // The server layer's text, in the system encoding as for a rebuilt popup: the PPD's own
+    // encoding would turn a server's non-ASCII name into a translation error.
+    OwnedCFString display(CFStringCreateWithCString(kCFAllocatorDefault, displayText, CFStringGetSystemEncoding()));
     PointerList none;
     auto* popup =
         new (std::nothrow) PPDXPopupControl(controlKeyword, display, none, true, false, items, defaultKeyword);

@@ -52,10 +52,8 @@ protected:
         tinctor_test::PPDParts parts;
         // The summary lists a server feature only where the PPD has the feature the job sends.
         parts.controls = tinctor_test::StandardControls() + tinctor_test::Popup("*QvPureBlack", {"OFF", "ON"}, "OFF");
-        // A feature's name reaches the PPD model as Mac Roman text (the server layer's popups): the
-        // model is read in Mac Roman.
+        // An ISOLatin1 PPD: the server's names reach the model whatever the PPD's own encoding.
         std::string ppd = tinctor_test::MakePPD(parts);
-        ppd.replace(ppd.find("ISOLatin1"), 9, "MacStandard");
         mPath = mDir.file("Color.ppd");
         ASSERT_TRUE(testsupport::WriteFile(mPath, ppd));
         mDialog.emplace(kPaneBounds);
