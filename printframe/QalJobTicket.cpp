@@ -217,7 +217,8 @@ std::string JobTicketFolderProblem()
     const std::string folder = "the job-ticket folder " + path;
     if (S_ISLNK(info.st_mode)) return folder + " is a link";
     if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
-    if (info.st_uid != geteuid()) return folder + " is not ours (its owner is user " + std::to_string(info.st_uid) + ")";
+    if (info.st_uid != geteuid())
+        return folder + " is not ours (its owner is user " + std::to_string(info.st_uid) + ")";
     if ((info.st_mode & 07777) != kFolderMode) {
         char modes[64];
         std::snprintf(modes, sizeof modes, " has mode %04o, not %04o", unsigned(info.st_mode & 07777),

@@ -378,7 +378,8 @@ void Host::runScript()
     toolbox::ScopedModalDriver driver([this, scripted](const toolbox::ModalContext& modal) {
         if (!scripted) return answerUnscripted();
         if (!mFailed && mNext >= mScript.actions.size())
-            fail(mScript.path + ": the script ended with " + ModalName(modal) + " open: answer it with alert ok|cancel");
+            fail(mScript.path + ": the script ended with " + ModalName(modal) +
+                 " open: answer it with alert ok|cancel");
         if (!mFailed) applyNext();
         // The loop is left running; the host has said why, and the toolbox's word for it is not
         // reported again.
@@ -568,9 +569,8 @@ std::string Host::apply(const Action& action)
 std::vector<Host::ShownText> Host::shownTexts() const
 {
     std::vector<ShownText> texts;
-    WindowRef front = actionWindow();
-    for (WindowRef window : {mDialog->window(), front}) {
-        if (!window || (window == front && front == mDialog->window())) continue;
+    for (WindowRef window : {mDialog->window(), actionWindow()}) {
+        if (!window) continue;
         std::vector<toolbox::ControlSnapshot> controls = toolbox::Snapshot(window);
         for (size_t i = 0; i < controls.size(); ++i)
             if (controls[i].kind == kControlKindStaticText || controls[i].kind == kControlKindPlacard)
@@ -668,7 +668,8 @@ void Host::collect()
             report.leftOutReason = LeftOutReason(*mReport.ppd, mAcceptance[index], mReport.ppd->missing[index]);
         report.syncStatus = panel->syncStatus();
         // The statuses of a job-ticket folder the panel would not write in: the host says why.
-        if (report.syncStatus == dupFNErr || report.syncStatus == dirNFErr) report.syncProblem = JobTicketFolderProblem();
+        if (report.syncStatus == dupFNErr || report.syncStatus == dirNFErr)
+            report.syncProblem = JobTicketFolderProblem();
         report.reopenStatus = panel->reopenStatus();
         if (!report.declined) {
             report.summary = panel->summary();

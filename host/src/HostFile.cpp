@@ -10,7 +10,8 @@ bool ReadHostFile(const std::string& path, const char* what, std::string& bytes,
     if (problem == platform::cf::WholeFileError::None) return true;
     error = path + ": can't read " + what + ": " +
             (problem == platform::cf::WholeFileError::TooLarge
-                 ? "is larger than " + std::to_string(platform::cf::kWholeFileLimit >> 20) + " MB, the most pdehost reads"
+                 ? "is larger than " + std::to_string(platform::cf::kWholeFileLimit >> 20) +
+                       " MB, the most pdehost reads"
                  : platform::cf::WholeFileErrorText(problem));
     return false;
 }

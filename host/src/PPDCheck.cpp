@@ -52,7 +52,8 @@ PPDCheck CheckPPD(const std::string& path, const std::vector<CFBundleRef>& bundl
             if (entry.code == kPPDErrCantReadFile && empty) entry.text = "The PPD file is empty.";
             check.errors.push_back(entry);
         }
-        for (CFBundleRef bundle : bundles) check.missing.push_back(MissingForPanel(model, Utf8(CFBundleGetIdentifier(bundle))));
+        for (CFBundleRef bundle : bundles)
+            check.missing.push_back(MissingForPanel(model, Utf8(CFBundleGetIdentifier(bundle))));
     }
     if (textsFrom) CFBundleCloseBundleResourceMap(textsFrom, texts);
     return check;

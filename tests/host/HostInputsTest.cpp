@@ -149,7 +149,8 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
         std::string fixture;
         std::string message;
     } variables[] = {
-        {mDir.file("none.plist"), mDir.file("none.plist") + ": can't read the server fixture (PDE_LYR_FIXTURE): no such file"},
+        {mDir.file("none.plist"),
+         mDir.file("none.plist") + ": can't read the server fixture (PDE_LYR_FIXTURE): no such file"},
         {mDir.file("Test.ppd"), mDir.file("Test.ppd") + ": not a server fixture: fixture: not a property list"},
     };
     for (const auto& v : variables) {
@@ -392,9 +393,11 @@ TEST_F(HostPPDReportTest, AJobTicketFolderThePanelsRefuseIsNamedWithTheReason)
         // Refused, not replaced by /tmp: the files hold passwords.
         {"a relative base", "relative/folder", [](const std::string&) {}, -120,
          "KORVO_JOB_TICKET_DIR \"relative/folder\" is not an absolute path"},
-        {"a folder others can list", base("open"), [](const std::string& f) { EXPECT_EQ(mkdir(f.c_str(), 0755) | chmod(f.c_str(), 0755), 0); },
-         -48, "the job-ticket folder " + mDir.file("open") + "/" + user + " has mode 0755, not 0711"},
-        {"a link", base("link"), [&](const std::string& f) { EXPECT_EQ(symlink(mDir.path().c_str(), f.c_str()), 0); }, -48,
+        {"a folder others can list", base("open"),
+         [](const std::string& f) { EXPECT_EQ(mkdir(f.c_str(), 0755) | chmod(f.c_str(), 0755), 0); }, -48,
+         "the job-ticket folder " + mDir.file("open") + "/" + user + " has mode 0755, not 0711"},
+        {"a link", base("link"),
+         [&](const std::string& f) { EXPECT_EQ(symlink(mDir.path().c_str(), f.c_str()), 0); }, -48,
          "the job-ticket folder " + mDir.file("link") + "/" + user + " is a link"},
         {"a file", base("file"), [](const std::string& f) { EXPECT_TRUE(WriteFile(f, "")); }, -48,
          "the job-ticket folder " + mDir.file("file") + "/" + user + " is not a folder"},

@@ -22,6 +22,20 @@ protected:
         return sheet;
     }
 
+    // A window whose modal loop ends with any command, with an OK button to send one.
+    void QuitsOnCommand(WindowRef window, Rect okBounds)
+    {
+        Button(window, okBounds, kHICommandOK);
+        EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(
+            window,
+            [](EventHandlerCallRef, EventRef, void* loop) {
+                QuitAppModalLoopForWindow(static_cast<WindowRef>(loop));
+                return OSStatus(noErr);
+            },
+            1, &command, window, nullptr);
+    }
+
     // "ok" or "busy" for each named window, in name order.
     static std::string Who(const std::map<std::string, WindowRef>& windows)
     {
@@ -343,15 +357,7 @@ TEST_F(ModalityTest, AnAnsweredWindowAndItsDumpSayWhetherTheUserSawIt)
         toolbox::ResetToolbox();
         WindowRef window = c.make();
         SetWindowTitleWithCFString(window, CFSTR("Server Error"));
-        Button(window, Rect{60, 10, 80, 80}, kHICommandOK);
-        EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
-        InstallWindowEventHandler(
-            window,
-            [](EventHandlerCallRef, EventRef, void* loop) {
-                QuitAppModalLoopForWindow(static_cast<WindowRef>(loop));
-                return OSStatus(noErr);
-            },
-            1, &command, window, nullptr);
+        QuitsOnCommand(window, Rect{60, 10, 80, 80});
         std::string dump;
         toolbox::ScopedModalDriver driver([&](const toolbox::ModalContext& modal) {
             toolbox::WindowDump contents = toolbox::DumpWindow(modal.window);
@@ -360,7 +366,8 @@ TEST_F(ModalityTest, AnAnsweredWindowAndItsDumpSayWhetherTheUserSawIt)
             return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok();
         });
         EXPECT_EQ(noErr, RunAppModalLoopForWindow(window));
-        EXPECT_EQ(dump.substr(0, dump.find('\n')), c.shown ? "Window \"Server Error\":" : "Window \"Server Error\" (hidden):");
+        EXPECT_EQ(dump.substr(0, dump.find('\n')),
+                  c.shown ? "Window \"Server Error\":" : "Window \"Server Error\" (hidden):");
         ASSERT_EQ(1u, toolbox::ModalWindows().size());
         EXPECT_EQ(c.shown, toolbox::ModalWindows()[0].shown);
     }
@@ -372,15 +379,7 @@ TEST_F(ModalityTest, AlertsAndAnsweredWindowsShareOneOrder)
 {
     WindowRef dialog = NewWindow(kMovableModalWindowClass);
     SetWindowTitleWithCFString(dialog, CFSTR("Address"));
-    Button(dialog, Rect{100, 10, 120, 80}, kHICommandOK);
-    EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
-    InstallWindowEventHandler(
-        dialog,
-        [](EventHandlerCallRef, EventRef, void* window) {
-            QuitAppModalLoopForWindow(static_cast<WindowRef>(window));
-            return OSStatus(noErr);
-        },
-        1, &command, dialog, nullptr);
+    QuitsOnCommand(dialog, Rect{100, 10, 120, 80});
     auto alert = [](CFStringRef message) {
         DialogRef ref = nullptr;
         CreateStandardAlert(kAlertNoteAlert, message, nullptr, nullptr, &ref);
