@@ -14,7 +14,7 @@
 
 using platform::CFRef;
 
-PanelPDE::PanelPDE() : mBundle(GetBundleRef())
+PanelPDE::PanelPDE(CFStringRef titleKey) : mBundle(GetBundleRef())
 {
     // Opening the map makes it current; the host's current file comes back.
     ResourceFileScope resources;
@@ -24,14 +24,14 @@ PanelPDE::PanelPDE() : mBundle(GetBundleRef())
     PDEBundle::InitBundle(mBundle);
     CFRef<CFStringRef> nibName(CreateNIBFileName());
     if (!nibName || CreateNibReferenceWithCFBundle(mBundle, nibName.get(), &mNib) != noErr) return;
-    mTitle = PDEBundle::GetLocalizedCFString(CFSTR("PDE Panel Title"), mBundle);
+    mTitle = PDEBundle::GetLocalizedCFString(titleKey, mBundle);
     mValid = true;
 }
 
 PanelPDE::~PanelPDE()
 {
     // The derived class's pane and data object are gone by now; the model they used goes last.
-    delete mModel;
+    mModel.reset();
     if (mResourceFile != -1) CFBundleCloseBundleResourceMap(mBundle, mResourceFile);
     if (mNib) DisposeNibReference(mNib);
     if (mTitle) CFRelease(mTitle);
@@ -40,8 +40,7 @@ PanelPDE::~PanelPDE()
 void PanelPDE::TearDown()
 {
     DropData();
-    delete mModel;
-    mModel = nullptr;
+    mModel.reset();
 }
 
 OSStatus PanelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session)
@@ -58,12 +57,11 @@ OSStatus PanelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPa
     CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
     PrintSettingsTicket ticket(session);
     QalJobTicket jobTicket(&ticket, key.get());
-    bool restored = false;
     bool shown = key && PanelAcceptsPrinter(session, printerInfo, jobTicket, GetBundleID()) &&
-                 (mModel = SetupModel(jobTicket, restored)) && MakeData(*mModel);
+                 SetupModel(jobTicket, true) && MakeData(*mModel);
     OSStatus status = noErr;
     if (shown) {
-        status = RestoreSettings(ticket, restored);
+        status = RestoreSettings(ticket, mModelRestored);
         shown = MakePane(mNib, userPane);
     }
     if (!shown) {
@@ -75,11 +73,18 @@ OSStatus PanelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPa
     return status;
 }
 
-QalPPD* PanelPDE::SetupModel(QalJobTicket& jobTicket, bool& restored)
+PanelModel PanelPDE::TakeModel(QalJobTicket& jobTicket, bool, bool& restored)
 {
-    restored = false;
-    return TakesSavedModel() ? SetupPanelPPD(mSession, jobTicket, GetBundleID(), restored)
-                             : SetupPPD(mSession, GetBundleID());
+    QalPPD* model = TakesSavedModel() ? SetupPanelPPD(mSession, jobTicket, GetBundleID(), restored)
+                                      : SetupPPD(mSession, GetBundleID());
+    return PanelModel(model, [](QalPPD* owned) { delete owned; });
+}
+
+bool PanelPDE::SetupModel(QalJobTicket& jobTicket, bool initializing)
+{
+    mModelRestored = false;
+    mModel = TakeModel(jobTicket, initializing, mModelRestored);
+    return mModel != nullptr;
 }
 
 OSStatus PanelPDE::Sync(PMPrintSession session, Boolean reinitialize)
@@ -101,13 +106,11 @@ OSStatus PanelPDE::Sync(PMPrintSession session, Boolean reinitialize)
 OSStatus PanelPDE::Rebuild(PrintSettingsTicket& ticket, QalJobTicket& jobTicket)
 {
     TearDown();
-    bool restored = false;
-    mModel = SetupModel(jobTicket, restored);
-    if (!mModel || !MakeData(*mModel)) {
+    if (!SetupModel(jobTicket, false) || !MakeData(*mModel)) {
         TearDown();
         return kPanelNoData;
     }
-    if (OSStatus status = RestoreSettings(ticket, restored); status != noErr) {
+    if (OSStatus status = RestoreSettings(ticket, mModelRestored); status != noErr) {
         TearDown();
         return status;
     }
@@ -124,7 +127,7 @@ OSStatus PanelPDE::Commit(PrintSettingsTicket& ticket, QalJobTicket& jobTicket)
     CommitPane();
     if (OSStatus status = WriteSettings(jobTicket, ticket); status != noErr) return status;
     // Without its saved model the next dialog would not show what this commit sent.
-    if (!SavePanelPPD(mSession, jobTicket, mModel, GetBundleID()))
+    if (!SavePanelPPD(mSession, jobTicket, mModel.get(), GetBundleID()))
         return jobTicket.LastError() != noErr ? jobTicket.LastError() : OSStatus(memFullErr);
     // The job-ticket file is what carries the panel's settings to the printer.
     if (!jobTicket.Save(GetBundleID())) return jobTicket.LastError() != noErr ? jobTicket.LastError() : ioErr;

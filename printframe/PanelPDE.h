@@ -8,6 +8,8 @@
 #include <Carbon/Carbon.h>
 #include <PrintCore/PMPrintingDialogExtensions.h>
 
+#include <memory>
+
 class PrintSettingsTicket;
 class QalJobTicket;
 class QalPPD;
@@ -17,6 +19,9 @@ inline constexpr OSStatus kPanelDeclined = 1;          // the dialog leaves the 
 inline constexpr OSStatus kPanelNoPrintSession = -30879;
 inline constexpr OSStatus kPanelNoData = -108;         // a rebuild gave no usable model or data object
 
+// A panel's PPD model with the way it is given back: deleted, or released to the shared PPD list.
+using PanelModel = std::unique_ptr<QalPPD, void (*)(QalPPD*)>;
+
 class PanelPDE
 {
 public:
@@ -24,7 +29,8 @@ public:
     PanelPDE(const PanelPDE&) = delete;
     PanelPDE& operator=(const PanelPDE&) = delete;
 
-    // The bundle, its resource map and the NIB were had; the title is "PDE Panel Title".
+    // The bundle, its resource map and the NIB were had; the title is the bundle's string for the
+    // key the panel gave ("PDE Panel Title" unless it names another).
     bool Valid() const { return mValid; }
     CFStringRef Title() const { return mTitle; }
     ControlRef ParentUserPane() const { return mUserPane; }
@@ -46,12 +52,15 @@ public:
     OSStatus Close();
 
 protected:
-    PanelPDE();
+    explicit PanelPDE(CFStringRef titleKey = CFSTR("PDE Panel Title"));
 
     PMPrintSession Session() const { return mSession; }
     CFBundleRef Bundle() const { return mBundle; }
     // The current model, null between a failed Sync from the tickets and the next good one.
-    QalPPD* Model() const { return mModel; }
+    QalPPD* Model() const { return mModel.get(); }
+    // The current model came back from the print-settings ticket (or the shared PPD list) rather
+    // than being parsed now.
+    bool ModelRestored() const { return mModelRestored; }
     // Initialize accepted the printer.
     bool Shown() const { return mShown; }
 
@@ -63,6 +72,10 @@ protected:
     // Whether the model may come back from the print-settings ticket (else the printer's PPD is
     // parsed afresh each time).
     virtual bool TakesSavedModel() const { return true; }
+    // The model for Initialize (initializing) or a Sync from the tickets, null when there is none;
+    // restored: it was not parsed now. By default the one saved in the print-settings ticket, else
+    // the PPD parsed (only parsed when TakesSavedModel says false), deleted when given back.
+    virtual PanelModel TakeModel(QalJobTicket& jobTicket, bool initializing, bool& restored);
     // Builds the data object on the model; false when the PPD lacks what the panel shows.
     virtual bool MakeData(QalPPD& model) = 0;
     // Takes the panel's own items of the print-settings ticket into the new data object;
@@ -89,7 +102,8 @@ protected:
 
 private:
     OSStatus Rebuild(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);
-    QalPPD* SetupModel(QalJobTicket& jobTicket, bool& restored);
+    // The model of TakeModel becomes the current one; false when there is none.
+    bool SetupModel(QalJobTicket& jobTicket, bool initializing);
     OSStatus Commit(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);
     // Pane, data and model go together: the pane lets go, the data goes, the model goes.
     void TearDown();
@@ -103,5 +117,6 @@ private:
     bool mValid = false;
     bool mShown = false;
     CFStringRef mTitle = nullptr;
-    QalPPD* mModel = nullptr;
+    PanelModel mModel{nullptr, nullptr};
+    bool mModelRestored = false;
 };

@@ -5,6 +5,7 @@
 #include <CoreServices/CoreServices.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr SInt32 kStackBufferSize = 1024;
+// The print filter, another user, passes through to the file it is named; nobody else lists it.
+constexpr mode_t kFolderMode = 0711;
 
 }  // namespace
 
@@ -164,7 +167,8 @@ std::string JobTicketFolderPath()
 {
     // Not TMPDIR: a per-user TMPDIR is often private, and the print filter could not reach the file.
     const char* variable = std::getenv(kJobTicketBaseVariable);
-    std::string base = variable && variable[0] == '/' ? variable : "/tmp";
+    if (variable && variable[0] && variable[0] != '/') return {};
+    std::string base = variable && variable[0] ? variable : "/tmp";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     if (base == "/") base.clear();
     return base + "/Korvo." + std::to_string(geteuid());
@@ -172,27 +176,54 @@ std::string JobTicketFolderPath()
 
 int OpenJobTicketFolder(OSStatus& status)
 {
+    status = dirNFErr;
     std::string path = JobTicketFolderPath();
+    if (path.empty()) return -1;
     size_t slash = path.rfind('/');
     std::string base = slash == 0 ? "/" : path.substr(0, slash);
     std::string name = path.substr(slash + 1);
     int baseFd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (baseFd < 0) {
-        status = dirNFErr;
-        return -1;
-    }
-    bool made = mkdirat(baseFd, name.c_str(), 0711) == 0;
+    if (baseFd < 0) return -1;
+    bool made = mkdirat(baseFd, name.c_str(), kFolderMode) == 0;
     // Never through a link: whoever placed one could read or swap the files.
     int fd = openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     close(baseFd);
     struct stat info;
     bool ours = fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
-    if (ours && made) ours = fchmod(fd, 0711) == 0 && fstat(fd, &info) == 0;  // the umask took bits
-    if (!ours || (info.st_mode & 07777) != 0711) {
+    if (ours && made) ours = fchmod(fd, kFolderMode) == 0 && fstat(fd, &info) == 0;  // the umask took bits
+    if (!ours || (info.st_mode & 07777) != kFolderMode) {
         if (fd >= 0) close(fd);
         status = dupFNErr;
         return -1;
     }
     status = noErr;
     return fd;
+}
+
+std::string JobTicketFolderProblem()
+{
+    std::string path = JobTicketFolderPath();
+    if (path.empty())
+        return std::string(kJobTicketBaseVariable) + " \"" + std::getenv(kJobTicketBaseVariable) +
+               "\" is not an absolute path";
+    std::string base = path.substr(0, path.rfind('/'));
+    if (base.empty()) base = "/";
+    struct stat info;
+    if (stat(base.c_str(), &info) != 0) return "the job-ticket folder's base " + base + " is missing";
+    if (!S_ISDIR(info.st_mode)) return "the job-ticket folder's base " + base + " is not a folder";
+    if (lstat(path.c_str(), &info) != 0)
+        return access(base.c_str(), W_OK | X_OK) == 0 ? std::string()
+                                                       : "the job-ticket folder " + path + " can't be made in " + base;
+    const std::string folder = "the job-ticket folder " + path;
+    if (S_ISLNK(info.st_mode)) return folder + " is a link";
+    if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+    if (info.st_uid != geteuid())
+        return folder + " is not ours (its owner is user " + std::to_string(info.st_uid) + ")";
+    if ((info.st_mode & 07777) != kFolderMode) {
+        char modes[64];
+        std::snprintf(modes, sizeof modes, " has mode %04o, not %04o", unsigned(info.st_mode & 07777),
+                      unsigned(kFolderMode));
+        return folder + modes;
+    }
+    return {};
 }

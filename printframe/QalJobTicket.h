@@ -22,14 +22,19 @@ typedef SInt16 PostScriptInjectionSite;
 #define kJobTicketBaseVariable "KORVO_JOB_TICKET_DIR"
 
 // The job-ticket folder: "Korvo." + the user id, under /tmp or the base that
-// KORVO_JOB_TICKET_DIR names (another value than an absolute path is ignored). Its path, without
-// a trailing slash.
+// KORVO_JOB_TICKET_DIR names. Its path, without a trailing slash; "" when the variable names a
+// relative path, which is refused rather than replaced by /tmp (the files hold passwords and go
+// only where the user asked).
 std::string JobTicketFolderPath();
 // Opens the job-ticket folder (read-only, close-on-exec), making it with mode 0711 when it is
 // missing: others may pass through to a file they know, not list it. Only a real folder of this
 // user with mode 0711 is taken; -1 otherwise, with status dupFNErr (something else is there) or
-// dirNFErr (the base can't be opened).
+// dirNFErr (no folder, or the base can't be opened).
 int OpenJobTicketFolder(OSStatus& status);
+// Why the job-ticket folder can't take a file now, naming it (or the variable): a relative
+// KORVO_JOB_TICKET_DIR, a missing base, a link, not a folder, another owner, another mode; ""
+// when nothing is wrong with it (a missing folder that its base lets us make is not a problem).
+std::string JobTicketFolderProblem();
 
 class QalJobTicket : public JobTicket
 {

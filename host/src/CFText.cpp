@@ -1,5 +1,6 @@
 #include "CFText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -78,6 +79,26 @@ std::string EscapedText(const std::string& bytes)
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\x%02X", c);
             out += escape;
+        }
+    }
+    return out;
+}
+
+std::string TerminalText(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = Utf8SequenceLength(text, i);
+        unsigned char first = static_cast<unsigned char>(text[i]);
+        // C1 controls are U+0080 to U+009F: 0xC2 0x80 to 0xC2 0x9F.
+        bool control = length == 1 ? first < 0x20 || first == 0x7F
+                                   : length == 2 && first == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (length == 0 || control) {
+            out += EscapedText(text.substr(i, std::max<size_t>(length, 1)));
+            i += std::max<size_t>(length, 1);
+        } else {
+            out.append(text, i, length);
+            i += length;
         }
     }
     return out;

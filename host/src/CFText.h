@@ -26,6 +26,10 @@ bool IsUtf8(const std::string& text);
 // Bytes as text: printable ASCII as it is, backslash as \\, line feed \n, carriage return \r,
 // tab \t, every other byte \xHH.
 std::string EscapedText(const std::string& bytes);
+// Text for a terminal: valid UTF-8 as it is, except control characters (C0, DEL, C1), which
+// become \xHH (their bytes), as does every byte that is not UTF-8. A script's line echoed in a
+// message can't move the cursor or change the terminal.
+std::string TerminalText(const std::string& text);
 std::string Base64(const std::string& bytes);
 
 }  // namespace pdehost

@@ -3,6 +3,8 @@
 #include "HostFile.h"
 #include "TicketItems.h"
 
+#include "QalJobTicket.h"
+
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
 #include <Platform/BundleRegistry.h>
@@ -49,24 +51,29 @@ bool ListBundles(const std::string& folder, std::vector<std::string>& names)
     return true;
 }
 
-// Why a panel that answered Initialize with non-zero was left out, as far as the host can tell.
-std::string LeftOutReason(const PPDCheck& ppd, PPDAcceptance acceptance)
+// Why a panel that answered Initialize with non-zero was left out, as far as the host can tell;
+// missing: what the panel's own checks miss in the PPD, or "". A reason that lies in the PPD
+// points to the guide of what each panel needs.
+std::string LeftOutReason(const PPDCheck& ppd, PPDAcceptance acceptance, const std::string& missing)
 {
+    const std::string guide = " (docs/ppd.md says what each panel needs)";
     switch (acceptance) {
     case PPDAcceptance::NoPrinterList:
         return "the bundle has no readable PrinterList.plist";
     case PPDAcceptance::NotListed:
-        return ppd.pcFileName ? "its PrinterList.plist does not list the PPD's *PCFileName \"" +
-                                    EscapedText(*ppd.pcFileName) + "\""
-                              : "the PPD has no *PCFileName";
+        return (ppd.pcFileName ? "its PrinterList.plist does not list the PPD's *PCFileName \"" +
+                                     EscapedText(*ppd.pcFileName) + "\""
+                               : "the PPD has no *PCFileName") +
+               guide;
     case PPDAcceptance::Accepted:
         break;
     }
     for (const PPDParseError& error : ppd.errors)
         if (error.fatal)
             return "the PPD did not parse: " + (error.line > 0 ? "line " + std::to_string(error.line) + ": " : "") +
-                   error.text;
-    return "its PrinterList.plist accepts the PPD and the PPD parsed; the panel's own checks declined";
+                   error.text + guide;
+    return "its PrinterList.plist accepts the PPD and the PPD parsed; the panel's own checks declined" +
+           (missing.empty() ? "" : ": " + missing) + guide;
 }
 
 // While it lives, what anything else writes to standard output (a panel's diagnostics) goes to
@@ -160,11 +167,41 @@ std::string AnswerName(DialogItemIndex answer)
     }
 }
 
+// Whether the data browser's row (from 1, in display order) is selected.
+bool RowSelected(ControlRef browser, UInt32 row)
+{
+    DataBrowserItemID item = kDataBrowserNoItem;
+    return GetDataBrowserTableViewItemID(browser, row - 1, &item) == noErr && IsDataBrowserItemSelected(browser, item);
+}
+
 std::string SecondsText(double seconds)
 {
     std::ostringstream text;
     text << seconds << (seconds == 1 ? " second" : " seconds");
     return text.str();
+}
+
+// How the toolbox ends the failure of a loop whose driver stopped answering.
+const std::string kDriverRanOut = "the modal driver ran out";
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The running loop as a user sees it: window "title", or the alert "message".
+std::string ModalName(const toolbox::ModalContext& modal)
+{
+    if (modal.alert) {
+        std::vector<toolbox::AlertRecord> alerts = toolbox::Alerts();
+        for (auto alert = alerts.rbegin(); alert != alerts.rend(); ++alert)
+            if (alert->answer == 0) return "the alert \"" + alert->message + "\"";
+        return "an alert";
+    }
+    CFStringRef titleRef = nullptr;
+    CopyWindowTitleAsCFString(modal.window, &titleRef);
+    CFRef<CFStringRef> title(titleRef);
+    return "window \"" + Utf8(title.get()) + "\"";
 }
 
 // Answers a modal window without a script may give in one action before the loop counts as one
@@ -181,7 +218,7 @@ void Host::fail(const std::string& message)
 
 void Host::warn(const std::string& message)
 {
-    std::cerr << "pdehost: warning: " << message << "\n";
+    std::cerr << "pdehost: warning: " << TerminalText(message) << "\n";
 }
 
 int Host::run()
@@ -194,7 +231,8 @@ int Host::run()
     }
     if (started) {
         runScript();
-        for (const std::string& failure : toolbox::Failures()) fail(mScript.path + ": " + failure);
+        for (const std::string& failure : toolbox::Failures())
+            if (!mEndedLoops || !EndsWith(failure, kDriverRanOut)) fail(mScript.path + ": " + failure);
         collect();
     }
     unload();
@@ -207,7 +245,7 @@ int Host::run()
     output.restore();
     if (started) std::cout << (mOptions.json ? mReport.json() : mReport.text()) << std::flush;
     if (!started || !mOptions.json)
-        for (const std::string& error : mReport.errors) std::cerr << "pdehost: " << error << "\n";
+        for (const std::string& error : mReport.errors) std::cerr << "pdehost: " << TerminalText(error) << "\n";
     return mFailed ? 1 : 0;
 }
 
@@ -226,20 +264,22 @@ bool Host::prepareEnvironment()
         }
         setenv("HOME", resolved, 1);
     }
-    if (!mOptions.server.empty()) {
-        std::string bytes, error;
-        if (!ReadHostFile(mOptions.server, "the server fixture", bytes, error)) {
-            fail(error);
-            return false;
-        }
-        if (!lyrica::sim::LoadFixtureData(bytes, &error)) {
-            fail(mOptions.server + ": not a server fixture: " + error);
-            return false;
-        }
+    // The fixture the frameworks would load at the first connect is checked now, as --server's is.
+    const char* variable = std::getenv("PDE_LYR_FIXTURE");
+    const std::string fixture = !mOptions.server.empty() ? mOptions.server : variable ? variable : "";
+    if (fixture.empty()) return true;
+    const char* what = mOptions.server.empty() ? "the server fixture (PDE_LYR_FIXTURE)" : "the server fixture";
+    std::string bytes, error;
+    if (!ReadHostFile(fixture, what, bytes, error)) {
+        fail(error);
+        return false;
+    }
+    if (!lyrica::sim::LoadFixtureData(bytes, &error)) {
+        fail(fixture + ": not a server fixture: " + error);
+        return false;
     }
     // With a simulated server, names resolve from its fixture only: no look-up leaves the machine.
-    const char* fixture = std::getenv("PDE_LYR_FIXTURE");
-    if (!mOptions.server.empty() || (fixture && *fixture)) platform::SetHostResolver(lyrica::sim::ResolveFixtureHost);
+    platform::SetHostResolver(lyrica::sim::ResolveFixtureHost);
     return true;
 }
 
@@ -249,6 +289,11 @@ bool Host::prepare()
     platform::cf::SetPreferredLocalization(language.get());
     if (!prepareEnvironment()) return false;
     std::string error;
+    // Found out before the run, not after it: the run writes job tickets that would be lost.
+    if (!mOptions.ticketsOut.empty() && !CanSaveTicketsAt(mOptions.ticketsOut, error)) {
+        fail(error);
+        return false;
+    }
     if (!mOptions.script.empty()) {
         std::string text;
         if (!ReadHostFile(mOptions.script, "the script", text, error) ||
@@ -330,10 +375,15 @@ void Host::runScript()
     // A modal loop that a panel starts takes its steps from the following lines; without a script
     // nobody is there, and the host answers it.
     const bool scripted = !mOptions.script.empty();
-    toolbox::ScopedModalDriver driver([this, scripted](const toolbox::ModalContext&) {
+    toolbox::ScopedModalDriver driver([this, scripted](const toolbox::ModalContext& modal) {
         if (!scripted) return answerUnscripted();
-        if (mFailed || mNext >= mScript.actions.size()) return false;
-        applyNext();
+        if (!mFailed && mNext >= mScript.actions.size())
+            fail(mScript.path + ": the script ended with " + ModalName(modal) +
+                 " open: answer it with alert ok|cancel");
+        if (!mFailed) applyNext();
+        // The loop is left running; the host has said why, and the toolbox's word for it is not
+        // reported again.
+        mEndedLoops = mEndedLoops || mFailed;
         return !mFailed;
     });
     while (!mFailed && mNext < mScript.actions.size()) applyNext();
@@ -421,6 +471,7 @@ void Host::dump(const Action& action, Panel* panel)
         toolbox::WindowDump contents = toolbox::DumpWindow(window ? window : mDialog->window());
         dump.text = toolbox::FormatWindowDump(contents);
         dump.json.set("window", contents.title);
+        dump.json.set("visible", contents.visible);
         dump.json.set("controls", ControlsJson(contents.controls));
         dump.json.set("browsers", BrowsersJson(contents.browsers));
     } else {
@@ -508,6 +559,44 @@ std::string Host::apply(const Action& action)
 
     ControlRef control = findControl(action.signature, action.id);
     if (!control) return "no control '" + FourCharText(action.signature) + "' " + std::to_string(action.id);
+    // A pane that refuses an action says why in a message line, or beeps: the error quotes it.
+    const std::vector<ShownText> textsBefore = shownTexts();
+    const int beepsBefore = toolbox::BeepCount();
+    std::string problem = applyToControl(action, control);
+    return problem.empty() ? problem : problem + paneSays(textsBefore, beepsBefore);
+}
+
+std::vector<Host::ShownText> Host::shownTexts() const
+{
+    std::vector<ShownText> texts;
+    for (WindowRef window : {mDialog->window(), actionWindow()}) {
+        if (!window) continue;
+        std::vector<toolbox::ControlSnapshot> controls = toolbox::Snapshot(window);
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].kind == kControlKindStaticText || controls[i].kind == kControlKindPlacard)
+                texts.push_back({window, i, controls[i].id, controls[i].visible ? controls[i].text : std::string()});
+    }
+    return texts;
+}
+
+std::string Host::paneSays(const std::vector<ShownText>& before, int beepsBefore) const
+{
+    std::string quoted;
+    for (const ShownText& text : shownTexts()) {
+        if (text.text.empty()) continue;
+        bool changed = true;
+        for (const ShownText& old : before)
+            if (old.window == text.window && old.index == text.index && old.id.signature == text.id.signature &&
+                old.id.id == text.id.id)
+                changed = old.text != text.text;
+        if (changed) quoted += (quoted.empty() ? "" : ", ") + ("\"" + text.text + "\"");
+    }
+    if (!quoted.empty()) return "; the pane says " + quoted;
+    return toolbox::BeepCount() > beepsBefore ? "; the pane beeped" : "";
+}
+
+std::string Host::applyToControl(const Action& action, ControlRef control)
+{
     toolbox::ActionResult result;
     switch (action.kind) {
     case ActionKind::Click: {
@@ -541,6 +630,9 @@ std::string Host::apply(const Action& action)
     case ActionKind::Cell: {
         result = toolbox::SelectRow(control, UInt32(action.number));
         if (!result.ok()) break;
+        // The pane may keep the row it had (its field fails its checks): the text would go there.
+        if (!RowSelected(control, UInt32(action.number)))
+            return "row " + std::to_string(action.number) + " was not selected";
         ControlRef field = nullptr;
         ControlKind kind{};
         if (GetKeyboardFocus(GetControlOwner(control), &field) != noErr || !field ||
@@ -572,8 +664,12 @@ void Host::collect()
         report.declined = panel->declined();
         size_t index = mReport.panels.size();
         report.acceptsPPD = mAcceptance[index] == PPDAcceptance::Accepted;
-        if (report.declined) report.leftOutReason = LeftOutReason(*mReport.ppd, mAcceptance[index]);
+        if (report.declined)
+            report.leftOutReason = LeftOutReason(*mReport.ppd, mAcceptance[index], mReport.ppd->missing[index]);
         report.syncStatus = panel->syncStatus();
+        // The statuses of a job-ticket folder the panel would not write in: the host says why.
+        if (report.syncStatus == dupFNErr || report.syncStatus == dirNFErr)
+            report.syncProblem = JobTicketFolderProblem();
         report.reopenStatus = panel->reopenStatus();
         if (!report.declined) {
             report.summary = panel->summary();
@@ -611,6 +707,7 @@ void Host::collectAlerts()
         report.texts = window.texts;
         report.answer = AnswerName(window.answer);
         report.button = window.button;
+        report.shown = window.shown;
         alerts.emplace_back(window.sequence, std::move(report));
     }
     std::sort(alerts.begin(), alerts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -46,6 +46,21 @@ private:
     // A control action's outcome as a message; "" when it went through, or when the toolbox refused
     // an action the script expected to be refused.
     std::string outcome(const Action& action, const toolbox::ActionResult& result) const;
+    // A control action on the control, as apply does it.
+    std::string applyToControl(const Action& action, ControlRef control);
+    // The texts of the static texts and placards the user sees (a hidden one as ""), in the
+    // dialog and the window in front of it.
+    struct ShownText
+    {
+        WindowRef window;
+        size_t index;  // in the window's snapshot
+        ControlID id;
+        std::string text;
+    };
+    std::vector<ShownText> shownTexts() const;
+    // What the pane said while an action failed: the texts that changed, quoted; else a beep;
+    // else "".
+    std::string paneSays(const std::vector<ShownText>& before, int beepsBefore) const;
     // The window the user acts on: a modal loop's, else the front window that takes user actions
     // when it isn't the dialog; null when that is the dialog.
     WindowRef actionWindow() const;
@@ -75,6 +90,7 @@ private:
     bool mCommitted = false;  // the last action applied was a commit
     std::map<UInt32, UInt64> mAwaits;  // per command, the awaits applied so far
     int mUnscriptedAnswers = 0;  // answers given since the last action began, without a script
+    bool mEndedLoops = false;    // the script's driver left a modal loop running after an error
 };
 
 }  // namespace pdehost

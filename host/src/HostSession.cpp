@@ -121,6 +121,25 @@ bool HostSession::build(const Options& options, std::string& error)
     return true;
 }
 
+bool CanSaveTicketsAt(const std::string& path, std::string& error)
+{
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat status;
+    std::string problem;
+    if (stat(folder.c_str(), &status) != 0)
+        problem = errno == ENOENT ? "no such folder " + folder : folder + ": " + std::strerror(errno);
+    else if (!S_ISDIR(status.st_mode))
+        problem = folder + " is not a folder";
+    else if (access(folder.c_str(), W_OK | X_OK) != 0)
+        problem = "can't write in " + folder + ": " + std::strerror(errno);
+    else if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        problem = "is a folder";
+    if (problem.empty()) return true;
+    error = path + ": can't write the saved tickets: " + problem;
+    return false;
+}
+
 bool HostSession::saveTickets(const std::string& path, std::string& error) const
 {
     CFDataRef xmlRef = nullptr;

@@ -39,4 +39,8 @@ private:
     std::string mPPDPath;
 };
 
+// Whether saveTickets could write path: its folder is there and takes new files, and path is no
+// folder. False with a message naming what is wrong.
+bool CanSaveTicketsAt(const std::string& path, std::string& error);
+
 }  // namespace pdehost

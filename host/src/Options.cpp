@@ -67,7 +67,13 @@ const OptionSpec kOptions[] = {
     {"--bundles", nullptr, "DIR", Use::Once, "where the *.plugin bundles are (default: " PDE_DEFAULT_BUNDLES_DIR ")",
      [](Options& o, const std::string& v) { o.bundles = v; return std::string(); }},
     {"--panel", nullptr, "NAME", Use::Repeatable, "load only this bundle (NAME.plugin); default: every bundle",
-     [](Options& o, const std::string& v) { o.panels.push_back(v); return std::string(); }},
+     [](Options& o, const std::string& v) {
+         // A bundle loaded twice would be two panels of one name, and the report would mix them.
+         if (std::find(o.panels.begin(), o.panels.end(), v) != o.panels.end())
+             return "--panel " + v + " is given twice";
+         o.panels.push_back(v);
+         return std::string();
+     }},
     {"--ticket", nullptr, "NAME:KEY=VALUE", Use::Repeatable,
      "set a ticket item first; NAME: print-settings, page-format or printer-info",
      [](Options& o, const std::string& v) { return ParseTicketAssignment(v, o); }},

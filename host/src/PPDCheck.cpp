@@ -1,9 +1,13 @@
 #include "PPDCheck.h"
 
 #include "CFText.h"
+#include "PanelNeeds.h"
 
 #include "PDE/PrinterListFile.h"
+#include "PPDErrors/PPDXErrors.h"
 #include "PPDX/QalPPD.h"
+
+#include <sys/stat.h>
 
 namespace pdehost {
 
@@ -29,6 +33,8 @@ PPDCheck CheckPPD(const std::string& path, const std::vector<CFBundleRef>& bundl
             break;
         }
     }
+    struct stat status;
+    const bool empty = stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
     CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
         kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.data()), CFIndex(path.size()), false));
     {
@@ -42,8 +48,12 @@ PPDCheck CheckPPD(const std::string& path, const std::vector<CFBundleRef>& bundl
             entry.fatal = error->IsFatal();
             entry.keyword = error->Keyword() ? error->Keyword() : "";
             entry.text = error->Description() ? error->Description() : "parse error " + std::to_string(entry.code);
+            // The parser can't tell an empty file from one it could not read; the host can.
+            if (entry.code == kPPDErrCantReadFile && empty) entry.text = "The PPD file is empty.";
             check.errors.push_back(entry);
         }
+        for (CFBundleRef bundle : bundles)
+            check.missing.push_back(MissingForPanel(model, Utf8(CFBundleGetIdentifier(bundle))));
     }
     if (textsFrom) CFBundleCloseBundleResourceMap(textsFrom, texts);
     return check;

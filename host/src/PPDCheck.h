@@ -25,6 +25,9 @@ struct PPDCheck
     std::string path;
     std::optional<std::string> pcFileName;
     std::vector<PPDParseError> errors;
+    // Per bundle checked, what its panel's own checks miss in the PPD, where the host knows them
+    // (PanelNeeds.h); "" otherwise.
+    std::vector<std::string> missing;
 
     // A fatal error: the panels can't use the PPD.
     bool fatal() const;
@@ -32,7 +35,7 @@ struct PPDCheck
 
 // Parses the PPD at path as the panels do (orphan and hidden elements built). The error texts come
 // from the parse-error table of the first of the bundles whose resource file has one; without
-// any, an error's text is "parse error CODE".
+// any, an error's text is "parse error CODE". An empty file's error 18 says it is empty.
 PPDCheck CheckPPD(const std::string& path, const std::vector<CFBundleRef>& bundles);
 
 enum class PPDAcceptance {

@@ -72,11 +72,14 @@ std::string Report::text() const
             continue;
         }
         if (panel.syncStatus.value_or(noErr) != noErr)
-            out << "  Sync to tickets failed: " << *panel.syncStatus << "\n";
+            out << "  Sync to tickets failed: " << *panel.syncStatus
+                << (panel.syncProblem.empty() ? "" : " (" + panel.syncProblem + ")") << "\n";
         if (panel.reopenStatus.value_or(noErr) != noErr)
             out << "  Sync from tickets (reopen) failed: " << *panel.reopenStatus << "\n";
         out << "  summary:\n";
-        for (const auto& [title, value] : panel.summary) out << "    " << title << ": " << value << "\n";
+        // A title that ends in its own colon gets no second one.
+        for (const auto& [title, value] : panel.summary)
+            out << "    " << title << (!title.empty() && title.back() == ':' ? " " : ": ") << value << "\n";
         out << "  print settings:\n";
         WriteItems(out, panel.items, "    ");
         if (panel.jobTicket) {
@@ -111,7 +114,7 @@ std::string Report::text() const
             out << "  \"" << alert.message << "\" \"" << alert.explanation << "\"";
         }
         out << (alert.answer.empty() ? " not answered" : " answered " + alert.answer + " (\"" + alert.button + "\")")
-            << "\n";
+            << (alert.shown ? ", shown" : ", not shown") << "\n";
     }
     return out.str();
 }
@@ -146,6 +149,7 @@ std::string Report::json() const
         entry.set("declined", panel.declined);
         entry.set("acceptsPPD", panel.acceptsPPD);
         entry.set("syncStatus", StatusJson(panel.syncStatus));
+        entry.set("syncProblem", panel.syncProblem.empty() ? Json() : Json(panel.syncProblem));
         entry.set("reopenStatus", StatusJson(panel.reopenStatus));
         Json& summary = entry.set("summary", Json::Array());
         for (const auto& [title, value] : panel.summary) {
@@ -188,6 +192,7 @@ std::string Report::json() const
         }
         entry.set("answer", alert.answer.empty() ? Json() : Json(alert.answer));
         entry.set("button", alert.answer.empty() ? Json() : Json(alert.button));
+        entry.set("shown", alert.shown);
     }
     Json& errorList = root.set("errors", Json::Array());
     for (const std::string& error : errors) errorList.push(error);

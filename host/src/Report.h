@@ -50,6 +50,7 @@ struct PanelReport
     bool acceptsPPD = false;  // its PrinterList.plist lists the PPD's *PCFileName
     std::string leftOutReason;  // for a panel left out: what the host's own checks found
     std::optional<OSStatus> syncStatus;    // the last Sync to tickets; none when it never ran
+    std::string syncProblem;  // what was wrong with the job-ticket folder when that Sync failed, or ""
     std::optional<OSStatus> reopenStatus;  // the last Sync from tickets (reopen)
     std::vector<std::pair<std::string, std::string>> summary;
     std::vector<TicketItemReport> items;  // its print-settings items (IsPanelItem)
@@ -66,6 +67,7 @@ struct AlertReport
     std::vector<std::string> texts;  // a window's visible static texts, in order
     std::string answer;              // ok, cancel or other; "" when never answered
     std::string button;              // the title of the button that answered it
+    bool shown = true;               // the user saw it (a window: when it was answered)
 };
 
 // A commit whose Print click a panel swallowed: the dialog stayed open and nothing was synced.

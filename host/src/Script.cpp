@@ -73,12 +73,15 @@ bool ParseInteger(const std::string& text, SInt32& value)
     return true;
 }
 
+// The longest wait, hold or await a script may ask for: an hour.
+constexpr double kMaxSeconds = 3600;
+
 bool ParseSeconds(const std::string& text, double& value)
 {
     if (text.empty()) return false;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return !*end && std::isfinite(value) && value >= 0 && value <= 3600;
+    return !*end && std::isfinite(value) && value >= 0 && value <= kMaxSeconds;
 }
 
 bool ParseSignature(const std::string& text, OSType& value)
@@ -184,7 +187,8 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
         case 'S':
             if (!ParseSignature(word, action.signature))
                 return "\"" + word + "\" is not a four-character signature";
-            if (!reader.word(word) || !ParseInteger(word, action.id)) return "a control id number is missing";
+            if (!reader.word(word)) return "a control id number is missing";
+            if (!ParseInteger(word, action.id)) return "\"" + word + "\" is not a control id number";
             break;
         case 'C':
             if (!ParseSignature(word, action.command))
@@ -198,7 +202,8 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
                 return "\"" + word + "\" is not a number from 1 up";
             break;
         case 'T':
-            if (!ParseSeconds(word, action.seconds)) return "\"" + word + "\" is not a number of seconds";
+            if (!ParseSeconds(word, action.seconds))
+                return "\"" + word + "\" is not a number of seconds from 0 to " + std::to_string(int(kMaxSeconds));
             break;
         case 'K':
             if (!toolbox::KeyNamed(word)) return "unknown key \"" + word + "\"";

@@ -12,7 +12,7 @@ int main(int argc, char** argv)
         std::cout << pdehost::HelpText();
         return 0;
     case pdehost::ParseResult::Error:
-        std::cerr << "pdehost: " << error << "\n";
+        std::cerr << "pdehost: " << pdehost::TerminalText(error) << "\n";
         return 2;
     case pdehost::ParseResult::Run:
         break;

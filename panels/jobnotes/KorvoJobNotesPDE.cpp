@@ -8,24 +8,14 @@
 #include "QalRange.h"
 #include "UI_Panel.h"
 
-#include "PDE/PDEBundle.h"
 #include "PDE/PDEIdentity.h"
-#include "PDE/PDESummaryText.h"
-#include "PDE/PDEUtilities.h"
-#include "PDE/ResourceFileScope.h"
 #include "PPDObjects/Controls/PPDXJobNote.h"
 #include "PPDUtils/PanelPPDSetup.h"
 #include "PPDUtils/QalPPDUtils.h"
 #include "PPDX/QalPPD.h"
-#include "PrinterUtils.h"
-#include "QalJobTicket.h"
-
-#include <Platform/CFRef.h>
 
 namespace {
 
-constexpr OSStatus kDeclined = 1;
-constexpr OSStatus kNoPrintSession = -30879;
 constexpr CFIndex kSummaryCharacters = 31;
 
 // The summary's value of a note: ten bullets for a secret, else the text cut after 31 characters
@@ -49,60 +39,11 @@ CFStringRef CreateSummaryValue(const PPDXJobNote& note)
     return cut;
 }
 
-// The summary's lines: the notes that have a display name and are switched on, in list order.
-class SummaryLines
-{
-public:
-    explicit SummaryLines(QalJobNoteList& notes) : mNotes(notes) {}
-
-    bool GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more)
-    {
-        while (mNext < mNotes.Count()) {
-            PPDXJobNote* note = mNotes.Note(mNext++)->Note();
-            const char* name = note->UserName();
-            if (!name || !*name || !note->GetNotesOnValue()) continue;
-            CFStringRef titleText = CFStringCreateWithCString(kCFAllocatorDefault, name, CFStringGetSystemEncoding());
-            CFStringRef valueText = CreateSummaryValue(*note);
-            const bool made = titleText && valueText;
-            if (made) {
-                CFStringAppend(title, titleText);
-                CFStringAppend(value, valueText);
-            }
-            if (titleText) CFRelease(titleText);
-            if (valueText) CFRelease(valueText);
-            if (made) return more = true;
-        }
-        more = false;
-        return false;
-    }
-
-private:
-    QalJobNoteList& mNotes;
-    unsigned short mNext = 0;
-};
-
 } // namespace
 
-KorvoJobNotesPDE::KorvoJobNotesPDE()
-{
-    mBundleId = CFStringCreateCopy(kCFAllocatorDefault, GetBundleID());
-    mBundle = GetBundleRef();
-    if (!mBundle) return;
-    mResourceFile = SInt16(CFBundleOpenBundleResourceMap(mBundle));
-    mConstructed = mResourceFile != -1;
-    PDEBundle::InitBundle(mBundle);
-    mTitle = PDEBundle::GetLocalizedCFString(CFSTR("Korvo Job Notes"), mBundle);
-}
+KorvoJobNotesPDE::KorvoJobNotesPDE() : PanelPDE(CFSTR("Korvo Job Notes")) {}
 
-KorvoJobNotesPDE::~KorvoJobNotesPDE()
-{
-    delete mPane; // before the lists it shows
-    DeleteLists();
-    if (mPPD) ReleasePPDManager(mPPD);
-    if (mResourceFile != -1) CFBundleCloseBundleResourceMap(mBundle, mResourceFile);
-    if (mTitle) CFRelease(mTitle);
-    if (mBundleId) CFRelease(mBundleId);
-}
+KorvoJobNotesPDE::~KorvoJobNotesPDE() = default;
 
 void KorvoJobNotesPDE::PaneSize(unsigned long& width, unsigned long& height)
 {
@@ -110,127 +51,84 @@ void KorvoJobNotesPDE::PaneSize(unsigned long& width, unsigned long& height)
     height = 450;
 }
 
-void KorvoJobNotesPDE::DeleteLists()
-{
-    delete mNotes;
-    mNotes = nullptr;
-    delete mRanges;
-    mRanges = nullptr;
-}
-
-void KorvoJobNotesPDE::TearDown()
-{
-    if (mPane) mPane->ResetUI();
-    DeleteLists();
-    if (mPPD) ReleasePPDManager(mPPD);
-    mPPD = nullptr;
-}
-
 OSStatus KorvoJobNotesPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session)
 {
-    ResourceFileScope resources(mResourceFile);
-    PrinterInfoTicket printerInfo(session);
-    if (!session || !printerInfo.Valid()) return kDeclined;
-    if (flags) *flags = 0;
-    mRef = ref;
-    mUserPane = userPane;
-    if (!SetUp(session, printerInfo)) {
-        delete mPane;
-        mPane = nullptr;
-        TearDown();
-        return kDeclined;
+    gJobNotesKeys = JobNotesKeys::Load(Bundle());
+    return PanelPDE::Initialize(flags, ref, userPane, session);
+}
+
+PanelModel KorvoJobNotesPDE::TakeModel(QalJobTicket& jobTicket, bool initializing, bool& restored)
+{
+    QalPPD* model = nullptr;
+    if (initializing) {
+        // One reference per panel instance, to this printer's model: a listed one, or one
+        // restored or parsed here and listed.
+        platform::CFRef<CFURLRef> ppdURL = CopyPrinterPPDURL(Session());
+        model = GetSharedPPDManager(ppdURL.get());
+        restored = model != nullptr;
+        if (!model) {
+            model = SetupPanelPPD(Session(), jobTicket, GetBundleID(), restored);
+            if (model && !InstallSharedPPDManager(model)) {
+                delete model;
+                model = nullptr;
+            }
+        }
+    } else {
+        // This instance's alone (not listed); ReleasePPDManager gives it back all the same.
+        model = SetupPanelPPD(Session(), jobTicket, GetBundleID(), restored);
     }
-    mInitialized = true;
+    return PanelModel(model, ReleasePPDManager);
+}
+
+bool KorvoJobNotesPDE::MakeData(QalPPD& model)
+{
+    mNotes = std::make_unique<QalJobNoteList>(&model, !ModelRestored());
+    if (!mNotes->Valid()) return false;
+    mRanges = std::make_unique<QalRangeList>(model);
+    return true;
+}
+
+OSStatus KorvoJobNotesPDE::RestoreSettings(PrintSettingsTicket&, bool)
+{
+    // The notes' texts and switches come back with the model itself.
     return noErr;
 }
 
-bool KorvoJobNotesPDE::SetUp(PMPrintSession session, PrinterInfoTicket& printerInfo)
+bool KorvoJobNotesPDE::MakePane(IBNibRef, ControlRef userPane)
 {
-    platform::CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
-    if (!key) return false;
-    PrintSettingsTicket printSettings(session);
-    QalJobTicket jobTicket(&printSettings, key.get());
-    if (!PanelAcceptsPrinter(session, printerInfo, jobTicket, mBundleId)) return false;
-    platform::CFRef<CFURLRef> ppdURL = CopyPrinterPPDURL(session);
-    gJobNotesKeys = JobNotesKeys::Load(mBundle);
-
-    // One reference per panel instance, to this printer's model: a listed one, or one restored or
-    // parsed here and listed.
-    bool fresh = false;
-    mPPD = GetSharedPPDManager(ppdURL.get());
-    if (!mPPD) {
-        bool restored = false;
-        QalPPD* model = SetupPanelPPD(session, jobTicket, mBundleId, restored);
-        fresh = model && !restored;
-        if (model && !InstallSharedPPDManager(model)) {
-            delete model;
-            model = nullptr;
-        }
-        mPPD = model;
-    }
-    if (!mPPD) return false;
-    mNotes = new QalJobNoteList(mPPD, fresh);
-    if (!mNotes->Valid()) return false;
-    mRanges = new QalRangeList(*mPPD);
-    mPane = new UI_Panel(mUserPane, mNotes, mRanges);
+    // Laid out in code: the window descriptions hold nothing for the pane.
+    mPane = std::make_unique<UI_Panel>(userPane, mNotes.get(), mRanges.get());
     return mPane->Valid();
 }
 
-OSStatus KorvoJobNotesPDE::Sync(PMPrintSession session, Boolean reinitialize)
+void KorvoJobNotesPDE::BindPane()
 {
-    ResourceFileScope resources(mResourceFile);
-    if (!session) return kNoPrintSession;
-    platform::CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
-    if (!key) return memFullErr;
-    PrintSettingsTicket printSettings(session);
-    QalJobTicket jobTicket(&printSettings, key.get());
-    if (!printSettings.Valid() || !jobTicket.Valid()) {
-        if (reinitialize) TearDown();
-        return kDeclined;
-    }
-    if (reinitialize) return Rebuild(jobTicket, session);
-    // A panel the dialog left out has nothing to send; a shown one that lost its model can't.
-    if (!mPPD) return mInitialized ? OSStatus(kPMInvalidPDEContext) : OSStatus(noErr);
-    // A failed commit keeps the pane, its rows and the model: the user corrects what the message
-    // line names and prints again.
-    return Commit(jobTicket, session);
+    // DropData emptied the table and MakeData found notes: filling it can't be refused.
+    if (mPane) mPane->SyncUI(mNotes.get(), mRanges.get());
 }
 
-OSStatus KorvoJobNotesPDE::Rebuild(QalJobTicket& jobTicket, PMPrintSession session)
+void KorvoJobNotesPDE::DropData()
 {
-    TearDown();
-    // Owned singly (not listed); ReleasePPDManager gives it back all the same.
-    bool restored = false;
-    mPPD = SetupPanelPPD(session, jobTicket, mBundleId, restored);
-    if (!mPPD) return noErr;
-    mNotes = new QalJobNoteList(mPPD, !restored);
-    if (!mNotes->Valid()) {
-        TearDown();
-        return noErr;
-    }
-    mRanges = new QalRangeList(*mPPD);
-    OSStatus status = mPane ? mPane->SyncUI(mNotes, mRanges) : noErr;
-    if (status != noErr) TearDown();
-    return status;
+    if (mPane) mPane->ResetUI();
+    mRanges.reset();
+    mNotes.reset();
 }
 
-OSStatus KorvoJobNotesPDE::Commit(QalJobTicket& jobTicket, PMPrintSession session)
+void KorvoJobNotesPDE::CommitPane()
 {
-    std::string refused;
-    if (mPane && !mPane->CommitUserChanges(refused)) {
-        PostNotSent(refused, "NoteNotSentCharacters", {refused});
+    mRefusedNote.clear();
+    if (mPane) mPane->CommitUserChanges(mRefusedNote);
+}
+
+OSStatus KorvoJobNotesPDE::WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket&)
+{
+    if (!mRefusedNote.empty()) {
+        PostNotSent(mRefusedNote, "NoteNotSentCharacters", {mRefusedNote});
         return kJobNoteNotSentErr;
     }
-    OSStatus status = mNotes->outInjectionData(&jobTicket, session);
+    OSStatus status = mNotes->outInjectionData(&jobTicket, Session());
     if (status == kJobNoteNotSentErr) PostCipherNotSent();
-    if (status == noErr) status = mRanges->outInjectionData(&jobTicket, session);
-    if (status != noErr) return status;
-    if (!SavePanelPPD(session, jobTicket, mPPD, mBundleId))
-        return jobTicket.LastError() != noErr ? jobTicket.LastError() : OSStatus(memFullErr);
-    // The job-ticket file is what carries the notes to the printer: a failure to write it fails
-    // the commit.
-    if (!jobTicket.Save(mBundleId)) return jobTicket.LastError() != noErr ? jobTicket.LastError() : ioErr;
-    return noErr;
+    return status != noErr ? status : mRanges->outInjectionData(&jobTicket, Session());
 }
 
 void KorvoJobNotesPDE::PostCipherNotSent()
@@ -238,7 +136,7 @@ void KorvoJobNotesPDE::PostCipherNotSent()
     const std::string title = mNotes->NotSentTitle();
     if (mNotes->NotSentReason() == NoteCipherResult::TextTooLong)
         PostNotSent(title, "NoteNotSentTooLong",
-                    {title, long(MaxNoteTextLength(NoteCipherChoice(SpecialOptionValue(mPPD, kUseSpecialAlgorithm))))});
+                    {title, long(MaxNoteTextLength(NoteCipherChoice(SpecialOptionValue(Model(), kUseSpecialAlgorithm))))});
     else if (mNotes->NotSentReason() == NoteCipherResult::NoKeys)
         PostNotSent(title, "NoteNotSentNoKeys", {title});
     else
@@ -255,10 +153,32 @@ void KorvoJobNotesPDE::PostNotSent(const std::string& title, const char* key, st
 
 OSStatus KorvoJobNotesPDE::GetSummaryText(CFArrayRef* titles, CFArrayRef* values)
 {
-    ResourceFileScope resources(mResourceFile);
     if (titles) *titles = nullptr;
     if (values) *values = nullptr;
     if (!mNotes || !mNotes->Valid()) return kPMInvalidPDEContext;
-    SummaryLines lines(*mNotes);
-    return CollectSummaryText(&lines, titles, values);
+    mSummaryNext = 0;
+    return PanelPDE::GetSummaryText(titles, values);
+}
+
+bool KorvoJobNotesPDE::SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more)
+{
+    // The notes that have a display name and are switched on, in list order.
+    while (mNotes && mSummaryNext < mNotes->Count()) {
+        PPDXJobNote* note = mNotes->Note(mSummaryNext++)->Note();
+        const char* name = note->UserName();
+        if (!name || !*name || !note->GetNotesOnValue()) continue;
+        CFStringRef titleText = CFStringCreateWithCString(kCFAllocatorDefault, name, CFStringGetSystemEncoding());
+        CFStringRef valueText = CreateSummaryValue(*note);
+        const bool made = titleText && valueText;
+        if (made) {
+            CFStringAppend(title, titleText);
+            CFStringAppend(value, valueText);
+        }
+        if (titleText) CFRelease(titleText);
+        if (valueText) CFRelease(valueText);
+        if (made) return more = true;
+    }
+    mSummaryNext = 0;
+    more = false;
+    return false;
 }

@@ -1,81 +1,71 @@
-// KorvoJobNotesPDE: the job-notes panel's PDE object: decides whether the panel is shown, takes the
-// printer's PPD model from the process-wide shared list (or restores or parses it and lists it),
-// builds the note and range lists and the pane, answers the summary, and at commit writes the
-// panel's PostScript into the job ticket and saves the model.
+// KorvoJobNotesPDE: the job-notes panel's PDE object on the frame's panel skeleton (PanelPDE). It
+// takes the printer's PPD model from the process-wide shared list (or restores or parses it and
+// lists it), owns the note and range lists and the pane, answers the summary, and at commit writes
+// the panel's PostScript into the job ticket.
 #pragma once
 
 #include "FieldMessage.h"
+#include "PanelPDE.h"
 
-#include <Carbon/Carbon.h>
-#include <PrintCore/PMPrintingDialogExtensions.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
-class PrinterInfoTicket;
 class QalJobNoteList;
-class QalJobTicket;
-class QalPPD;
 class QalRangeList;
 class UI_Panel;
 
-class KorvoJobNotesPDE
+class KorvoJobNotesPDE : public PanelPDE
 {
 public:
-    // Finds the panel bundle, opens its resource map and reads the title.
+    // The title is the bundle's string for "Korvo Job Notes".
     KorvoJobNotesPDE();
-    virtual ~KorvoJobNotesPDE();
-    KorvoJobNotesPDE(const KorvoJobNotesPDE&) = delete;
-    KorvoJobNotesPDE& operator=(const KorvoJobNotesPDE&) = delete;
-
-    bool Valid() const { return mConstructed; }
-    CFStringRef Title() const { return mTitle; }
+    ~KorvoJobNotesPDE() override;
 
     void PaneSize(unsigned long& width, unsigned long& height);
-    // 0, or 1 when the panel is left out: no session or compiled PPD, a PPD the bundle's printer
-    // list does not accept, no model, no job notes, or no pane.
+    // Loads the note keys (the bundle's or KORVO_JOBNOTES_KEYS's), then the skeleton's Initialize:
+    // 1 (left out) also for a PPD without job notes.
     OSStatus Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session);
-    // Tickets to panel (reinitialize): the model restored or parsed again, the lists and the pane
-    // rebuilt; a failure tears down pane rows, lists and model together. Panel to tickets: the
-    // pane's edits, the notes' and ranges' PostScript, the saved model and the job-ticket file; a
-    // failure (a note that can't be sent as typed: kJobNoteNotSentErr, with the message line
-    // naming it) keeps pane, rows and model, so that a later commit sends the corrected values.
-    // A shown panel without a model answers kPMInvalidPDEContext.
-    OSStatus Sync(PMPrintSession session, Boolean reinitialize);
     // The notes that have a display name and are switched on; secrets masked, long texts cut. No
-    // arrays when none is shown; -9530 without notes.
+    // arrays when none is shown; kPMInvalidPDEContext without notes.
     OSStatus GetSummaryText(CFArrayRef* titles, CFArrayRef* values);
-    OSStatus Open() { return noErr; }
-    OSStatus Close() { return noErr; }
 
-    UI_Panel* Pane() const { return mPane; }
-    QalPPD* Model() const { return mPPD; }
-    QalJobNoteList* Notes() const { return mNotes; }
+    using PanelPDE::Model;
+    UI_Panel* Pane() const { return mPane.get(); }
+    QalJobNoteList* Notes() const { return mNotes.get(); }
 
 private:
-    // The steps of Initialize that may fail; false leaves the panel out.
-    bool SetUp(PMPrintSession session, PrinterInfoTicket& printerInfo);
-    OSStatus Rebuild(QalJobTicket& jobTicket, PMPrintSession session);
-    OSStatus Commit(QalJobTicket& jobTicket, PMPrintSession session);
-    // Empties the pane's rows, deletes the lists and gives back the model.
-    void TearDown();
-    void DeleteLists();
+    // Initialize takes the shared list's model of the printer's PPD, or restores or parses one and
+    // lists it; a Sync from the tickets restores or parses one for this instance alone. Either is
+    // given back to the list (ReleasePPDManager).
+    PanelModel TakeModel(QalJobTicket& jobTicket, bool initializing, bool& restored) override;
+    // The notes (false without any) and the ranges.
+    bool MakeData(QalPPD& model) override;
+    OSStatus RestoreSettings(PrintSettingsTicket& ticket, bool modelRestored) override;
+    bool MakePane(IBNibRef nib, ControlRef userPane) override;
+    void BindPane() override;
+    // The pane's rows go, then the lists.
+    void DropData() override;
+    // The table stays in the user pane the dialog shows and hides.
+    void ShowPane() override {}
+    void HidePane() override {}
+    // The fields into the model; a field holding a character the printer can't receive is noted,
+    // and WriteSettings refuses the commit naming it.
+    void CommitPane() override;
+    // The notes' PostScript, then the ranges'. A note that can't be sent as typed fails the commit
+    // (kJobNoteNotSentErr, the message line names it, with a beep); the skeleton keeps pane, rows,
+    // model and typed text, so the corrected Print sends them.
+    OSStatus WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket) override;
+    bool SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) override;
+
     // The message line says why the note was not sent, with a beep.
     void PostCipherNotSent();
     void PostNotSent(const std::string& title, const char* key, std::vector<FieldArg> args);
 
-    PMPDERef mRef = nullptr;
-    SInt16 mResourceFile = -1;
-    ControlRef mUserPane = nullptr;
-    CFStringRef mBundleId = nullptr;
-    CFBundleRef mBundle = nullptr;
-    bool mConstructed = false;
-    bool mInitialized = false;
-    UI_Panel* mPane = nullptr;
-    CFStringRef mTitle = nullptr;
-    // This instance's model (its note list's), one reference of the shared list's kind, given
-    // back with ReleasePPDManager.
-    QalPPD* mPPD = nullptr;
-    QalJobNoteList* mNotes = nullptr;
-    QalRangeList* mRanges = nullptr;
+    // Declared in this order so that the pane goes before the lists it shows.
+    std::unique_ptr<QalJobNoteList> mNotes;
+    std::unique_ptr<QalRangeList> mRanges;
+    std::unique_ptr<UI_Panel> mPane;
+    std::string mRefusedNote;  // the title of the field CommitPane could not write, or ""
+    unsigned short mSummaryNext = 0;
 };

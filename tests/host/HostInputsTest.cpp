@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,11 +35,11 @@ protected:
     std::string JobTickets() const { return mDir.file("job-tickets"); }
 
     // Runs pdehost with the arguments (a time limit guards against a wait); job tickets go to a
-    // private folder, standard error is kept apart in mStderr.
-    CommandResult Host(const std::string& arguments)
+    // private folder unless environment says otherwise, standard error is kept apart in mStderr.
+    CommandResult Host(const std::string& arguments, const std::string& environment = "")
     {
-        CommandResult result = RunCommand("KORVO_JOB_TICKET_DIR=" + JobTickets() + " timeout 20 " + PDEHOST_PATH + " " +
-                                              arguments + " 2>" + mDir.file("stderr"),
+        CommandResult result = RunCommand("KORVO_JOB_TICKET_DIR=" + JobTickets() + " " + environment + " timeout 20 " +
+                                              PDEHOST_PATH + " " + arguments + " 2>" + mDir.file("stderr"),
                                           "", false);
         mStderr = ReadFile(mDir.file("stderr"));
         return result;
@@ -69,6 +70,13 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
     ASSERT_EQ(ftruncate(fd, off_t(65) << 20), 0);  // a hole: more than the 64 MB a file may have
     close(fd);
     ASSERT_TRUE(WriteFile(mDir.file("bad.script"), "open TestPDE\nclick TsPD\n"));
+    ASSERT_TRUE(WriteFile(mDir.file("id.script"), "open TestPDE\nclick TsPD one\n"));
+    ASSERT_TRUE(WriteFile(mDir.file("wait.script"), "open TestPDE\nwait 3601\n"));
+    ASSERT_TRUE(WriteFile(mDir.file("escape.script"), "open TestPDE\n\x1B[2J\xC2\x9B" "1mbogus\n"));
+    const std::string fixture = testsupport::SourcePath("samples/server/korvo.plist");
+    std::string misspelt = ReadFile(fixture);
+    misspelt.replace(misspelt.find("<key>JobCount</key>"), 19, "<key>JobCounts</key>");
+    ASSERT_TRUE(WriteFile(mDir.file("misspelt.plist"), misspelt));
     ASSERT_TRUE(WriteFile(mDir.file("caf\xE9.ppd"), ReadFile(mDir.file("Test.ppd"))));
     struct Case
     {
@@ -89,15 +97,29 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
         {"script a folder", test + " --script " + folder, 1, folder + ": can't read the script: is a folder, not a file"},
         {"script a FIFO", test + " --script " + fifo, 1,
          fifo + ": can't read the script: is not a regular file (a FIFO, device or socket)"},
-        {"script too large", test + " --script " + huge, 1, huge + ": can't read the script: is too large"},
+        {"script too large", test + " --script " + huge, 1,
+         huge + ": can't read the script: is larger than 64 MB, the most pdehost reads"},
         {"script line", test + " --script " + mDir.file("bad.script"), 1,
          mDir.file("bad.script") + ":2: a control id number is missing"},
+        {"control id not a number", test + " --script " + mDir.file("id.script"), 1,
+         mDir.file("id.script") + ":2: \"one\" is not a control id number"},
+        {"seconds out of range", test + " --script " + mDir.file("wait.script"), 1,
+         mDir.file("wait.script") + ":2: \"3601\" is not a number of seconds from 0 to 3600"},
+        {"control characters of a line", test + " --script " + mDir.file("escape.script"), 1,
+         mDir.file("escape.script") + ":2: unknown action \"\\x1B[2J\\xC2\\x9B1mbogus\""},
+        {"a panel given twice", test + " --panel TestPDE --panel TestPDE", 2, "--panel TestPDE is given twice"},
+        {"fixture with an unknown key", test + " --server " + mDir.file("misspelt.plist"), 1,
+         mDir.file("misspelt.plist") + ": not a server fixture: fixture.Servers[0].JobCounts: unknown key"},
+        {"saved tickets into a missing folder", test + " --tickets-out " + mDir.file("none/saved.plist"), 1,
+         mDir.file("none/saved.plist") + ": can't write the saved tickets: no such folder " + mDir.file("none")},
+        {"saved tickets onto a folder", test + " --tickets-out " + folder, 1,
+         folder + ": can't write the saved tickets: is a folder"},
         {"saved tickets a folder", test + " --tickets-in " + folder, 1,
          folder + ": can't read the saved tickets: is a folder, not a file"},
         {"saved tickets a FIFO", test + " --tickets-in " + fifo, 1,
          fifo + ": can't read the saved tickets: is not a regular file (a FIFO, device or socket)"},
         {"saved tickets too large", test + " --tickets-in " + huge, 1,
-         huge + ": can't read the saved tickets: is too large"},
+         huge + ": can't read the saved tickets: is larger than 64 MB, the most pdehost reads"},
         {"unknown panel", test + " --panel Nothing", 1,
          "unknown panel \"Nothing\": no " + std::string(TEST_BUNDLES_DIR) + "/Nothing.plugin"},
         {"unknown option", test + " --no-such-option", 2, "unknown option \"--no-such-option\" (pdehost --help lists the options)"},
@@ -119,6 +141,24 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
             EXPECT_EQ(result.out, "");  // a run that could not start reports nothing
             EXPECT_EQ(JobTicketFiles(), "");
         }
+    }
+
+    // The fixture PDE_LYR_FIXTURE names is checked as --server's is.
+    const struct
+    {
+        std::string fixture;
+        std::string message;
+    } variables[] = {
+        {mDir.file("none.plist"),
+         mDir.file("none.plist") + ": can't read the server fixture (PDE_LYR_FIXTURE): no such file"},
+        {mDir.file("Test.ppd"), mDir.file("Test.ppd") + ": not a server fixture: fixture: not a property list"},
+    };
+    for (const auto& v : variables) {
+        SCOPED_TRACE(v.fixture);
+        CommandResult result = Host(test, "PDE_LYR_FIXTURE=" + v.fixture);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(mStderr, "pdehost: " + v.message + "\n");
+        EXPECT_EQ(result.out, "");
     }
 }
 
@@ -256,7 +296,8 @@ for panel in report["panels"]: print(panel["name"], panel["acceptsPPD"], panel["
               "    " + path + ":20: error 11 (fatal): A PickOne or PickMany block has a second default or no closing "
               "line. (*Open)\n");
     EXPECT_NE(text.out.find("  left out: Initialize answered 1\n  reason: the PPD did not parse: line 20: A PickOne or "
-                            "PickMany block has a second default or no closing line.\n"),
+                            "PickMany block has a second default or no closing line. (docs/ppd.md says what each "
+                            "panel needs)\n"),
               std::string::npos)
         << text.out;
 }
@@ -282,9 +323,120 @@ for panel in report["panels"]: print(panel["name"], panel["acceptsPPD"], panel["
 
     CommandResult text = Panels(mDir.file("Other.ppd"), "");
     EXPECT_NE(text.out.find("  *PCFileName: \"OTHER.PPD\"\n  parse errors: none\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("  reason: its PrinterList.plist does not list the PPD's *PCFileName \"OTHER.PPD\"\n"),
+    EXPECT_NE(text.out.find("  reason: its PrinterList.plist does not list the PPD's *PCFileName \"OTHER.PPD\" "
+                            "(docs/ppd.md says what each panel needs)\n"),
               std::string::npos)
         << text.out;
+}
+
+TEST_F(HostPPDReportTest, APanelsOwnChecksNameTheKeywordThePPDLacks)
+{
+    // The sample without the back Y offset and with the paper source out of its roll-down.
+    std::string sample = ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    size_t backY = sample.find("*%QalFlags *QvImageBackY");
+    ASSERT_NE(backY, std::string::npos);
+    sample.erase(backY, sample.find("\n\n", backY) - backY);
+    const std::string inPaperSource = "*%QalGroup *InputSlot: JxPaperSource";
+    size_t slot = sample.find(inPaperSource);
+    ASSERT_NE(slot, std::string::npos);
+    sample.replace(slot, inPaperSource.size(), "*%QalGroup *InputSlot: JxLayout");
+    ASSERT_TRUE(WriteFile(mDir.file("Lacking.ppd"), sample));
+
+    CommandResult text = Host("--ppd " + mDir.file("Lacking.ppd") + " --bundles " + PDE_BUNDLES_DIR +
+                              " --panel Vantel --panel MixedMediaPanel");
+    EXPECT_EQ(text.status, 0) << mStderr;
+    const std::string declined = "  reason: its PrinterList.plist accepts the PPD and the PPD parsed; the panel's own "
+                                 "checks declined: ";
+    const std::string guide = " (docs/ppd.md says what each panel needs)\n";
+    EXPECT_NE(text.out.find(declined + "the roll-down JxVantel has no range *QvImageBackY" + guide), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(declined + "the roll-down JxPaperSource has no popup *InputSlot" + guide), std::string::npos)
+        << text.out;
+}
+
+TEST_F(HostPPDReportTest, AnActionThePaneRefusesQuotesWhatThePaneSays)
+{
+    // The job-notes table keeps the row whose field fails its check: the next row's text must not
+    // land in that field, and the error says why the row was kept.
+    ASSERT_TRUE(WriteFile(mDir.file("refused.script"), "open KorvoJobNotes\ncell KJtb 1 3 1234\ncell KJtb 1 4 4711\n"));
+    const std::string arguments = "--ppd " + testsupport::SourcePath("samples/Korvo.ppd") + " --bundles " +
+                                  PDE_BUNDLES_DIR + " --panel KorvoJobNotes --script " + mDir.file("refused.script");
+    CommandResult text = Host(arguments);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(mStderr, "pdehost: " + mDir.file("refused.script") +
+                           ":3: cell: row 4 was not selected; the pane says \"Secure Print Password: the text must be "
+                           "exactly 8 characters long.\"\n");
+    CommandResult json = Host(arguments + " --json");
+    EXPECT_EQ(CheckJson("print([l['value'] for l in report['panels'][0]['summary'] if l['title'] == 'Account Number'])",
+                        json.out),
+              "['0000']\n");
+}
+
+TEST_F(HostPPDReportTest, AJobTicketFolderThePanelsRefuseIsNamedWithTheReason)
+{
+    ASSERT_TRUE(WriteFile(mDir.file("shift.script"), "open Vantel\ntype VnTl 4203 5\ncommit\n"));
+    const std::string user = "Korvo." + std::to_string(geteuid());
+    auto base = [&](const std::string& name) {
+        EXPECT_EQ(mkdir(mDir.file(name).c_str(), 0700), 0);
+        return mDir.file(name);
+    };
+    const struct
+    {
+        const char* name;
+        std::string base;  // KORVO_JOB_TICKET_DIR
+        std::function<void(const std::string&)> place;  // puts something at the folder's path
+        int status;
+        std::string problem;
+    } cases[] = {
+        {"a missing base", mDir.file("missing"), [](const std::string&) {}, -120,
+         "the job-ticket folder's base " + mDir.file("missing") + " is missing"},
+        // Refused, not replaced by /tmp: the files hold passwords.
+        {"a relative base", "relative/folder", [](const std::string&) {}, -120,
+         "KORVO_JOB_TICKET_DIR \"relative/folder\" is not an absolute path"},
+        {"a folder others can list", base("open"),
+         [](const std::string& f) { EXPECT_EQ(mkdir(f.c_str(), 0755) | chmod(f.c_str(), 0755), 0); }, -48,
+         "the job-ticket folder " + mDir.file("open") + "/" + user + " has mode 0755, not 0711"},
+        {"a link", base("link"),
+         [&](const std::string& f) { EXPECT_EQ(symlink(mDir.path().c_str(), f.c_str()), 0); }, -48,
+         "the job-ticket folder " + mDir.file("link") + "/" + user + " is a link"},
+        {"a file", base("file"), [](const std::string& f) { EXPECT_TRUE(WriteFile(f, "")); }, -48,
+         "the job-ticket folder " + mDir.file("file") + "/" + user + " is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.place(c.base + "/" + user);
+        const std::string arguments = "--panel Vantel --script " + mDir.file("shift.script");
+        const std::string environment = "KORVO_JOB_TICKET_DIR=" + c.base;
+        CommandResult json = Host("--ppd " + testsupport::SourcePath("samples/Korvo.ppd") + " --bundles " +
+                                      PDE_BUNDLES_DIR + " --json " + arguments,
+                                  environment);
+        EXPECT_EQ(json.status, 0) << mStderr;
+        EXPECT_EQ(CheckJson("p = report['panels'][0]\nprint(p['syncStatus'], p['syncProblem'], p['jobTicket'])", json.out),
+                  std::to_string(c.status) + " " + c.problem + " None\n");
+        CommandResult text = Host("--ppd " + testsupport::SourcePath("samples/Korvo.ppd") + " --bundles " +
+                                      PDE_BUNDLES_DIR + " " + arguments,
+                                  environment);
+        EXPECT_NE(text.out.find("  Sync to tickets failed: " + std::to_string(c.status) + " (" + c.problem + ")\n"),
+                  std::string::npos)
+            << text.out;
+    }
+}
+
+TEST_F(HostPPDReportTest, AnEmptyPPDIsSaidToBeEmpty)
+{
+    ASSERT_TRUE(WriteFile(mDir.file("Empty.ppd"), ""));
+    CommandResult text = Panels(mDir.file("Empty.ppd"), "");
+    EXPECT_EQ(text.status, 0) << mStderr;
+    EXPECT_NE(text.out.find(": error 18 (fatal): The PPD file is empty.\n"), std::string::npos) << text.out;
+}
+
+TEST_F(HostPPDReportTest, SummaryTitlesEndingInAColonGetNoSecond)
+{
+    CommandResult text = Host("--ppd " + testsupport::SourcePath("samples/Korvo.ppd") + " --bundles " +
+                              PDE_BUNDLES_DIR + " --panel MixedMediaPanel");
+    EXPECT_EQ(text.status, 0) << mStderr;
+    EXPECT_NE(text.out.find("\n    Finish Separately: No\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("::"), std::string::npos) << text.out;
 }
 
 TEST_F(HostPPDReportTest, AcceptedPPDWritesTheJobTicketIntoThePrivateFolder)

@@ -97,7 +97,8 @@ TEST_F(HostRunTest, AlertTakesTheNextLinesAndIsReported)
 print(report["panels"][0]["summary"][1]["value"] == "", report["beeps"], report["alerts"], report["errors"])
 )",
                         result.out),
-              "True 1 [{'message': 'Clear the note?', 'explanation': 'The text goes.', 'answer': 'ok', 'button': 'OK'}] "
+              "True 1 [{'message': 'Clear the note?', 'explanation': 'The text goes.', 'answer': 'ok', 'button': 'OK', "
+              "'shown': True}] "
               "[]\n");
 
     script = Script("open TestPDE\nclick TsPD 3\n");  // the alert is still up when the script ends

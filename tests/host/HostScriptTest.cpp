@@ -152,13 +152,16 @@ TEST_F(HostScriptTest, ModalWindowsAreReportedWithTheAlertsInTheirOrder)
     };
     const Case cases[] = {
         {"window answered by the script", Confirm(1) + " --script " + Script("open TestPDE\nalert ok\n"),
-         "[{" + confirmWindow + ", 'answer': 'ok', 'button': 'Print'}]", "Confirm ok\n"},
+         "[{" + confirmWindow + ", 'answer': 'ok', 'button': 'Print', 'shown': True}]", "Confirm ok\n"},
         {"unscripted window gets its cancel button", Confirm(1),
-         "[{" + confirmWindow + ", 'answer': 'cancel', 'button': \"Don't Print\"}]", "Confirm cancel\n"},
+         "[{" + confirmWindow + ", 'answer': 'cancel', 'button': \"Don't Print\", 'shown': True}]", "Confirm cancel\n"},
         {"unscripted standard alert gets Cancel", Confirm(2),
-         "[{" + confirmAlert + ", 'answer': 'cancel', 'button': 'Cancel'}]", "Alert cancel\n"},
+         "[{" + confirmAlert + ", 'answer': 'cancel', 'button': 'Cancel', 'shown': True}]", "Alert cancel\n"},
         {"unscripted window without a cancel button gets OK", Confirm(3),
-         "[{" + noticeWindow + ", 'answer': 'ok', 'button': 'OK'}]", "Notice ok\n"},
+         "[{" + noticeWindow + ", 'answer': 'ok', 'button': 'OK', 'shown': True}]", "Notice ok\n"},
+        // A loop on a window that is never shown: a script can answer it, a user could not.
+        {"window nobody sees", Confirm(4) + " --script " + Script("open TestPDE\nalert ok\n"),
+         "[{" + noticeWindow + ", 'answer': 'ok', 'button': 'OK', 'shown': False}]", "Notice ok\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,10 +181,18 @@ TEST_F(HostScriptTest, ModalWindowsAreReportedWithTheAlertsInTheirOrder)
               "[('Notice', 'ok'), ('Clear the note?', 'cancel'), ('Notice', 'ok')]\n");
     CommandResult text = Host("--script " + script + Confirm(3));
     EXPECT_NE(text.out.find("Alerts: 3\n"
-                            "  window \"Notice\": \"The test panel opened.\" \"Nothing to confirm.\" answered ok (\"OK\")\n"
-                            "  \"Clear the note?\" \"The text goes.\" answered cancel (\"Cancel\")\n"),
+                            "  window \"Notice\": \"The test panel opened.\" \"Nothing to confirm.\" answered ok (\"OK\"), shown\n"
+                            "  \"Clear the note?\" \"The text goes.\" answered cancel (\"Cancel\"), shown\n"),
               std::string::npos)
         << text.out;
+
+    // dump window tells the window nobody sees from one the user sees.
+    std::string unseen = Script("open TestPDE\ndump window\nalert ok\n");
+    CommandResult dumped = Host("--json --script " + unseen + Confirm(4));
+    ASSERT_EQ(dumped.status, 0) << mStderr;
+    EXPECT_EQ(CheckJson("print([(d['window'], d['visible']) for d in report['dumps']])", dumped.out),
+              "[('Notice', False)]\n");
+    EXPECT_NE(Host("--script " + unseen + Confirm(4)).out.find("Window \"Notice\" (hidden):\n"), std::string::npos);
 }
 
 TEST_F(HostScriptTest, LinesThatCantBeAppliedNameTheirLine)
@@ -207,15 +218,21 @@ TEST_F(HostScriptTest, LinesThatCantBeAppliedNameTheirLine)
         std::string script = Script(c.lines);
         CommandResult result = Host(c.arguments + " --script " + script);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(mStderr.rfind("pdehost: " + script + ":" + std::to_string(c.line) + ": " + c.error + "\n", 0), 0u)
-            << mStderr;
+        // Reported once: the loop left running is the same error.
+        EXPECT_EQ(mStderr, "pdehost: " + script + ":" + std::to_string(c.line) + ": " + c.error + "\n");
         EXPECT_NE(result.out.find("Panel TestPDE"), std::string::npos);  // the run started: a report
     }
 
-    // A modal loop that the script leaves running is an error; without a script the host answers it.
-    CommandResult left = Host(Confirm(1) + " --script " + Script("open TestPDE\n"));
-    EXPECT_EQ(left.status, 1);
-    EXPECT_NE(mStderr.find("the modal loop of window \"Confirm\" left running"), std::string::npos) << mStderr;
+    // A modal loop that the script leaves running is an error saying how to answer it; without a
+    // script the host answers it.
+    for (const auto& [how, name] : {std::pair{1, std::string("window \"Confirm\"")},
+                                    std::pair{2, std::string("the alert \"Use the test panel?\"")}}) {
+        std::string script = Script("open TestPDE\n");
+        CommandResult left = Host(Confirm(how) + " --script " + script);
+        EXPECT_EQ(left.status, 1);
+        EXPECT_EQ(mStderr, "pdehost: " + script + ": the script ended with " + name +
+                               " open: answer it with alert ok|cancel\n");
+    }
 }
 
 TEST_F(HostScriptTest, NewScriptLinesAreCheckedBeforeTheRun)

@@ -1,7 +1,7 @@
 // pdehost with a simulated print server: --server names the fixture and host names resolve from
 // it only; `await` makes a script that waits for a worker's answer deterministic; --home sets the
 // panels' HOME; the print-settings items under a panel's bundle identifier are the panel's
-// whatever their client.
+// whatever their client; the demo's fixture keeps its one delay.
 #include "HostTestSupport.h"
 
 #include <climits>
@@ -161,6 +161,22 @@ TEST_F(HostServerTest, APanelsItemsIncludeKeysUnderItsBundleIdentifier)
     EXPECT_NE(preset, std::string::npos) << text.out;
     EXPECT_LT(preset, text.out.find("Other print settings:")) << text.out;
     EXPECT_EQ(text.out.find(".Preset", preset + line.size()), std::string::npos) << text.out;
+}
+
+// The demo's server answers at once but for one delay, on the printer-information panel's tray
+// read, long enough to see that panel's busy indicator: a latency on every answer made the demo
+// take half a minute.
+TEST(SampleServer, TheDemoFixtureDelaysOnlyTheTrayRead)
+{
+    testsupport::CommandResult result = testsupport::RunPython(R"(
+import plistlib, sys
+servers = plistlib.load(open(sys.stdin.read(), 'rb'))['Servers']
+print([s.get('Latency', 0) for s in servers])
+print([(f['Call'], f.get('Seconds')) for s in servers for f in s.get('Faults', []) if f['Action'] == 'Delay'])
+)",
+                                                               SourcePath("samples/server/korvo.plist"));
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, "[0, 0]\n[('DEV_getTrayInfo', 0.5)]\n");
 }
 
 }  // namespace

@@ -235,19 +235,21 @@ TEST_F(JobTicketTest, AJobTicketFolderThatIsNotOursIsRefusedAndNothingIsWritten)
         const char* name;
         std::function<bool()> place;  // puts something at the folder's name; false: can't here
         OSStatus error;
+        std::string problem;  // after the folder's path
     };
     const Case cases[] = {
-        {"a link to a folder", [&] { return symlink(elsewhere.c_str(), Folder().c_str()) == 0; }, dupFNErr},
+        {"a link to a folder", [&] { return symlink(elsewhere.c_str(), Folder().c_str()) == 0; }, dupFNErr, " is a link"},
         {"a folder others can list", [&] { return mkdir(Folder().c_str(), 0755) == 0 && chmod(Folder().c_str(), 0755) == 0; },
-         dupFNErr},
-        {"a folder of mode 0700", [&] { return mkdir(Folder().c_str(), 0700) == 0; }, dupFNErr},
-        {"a file", [&] { return testsupport::WriteFile(Folder(), ""); }, dupFNErr},
+         dupFNErr, " has mode 0755, not 0711"},
+        {"a folder of mode 0700", [&] { return mkdir(Folder().c_str(), 0700) == 0; }, dupFNErr,
+         " has mode 0700, not 0711"},
+        {"a file", [&] { return testsupport::WriteFile(Folder(), ""); }, dupFNErr, " is not a folder"},
         {"another owner's folder",
          [&] {
              return geteuid() == 0 && nobody && mkdir(Folder().c_str(), 0711) == 0 && chmod(Folder().c_str(), 0711) == 0 &&
                     chown(Folder().c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
          },
-         dupFNErr},
+         dupFNErr, " is not ours (its owner is user " + std::to_string(nobody ? nobody->pw_uid : 0) + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +259,7 @@ TEST_F(JobTicketTest, AJobTicketFolderThatIsNotOursIsRefusedAndNothingIsWritten)
             ASSERT_TRUE(Add(ticket, 81, "secret pop\n"));
             EXPECT_FALSE(ticket.Save(kClient));
             EXPECT_EQ(ticket.LastError(), c.error);
+            EXPECT_EQ(JobTicketFolderProblem(), "the job-ticket folder " + Folder() + c.problem);
             EXPECT_EQ(PathItem(), "");
             EXPECT_TRUE(JobTicketFiles().empty());
             EXPECT_EQ(testsupport::RunCommand("ls -A " + elsewhere).out, "");
@@ -273,6 +276,7 @@ TEST_F(JobTicketTest, AJobTicketFolderThatIsNotOursIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(ticket.Save(kClient));
     EXPECT_EQ(ticket.LastError(), dirNFErr);
     EXPECT_EQ(access(mBase.file("missing").c_str(), F_OK), -1);
+    EXPECT_EQ(JobTicketFolderProblem(), "the job-ticket folder's base " + mBase.file("missing") + " is missing");
 }
 
 TEST_F(JobTicketTest, AnotherUserReadsTheFileByItsPathButCanNotListTheFolder)
@@ -322,7 +326,7 @@ TEST_F(JobTicketTest, WithoutTheVariableTheFolderIsUnderTmpWhateverTMPDIRSays)
     bool existed = lstat(folder.c_str(), &status) == 0;
     if (existed && (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 07777) != 0711))
         GTEST_SKIP() << folder << " is there and is not a job-ticket folder";
-    for (const char* value : {static_cast<const char*>(nullptr), "relative/folder", ""}) {
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
         SCOPED_TRACE(value ? value : "unset");
         ScopedVariable base(kJobTicketBaseVariable, value);
         ScopedVariable temporary("TMPDIR", mBase.path().c_str());
@@ -335,6 +339,20 @@ TEST_F(JobTicketTest, WithoutTheVariableTheFolderIsUnderTmpWhateverTMPDIRSays)
     for (const std::string& file : mWritten) std::remove(file.c_str());
     mWritten.clear();
     if (!existed) rmdir(folder.c_str());
+}
+
+// The files hold passwords: a base that is not an absolute path is refused, never replaced by
+// /tmp, and the problem names the variable.
+TEST_F(JobTicketTest, ARelativeBaseIsRefusedAndNothingIsWritten)
+{
+    ScopedVariable base(kJobTicketBaseVariable, "relative/folder");
+    EXPECT_EQ(JobTicketFolderPath(), "");
+    QalJobTicket ticket(&mSettings, kKey);
+    ASSERT_TRUE(Add(ticket, 81, "secret pop\n"));
+    EXPECT_FALSE(ticket.Save(kClient));
+    EXPECT_EQ(ticket.LastError(), dirNFErr);
+    EXPECT_EQ(PathItem(), "");
+    EXPECT_EQ(JobTicketFolderProblem(), "KORVO_JOB_TICKET_DIR \"relative/folder\" is not an absolute path");
 }
 
 TEST_F(JobTicketTest, AControlsPostScriptGoesThroughTheStackBufferUpTo1024Bytes)

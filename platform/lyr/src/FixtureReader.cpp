@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace lyrica {
@@ -43,6 +44,17 @@ public:
         Node n = Get(key);
         if (!n.Present()) Fail(std::string("missing ") + key);
         return n;
+    }
+
+    // A key the entry does not know is refused, naming it: a misspelt key would be ignored.
+    void Known(std::initializer_list<const char*> keys) const
+    {
+        for (auto& [key, value] : Entries()) {
+            bool known = false;
+            for (const char* k : keys)
+                known = known || key == k;
+            if (!known) value.Fail("unknown key");
+        }
     }
 
     CFDictionaryRef Dictionary() const
@@ -177,6 +189,7 @@ std::vector<DefaultsKey> ReadDefaults(const Node& list, bool withValues)
     std::vector<DefaultsKey> keys;
     if (!list.Present()) return keys;
     for (const Node& item : list.Items()) {
+        item.Known({"Key", "Default", "Values"});
         DefaultsKey k;
         k.key = item.Required("Key").Text();
         k.defaultValue = item.Required("Default").Text();
@@ -193,6 +206,7 @@ std::string Numbered(const char* prefix, size_t n, const char* suffix)
 
 DeviceModel ReadDevice(const Node& node)
 {
+    node.Known({"Name", "Status", "Error", "Trays", "Colorants", "Attributes", "ColorDefaults"});
     DeviceModel device;
     device.name = node.Required("Name").Text();
     device.status = node.TextOr("Status", "");
@@ -202,6 +216,7 @@ DeviceModel ReadDevice(const Node& node)
     Node trays = node.Get("Trays");
     if (trays.Present()) {
         for (const Node& t : trays.Items()) {
+            t.Known({"Name", "Media", "MediaType", "Capacity", "Level"});
             DeviceModel::Tray tray;
             tray.name = t.Required("Name").Text();
             tray.media = t.TextsOr("Media");
@@ -223,6 +238,7 @@ DeviceModel ReadDevice(const Node& node)
     if (colorants.Present()) {
         size_t n = 0;
         for (const Node& c : colorants.Items()) {
+            c.Known({"Name", "Capacity", "Level"});
             ++n;
             attrs[Numbered("vidMarkerColorant", n, "Value")] = {c.Required("Name").Text()};
             attrs[Numbered("vidMarkerSupply", n, "MaxCapacity")] = {
@@ -241,6 +257,7 @@ DeviceModel ReadDevice(const Node& node)
 
     Node defaults = node.Get("ColorDefaults");
     if (defaults.Present()) {
+        defaults.Known({"Walk", "CurrentOnly"});
         device.walk = ReadDefaults(defaults.Get("Walk"), true);
         device.currentOnly = ReadDefaults(defaults.Get("CurrentOnly"), false);
     }
@@ -251,6 +268,7 @@ LocalizationModel ReadLocalization(const Node& node)
 {
     LocalizationModel loc;
     if (!node.Present()) return loc;
+    node.Known({"DefaultLocale", "DefaultEncoding", "Locales", "Encodings", "Served", "Texts"});
     loc.defaultLocale = node.TextOr("DefaultLocale", loc.defaultLocale);
     loc.defaultEncoding = node.TextOr("DefaultEncoding", loc.defaultEncoding);
     CheckEncoding(node.Get("DefaultEncoding"), loc.defaultEncoding);
@@ -287,6 +305,7 @@ sim::FaultAction ReadAction(const Node& node)
 
 sim::FaultRule ReadRule(const Node& node, const std::string& host)
 {
+    node.Known({"Call", "Key", "Occurrence", "Action", "Status", "Seconds", "Count", "Bytes"});
     sim::FaultRule rule;
     rule.host = host;
     rule.call = node.TextOr("Call", "");
@@ -304,6 +323,8 @@ sim::FaultRule ReadRule(const Node& node, const std::string& host)
 
 ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
 {
+    node.Known({"Hosts", "Transport", "Latency", "Features", "JobCount", "Devices", "Localization", "ColorProfiles",
+                "Faults"});
     ServerModel server;
     Node hosts = node.Required("Hosts");
     server.hosts = hosts.Texts();
@@ -339,6 +360,7 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
 
     Node profiles = node.Get("ColorProfiles");
     if (profiles.Present()) {
+        profiles.Known({"Accounts", "Profiles", "DeviceLinks"});
         Node accounts = profiles.Get("Accounts");
         if (accounts.Present())
             for (auto& [account, password] : accounts.Entries())
@@ -350,6 +372,7 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
         Node links = profiles.Get("DeviceLinks");
         if (links.Present()) {
             for (const Node& l : links.Items()) {
+                l.Known({"Source", "Target", "Name", "Intent"});
                 DeviceLinkModel link;
                 link.source = l.Required("Source").Text();
                 link.target = l.Required("Target").Text();
@@ -386,6 +409,7 @@ bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
     try {
         Fixture fixture;
         Node root(plist, "fixture");
+        root.Known({"Servers"});
         for (const Node& s : root.Required("Servers").Items()) {
             ServerModel server = ReadServer(s, fixture.rules);
             for (const std::string& host : server.hosts)

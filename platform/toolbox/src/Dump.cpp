@@ -4,6 +4,7 @@
 #include "ControlModel.h"
 #include "MenuModel.h"
 #include "Text.h"
+#include "WindowModel.h"
 
 #include <HIToolbox/UserActions.h>
 
@@ -169,6 +170,7 @@ WindowDump DumpWindow(WindowRef window)
     Window* w = FindWindow(window);
     if (!w) return dump;
     dump.title = Utf8(w->title);
+    dump.visible = ShownToUser(*w);
     dump.controls = Snapshot(window);
     std::vector<Id> browsers;
     if (Control* root = ControlById(w->root))
@@ -186,7 +188,8 @@ WindowDump DumpWindow(WindowRef window)
 
 std::string FormatWindowDump(const WindowDump& dump)
 {
-    std::string out = "Window " + Quote(dump.title) + ":\n" + FormatSnapshot(dump.controls);
+    std::string out = "Window " + Quote(dump.title) + (dump.visible ? "" : " (hidden)") + ":\n" +
+                      FormatSnapshot(dump.controls);
     for (const auto& browser : dump.browsers) {
         out += "Browser " + FourCC(browser.id.signature) + " " + std::to_string(browser.id.id) + ":\n";
         std::istringstream rows(FormatBrowser(browser.table));

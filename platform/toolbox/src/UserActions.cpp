@@ -8,6 +8,7 @@
 #include "ModalLoop.h"
 #include "Text.h"
 #include "Tracking.h"
+#include "WindowModel.h"
 
 #include <HIToolbox/Scrap.h>
 #include <HIToolbox/UserActions.h>
@@ -79,6 +80,7 @@ ModalWindowRecord RecordOf(Window& window, AlertAnswer answer, const Control& bu
         });
     record.answer = answer == AlertAnswer::OK ? kAlertStdAlertOKButton : kAlertStdAlertCancelButton;
     record.button = Utf8(button.title);
+    record.shown = ShownToUser(window);
     return record;
 }
 

@@ -11,5 +11,8 @@ Window* NewWindowObject(WindowClass windowClass, WindowAttributes attributes, co
 void DisposeWindowObject(Id id);
 // Global coordinates of a point in the window's content.
 Point ToGlobal(const Window& window, Point local);
+// Whether the user sees the window: it is visible and, for a sheet attached to a window, that
+// window is seen.
+bool ShownToUser(const Window& window);
 
 }  // namespace toolbox::detail

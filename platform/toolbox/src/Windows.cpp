@@ -123,6 +123,14 @@ Point ToGlobal(const Window& window, Point local)
     return Point{SInt16(local.v + window.content.top), SInt16(local.h + window.content.left)};
 }
 
+bool ShownToUser(const Window& window)
+{
+    if (!window.visible) return false;
+    if (!window.IsSheet() || !window.sheetParent) return true;
+    const Window* parent = WindowById(window.sheetParent);
+    return parent && ShownToUser(*parent);
+}
+
 }  // namespace toolbox::detail
 
 using namespace toolbox::detail;

@@ -1,7 +1,7 @@
 // The job-notes PDE object against the built bundle's resources: when the panel is left out, the
 // shared PPD list with one reference per instance, each instance's notes following its own
 // model, both directions of Sync, the summary, a failed commit that keeps what the user typed for
-// the next, and a failed rebuild after which commits say they can't send.
+// the next, and a failed rebuild that says so, after which commits say they can't send.
 #include "JobNotesTestSupport.h"
 
 #include "CFText.h"
@@ -316,14 +316,15 @@ TEST_F(PDETest, ANoteThatCantBeSentAsTypedFailsTheCommitAndIsNamed)
     EXPECT_NE(JobTicketPath(session), "");
 }
 
-TEST_F(PDETest, AfterAFailedRebuildACommitSaysItCantSend)
+TEST_F(PDETest, AFailedRebuildSaysSoAndTheCommitsAfterItSayTheyCantSend)
 {
     Session session(FixturePath("JobNotes.ppd"));
     pde = Make();
     ASSERT_EQ(Initialize(*pde, session), noErr);
-    // The printer's PPD lost its job notes: the rebuild leaves no model.
+    // The printer's PPD lost its job notes: the rebuild leaves no model, and says so.
     session.SetPPD(WithoutJobNotes());
-    EXPECT_EQ(pde->Sync(session.get(), true), noErr);
+    EXPECT_EQ(pde->Sync(session.get(), true), kPanelNoData);
+    EXPECT_EQ(pde->Model(), nullptr);
     EXPECT_EQ(pde->Notes(), nullptr);
     EXPECT_TRUE(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.empty());
     EXPECT_EQ(pde->Sync(session.get(), false), kPMInvalidPDEContext);

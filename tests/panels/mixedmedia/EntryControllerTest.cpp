@@ -179,9 +179,9 @@ TEST_F(ControllerTest, SummaryNumbersTheRangesBySlot)
                              " Item Number 3|Cover", "Cover Location:|Front", "Paper Type|Document Default",
                              "Paper Source|Tray 1",
                              " Item Number 4|Blank", "Blank Location:|Before", "Page Number:|Last Page",
-                             "Chapter Starts:|3,8", "Finish Seperately:|No"}));
+                             "Chapter Starts:|3,8", "Finish Separately:|No"}));
     mController->SetFinishingSeperate(1);
-    EXPECT_EQ(Summary().back(), "Finish Seperately:|Yes");
+    EXPECT_EQ(Summary().back(), "Finish Separately:|Yes");
 }
 
 TEST_F(ControllerTest, KeyValueListPerKind)

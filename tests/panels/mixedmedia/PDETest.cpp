@@ -265,7 +265,7 @@ TEST_F(PDETest, APopupChoiceIsKeptInTheSavedModel)
     ASSERT_TRUE(toolbox::Choose(C('Cntl', 103), 3).ok());
     ASSERT_TRUE(toolbox::Choose(C('Cntl', 102), 2).ok());
     EXPECT_EQ(Summary(), (std::vector<std::string>{"Paper Type|Heavy Paper", "Paper Source|Tray 1", "Page Size|US Letter",
-                                                   "Chapter Starts:|", "Finish Seperately:|No"}));
+                                                   "Chapter Starts:|", "Finish Separately:|No"}));
     // The body features travel in the saved model only, not in the feature text.
     ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
     std::string path = JobTicketPath(session);
@@ -315,7 +315,7 @@ TEST_F(PDETest, TheSummaryListsTheFeaturesThenTheDescription)
                                                    " Item Number 1|Cover", "Cover Location:|Front",
                                                    "Paper Type|Heavy Paper", "Paper Source|Document Default",
                                                    "Cover Printing|Leave Blank", "Chapter Starts:|1,9",
-                                                   "Finish Seperately:|No"}));
+                                                   "Finish Separately:|No"}));
     // Without a feature line to show, the dialog gets nothing at all.
     for (MixedMediaItem* item = data->FeatureList()->getFirstFeature(); item; item = data->FeatureList()->getNextFeature())
         item->setFeatureDisabled();

@@ -143,7 +143,7 @@ TEST_P(TinctorSampleServerTest, TheDemoSectionShowsAndSendsTheServersFeatures)
               "23 23 1\n"
               "['%%BeginFeature: *QvColorRendDict Photographic', '%%BeginFeature: *QvOutProfile Korvo Coated', "
               "'%%BeginFeature: *QvRGBOverride sRGB IEC61966-2.1', '%%BeginFeature: *QvSimulation SWOP Coated']\n"
-              "[{'window': 'Custom RGB Source', 'texts': ['Gamma', 'White Point'], 'answer': 'ok', 'button': 'OK'}] "
+              "[{'window': 'Custom RGB Source', 'texts': ['Gamma', 'White Point'], 'answer': 'ok', 'button': 'OK', 'shown': True}] "
               "0 []\n");
 
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";

@@ -68,7 +68,7 @@ TEST_F(TinctorPaneHostTest, PPDModeRowsGrayscaleAndTheExpertColorWindowReachTheJ
               "{'title': 'Print Mode', 'value': 'Expert Color'} "
               "['Lighter', 'On', 'Other', '1.8', 'Match Copy']\n"
               "[('ColorMode', 2)]\n"
-              "[{'window': 'Custom RGB Source', 'texts': ['Gamma', 'White Point'], 'answer': 'ok', 'button': 'OK'}] "
+              "[{'window': 'Custom RGB Source', 'texts': ['Gamma', 'White Point'], 'answer': 'ok', 'button': 'OK', 'shown': True}] "
               "0 []\n");
     // -9 entries, then the PostScript at 81, then the separations at 11.
     CommandResult order = Python(R"(

@@ -3,6 +3,7 @@
 // windows and their record, and waiting for a modal loop.
 #include "ToolboxTestSupport.h"
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -19,6 +20,20 @@ protected:
         WindowRef sheet = nullptr;
         EXPECT_EQ(noErr, CreateNewWindow(windowClass, 0, &bounds, &sheet));
         return sheet;
+    }
+
+    // A window whose modal loop ends with any command, with an OK button to send one.
+    void QuitsOnCommand(WindowRef window, Rect okBounds)
+    {
+        Button(window, okBounds, kHICommandOK);
+        EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(
+            window,
+            [](EventHandlerCallRef, EventRef, void* loop) {
+                QuitAppModalLoopForWindow(static_cast<WindowRef>(loop));
+                return OSStatus(noErr);
+            },
+            1, &command, window, nullptr);
     }
 
     // "ok" or "busy" for each named window, in name order.
@@ -291,21 +306,80 @@ TEST_F(ModalityTest, ModalWindowsAreAnsweredGenericallyAndRecorded)
     EXPECT_TRUE(toolbox::ModalWindows().empty());
 }
 
+// A loop may run on a window nobody sees (a sheet its parent refused, a window never shown): the
+// record of its answer and a dump of it say so, so that a script can tell what a user could see.
+TEST_F(ModalityTest, AnAnsweredWindowAndItsDumpSayWhetherTheUserSawIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<WindowRef()> make;  // the loop's window
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a modal window shown", [this] { return NewWindow(kMovableModalWindowClass); }, true},
+        {"a modal window never shown",
+         [] {
+             Rect bounds{0, 0, 100, 200};
+             WindowRef window = nullptr;
+             CreateNewWindow(kMovableModalWindowClass, 0, &bounds, &window);
+             return window;
+         },
+         false},
+        {"a sheet on a window shown",
+         [this] {
+             WindowRef sheet = Sheet();
+             EXPECT_EQ(noErr, ShowSheetWindow(sheet, NewWindow()));
+             return sheet;
+         },
+         true},
+        {"a sheet refused: another is open on its window",
+         [this] {
+             WindowRef parent = NewWindow();
+             EXPECT_EQ(noErr, ShowSheetWindow(Sheet(), parent));
+             WindowRef second = Sheet();
+             EXPECT_EQ(paramErr, ShowSheetWindow(second, parent));
+             return second;
+         },
+         false},
+        {"a sheet on a hidden window",
+         [this] {
+             WindowRef parent = NewWindow();
+             WindowRef sheet = Sheet();
+             EXPECT_EQ(noErr, ShowSheetWindow(sheet, parent));
+             HideWindow(parent);
+             return sheet;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolbox::ResetToolbox();
+        WindowRef window = c.make();
+        SetWindowTitleWithCFString(window, CFSTR("Server Error"));
+        QuitsOnCommand(window, Rect{60, 10, 80, 80});
+        std::string dump;
+        toolbox::ScopedModalDriver driver([&](const toolbox::ModalContext& modal) {
+            toolbox::WindowDump contents = toolbox::DumpWindow(modal.window);
+            EXPECT_EQ(c.shown, contents.visible);
+            dump = toolbox::FormatWindowDump(contents);
+            return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok();
+        });
+        EXPECT_EQ(noErr, RunAppModalLoopForWindow(window));
+        EXPECT_EQ(dump.substr(0, dump.find('\n')),
+                  c.shown ? "Window \"Server Error\":" : "Window \"Server Error\" (hidden):");
+        ASSERT_EQ(1u, toolbox::ModalWindows().size());
+        EXPECT_EQ(c.shown, toolbox::ModalWindows()[0].shown);
+    }
+}
+
 // Standard alerts and answered modal windows are kept apart but numbered in one order, so that a
 // report can list them as the user met them.
 TEST_F(ModalityTest, AlertsAndAnsweredWindowsShareOneOrder)
 {
     WindowRef dialog = NewWindow(kMovableModalWindowClass);
     SetWindowTitleWithCFString(dialog, CFSTR("Address"));
-    Button(dialog, Rect{100, 10, 120, 80}, kHICommandOK);
-    EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
-    InstallWindowEventHandler(
-        dialog,
-        [](EventHandlerCallRef, EventRef, void* window) {
-            QuitAppModalLoopForWindow(static_cast<WindowRef>(window));
-            return OSStatus(noErr);
-        },
-        1, &command, dialog, nullptr);
+    QuitsOnCommand(dialog, Rect{100, 10, 120, 80});
     auto alert = [](CFStringRef message) {
         DialogRef ref = nullptr;
         CreateStandardAlert(kAlertNoteAlert, message, nullptr, nullptr, &ref);

@@ -32,6 +32,9 @@ struct ModalWindowRecord
     std::vector<std::string> texts;  // its visible static texts, in embedding order
     DialogItemIndex answer = 0;      // kAlertStdAlertOKButton or kAlertStdAlertCancelButton
     std::string button;              // the title of the button pressed
+    // The user saw the window when it was answered: visible and, for a sheet, on a window the
+    // user saw. A loop may run on a window nobody sees; a script can still answer it.
+    bool shown = false;
     UInt64 sequence = 0;             // order among the alerts and answered modal windows, from 1
 };
 // Every modal window answered, in order.

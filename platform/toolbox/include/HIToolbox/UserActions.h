@@ -219,6 +219,7 @@ std::string FormatBrowser(const BrowserTable& table);
 struct WindowDump
 {
     std::string title;
+    bool visible = false;  // the user sees it (a sheet: on a window the user sees)
     std::vector<ControlSnapshot> controls;
     struct Browser
     {
@@ -228,7 +229,8 @@ struct WindowDump
     std::vector<Browser> browsers;
 };
 WindowDump DumpWindow(WindowRef window);
-// "Window "title":", the controls as FormatSnapshot has them, then for each browser
+// "Window "title":" ("Window "title" (hidden):" for a window the user does not see), the
+// controls as FormatSnapshot has them, then for each browser
 // "Browser 'SIGN' id:" and its rows as FormatBrowser has them, indented.
 std::string FormatWindowDump(const WindowDump& dump);
 
