@@ -5,6 +5,7 @@
 
 #include "QalJobTicket.h"
 
+#include <HIToolbox/CarbonEvents.h>
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
 #include <Platform/BundleRegistry.h>
@@ -721,6 +722,8 @@ void Host::unload()
         if (CFIndex live = panel->liveInstances())
             fail(panel->name() + ": " + std::to_string(live) + " plug-in instance(s) not released");
     mDialog.reset();
+    // What a worker posted as its panel ended has nobody left to take it.
+    FlushEventQueue(GetMainEventQueue());
 }
 
 }  // namespace pdehost

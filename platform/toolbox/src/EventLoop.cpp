@@ -189,6 +189,13 @@ OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent)
     return noErr;
 }
 
+OSStatus FlushEventQueue(EventQueueRef inQueue)
+{
+    if (inQueue != &gMainQueue) return paramErr;
+    ClearQueue();
+    return noErr;
+}
+
 Boolean IsEventInQueue(EventQueueRef inQueue, EventRef inEvent)
 {
     if (inQueue != &gMainQueue || !inEvent) return false;

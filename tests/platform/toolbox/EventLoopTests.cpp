@@ -110,6 +110,16 @@ TEST_F(EventLoopTest, EventsForADisposedTargetAreDropped)
     EXPECT_EQ(2u, GetEventRetainCount(event));
     EXPECT_EQ(noErr, RemoveEventFromQueue(GetMainEventQueue(), event));
     EXPECT_EQ(1u, GetEventRetainCount(event));
+
+    // A flush gives back what the queue held, unhandled.
+    PostCommand(window, 'late');
+    EXPECT_EQ(noErr, PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard));
+    EXPECT_EQ(noErr, FlushEventQueue(GetMainEventQueue()));
+    EXPECT_EQ(0u, GetNumEventsInQueue(GetMainEventQueue()));
+    EXPECT_EQ(1u, GetEventRetainCount(event));
+    EXPECT_FALSE(IsEventInQueue(GetMainEventQueue(), event));
+    EXPECT_EQ(0, toolbox::RunUntilIdle());
+    EXPECT_TRUE(log.lines.empty());
     ReleaseEvent(event);
 }
 

@@ -258,6 +258,8 @@ EventQueueRef GetCurrentEventQueue(void);
 // Any thread. eventAlreadyPostedErr when the event is already in the queue.
 OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority);
 OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent);
+// Releases every queued event unhandled (the host, once the panels are gone).
+OSStatus FlushEventQueue(EventQueueRef inQueue);
 Boolean IsEventInQueue(EventQueueRef inQueue, EventRef inEvent);
 ItemCount GetNumEventsInQueue(EventQueueRef inQueue);
 
