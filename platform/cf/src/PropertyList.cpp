@@ -4,6 +4,7 @@
 #include "Copies.h"
 #include "Encoding.h"
 #include "Errors.h"
+#include "PropertyListNesting.h"
 #include "StringObject.h"
 
 #include <CoreFoundation/CFArray.h>
@@ -25,7 +26,8 @@ namespace platform::cf {
 
 namespace {
 
-// Deeper trees are refused rather than walked on the stack.
+// Deeper trees are refused rather than walked on the stack: documents before libplist parses
+// them (its parsers and plist_free recurse), trees before they are converted.
 constexpr int kMaximumDepth = 512;
 
 struct PlistFree
@@ -254,6 +256,7 @@ CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListF
     }
     std::string bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(length));
     bool binary = bytes.starts_with("bplist00");
+    if (!NestingWithin(bytes.data(), bytes.size(), binary, kMaximumDepth, why)) return nullptr;
     plist_t root = nullptr;
     {
         CLocaleScope cLocale;
