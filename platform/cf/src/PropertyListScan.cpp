@@ -1,5 +1,5 @@
 // Nesting of XML and binary property-list documents, measured without building them.
-#include "PropertyListNesting.h"
+#include "PropertyListScan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,14 +44,26 @@ size_t MarkupEnd(std::string_view text, size_t from, std::string_view terminator
     return at + terminator.size();
 }
 
-bool XmlNestingWithin(std::string_view text, int limit, std::string& why)
+// An element tag that WalkElements hands on.
+struct Tag
 {
-    // The names of the open elements, outermost first. The outermost <plist> holds the root
-    // value; every other element is a value (or a key) inside the elements around it, so in a
-    // property list their count is the value's depth, and in anything else it is no less.
-    std::vector<std::string_view> open;
-    // libplist gathers several values at the top into an array of its own, one level more.
-    size_t topValues = 0, wrap = 0, deepest = 0;
+    std::string_view name;
+    bool closing;      // ends the innermost open element
+    bool empty;        // a start tag that closes itself
+    size_t depth;      // of the value the element holds (its open elements, the outermost <plist> not counted)
+    size_t begin, end; // the tag's bytes
+};
+
+// Walks the elements of an XML document, handing visit the start tag of each value (or key) and
+// the closing tag of each element but the outermost <plist>; comments, CDATA sections,
+// processing instructions and declarations are skipped. Values deeper than limit are refused,
+// so the open elements never stack up. In a property list an element's depth is its value's
+// depth; in anything else it is no less than what a reader could make of it. False (with why)
+// when markup could be read more than one way, or when visit answers false.
+template <class Visit>
+bool WalkElements(std::string_view text, int limit, std::string& why, Visit visit)
+{
+    std::vector<std::string_view> open; // outermost first
     for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
         const std::string_view rest = text.substr(at);
         // Comments and CDATA sections end at their first terminator, quotes or not.
@@ -75,26 +87,40 @@ bool XmlNestingWithin(std::string_view text, int limit, std::string& why)
         if (end == std::string_view::npos) return false;
         const bool closing = rest.starts_with("</");
         const std::string_view body = text.substr(at + 1 + closing, end - 1 - (at + 1 + closing));
-        const std::string_view name = body.substr(0, body.find_first_of(" \t\r\n/"));
-        if (name.empty()) return Refuse(why, "property list tag has no name");
+        Tag tag{body.substr(0, body.find_first_of(" \t\r\n/")), closing, !closing && body.ends_with('/'), 0, at, end};
+        if (tag.name.empty()) return Refuse(why, "property list tag has no name");
         at = end;
+        const bool inPlist = !open.empty() && open.front() == "plist";
         if (closing) {
             // Only a closing tag that ends the innermost element counts; whatever a reader makes
             // of another, it leaves the nesting no deeper than counted here.
-            if (!open.empty() && open.back() == name) open.pop_back();
+            if (open.empty() || open.back() != tag.name) continue;
+            open.pop_back();
+            if (open.empty() && inPlist) continue;
+            tag.depth = open.size() - inPlist;
+        } else if (open.empty() && tag.name == "plist") {
+            if (!tag.empty) open.push_back(tag.name);
             continue;
+        } else {
+            tag.depth = open.size() - inPlist;
+            if (tag.depth > size_t(limit)) return Refuse(why, kTooDeep);
+            if (!tag.empty) open.push_back(tag.name);
         }
-        if (open.empty() && name == "plist") {
-            if (!body.ends_with('/')) open.push_back(name);
-            continue;
-        }
-        const size_t depth = open.size() - (!open.empty() && open.front() == "plist");
-        if (depth == 0 && ++topValues == 2) wrap = 1;
-        deepest = std::max(deepest, depth);
-        if (deepest + wrap > size_t(limit)) return Refuse(why, kTooDeep);
-        if (!body.ends_with('/')) open.push_back(name);
+        if (!visit(tag)) return false;
     }
     return true;
+}
+
+bool XmlNestingWithin(std::string_view text, int limit, std::string& why)
+{
+    // libplist gathers several values at the top into an array of its own, one level more.
+    size_t topValues = 0, wrap = 0, deepest = 0;
+    return WalkElements(text, limit, why, [&](const Tag& tag) {
+        if (tag.closing) return true;
+        if (tag.depth == 0 && ++topValues == 2) wrap = 1;
+        deepest = std::max(deepest, tag.depth);
+        return deepest + wrap <= size_t(limit) || Refuse(why, kTooDeep);
+    });
 }
 
 uint64_t BigEndian(const unsigned char* bytes, size_t width)
@@ -178,6 +204,29 @@ bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, s
 }
 
 }  // namespace
+
+bool CutRootArray(std::string_view xml, int limit, size_t pieceSize, ArrayPieces& pieces, std::string& why)
+{
+    pieces = ArrayPieces{};
+    size_t values = 0, pieceStart = 0;
+    bool array = false, closed = false;
+    const bool walked = WalkElements(xml, limit, why, [&](const Tag& tag) {
+        if (tag.depth == 0 && !tag.closing) {
+            array = ++values == 1 && tag.name == "array";
+            pieces.begin = pieces.end = pieceStart = tag.end;
+            closed = tag.empty;
+        } else if (tag.depth == 0) {
+            pieces.end = tag.begin;
+            closed = true;
+        } else if (tag.depth == 1 && (tag.closing || tag.empty) && tag.end - pieceStart >= pieceSize) {
+            pieces.cuts.push_back(tag.end);
+            pieceStart = tag.end;
+        }
+        return true;
+    });
+    if (walked && !(values == 1 && array && closed)) why = "property list root is not one array";
+    return walked && values == 1 && array && closed;
+}
 
 bool NestingWithin(const char* bytes, size_t length, bool binary, int limit, std::string& why)
 {
