@@ -1,8 +1,9 @@
-// Deeply nested property lists (XML and binary, just past the nesting cap and far past it)
-// through each reader pdehost and the panels have: the saved tickets, the server fixture, the
-// printer-address store in HOME, the colour-profile login file and a panel's saved model inside
-// the saved tickets. Each is refused the way that reader refuses any malformed list; nothing
-// crashes and nothing is lost.
+// pdehost and the real panels on the property-list files they read from outside. Deeply nested
+// lists (XML and binary, just past the nesting cap and far past it) through each reader: the
+// saved tickets, the server fixture, the printer-address store in HOME, the colour-profile login
+// file and a panel's saved model inside the saved tickets; each is refused the way that reader
+// refuses any malformed list, nothing crashes and nothing is lost. An address entered over a
+// store that can't be written is told, and serves the dialog.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ const Deep kDeep[] = {
     {"binary, 100,000 arrays", BinaryArrays(100000)},
 };
 
-class HostDeepPropertyListTest : public ::testing::Test
+class HostPropertyListFilesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -104,7 +105,7 @@ protected:
     std::string mStderr;
 };
 
-TEST_F(HostDeepPropertyListTest, SavedTicketsAndServerFixtureAreRefusedWithTheirMessage)
+TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithTheirMessage)
 {
     const std::string file = mDir.file("deep.plist");
     for (const Deep& deep : kDeep) {
@@ -120,7 +121,7 @@ TEST_F(HostDeepPropertyListTest, SavedTicketsAndServerFixtureAreRefusedWithTheir
 }
 
 // The store reads as empty and is never written over; both panels that read it run.
-TEST_F(HostDeepPropertyListTest, AddressStoreIsLeftAsItIs)
+TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
 {
     for (const Deep& deep : kDeep) {
         SCOPED_TRACE(deep.name);
@@ -138,7 +139,7 @@ TEST_F(HostDeepPropertyListTest, AddressStoreIsLeftAsItIs)
 }
 
 // The colour panel opens its colour-profile session with the guest account and says so once.
-TEST_F(HostDeepPropertyListTest, LoginFileGivesTheGuestAccount)
+TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
 {
     ASSERT_EQ(Python("import plistlib, sys\n"
                      "plistlib.dump(['Korvo', 'korvo-c7000.test', True], open(sys.stdin.read(), 'wb'))\nprint('ok')",
@@ -157,7 +158,7 @@ TEST_F(HostDeepPropertyListTest, LoginFileGivesTheGuestAccount)
 }
 
 // A saved model that can't be read is set up again from the PPD, and saved anew.
-TEST_F(HostDeepPropertyListTest, PanelModelInSavedTicketsIsSetUpAgainFromThePPD)
+TEST_F(HostPropertyListFilesTest, PanelModelInSavedTicketsIsSetUpAgainFromThePPD)
 {
     const std::string tickets = mDir.file("tickets.xml"), script = Script("open Vantel\ncommit\n");
     ASSERT_EQ(Host("--panel Vantel --script " + script + " --tickets-out " + tickets).status, 0) << mStderr;
@@ -184,6 +185,63 @@ TEST_F(HostDeepPropertyListTest, PanelModelInSavedTicketsIsSetUpAgainFromThePPD)
                          "print(type(plistlib.loads(base64.b64decode(saved['value']))).__name__)",
                          result.out),
                   "0 0 {'title': 'Enable Image Shift', 'value': 'Yes'} []\nbytes\n");
+    }
+}
+
+// Entered in either panel's strip over a store that can't be written, the address is used and
+// one alert says it was not saved and why; the store's file is left as it was.
+TEST_F(HostPropertyListFilesTest, AnAddressTheStoreCantTakeIsTold)
+{
+    const struct
+    {
+        const char* panel;
+        std::string script;
+        std::string served; // a summary line only the server gives
+    } panels[] = {
+        {"PrinterInfoPanel",
+         "open PrinterInfoPanel\nclick conf 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal 10\nalert ok\n"
+         "await QvFe 10\ncommit\n",
+         "Toner Levels: C 72%, M 45%, Y 88%, K 12%"},
+        {"Tinctor",
+         "open Tinctor\nawait QvFe 10\nclick bidi 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal 10\n"
+         "alert ok\nawait QvFe 10\ncommit\n",
+         "Output Profile: Korvo Coated"},
+    };
+    const std::string folder = mDir.file("home/Library/Preferences");
+    const struct
+    {
+        const char* name;
+        std::string path;  // made a file with the content
+        std::string content;
+        std::string why;
+    } stores[] = {
+        {"a file where the store's folder is", folder, "not a folder", Store() + " can't be written"},
+        {"a file that is no store", Store(), "Office = ps.local\n",
+         Store() + " is not a list of printer addresses (the data is not a well-formed property list)"},
+    };
+    for (const auto& store : stores) {
+        rmdir(store.path.c_str()); // the empty folder, when a file is to take its place
+        ASSERT_TRUE(WriteFile(store.path, store.content));
+        for (const auto& panel : panels) {
+            SCOPED_TRACE(std::string(store.name) + ", " + panel.panel);
+            CommandResult result = Host("--json --panel " + std::string(panel.panel) + " --server " +
+                                        SourcePath("samples/server/korvo.plist") + " --script " + Script(panel.script));
+            EXPECT_EQ(result.status, 0) << mStderr;
+            const std::string out =
+                Python("import json, sys\nr = json.load(sys.stdin)\n"
+                       "for a in r['alerts']:\n"
+                       "    if a['window'] == 'Alert': print(*a['texts'], a['answer'], sep='\\n')\n"
+                       "print(r['errors'])\n"
+                       "for l in r['panels'][0]['summary']: print(l['title'] + ': ' + l['value'])\n",
+                       result.out);
+            EXPECT_EQ(out.substr(0, out.find("[]\n") + 3),
+                      "The printer address was not saved.\n" + store.why +
+                          ". The address is used until the print dialog closes.\nok\n[]\n");
+            EXPECT_NE(out.find("\n" + panel.served + "\n"), std::string::npos) << out;
+            EXPECT_EQ(ReadFile(store.path), store.content);
+        }
+        ASSERT_EQ(unlink(store.path.c_str()), 0);
+        mkdir(folder.c_str(), 0700); // back, when the file took its place
     }
 }
 
