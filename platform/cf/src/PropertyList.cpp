@@ -2,6 +2,7 @@
 #include "CFObject.h"
 #include "CLocale.h"
 #include "Copies.h"
+#include "Data.h"
 #include "Encoding.h"
 #include "Errors.h"
 #include "PropertyListScan.h"
@@ -320,7 +321,7 @@ CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std
 {
     std::string document;
     if (!Serialize(propertyList, format, document, why)) return nullptr;
-    return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(document.data()), CFIndex(document.size()));
+    return CreateDataTaking(std::move(document));
 }
 
 // A piece of a long array's XML: whole items, read or written as the array of a document of
