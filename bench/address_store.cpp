@@ -25,13 +25,16 @@ long WriteStore(const std::string& home, long printers)
     mkdir(folder.c_str(), 0700);
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) return -1;
-    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<array>\n",
-               file);
+    std::fputs(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<array>\n",
+        file);
     for (long i = 0; i < printers; ++i)
-        std::fprintf(file, "\t<string>Printer %06ld</string>\n\t<string>10.%ld.%ld.%ld</string>\n\t<%s/>\n", i,
-                     i >> 16 & 255, i >> 8 & 255, i & 255, i % 2 ? "true" : "false");
-    std::fputs("\t<string>Korvo</string>\n\t<string>korvo-c7000.test</string>\n\t<true/>\n</array>\n</plist>\n", file);
+        std::fprintf(file, "\t<string>Printer %06ld</string>\n\t<string>10.%ld.%ld.%ld</string>\n\t<%s/>\n",
+                     i, i >> 16 & 255, i >> 8 & 255, i & 255, i % 2 ? "true" : "false");
+    std::fputs(
+        "\t<string>Korvo</string>\n\t<string>korvo-c7000.test</string>\n\t<true/>\n</array>\n</plist>\n",
+        file);
     const long size = std::ftell(file);
     std::fclose(file);
     return size;
@@ -62,8 +65,8 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("\n%ld printers, a file of %.1f MB; peak resident memory %.1f MB\n", printers, bytes / 1e6,
-                    usage.ru_maxrss / 1e3);
+        std::printf("\n%ld printers, a file of %.1f MB; peak resident memory %.1f MB\n", printers,
+                    bytes / 1e6, usage.ru_maxrss / 1e3);
     }
     std::system((std::string("rm -rf ") + home).c_str());
     return bytes > 0 ? 0 : 1;

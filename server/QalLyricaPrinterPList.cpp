@@ -83,6 +83,13 @@ QalLyricaPrinterPList::Elements::Slot QalLyricaPrinterPList::Elements::Make(CFTy
     return Slot{UInt32(mOthers.size() - 1), 0, Kind::Other};
 }
 
+bool QalLyricaPrinterPList::Elements::IsText(CFIndex index) const
+{
+    const Slot& slot = mSlots[size_t(index)];
+    return slot.kind == Kind::Text ||
+           (slot.kind == Kind::Other && CFGetTypeID(mOthers[slot.start].get()) == CFStringGetTypeID());
+}
+
 CFBooleanRef QalLyricaPrinterPList::Elements::Flag(CFIndex index) const
 {
     const Kind kind = mSlots[size_t(index)].kind;
@@ -101,16 +108,18 @@ CFTypeRef QalLyricaPrinterPList::Elements::Copy(CFIndex index) const
 bool QalLyricaPrinterPList::Elements::SameText(CFIndex index, CFStringRef name, const std::string& utf8) const
 {
     const Slot& slot = mSlots[size_t(index)];
-    if (slot.kind != Kind::Text) return false;
-    const std::string_view text(mText.data() + slot.start, slot.length);
     // Between ASCII texts ignoring case is ASCII's; any other text takes the CF comparison (a
     // non-ASCII letter may fold to an ASCII one).
-    if (!utf8.empty() && IsAscii(utf8) && IsAscii(text)) {
-        if (text.size() != utf8.size()) return false;
-        for (size_t i = 0; i < text.size(); ++i)
-            if (AsciiLower(text[i]) != AsciiLower(utf8[i])) return false;
-        return true;
+    if (slot.kind == Kind::Text && !utf8.empty() && IsAscii(utf8)) {
+        const std::string_view text(mText.data() + slot.start, slot.length);
+        if (IsAscii(text)) {
+            if (text.size() != utf8.size()) return false;
+            for (size_t i = 0; i < text.size(); ++i)
+                if (AsciiLower(text[i]) != AsciiLower(utf8[i])) return false;
+            return true;
+        }
     }
+    if (!IsText(index)) return false;
     platform::CFRef<CFStringRef> element(static_cast<CFStringRef>(Copy(index)));
     return element && CFStringCompare(element.get(), name, kCFCompareCaseInsensitive) == kCFCompareEqualTo;
 }

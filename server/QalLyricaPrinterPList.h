@@ -47,7 +47,7 @@ public:
 private:
     // The elements of the store's array, held compactly: as CF objects a long store would take
     // many times its file's size. Texts are kept as UTF-8 in one buffer, booleans as such, and
-    // anything else as the object read.
+    // anything else (a text UTF-8 can't carry among it) as the object read.
     class Elements
     {
     public:
@@ -58,7 +58,7 @@ private:
         void Append(CFTypeRef value);
         void Set(CFIndex index, CFTypeRef value);
         void Truncate(CFIndex count) { mSlots.resize(size_t(count)); }
-        bool IsText(CFIndex index) const { return mSlots[size_t(index)].kind == Kind::Text; }
+        bool IsText(CFIndex index) const;
         // A boolean element's value; null for another kind.
         CFBooleanRef Flag(CFIndex index) const;
         // The element as a CF object (+1).

@@ -24,7 +24,8 @@ using testsupport::WriteFile;
 std::string Repeat(const std::string& text, int times)
 {
     std::string out;
-    for (int i = 0; i < times; ++i) out += text;
+    for (int i = 0; i < times; ++i)
+        out += text;
     return out;
 }
 
@@ -32,7 +33,8 @@ std::string Repeat(const std::string& text, int times)
 std::string BinaryArrays(uint32_t levels)
 {
     auto bigEndian = [](std::string& out, uint64_t value, int width) {
-        for (int i = width - 1; i >= 0; --i) out += char(value >> (8 * i) & 0xFF);
+        for (int i = width - 1; i >= 0; --i)
+            out += char(value >> (8 * i) & 0xFF);
     };
     std::string out = "bplist00";
     for (uint32_t i = 0; i + 1 < levels; ++i) {
@@ -41,7 +43,8 @@ std::string BinaryArrays(uint32_t levels)
     }
     out += char(0xA0);
     const uint64_t table = out.size();
-    for (uint32_t i = 0; i < levels; ++i) bigEndian(out, 8 + 5 * uint64_t(i), 4);
+    for (uint32_t i = 0; i < levels; ++i)
+        bigEndian(out, 8 + 5 * uint64_t(i), 4);
     out += std::string(6, '\0') + char(4) + char(4);
     bigEndian(out, levels, 8);
     bigEndian(out, 0, 8);
@@ -56,9 +59,10 @@ struct Deep
 };
 
 const Deep kDeep[] = {
-    {"XML just past the cap",
-     "<plist version=\"1.0\">" + Repeat("<array>", 513) + "<string>s</string>" + Repeat("</array>", 513) + "</plist>"},
-    {"XML, 300,000 arrays", "<plist version=\"1.0\">" + Repeat("<array>", 300000) + Repeat("</array>", 300000) + "</plist>"},
+    {"XML just past the cap", "<plist version=\"1.0\">" + Repeat("<array>", 513) + "<string>s</string>" +
+                                  Repeat("</array>", 513) + "</plist>"},
+    {"XML, 300,000 arrays",
+     "<plist version=\"1.0\">" + Repeat("<array>", 300000) + Repeat("</array>", 300000) + "</plist>"},
     {"binary, 100,000 arrays", BinaryArrays(100000)},
 };
 
@@ -78,12 +82,11 @@ protected:
     // pdehost on the sample PPD with the real panels; standard error apart in mStderr.
     CommandResult Host(const std::string& arguments, const std::string& environment = "")
     {
-        CommandResult result =
-            RunCommand("KORVO_JOB_TICKET_DIR=" + mDir.file("job-tickets") + " " + environment + " timeout 120 " +
-                           PDEHOST_PATH + " --ppd " + SourcePath("samples/Korvo.ppd") + " --bundles " +
-                           PDE_BUNDLES_DIR + " --home " + mDir.file("home") + " " + arguments + " 2>" +
-                           mDir.file("stderr"),
-                       "", false);
+        CommandResult result = RunCommand(
+            "KORVO_JOB_TICKET_DIR=" + mDir.file("job-tickets") + " " + environment + " timeout 120 " +
+                PDEHOST_PATH + " --ppd " + SourcePath("samples/Korvo.ppd") + " --bundles " + PDE_BUNDLES_DIR +
+                " --home " + mDir.file("home") + " " + arguments + " 2>" + mDir.file("stderr"),
+            "", false);
         mStderr = ReadFile(mDir.file("stderr"));
         return result;
     }
@@ -126,14 +129,14 @@ TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
     for (const Deep& deep : kDeep) {
         SCOPED_TRACE(deep.name);
         ASSERT_TRUE(WriteFile(Store(), deep.bytes));
-        CommandResult result =
-            Host("--json --panel Tinctor --panel PrinterInfoPanel --script " +
-                 Script("open Tinctor\nawait QvFe 30\nopen PrinterInfoPanel\ncommit\n"));
+        CommandResult result = Host("--json --panel Tinctor --panel PrinterInfoPanel --script " +
+                                    Script("open Tinctor\nawait QvFe 30\nopen PrinterInfoPanel\ncommit\n"));
         EXPECT_EQ(result.status, 0) << mStderr;
-        EXPECT_EQ(Python("import json, sys\nr = json.load(sys.stdin)\n"
-                         "print([(p['name'], p['initialize'], p['syncStatus']) for p in r['panels']], r['errors'])",
-                         result.out),
-                  "[('Tinctor', 0, 0), ('PrinterInfoPanel', 0, 0)] []\n");
+        EXPECT_EQ(
+            Python("import json, sys\nr = json.load(sys.stdin)\n"
+                   "print([(p['name'], p['initialize'], p['syncStatus']) for p in r['panels']], r['errors'])",
+                   result.out),
+            "[('Tinctor', 0, 0), ('PrinterInfoPanel', 0, 0)] []\n");
         EXPECT_TRUE(ReadFile(Store()) == deep.bytes);
     }
 }
@@ -141,10 +144,12 @@ TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
 // The colour panel opens its colour-profile session with the guest account and says so once.
 TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
 {
-    ASSERT_EQ(Python("import plistlib, sys\n"
-                     "plistlib.dump(['Korvo', 'korvo-c7000.test', True], open(sys.stdin.read(), 'wb'))\nprint('ok')",
-                     Store()),
-              "ok\n");
+    ASSERT_EQ(
+        Python(
+            "import plistlib, sys\n"
+            "plistlib.dump(['Korvo', 'korvo-c7000.test', True], open(sys.stdin.read(), 'wb'))\nprint('ok')",
+            Store()),
+        "ok\n");
     const std::string file = mDir.file("login.plist");
     for (const Deep& deep : kDeep) {
         SCOPED_TRACE(deep.name);
@@ -153,7 +158,8 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
                                         " --script " + Script("open Tinctor\nawait QvFe 30\ncommit\n"),
                                     "KORVO_SERVER_LOGIN=" + file);
         EXPECT_EQ(result.status, 0) << mStderr;
-        EXPECT_EQ(mStderr, "ServerLogin: " + file + " is not a readable login settings file; using the guest account\n");
+        EXPECT_EQ(mStderr, "ServerLogin: " + file +
+                               " is not a readable login settings file; using the guest account\n");
     }
 }
 
@@ -199,11 +205,13 @@ TEST_F(HostPropertyListFilesTest, AnAddressTheStoreCantTakeIsTold)
         std::string served; // a summary line only the server gives
     } panels[] = {
         {"PrinterInfoPanel",
-         "open PrinterInfoPanel\nclick conf 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal 10\nalert ok\n"
+         "open PrinterInfoPanel\nclick conf 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal "
+         "10\nalert ok\n"
          "await QvFe 10\ncommit\n",
          "Toner Levels: C 72%, M 45%, Y 88%, K 12%"},
         {"Tinctor",
-         "open Tinctor\nawait QvFe 10\nclick bidi 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal 10\n"
+         "open Tinctor\nawait QvFe 10\nclick bidi 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal "
+         "10\n"
          "alert ok\nawait QvFe 10\ncommit\n",
          "Output Profile: Korvo Coated"},
     };
@@ -211,7 +219,7 @@ TEST_F(HostPropertyListFilesTest, AnAddressTheStoreCantTakeIsTold)
     const struct
     {
         const char* name;
-        std::string path;  // made a file with the content
+        std::string path; // made a file with the content
         std::string content;
         std::string why;
     } stores[] = {
@@ -224,8 +232,9 @@ TEST_F(HostPropertyListFilesTest, AnAddressTheStoreCantTakeIsTold)
         ASSERT_TRUE(WriteFile(store.path, store.content));
         for (const auto& panel : panels) {
             SCOPED_TRACE(std::string(store.name) + ", " + panel.panel);
-            CommandResult result = Host("--json --panel " + std::string(panel.panel) + " --server " +
-                                        SourcePath("samples/server/korvo.plist") + " --script " + Script(panel.script));
+            CommandResult result =
+                Host("--json --panel " + std::string(panel.panel) + " --server " +
+                     SourcePath("samples/server/korvo.plist") + " --script " + Script(panel.script));
             EXPECT_EQ(result.status, 0) << mStderr;
             const std::string out =
                 Python("import json, sys\nr = json.load(sys.stdin)\n"
@@ -245,4 +254,4 @@ TEST_F(HostPropertyListFilesTest, AnAddressTheStoreCantTakeIsTold)
     }
 }
 
-}  // namespace
+} // namespace

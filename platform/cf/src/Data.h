@@ -10,4 +10,4 @@ namespace platform::cf {
 
 CFDataRef CreateDataTaking(std::string bytes);
 
-}  // namespace platform::cf
+} // namespace platform::cf

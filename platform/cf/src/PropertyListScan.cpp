@@ -1,9 +1,11 @@
-// Nesting of XML and binary property-list documents, measured without building them.
+// Nesting of XML and binary property-list documents, and the pieces of a long XML array,
+// measured on the bytes without building anything.
 #include "PropertyListScan.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::cf {
@@ -44,13 +46,38 @@ size_t MarkupEnd(std::string_view text, size_t from, std::string_view terminator
     return at + terminator.size();
 }
 
+// The end of the comment, CDATA section, processing instruction or declaration at at; 0 when
+// something else (a tag) is there; npos, with why, when it is refused or not closed.
+size_t SkipMarkup(std::string_view text, size_t at, std::string& why)
+{
+    const std::string_view rest = text.substr(at);
+    // Comments and CDATA sections end at their first terminator, quotes or not.
+    for (const auto& [start, terminator] : {std::pair<std::string_view, std::string_view>("<!--", "-->"),
+                                            std::pair<std::string_view, std::string_view>("<![CDATA[", "]]>")}) {
+        if (!rest.starts_with(start)) continue;
+        const size_t found = text.find(terminator, at + start.size());
+        if (found == std::string_view::npos) why = "property list comment or CDATA is not closed";
+        return found == std::string_view::npos ? found : found + terminator.size();
+    }
+    // "<?>" is a whole instruction to some readers and the start of one to others.
+    if (rest.starts_with("<?>")) {
+        why = "property list holds \"<?>\"";
+        return std::string_view::npos;
+    }
+    if (rest.starts_with("<?")) return MarkupEnd(text, at + 2, "?>", "", why);
+    // A declaration with an internal subset ('[') is refused: readers skip it each their own way.
+    if (rest.starts_with("<!")) return MarkupEnd(text, at + 2, ">", "<[", why);
+    return 0;
+}
+
 // An element tag that WalkElements hands on.
 struct Tag
 {
     std::string_view name;
     bool closing;      // ends the innermost open element
     bool empty;        // a start tag that closes itself
-    size_t depth;      // of the value the element holds (its open elements, the outermost <plist> not counted)
+    size_t depth;      // of the value the element holds: the open elements around it, the
+                       // outermost <plist> not counted
     size_t begin, end; // the tag's bytes
 };
 
@@ -65,29 +92,22 @@ bool WalkElements(std::string_view text, int limit, std::string& why, Visit visi
 {
     std::vector<std::string_view> open; // outermost first
     for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
-        const std::string_view rest = text.substr(at);
-        // Comments and CDATA sections end at their first terminator, quotes or not.
-        if (rest.starts_with("<!--")) at = text.find("-->", at + 4);
-        else if (rest.starts_with("<![CDATA[")) at = text.find("]]>", at + 9);
-        if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
-            if (at == std::string_view::npos) return Refuse(why, "property list comment or CDATA is not closed");
-            at += 3;
-            continue;
-        }
-        // A declaration with an internal subset ('[') is refused: readers skip it each their own way.
-        // "<?>" is a whole instruction to some readers and the start of one to others.
-        if (rest.starts_with("<?>")) return Refuse(why, "property list holds \"<?>\"");
-        if (rest.starts_with("<?")) at = MarkupEnd(text, at + 2, "?>", "", why);
-        else if (rest.starts_with("<!")) at = MarkupEnd(text, at + 2, ">", "<[", why);
-        if (rest.starts_with("<?") || rest.starts_with("<!")) {
-            if (at == std::string_view::npos) return false;
+        const size_t skipped = SkipMarkup(text, at, why);
+        if (skipped == std::string_view::npos) return false;
+        if (skipped) {
+            at = skipped;
             continue;
         }
         const size_t end = MarkupEnd(text, at + 1, ">", "<", why);
         if (end == std::string_view::npos) return false;
-        const bool closing = rest.starts_with("</");
+        const bool closing = text.substr(at).starts_with("</");
         const std::string_view body = text.substr(at + 1 + closing, end - 1 - (at + 1 + closing));
-        Tag tag{body.substr(0, body.find_first_of(" \t\r\n/")), closing, !closing && body.ends_with('/'), 0, at, end};
+        Tag tag{.name = body.substr(0, body.find_first_of(" \t\r\n/")),
+                .closing = closing,
+                .empty = !closing && body.ends_with('/'),
+                .depth = 0,
+                .begin = at,
+                .end = end};
         if (tag.name.empty()) return Refuse(why, "property list tag has no name");
         at = end;
         const bool inPlist = !open.empty() && open.front() == "plist";
@@ -126,7 +146,8 @@ bool XmlNestingWithin(std::string_view text, int limit, std::string& why)
 uint64_t BigEndian(const unsigned char* bytes, size_t width)
 {
     uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i) value = value << 8 | bytes[i];
+    for (size_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[i];
     return value;
 }
 
@@ -179,11 +200,13 @@ bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, s
     uint64_t steps = 0;
     auto enter = [&](uint64_t object) {
         // Without shared containers every value but the root has a reference of its own.
-        if (++steps > length) return Refuse(why, "binary property list describes more values than it has bytes");
+        if (++steps > length)
+            return Refuse(why, "binary property list describes more values than it has bytes");
         if (path.size() > size_t(limit)) return Refuse(why, kTooDeep);
         size_t first = 0;
         uint64_t count = 0;
-        if (!references(object, first, count)) return Refuse(why, "binary property list object lies outside the data");
+        if (!references(object, first, count))
+            return Refuse(why, "binary property list object lies outside the data");
         if (count) path.push_back({first, count});
         return true;
     };
@@ -203,7 +226,7 @@ bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, s
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool CutRootArray(std::string_view xml, int limit, size_t pieceSize, ArrayPieces& pieces, std::string& why)
 {
@@ -234,4 +257,4 @@ bool NestingWithin(const char* bytes, size_t length, bool binary, int limit, std
                   : XmlNestingWithin(std::string_view(bytes, length), limit, why);
 }
 
-}  // namespace platform::cf
+} // namespace platform::cf

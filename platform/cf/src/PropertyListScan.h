@@ -32,4 +32,4 @@ struct ArrayPieces
 // than limit, read as NestingWithin reads the document.
 bool CutRootArray(std::string_view xml, int limit, size_t pieceSize, ArrayPieces& pieces, std::string& why);
 
-}  // namespace platform::cf
+} // namespace platform::cf

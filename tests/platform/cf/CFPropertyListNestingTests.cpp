@@ -10,17 +10,21 @@
 
 namespace {
 
-constexpr int kCap = 512;  // the deepest a value may lie, the root at 0
+constexpr int kCap = 512; // the deepest a value may lie, the root at 0
 
 std::string Repeat(const std::string& text, int times)
 {
     std::string out;
     out.reserve(text.size() * size_t(times));
-    for (int i = 0; i < times; ++i) out += text;
+    for (int i = 0; i < times; ++i)
+        out += text;
     return out;
 }
 
-std::string Plist(const std::string& body) { return "<plist version=\"1.0\">" + body + "</plist>"; }
+std::string Plist(const std::string& body)
+{
+    return "<plist version=\"1.0\">" + body + "</plist>";
+}
 
 // levels nested arrays around inner.
 std::string Arrays(int levels, const std::string& inner)
@@ -40,7 +44,8 @@ struct Object
 
 void BigEndian(std::string& out, uint64_t value, int width)
 {
-    for (int i = width - 1; i >= 0; --i) out += char(value >> (8 * i) & 0xFF);
+    for (int i = width - 1; i >= 0; --i)
+        out += char(value >> (8 * i) & 0xFF);
 }
 
 std::string Binary(const std::vector<Object>& objects)
@@ -60,13 +65,15 @@ std::string Binary(const std::vector<Object>& objects)
             out += char(0x12);
             BigEndian(out, count, 4);
         }
-        for (uint32_t ref : object.refs) BigEndian(out, ref, 4);
+        for (uint32_t ref : object.refs)
+            BigEndian(out, ref, 4);
     }
     const uint64_t table = out.size();
-    for (uint64_t offset : offsets) BigEndian(out, offset, 4);
+    for (uint64_t offset : offsets)
+        BigEndian(out, offset, 4);
     out += std::string(6, '\0');
-    out += char(4);  // offset size
-    out += char(4);  // reference size
+    out += char(4); // offset size
+    out += char(4); // reference size
     BigEndian(out, objects.size(), 8);
     BigEndian(out, 0, 8);
     BigEndian(out, table, 8);
@@ -80,7 +87,8 @@ std::vector<Object> ArrayChain(uint32_t levels)
 {
     std::vector<Object> objects;
     for (uint32_t i = 0; i < levels; ++i)
-        objects.push_back({kArray, i + 1 < levels ? std::vector<uint32_t>{i + 1} : std::vector<uint32_t>{}, ""});
+        objects.push_back(
+            {kArray, i + 1 < levels ? std::vector<uint32_t>{i + 1} : std::vector<uint32_t>{}, ""});
     return objects;
 }
 
@@ -89,8 +97,9 @@ std::vector<Object> DictionaryChain(uint32_t levels)
 {
     std::vector<Object> objects;
     const uint32_t key = levels, leaf = levels + 1;
-    for (uint32_t i = 0; i < levels; ++i) objects.push_back({kDictionary, {key, i + 1 < levels ? i + 1 : leaf}, ""});
-    objects.push_back({0x51, {}, "k"});  // an ASCII string of 1
+    for (uint32_t i = 0; i < levels; ++i)
+        objects.push_back({kDictionary, {key, i + 1 < levels ? i + 1 : leaf}, ""});
+    objects.push_back({0x51, {}, "k"}); // an ASCII string of 1
     objects.push_back({kTrue, {}, ""});
     return objects;
 }
@@ -100,7 +109,7 @@ struct Case
     const char* name;
     std::string bytes;
     bool read;
-    const char* why;  // part of the refusal's text
+    const char* why; // part of the refusal's text
 };
 
 std::vector<Case> Cases()
@@ -114,7 +123,8 @@ std::vector<Case> Cases()
         {"XML: dictionaries to the cap",
          Plist(Repeat("<dict><key>k</key>", kCap) + "<true/>" + Repeat("</dict>", kCap)), true, ""},
         {"XML: dictionaries past the cap",
-         Plist(Repeat("<dict><key>k</key>", kCap + 1) + "<true/>" + Repeat("</dict>", kCap + 1)), false, deep},
+         Plist(Repeat("<dict><key>k</key>", kCap + 1) + "<true/>" + Repeat("</dict>", kCap + 1)), false,
+         deep},
         {"XML: 300,000 arrays", Plist(Arrays(300000, "")), false, deep},
         {"XML: 300,000 dictionaries",
          Plist(Repeat("<dict><key>k</key>", 300000) + "<true/>" + Repeat("</dict>", 300000)), false, deep},
@@ -122,21 +132,25 @@ std::vector<Case> Cases()
         // Markup that holds no values counts for nothing.
         {"XML: comments, CDATA and instructions full of tags, at the cap",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n" +
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n" +
              Plist(Arrays(kCap - 1, "<!-- " + Repeat("<array>", 1000) + " --><?pi " + Repeat("<dict>", 1000) +
                                         " ?><array><string><![CDATA[" + Repeat("<array>", 1000) +
                                         "]]></string></array>")),
          true, ""},
         // A second value at the top makes libplist wrap both in an array of its own.
-        {"XML: a second value beside a tree at the cap", Plist(Arrays(kCap, "<array/>") + "<true/>"), false, deep},
+        {"XML: a second value beside a tree at the cap", Plist(Arrays(kCap, "<array/>") + "<true/>"), false,
+         deep},
         // Where quotes could hide the end of an instruction or a declaration, readers disagree
         // on what follows: one would see a comment, libplist the elements inside it.
         {"XML: a quoted \"?>\" before a comment",
          "<?xml a=\"?>\" <!-- ?>" + Plist(Arrays(300000, "")) + "-->", false, "quotes"},
         {"XML: a quoted '>' in a declaration before a comment",
          "<!DOCTYPE x \"a>b <!-- \" >" + Plist(Arrays(300000, "")) + "-->", false, "quotes"},
-        {"XML: a tag with '>' in quotes", Plist("<array a=\"/>\">" + Arrays(300000, "") + "</array>"), false, "quotes"},
-        {"XML: an internal subset", "<!DOCTYPE plist [ <!-- ]> -->" + Plist(Arrays(300000, "")), false, "'['"},
+        {"XML: a tag with '>' in quotes", Plist("<array a=\"/>\">" + Arrays(300000, "") + "</array>"), false,
+         "quotes"},
+        {"XML: an internal subset", "<!DOCTYPE plist [ <!-- ]> -->" + Plist(Arrays(300000, "")), false,
+         "'['"},
         {"binary: 513 arrays, the innermost empty at the cap", Binary(ArrayChain(kCap + 1)), true, ""},
         {"binary: 514 arrays", Binary(ArrayChain(kCap + 2)), false, deep},
         {"binary: 100,000 arrays", Binary(ArrayChain(100000)), false, deep},
@@ -155,7 +169,8 @@ std::vector<Case> Cases()
 
     // Sixty arrays, each holding the next twice: tiny, but 2^61 values once expanded.
     std::vector<Object> doubling;
-    for (uint32_t i = 0; i < 60; ++i) doubling.push_back({kArray, {i + 1, i + 1}, ""});
+    for (uint32_t i = 0; i < 60; ++i)
+        doubling.push_back({kArray, {i + 1, i + 1}, ""});
     doubling.push_back({kTrue, {}, ""});
     cases.push_back({"binary: shared containers doubling 60 times", Binary(doubling), false, "more values"});
 
@@ -171,9 +186,11 @@ TEST(CFPropertyListNesting, DeepListsAreRefusedAndListsAtTheCapRead)
 {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
-        CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(c.bytes.data()), CFIndex(c.bytes.size()));
+        CFDataRef data =
+            CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(c.bytes.data()), CFIndex(c.bytes.size()));
         CFErrorRef error = nullptr;
-        CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, &error);
+        CFPropertyListRef list =
+            CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, &error);
         EXPECT_EQ(list != nullptr, c.read);
         if (list) CFRelease(list);
         if (!c.read) {
@@ -182,7 +199,8 @@ TEST(CFPropertyListNesting, DeepListsAreRefusedAndListsAtTheCapRead)
             CFRelease(error);
         }
         CFStringRef errorString = nullptr;
-        list = CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListMutableContainersAndLeaves, &errorString);
+        list = CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListMutableContainersAndLeaves,
+                                               &errorString);
         EXPECT_EQ(list != nullptr, c.read);
         if (list) CFRelease(list);
         if (!c.read) {
@@ -210,7 +228,8 @@ TEST(CFPropertyListNesting, TreesAtTheCapRoundTrip)
     for (CFPropertyListFormat format : {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
         CFDataRef data = CFPropertyListCreateData(nullptr, root, format, 0, nullptr);
         ASSERT_NE(data, nullptr);
-        CFPropertyListRef back = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr);
+        CFPropertyListRef back =
+            CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr);
         ASSERT_NE(back, nullptr) << format;
         EXPECT_TRUE(CFEqual(back, root));
         CFRelease(back);
@@ -219,4 +238,4 @@ TEST(CFPropertyListNesting, TreesAtTheCapRoundTrip)
     CFRelease(root);
 }
 
-}  // namespace
+} // namespace

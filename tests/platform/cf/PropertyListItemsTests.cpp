@@ -36,10 +36,18 @@ CFMutableArrayRef MixedArray(int count)
     for (int i = 0; i < count; ++i) {
         CFTypeRef value = nullptr;
         switch (i % 6) {
-        case 0: value = Text("Printer " + std::to_string(i) + (i % 12 ? "" : " <a&b>\r\n")); break;
-        case 1: value = CFNumberCreate(nullptr, kCFNumberIntType, &i); break;
-        case 2: value = CFRetain(i % 4 ? kCFBooleanTrue : kCFBooleanFalse); break;
-        case 3: value = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("\x00\xFFxy"), 4); break;
+        case 0:
+            value = Text("Printer " + std::to_string(i) + (i % 12 ? "" : " <a&b>\r\n"));
+            break;
+        case 1:
+            value = CFNumberCreate(nullptr, kCFNumberIntType, &i);
+            break;
+        case 2:
+            value = CFRetain(i % 4 ? kCFBooleanTrue : kCFBooleanFalse);
+            break;
+        case 3:
+            value = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("\x00\xFFxy"), 4);
+            break;
         case 4: {
             CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(
                 nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
@@ -65,7 +73,8 @@ TEST(PropertyListItems, WrittenInPiecesAsTheWholeArrayIsWritten)
         SCOPED_TRACE(count);
         CFMutableArrayRef array = MixedArray(count);
         CFDataRef whole = CFPropertyListCreateXMLData(nullptr, array);
-        CFDataRef pieces = CreateArrayXMLData(count, [&](CFIndex i) { return CFRetain(CFArrayGetValueAtIndex(array, i)); });
+        CFDataRef pieces =
+            CreateArrayXMLData(count, [&](CFIndex i) { return CFRetain(CFArrayGetValueAtIndex(array, i)); });
         ASSERT_NE(pieces, nullptr);
         EXPECT_TRUE(BytesOf(pieces) == BytesOf(whole));
         CFRelease(pieces);
@@ -73,7 +82,9 @@ TEST(PropertyListItems, WrittenInPiecesAsTheWholeArrayIsWritten)
         CFRelease(array);
     }
     // An item that can't be written (or none) fails the whole document.
-    EXPECT_EQ(CreateArrayXMLData(5000, [](CFIndex i) { return i == 4500 ? nullptr : CFRetain(kCFBooleanTrue); }), nullptr);
+    EXPECT_EQ(
+        CreateArrayXMLData(5000, [](CFIndex i) { return i == 4500 ? nullptr : CFRetain(kCFBooleanTrue); }),
+        nullptr);
     CFURLRef url = CFURLCreateWithString(nullptr, CFSTR("file:///tmp"), nullptr);
     EXPECT_EQ(CreateArrayXMLData(2, [&](CFIndex) { return CFRetain(url); }), nullptr);
     CFRelease(url);
@@ -93,17 +104,21 @@ TEST(PropertyListItems, ReadInPiecesAsTheWholeDocumentIsRead)
     // plistlib's layout: other spacing, a comment, CDATA and an instruction between the items.
     std::string other = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><array >";
     for (int i = 0; i < 4000; ++i)
-        other += "<string>n" + std::to_string(i) + "</string> <!-- <array> --><string><![CDATA[<dict>]]></string>"
-                 "\n\t<?pi ?><integer>" + std::to_string(i) + "</integer><array/><dict><key>k</key><true/></dict>";
+        other += "<string>n" + std::to_string(i) +
+                 "</string> <!-- <array> --><string><![CDATA[<dict>]]></string>"
+                 "\n\t<?pi ?><integer>" +
+                 std::to_string(i) + "</integer><array/><dict><key>k</key><true/></dict>";
     other += "</array ></plist>\n";
     // Both cross pieces (of a few hundred kilobytes).
     EXPECT_GT(xml.size(), 500000u);
     EXPECT_GT(other.size(), 500000u);
-    const std::string longItems = "<plist><array>" + std::string(1000, ' ') + "<string>" + std::string(600000, 'x') +
-                                  "</string><string>" + std::string(300000, 'y') + "</string></array></plist>";
+    const std::string longItems = "<plist><array>" + std::string(1000, ' ') + "<string>" +
+                                  std::string(600000, 'x') + "</string><string>" + std::string(300000, 'y') +
+                                  "</string></array></plist>";
     const std::string head = "<plist version=\"1.0\"><array>";
     std::string deep;
-    for (int i = 0; i < 600; ++i) deep = "<array>" + deep + "</array>";
+    for (int i = 0; i < 600; ++i)
+        deep = "<array>" + deep + "</array>";
     std::string spoilt = other;
     spoilt.insert(spoilt.size() - 40, "<date>2001-01-01T00:00:00Z</date>");
 
@@ -134,11 +149,13 @@ TEST(PropertyListItems, ReadInPiecesAsTheWholeDocumentIsRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFDataRef data = DataOf(c.bytes);
-        CFPropertyListRef whole = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr);
+        CFPropertyListRef whole =
+            CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr);
         const bool wholeIsArray = whole && CFGetTypeID(whole) == CFArrayGetTypeID();
         CFMutableArrayRef items = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
         std::string why;
-        const bool read = ReadArrayItems(data, [&](CFPropertyListRef item) { CFArrayAppendValue(items, item); }, why);
+        const bool read = ReadArrayItems(
+            data, [&](CFPropertyListRef item) { CFArrayAppendValue(items, item); }, why);
         EXPECT_EQ(read, wholeIsArray) << why;
         EXPECT_EQ(read, c.array) << why;
         EXPECT_EQ(why.empty(), read) << why;
@@ -152,4 +169,4 @@ TEST(PropertyListItems, ReadInPiecesAsTheWholeDocumentIsRead)
     CFRelease(binary);
 }
 
-}  // namespace
+} // namespace
