@@ -354,12 +354,12 @@ bool ReadArrayItems(CFDataRef data, const std::function<void(CFPropertyListRef)>
         why.clear();
         return VisitItems(Read(data, kCFPropertyListImmutable, nullptr, why), visit, why);
     }
-    // What lies around the array's items must read as an empty array; each piece of items, as
-    // the array of a document of its own.
-    std::string outside(bytes.substr(0, pieces.begin));
-    outside += bytes.substr(pieces.end);
-    CFPropertyListRef empty = Parse(outside, kCFPropertyListImmutable, nullptr, why);
-    if (!VisitItems(empty, [](CFPropertyListRef) {}, why)) return false;
+    // What lies around the items must read as the (emptied) array; each piece of items, as the
+    // array of a document of its own.
+    std::string around(bytes.substr(0, pieces.begin));
+    around += bytes.substr(pieces.end);
+    if (!VisitItems(Parse(around, kCFPropertyListImmutable, nullptr, why), [](CFPropertyListRef) {}, why))
+        return false;
     pieces.cuts.push_back(pieces.end);
     size_t from = pieces.begin;
     for (size_t cut : pieces.cuts) {
