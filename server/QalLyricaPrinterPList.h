@@ -7,6 +7,7 @@
 
 #include <Platform/CFRef.h>
 
+#include <string>
 #include <vector>
 
 class QalLyricaPrinterPList : public PropertyListFile
@@ -19,12 +20,15 @@ public:
     ~QalLyricaPrinterPList() override;
 
     // The store can be read and saved (hides the base's test, which only says the path is known).
-    bool Valid() const { return mTriples != nullptr; }
+    bool Valid() const { return mValid; }
+    // Why the store is not valid, or why its last Save failed, for a message ("" when neither).
+    const std::string& Failure() const { return mFailure; }
 
     // The index of the first complete triple whose name equals name without regard to case
     // (found true), else the element count (found false).
     CFIndex Exists(CFStringRef name, bool& found) const;
-    // The printer's address, borrowed from the store; null when absent or not a text.
+    // The printer's address, borrowed from the store until the next Find or change; null when
+    // absent or not a text.
     CFStringRef Find(CFStringRef name) const;
     // The printer's two-way flag; false when absent or not a boolean.
     bool getIPEnabled(CFStringRef name) const;
@@ -41,6 +45,49 @@ public:
     bool Save();
 
 private:
+    // The elements of the store's array, held compactly: as CF objects a long store would take
+    // many times its file's size. Texts are kept as UTF-8 in one buffer, booleans as such, and
+    // anything else (a text UTF-8 can't carry among it) as the object read.
+    class Elements
+    {
+    public:
+        // Room for the elements of a file of that many bytes, so that reading a long store does
+        // not copy what it has read each time the room runs out.
+        void Reserve(size_t bytes);
+        CFIndex Count() const { return CFIndex(mSlots.size()); }
+        void Append(CFTypeRef value);
+        void Set(CFIndex index, CFTypeRef value);
+        void Truncate(CFIndex count) { mSlots.resize(size_t(count)); }
+        bool IsText(CFIndex index) const;
+        // A boolean element's value; null for another kind.
+        CFBooleanRef Flag(CFIndex index) const;
+        // The element as a CF object (+1).
+        CFTypeRef Copy(CFIndex index) const;
+        // Whether a text element equals name without regard to case (utf8: name's text, or
+        // empty when it has none).
+        bool SameText(CFIndex index, CFStringRef name, const std::string& utf8) const;
+
+    private:
+        enum class Kind : UInt8
+        {
+            Text,
+            True,
+            False,
+            Other,
+        };
+        struct Slot
+        {
+            UInt32 start; // in mText, or in mOthers
+            UInt32 length;
+            Kind kind;
+        };
+        Slot Make(CFTypeRef value);
+
+        std::vector<Slot> mSlots;
+        std::string mText;
+        std::vector<platform::CFRef<CFTypeRef>> mOthers;
+    };
+
     struct Change
     {
         bool add; // Add, else setIPEnabled
@@ -50,11 +97,16 @@ private:
     };
 
     explicit QalLyricaPrinterPList(const platform::CFRef<CFURLRef>& url);
-    // The triples of the last read as a new mutable array: empty for a missing file, null for a
-    // file that is not a property list with an array root.
-    CFMutableArrayRef CopyReadTriples() const;
-    static bool Apply(CFMutableArrayRef triples, const Change& change);
+    std::string Path() const;
+    // The elements of the bytes last read: none for a missing file; false (with the failure
+    // said) for a file that can't be read or is not a property list with an array root.
+    bool ReadElements(Elements& elements);
+    static CFIndex FindTriple(const Elements& elements, CFStringRef name, bool& found);
+    static bool Apply(Elements& elements, const Change& change);
 
-    CFMutableArrayRef mTriples;
+    bool mValid;
+    std::string mFailure;
+    Elements mElements;
     std::vector<Change> mChanges;
+    mutable platform::CFRef<CFStringRef> mFound;
 };

@@ -4,6 +4,8 @@
 #include "ControlUtils.h"
 #include "PDE/PDEBundle.h"
 #include "PanelCommand.h"
+#include "QalLyricaPrinterPList.h"
+#include "UI_QalAlert.h"
 #include "UI_TwoWayCommDialog.h"
 
 #include <Platform/CFRef.h>
@@ -215,6 +217,24 @@ OSType UI_IPAddressPanel::ShowTwoWayCommuncationsDialog()
     delete mDialog;
     mDialog = nullptr;
     return result;
+}
+
+void UI_IPAddressPanel::TellAddressNotSaved(const QalLyricaPrinterPList* store)
+{
+    platform::CFRef<CFStringRef> message(CopyBidiString(CFSTR("ADDRESS_NOT_SAVED")));
+    platform::CFRef<CFStringRef> kept(CopyBidiString(CFSTR("ADDRESS_KEPT")));
+    platform::CFRef<CFMutableStringRef> explanation(CFStringCreateMutable(kCFAllocatorDefault, 0));
+    if (store && !store->Failure().empty()) {
+        platform::CFRef<CFStringRef> why(
+            CFStringCreateWithCString(kCFAllocatorDefault, store->Failure().c_str(), kCFStringEncodingUTF8));
+        if (why) {
+            CFStringAppend(explanation.get(), why.get());
+            CFStringAppend(explanation.get(), CFSTR(". "));
+        }
+    }
+    if (kept) CFStringAppend(explanation.get(), kept.get());
+    UI_QalAlert::TellUser(message.get(), explanation.get(), kAlertHideCancel | kAlertSmallExplanation, mWindow,
+                          nullptr, nullptr);
 }
 
 void UI_IPAddressPanel::post(UInt32 command)

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class QalLyricaPrinterPList;
 class UI_TwoWayCommDialog;
 
 class UI_IPAddressPanel
@@ -56,6 +57,11 @@ public:
     // kAddressChanged is set and 'IPcm' posted. Answers the dialog's result; 'not!' when it
     // can't be built or one is open already.
     OSType ShowTwoWayCommuncationsDialog();
+
+    // For the pane whose store refused the address 'IPcm' brought: one alert on the window says
+    // that it was not saved and why (the store's failure), and that it serves until the print
+    // dialog closes.
+    void TellAddressNotSaved(const QalLyricaPrinterPList* store);
 
     // For the pane's window handler, before its own work: clicks and hits on the strip's own
     // switch or button while the strip is visible. A click is tracked here (released outside:

@@ -78,6 +78,14 @@ PropertyListFile::PropertyListFile(CFURLRef url, bool create, CFPropertyListMuta
     Load(options);
 }
 
+PropertyListFile::PropertyListFile(CFURLRef url, bool create)
+    : mURL(url ? CFURLCopyAbsoluteURL(url) : nullptr), mData(nullptr), mPropertyList(nullptr), mCreate(create),
+      mValid(mURL != nullptr), mError(0)
+{
+    if (mValid)
+        ReadData(mURL);
+}
+
 PropertyListFile::PropertyListFile(CFURLRef directory, CFStringRef name, bool create,
                                    CFPropertyListMutabilityOptions options)
     : mURL(directory && name ? CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, directory, name, false)
@@ -114,15 +122,20 @@ void PropertyListFile::Load(CFPropertyListMutabilityOptions options)
         CreatePropertyListFromFile(mURL, options);
 }
 
-bool PropertyListFile::CreatePropertyListFromFile(CFURLRef url, CFPropertyListMutabilityOptions options)
+bool PropertyListFile::ReadData(CFURLRef url)
 {
     if (mData)
         CFRelease(mData);
+    mData = nullptr;
+    return CFURLCreateDataAndPropertiesFromResource(kCFAllocatorDefault, url, &mData, nullptr, nullptr, &mError);
+}
+
+bool PropertyListFile::CreatePropertyListFromFile(CFURLRef url, CFPropertyListMutabilityOptions options)
+{
     if (mPropertyList)
         CFRelease(mPropertyList);
-    mData = nullptr;
     mPropertyList = nullptr;
-    if (!CFURLCreateDataAndPropertiesFromResource(kCFAllocatorDefault, url, &mData, nullptr, nullptr, &mError))
+    if (!ReadData(url))
         return false;
     CFStringRef errorText = nullptr;
     mPropertyList = CFPropertyListCreateFromXMLData(kCFAllocatorDefault, mData, options, &errorText);
@@ -133,12 +146,21 @@ bool PropertyListFile::CreatePropertyListFromFile(CFURLRef url, CFPropertyListMu
 
 bool PropertyListFile::Save(CFArrayRef array)
 {
-    mError = 0;
     CFDataRef data = array ? CFPropertyListCreateXMLData(kCFAllocatorDefault, array) : nullptr;
+    const bool saved = SaveData(data);
+    if (data)
+        CFRelease(data);
+    return saved;
+}
+
+bool PropertyListFile::SaveData(CFDataRef data)
+{
+    mError = 0;
     if (!data) {
         mError = memFullErr;
         return false;
     }
+    CFRetain(data);
     if (mData)
         CFRelease(mData);
     mData = data;

@@ -22,6 +22,8 @@ public:
     // place, so a failed save leaves the old file whole. With the create flag, missing parent
     // folders are made.
     bool Save(CFArrayRef array);
+    // Writes the bytes (a property list made elsewhere) as the file, the way Save does.
+    bool SaveData(CFDataRef data);
 
     // The URL could be made (a missing file still counts as valid).
     bool Valid() const { return mValid; }
@@ -31,7 +33,13 @@ public:
     SInt32 GetError() const { return mError; }
 
 protected:
+    // For a subclass that parses the bytes its own way: the URL as the first constructor makes
+    // it, and the file's bytes read (ReadData), not parsed.
+    PropertyListFile(CFURLRef url, bool create);
     void Load(CFPropertyListMutabilityOptions options);
+    // Reads the file's bytes into mData (its error into mError), dropping what was read before;
+    // answers whether they were read.
+    bool ReadData(CFURLRef url);
 
     CFURLRef mURL;
     CFDataRef mData;

@@ -43,6 +43,8 @@ public:
     bool SetLyricaPrinterAddress(CFStringRef printer, const char* address);
     // Reads the store again; true when it is usable.
     bool ResetLyricaPrinterList();
+    // The store, which says why it failed.
+    const QalLyricaPrinterPList* LyricaPrinterList() const { return mStore.get(); }
 
     // The panel adds no PostScript: 0.
     OSStatus OutPostscriptData(QalJobTicket& jobTicket);

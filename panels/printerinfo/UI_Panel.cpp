@@ -272,7 +272,8 @@ OSStatus UI_Panel::ProcessCommandEvent(const HICommand& command, EventRef event)
         std::string address = mStrip->address();
         mView->SetAddressText(address.c_str());
         UpdatePrinterInfoUI();
-        if (mData) mData->SetLyricaPrinterAddress(mPrinterName.get(), address.c_str());
+        if (mData && !mData->SetLyricaPrinterAddress(mPrinterName.get(), address.c_str()))
+            mStrip->TellAddressNotSaved(mData->LyricaPrinterList());
         return noErr;
     }
     case kRefreshCommand:

@@ -103,6 +103,8 @@ public:
     bool SetLyricaPrinterAddress(CFStringRef printer, CString* address, bool twoWay);
     // Stores the current printer's two-way flag and saves the store.
     void SetIPAddressEnabled(bool on);
+    // The store (null before ResetLyricaPrinterList), which says why it failed.
+    const QalLyricaPrinterPList* LyricaPrinterList() const { return mPrinterList.get(); }
 
     QalPPD* PPD() const { return mPPD; }
     ExpertColorFeatures* Features() const { return mFeatures.get(); }

@@ -528,7 +528,8 @@ void UI_Panel::AddressChanged()
     char address[256] = {};
     if (mAddressPanel->IPAddressHasChanged(address)) {
         CString text(address);
-        mData->SetLyricaPrinterAddress(nullptr, &text, TwoWay());
+        if (!mData->SetLyricaPrinterAddress(nullptr, &text, TwoWay()))
+            mAddressPanel->TellAddressNotSaved(mData->LyricaPrinterList());
     }
     if (!FetchMatchesStrip()) SettingsChanged();
 }

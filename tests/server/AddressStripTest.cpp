@@ -1,14 +1,19 @@
 // The address strip on a test window, through the toolbox's user actions: its layout and size
 // limit, the two-way switch with and without an address (the dialog accepted or refused), the
-// configure button, clicks released outside, the change bits, and two strips in one window.
+// configure button, clicks released outside, the change bits, two strips in one window, and the
+// alert for an address the store refused.
 #include "ServerUITestSupport.h"
 
 #include "PanelCommand.h"
+#include "QalLyricaPrinterPList.h"
+#include "TestSupport.h"
 #include "UI_IPAddressPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -392,6 +397,33 @@ INSTANTIATE_TEST_SUITE_P(Controls, ReleasedOutsideTest,
 
 // The colour and printer-information panes share the dialog window: each pane's strip takes only
 // its own controls, and each command names the strip that posted it.
+// What a pane asks of each command that reaches the window: is it this strip's, is it that one's.
+class OwnerLog
+{
+public:
+    OwnerLog(WindowRef window, const void* first, const void* second) : mFirst(first), mSecond(second)
+    {
+        static const EventTypeSpec kCommands[] = {{kEventClassCommand, kEventCommandProcess}};
+        InstallWindowEventHandler(window, Handle, 1, kCommands, this, &mHandler);
+    }
+    ~OwnerLog() { RemoveEventHandler(mHandler); }
+    OwnerLog(const OwnerLog&) = delete;
+    OwnerLog& operator=(const OwnerLog&) = delete;
+
+    std::vector<std::pair<bool, bool>> owners;
+
+private:
+    static OSStatus Handle(EventHandlerCallRef, EventRef event, void* self)
+    {
+        auto* log = static_cast<OwnerLog*>(self);
+        log->owners.emplace_back(IsPanelCommandFrom(event, log->mFirst), IsPanelCommandFrom(event, log->mSecond));
+        return eventNotHandledErr;
+    }
+    const void* mFirst;
+    const void* mSecond;
+    EventHandlerRef mHandler = nullptr;
+};
+
 TEST_F(AddressStripTest, TwoStripsInOneWindowEachTakeOnlyTheirOwn)
 {
     Make("a.local", false);
@@ -400,6 +432,7 @@ TEST_F(AddressStripTest, TwoStripsInOneWindowEachTakeOnlyTheirOwn)
     UI_IPAddressPanel second(printDialog.window, printDialog.pane, Rect{60, 10, 120, 420}, "b.local",
                              CF("B").get(), false, true, true);
     other = &second;
+    OwnerLog asked(printDialog.window, strip, &second);
 
     ASSERT_TRUE(toolbox::Click(strip->checkBox()).ok());
     EXPECT_TRUE(strip->isTwoWayOn());
@@ -409,7 +442,57 @@ TEST_F(AddressStripTest, TwoStripsInOneWindowEachTakeOnlyTheirOwn)
     ASSERT_EQ(log.records().size(), 2u);
     EXPECT_EQ(log.records()[0].sender, strip);
     EXPECT_EQ(log.records()[1].sender, &second);
-    EXPECT_TRUE(IsPanelCommandFrom(nullptr, strip) == false);
+    // Each pane takes its own strip's command and passes the other's on.
+    EXPECT_EQ(asked.owners, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
+    // No event is any strip's.
+    EXPECT_FALSE(IsPanelCommandFrom(nullptr, strip));
+    EXPECT_FALSE(IsPanelCommandFrom(nullptr, &second));
+}
+
+// An address the store refused is told in one alert on the window: not saved, the store's
+// reason, and that it serves until the dialog closes.
+TEST_F(AddressStripTest, AnAddressTheStoreRefusedIsTold)
+{
+    Make("a.local", true);
+    testsupport::TempDir home;
+    testsupport::ScopedEnv homeVariable("HOME", home.path().c_str());
+    // A file where the store's folder should be: no user (not even root) can write the store.
+    ASSERT_EQ(mkdir(home.file("Library").c_str(), 0700), 0);
+    ASSERT_TRUE(testsupport::WriteFile(home.file("Library/Preferences"), "a file"));
+    QalLyricaPrinterPList store;
+    ASSERT_TRUE(store.Add(CF("Office Korvo").get(), CF("new.local").get(), true));
+    ASSERT_FALSE(store.Save());
+
+    const std::string kept = "The address is used until the print dialog closes.";
+    const struct
+    {
+        const char* name;
+        const QalLyricaPrinterPList* store;
+        std::string explanation;
+    } cases[] = {
+        {"the store's reason", &store,
+         home.file("Library/Preferences/Qal.LyricaPrinter.plist") + " can't be written. " + kept},
+        {"no store", nullptr, kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> texts;
+        WindowClass shownAs = 0;
+        ModalScript script({Inspect(
+            [&](WindowRef w) {
+                texts = {ControlText(Control(w, 'alrt', 1)), ControlText(Control(w, 'alrt', 2))};
+                shownAs = ClassOf(w);
+                EXPECT_FALSE(IsControlVisible(Control(w, 'canc', 0)));
+            },
+            Answer(AlertAnswer::OK))});
+        strip->TellAddressNotSaved(c.store);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.windows().size(), 1u);
+        EXPECT_EQ(texts, (std::vector<std::string>{"The printer address was not saved.", c.explanation}));
+        EXPECT_EQ(shownAs, WindowClass(kSheetAlertWindowClass));
+    }
+    EXPECT_EQ(strip->address(), "a.local");
+    EXPECT_TRUE(log.records().empty());
 }
 
 TEST_F(AddressStripTest, AHiddenStripTakesNoEvents)

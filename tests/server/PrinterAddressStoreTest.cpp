@@ -239,6 +239,38 @@ TEST_F(StoreTest, OnlyAddressesTheDialogAcceptsAreStored)
     EXPECT_FALSE(store.Add(nullptr, CF("a").get(), false));
 }
 
+// A store of many printers is read and written a piece at a time: what plistlib wrote is all
+// there, and a save keeps every entry but the one changed.
+TEST_F(StoreTest, ALongStoreKeepsEveryEntry)
+{
+    const std::string printers = "[x for i in range(12000) for x in "
+                                 "('Printer %05d' % i, '10.0.%d.%d' % (i // 256, i % 256), i % 2 == 0)]";
+    WriteWithPlistlib(printers + " + ['B\\u00fcro', 'office.local', True, 'P', 17, {'k': [1]}]");
+    QalLyricaPrinterPList store;
+    ASSERT_TRUE(store.Valid()) << store.Failure();
+    EXPECT_EQ(Address(store, "printer 11999"), "10.0.46.223");
+    EXPECT_FALSE(store.getIPEnabled(CF("PRINTER 11999").get()));
+    EXPECT_TRUE(store.getIPEnabled(CF("Printer 00000").get()));
+    // Names that are not ASCII compare without case too, and only as themselves.
+    EXPECT_EQ(Address(store, "B\xC3\x9CRO"), "office.local");
+    EXPECT_EQ(Address(store, "Buro"), "<none>");
+    bool found = false;
+    EXPECT_EQ(store.Exists(CF("p").get(), found), 36003);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Address(store, "P"), "<none>");
+
+    ASSERT_TRUE(store.Add(CF("printer 06000").get(), CF("moved.local").get(), true));
+    ASSERT_TRUE(store.Save()) << store.Failure();
+    testsupport::CommandResult check = testsupport::RunPython(
+        "import plistlib, sys\n"
+        "items = plistlib.load(open(sys.stdin.read(), 'rb'))\n"
+        "expected = " + printers + "\n"
+        "expected[18001:18003] = ['moved.local', True]\n"
+        "print(items == expected + ['B\\u00fcro', 'office.local', True, 'P', 17, {'k': [1]}])\n",
+        StorePath());
+    EXPECT_EQ(check.out, "True\n");
+}
+
 struct HomeCase
 {
     const char* name;

@@ -1,11 +1,12 @@
 // CFData and CFMutableData.
 #include "CFObject.h"
+#include "Data.h"
 
 #include <CoreFoundation/CFData.h>
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <string>
 
 namespace platform::cf {
 
@@ -16,16 +17,16 @@ class DataObject final : public CFObject
 public:
     static constexpr CFTypeID kTypeID = kDataTypeID;
 
-    DataObject(std::vector<UInt8> bytes, bool isMutable)
+    DataObject(std::string bytes, bool isMutable)
         : CFObject(kTypeID), mBytes(std::move(bytes)), mMutable(isMutable)
     {
     }
     [[noreturn]] static void MutationOfImmutable(const char* call) { Fatal(call, "the data is immutable"); }
 
     bool isMutable() const { return mMutable; }
-    const UInt8* bytes() const { return mBytes.data(); }
+    const UInt8* bytes() const { return reinterpret_cast<const UInt8*>(mBytes.data()); }
     size_t length() const { return mBytes.size(); }
-    std::vector<UInt8>& storage() { return mBytes; }
+    std::string& storage() { return mBytes; }
 
     bool equal(const CFObject& other) const override
     {
@@ -41,17 +42,21 @@ public:
     std::u16string description() const override { return describeAs("CFData"); }
 
 private:
-    std::vector<UInt8> mBytes;
+    std::string mBytes;
     const bool mMutable;
 };
 
 CFDataRef Make(const UInt8* bytes, CFIndex length, bool isMutable)
 {
     if (length < 0 || (length > 0 && !bytes)) return nullptr;
-    return ToRef<CFDataRef>(new DataObject(std::vector<UInt8>(bytes, bytes + length), isMutable));
+    return ToRef<CFDataRef>(
+        new DataObject(length > 0 ? std::string(reinterpret_cast<const char*>(bytes), size_t(length)) : std::string(),
+                       isMutable));
 }
 
 }  // namespace
+
+CFDataRef CreateDataTaking(std::string bytes) { return ToRef<CFDataRef>(new DataObject(std::move(bytes), false)); }
 
 }  // namespace platform::cf
 
@@ -63,7 +68,7 @@ CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) { ret
 
 CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex)
 {
-    return ToRef<CFMutableDataRef>(new DataObject(std::vector<UInt8>(), true));
+    return ToRef<CFMutableDataRef>(new DataObject(std::string(), true));
 }
 
 CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex, CFDataRef theData)
@@ -88,7 +93,7 @@ const UInt8* CFDataGetBytePtr(CFDataRef theData)
 UInt8* CFDataGetMutableBytePtr(CFMutableDataRef theData)
 {
     DataObject* data = AsMutable<DataObject>(theData, "CFDataGetMutableBytePtr");
-    return data ? data->storage().data() : nullptr;
+    return data ? reinterpret_cast<UInt8*>(data->storage().data()) : nullptr;
 }
 
 void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8* buffer)
@@ -102,11 +107,11 @@ void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8* buffer)
 void CFDataSetLength(CFMutableDataRef theData, CFIndex length)
 {
     DataObject* data = AsMutable<DataObject>(theData, "CFDataSetLength");
-    if (data && length >= 0) data->storage().resize(size_t(length), 0);
+    if (data && length >= 0) data->storage().resize(size_t(length), '\0');
 }
 
 void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex length)
 {
     DataObject* data = AsMutable<DataObject>(theData, "CFDataAppendBytes");
-    if (data && bytes && length > 0) data->storage().insert(data->storage().end(), bytes, bytes + length);
+    if (data && bytes && length > 0) data->storage().append(reinterpret_cast<const char*>(bytes), size_t(length));
 }

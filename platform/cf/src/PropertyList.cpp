@@ -2,14 +2,17 @@
 #include "CFObject.h"
 #include "CLocale.h"
 #include "Copies.h"
+#include "Data.h"
 #include "Encoding.h"
 #include "Errors.h"
+#include "PropertyListScan.h"
 #include "StringObject.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFPropertyList.h>
+#include <Platform/PropertyListItems.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,13 +22,15 @@
 #include <memory>
 #include <plist/plist.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::cf {
 
 namespace {
 
-// Deeper trees are refused rather than walked on the stack.
+// Deeper trees are refused rather than walked on the stack: documents before libplist parses
+// them (its parsers and plist_free recurse), trees before they are converted.
 constexpr int kMaximumDepth = 512;
 
 struct PlistFree
@@ -245,15 +250,16 @@ CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::strin
     }
 }
 
-CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListFormat* format, std::string& why)
+// The tree of a document held in a string (libplist reads XML up to the string's terminator).
+CFPropertyListRef Parse(const std::string& bytes, CFOptionFlags mutability, CFPropertyListFormat* format,
+                        std::string& why)
 {
-    CFIndex length = CFDataGetLength(data);
-    if (!data || length <= 0 || length > CFIndex(UINT32_MAX)) {
+    if (bytes.empty() || bytes.size() > UINT32_MAX) {
         why = "no property-list data";
         return nullptr;
     }
-    std::string bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(length));
     bool binary = bytes.starts_with("bplist00");
+    if (!NestingWithin(bytes.data(), bytes.size(), binary, kMaximumDepth, why)) return nullptr;
     plist_t root = nullptr;
     {
         CLocaleScope cLocale;
@@ -270,15 +276,26 @@ CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListF
     return result;
 }
 
-CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std::string& why)
+std::string_view BytesOf(CFDataRef data)
+{
+    return std::string_view(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(CFDataGetLength(data)));
+}
+
+CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListFormat* format, std::string& why)
+{
+    return Parse(std::string(data ? BytesOf(data) : std::string_view()), mutability, format, why);
+}
+
+// The document of a tree, XML or binary; false (with why) when the tree holds something else.
+bool Serialize(CFPropertyListRef propertyList, CFPropertyListFormat format, std::string& document, std::string& why)
 {
     if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0) {
         why = "property lists are written only as XML or binary";
-        return nullptr;
+        return false;
     }
     const bool xml = format == kCFPropertyListXMLFormat_v1_0;
     Node root(ToNode(propertyList, xml, 0, why));
-    if (!root) return nullptr;
+    if (!root) return false;
     char* bytes = nullptr;
     uint32_t length = 0;
     {
@@ -288,19 +305,107 @@ CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std
     }
     if (!bytes) {
         why = "the property list could not be written";
-        return nullptr;
+        return false;
     }
-    std::string document(bytes, length);
+    document.assign(bytes, length);
     std::free(bytes);
     // XML readers turn a raw carriage return into a line feed; as a character reference it comes
     // back as itself. libplist's own layout has none, so every one is a string's.
     if (xml)
         for (size_t at = document.find('\r'); at != std::string::npos; at = document.find('\r', at))
             document.replace(at, 1, "&#13;");
-    return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(document.data()), CFIndex(document.size()));
+    return true;
+}
+
+CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std::string& why)
+{
+    std::string document;
+    if (!Serialize(propertyList, format, document, why)) return nullptr;
+    return CreateDataTaking(std::move(document));
+}
+
+// A piece of a long array's XML: whole items, read or written as the array of a document of
+// their own. Big enough that libplist's work per document is lost in its work per item.
+constexpr size_t kPieceSize = 256 << 10;
+constexpr CFIndex kPieceItems = 4096;
+constexpr std::string_view kArrayStart = "<plist version=\"1.0\">\n<array>\n", kArrayEnd = "</array>\n</plist>\n";
+
+// Hands visit the items of a list that is an array; false (with why) for anything else.
+bool VisitItems(CFPropertyListRef list, const std::function<void(CFPropertyListRef)>& visit, std::string& why)
+{
+    if (!list) return false;
+    const bool array = CFGetTypeID(list) == CFArrayGetTypeID();
+    if (array)
+        for (CFIndex i = 0; i < CFArrayGetCount(static_cast<CFArrayRef>(list)); ++i)
+            visit(CFArrayGetValueAtIndex(static_cast<CFArrayRef>(list), i));
+    else
+        why = "property list root is not an array";
+    CFRelease(list);
+    return array;
 }
 
 }  // namespace
+
+bool ReadArrayItems(CFDataRef data, const std::function<void(CFPropertyListRef)>& visit, std::string& why)
+{
+    const std::string_view bytes = data ? BytesOf(data) : std::string_view();
+    ArrayPieces pieces;
+    if (bytes.starts_with("bplist00") || !CutRootArray(bytes, kMaximumDepth, kPieceSize, pieces, why)) {
+        why.clear();
+        return VisitItems(Read(data, kCFPropertyListImmutable, nullptr, why), visit, why);
+    }
+    // What lies around the items must read as the (emptied) array; each piece of items, as the
+    // array of a document of its own.
+    std::string around(bytes.substr(0, pieces.begin));
+    around += bytes.substr(pieces.end);
+    if (!VisitItems(Parse(around, kCFPropertyListImmutable, nullptr, why), [](CFPropertyListRef) {}, why))
+        return false;
+    pieces.cuts.push_back(pieces.end);
+    size_t from = pieces.begin;
+    for (size_t cut : pieces.cuts) {
+        std::string document(kArrayStart);
+        document += bytes.substr(from, cut - from);
+        document += kArrayEnd;
+        if (!VisitItems(Parse(document, kCFPropertyListImmutable, nullptr, why), visit, why)) return false;
+        from = cut;
+    }
+    return true;
+}
+
+CFDataRef CreateArrayXMLData(CFIndex count, const std::function<CFPropertyListRef(CFIndex)>& item)
+{
+    // Each piece is written as a whole array. Its items, between the array's first and last
+    // lines, are the lines the whole array would have: they lie as deep in either.
+    CFMutableDataRef data = CFDataCreateMutable(nullptr, 0);
+    CFIndex index = 0;
+    do {
+        const bool first = index == 0;
+        CFMutableArrayRef piece = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+        bool made = true;
+        while (made && index < count && CFArrayGetCount(piece) < kPieceItems) {
+            CFPropertyListRef value = item(index++);
+            made = value != nullptr;
+            if (made) {
+                CFArrayAppendValue(piece, value);
+                CFRelease(value);
+            }
+        }
+        std::string document, why;
+        made = made && Serialize(piece, kCFPropertyListXMLFormat_v1_0, document, why);
+        CFRelease(piece);
+        const size_t start = document.find(kArrayStart), end = document.rfind(kArrayEnd);
+        // An empty array is written as "<array/>", whole.
+        if (made && count > 0 && (start == std::string::npos || end == std::string::npos)) made = false;
+        if (!made) {
+            CFRelease(data);
+            return nullptr;
+        }
+        const size_t from = first || count == 0 ? 0 : start + kArrayStart.size();
+        const size_t to = index < count ? end : document.size();
+        CFDataAppendBytes(data, reinterpret_cast<const UInt8*>(document.data() + from), CFIndex(to - from));
+    } while (index < count);
+    return data;
+}
 
 }  // namespace platform::cf
 

@@ -1,6 +1,7 @@
 // CFURL: URL texts (escaped UTF-8) with an optional base, file URLs from POSIX paths, and
 // whole-file reading and writing of what a file URL names.
 #include "CFObject.h"
+#include "Data.h"
 #include "Encoding.h"
 #include "StringObject.h"
 
@@ -334,7 +335,7 @@ Boolean CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef, CFURLRef url, C
     case WholeFileError::NoAccess: return Fail(errorCode, kCFURLResourceAccessViolationError);
     default: return Fail(errorCode, kCFURLUnknownError);
     }
-    *resourceData = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size()));
+    *resourceData = CreateDataTaking(std::move(bytes));
     return true;
 }
 

@@ -1,0 +1,260 @@
+// Nesting of XML and binary property-list documents, and the pieces of a long XML array,
+// measured on the bytes without building anything.
+#include "PropertyListScan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::cf {
+
+namespace {
+
+bool Refuse(std::string& why, const char* reason)
+{
+    why = reason;
+    return false;
+}
+
+constexpr const char* kTooDeep = "property list nested too deeply";
+
+// Where markup that starts at from ends: past the first terminator. Readers differ on whether
+// quotes hide a terminator, so markup whose end they could see in two places is refused: before
+// the terminator there may be one kind of quote only, in pairs, and none of the forbidden
+// characters. npos, with why, when it is refused or not closed.
+size_t MarkupEnd(std::string_view text, size_t from, std::string_view terminator, std::string_view forbidden,
+                 std::string& why)
+{
+    const size_t at = text.find(terminator, from);
+    if (at == std::string_view::npos) {
+        why = "property list markup is not closed";
+        return at;
+    }
+    const std::string_view inside = text.substr(from, at - from);
+    const auto doubles = std::count(inside.begin(), inside.end(), '"');
+    const auto singles = std::count(inside.begin(), inside.end(), '\'');
+    if ((doubles && singles) || doubles % 2 || singles % 2) {
+        why = "property list markup holds quotes that could hide its end";
+        return std::string_view::npos;
+    }
+    if (inside.find_first_of(forbidden) != std::string_view::npos) {
+        why = "property list markup holds '<' or '['";
+        return std::string_view::npos;
+    }
+    return at + terminator.size();
+}
+
+// The end of the comment, CDATA section, processing instruction or declaration at at; 0 when
+// something else (a tag) is there; npos, with why, when it is refused or not closed.
+size_t SkipMarkup(std::string_view text, size_t at, std::string& why)
+{
+    const std::string_view rest = text.substr(at);
+    // Comments and CDATA sections end at their first terminator, quotes or not.
+    for (const auto& [start, terminator] : {std::pair<std::string_view, std::string_view>("<!--", "-->"),
+                                            std::pair<std::string_view, std::string_view>("<![CDATA[", "]]>")}) {
+        if (!rest.starts_with(start)) continue;
+        const size_t found = text.find(terminator, at + start.size());
+        if (found == std::string_view::npos) why = "property list comment or CDATA is not closed";
+        return found == std::string_view::npos ? found : found + terminator.size();
+    }
+    // "<?>" is a whole instruction to some readers and the start of one to others.
+    if (rest.starts_with("<?>")) {
+        why = "property list holds \"<?>\"";
+        return std::string_view::npos;
+    }
+    if (rest.starts_with("<?")) return MarkupEnd(text, at + 2, "?>", "", why);
+    // A declaration with an internal subset ('[') is refused: readers skip it each their own way.
+    if (rest.starts_with("<!")) return MarkupEnd(text, at + 2, ">", "<[", why);
+    return 0;
+}
+
+// An element tag that WalkElements hands on.
+struct Tag
+{
+    std::string_view name;
+    bool closing;      // ends the innermost open element
+    bool empty;        // a start tag that closes itself
+    size_t depth;      // of the value the element holds: the open elements around it, the
+                       // outermost <plist> not counted
+    size_t begin, end; // the tag's bytes
+};
+
+// Walks the elements of an XML document, handing visit the start tag of each value (or key) and
+// the closing tag of each element but the outermost <plist>; comments, CDATA sections,
+// processing instructions and declarations are skipped. Values deeper than limit are refused,
+// so the open elements never stack up. In a property list an element's depth is its value's
+// depth; in anything else it is no less than what a reader could make of it. False (with why)
+// when markup could be read more than one way, or when visit answers false.
+template <class Visit>
+bool WalkElements(std::string_view text, int limit, std::string& why, Visit visit)
+{
+    std::vector<std::string_view> open; // outermost first
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
+        const size_t skipped = SkipMarkup(text, at, why);
+        if (skipped == std::string_view::npos) return false;
+        if (skipped) {
+            at = skipped;
+            continue;
+        }
+        const size_t end = MarkupEnd(text, at + 1, ">", "<", why);
+        if (end == std::string_view::npos) return false;
+        const bool closing = text.substr(at).starts_with("</");
+        const std::string_view body = text.substr(at + 1 + closing, end - 1 - (at + 1 + closing));
+        Tag tag{.name = body.substr(0, body.find_first_of(" \t\r\n/")),
+                .closing = closing,
+                .empty = !closing && body.ends_with('/'),
+                .depth = 0,
+                .begin = at,
+                .end = end};
+        if (tag.name.empty()) return Refuse(why, "property list tag has no name");
+        at = end;
+        const bool inPlist = !open.empty() && open.front() == "plist";
+        if (closing) {
+            // Only a closing tag that ends the innermost element counts; whatever a reader makes
+            // of another, it leaves the nesting no deeper than counted here.
+            if (open.empty() || open.back() != tag.name) continue;
+            open.pop_back();
+            if (open.empty() && inPlist) continue;
+            tag.depth = open.size() - inPlist;
+        } else if (open.empty() && tag.name == "plist") {
+            if (!tag.empty) open.push_back(tag.name);
+            continue;
+        } else {
+            tag.depth = open.size() - inPlist;
+            if (tag.depth > size_t(limit)) return Refuse(why, kTooDeep);
+            if (!tag.empty) open.push_back(tag.name);
+        }
+        if (!visit(tag)) return false;
+    }
+    return true;
+}
+
+bool XmlNestingWithin(std::string_view text, int limit, std::string& why)
+{
+    // libplist gathers several values at the top into an array of its own, one level more.
+    size_t topValues = 0, wrap = 0, deepest = 0;
+    return WalkElements(text, limit, why, [&](const Tag& tag) {
+        if (tag.closing) return true;
+        if (tag.depth == 0 && ++topValues == 2) wrap = 1;
+        deepest = std::max(deepest, tag.depth);
+        return deepest + wrap <= size_t(limit) || Refuse(why, kTooDeep);
+    });
+}
+
+uint64_t BigEndian(const unsigned char* bytes, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, std::string& why)
+{
+    constexpr size_t kHeader = 8, kTrailer = 32;
+    if (length < kHeader + kTrailer) return Refuse(why, "binary property list is too short");
+    // Objects and the offset table lie between the header and the trailer.
+    const size_t end = length - kTrailer;
+    const unsigned char* trailer = bytes + end;
+    const size_t offsetSize = trailer[6], refSize = trailer[7];
+    const uint64_t objects = BigEndian(trailer + 8, 8), root = BigEndian(trailer + 16, 8);
+    const uint64_t table = BigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || table < kHeader || table > end ||
+        objects == 0 || objects > (end - table) / offsetSize || root >= objects)
+        return Refuse(why, "binary property list trailer is not consistent");
+
+    // The references a container holds (a dictionary's keys, then its values); none for other
+    // objects. False when the object or its references lie outside the data.
+    auto references = [&](uint64_t object, size_t& first, uint64_t& count) {
+        const uint64_t at = BigEndian(bytes + table + object * offsetSize, offsetSize);
+        if (at < kHeader || at >= end) return false;
+        const unsigned type = bytes[at] >> 4;
+        first = size_t(at) + 1;
+        count = 0;
+        if (type != 0xA && type != 0xC && type != 0xD) return true;
+        count = bytes[at] & 0xF;
+        if (count == 0xF) {
+            // The count follows as an integer object of 1, 2, 4 or 8 bytes.
+            if (first >= end || bytes[first] >> 4 != 0x1) return false;
+            const size_t width = size_t(1) << (bytes[first] & 0xF);
+            if (width > 8 || width > end - first - 1) return false;
+            count = BigEndian(bytes + first + 1, width);
+            first += 1 + width;
+        }
+        if (type == 0xD) {
+            if (count > UINT64_MAX / 2) return false;
+            count *= 2;
+        }
+        return count <= (end - first) / refSize;
+    };
+
+    // The containers on the path to the object being entered, each with its references left.
+    struct Frame
+    {
+        size_t next;
+        uint64_t left;
+    };
+    std::vector<Frame> path;
+    uint64_t steps = 0;
+    auto enter = [&](uint64_t object) {
+        // Without shared containers every value but the root has a reference of its own.
+        if (++steps > length)
+            return Refuse(why, "binary property list describes more values than it has bytes");
+        if (path.size() > size_t(limit)) return Refuse(why, kTooDeep);
+        size_t first = 0;
+        uint64_t count = 0;
+        if (!references(object, first, count))
+            return Refuse(why, "binary property list object lies outside the data");
+        if (count) path.push_back({first, count});
+        return true;
+    };
+    if (!enter(root)) return false;
+    while (!path.empty()) {
+        Frame& top = path.back();
+        if (top.left == 0) {
+            path.pop_back();
+            continue;
+        }
+        const uint64_t object = BigEndian(bytes + top.next, refSize);
+        top.next += refSize;
+        --top.left;
+        if (object >= objects) return Refuse(why, "binary property list reference names no object");
+        if (!enter(object)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CutRootArray(std::string_view xml, int limit, size_t pieceSize, ArrayPieces& pieces, std::string& why)
+{
+    pieces = ArrayPieces{};
+    size_t values = 0, pieceStart = 0;
+    bool array = false, closed = false;
+    const bool walked = WalkElements(xml, limit, why, [&](const Tag& tag) {
+        if (tag.depth == 0 && !tag.closing) {
+            array = ++values == 1 && tag.name == "array";
+            pieces.begin = pieces.end = pieceStart = tag.end;
+            closed = tag.empty;
+        } else if (tag.depth == 0) {
+            pieces.end = tag.begin;
+            closed = true;
+        } else if (tag.depth == 1 && (tag.closing || tag.empty) && tag.end - pieceStart >= pieceSize) {
+            pieces.cuts.push_back(tag.end);
+            pieceStart = tag.end;
+        }
+        return true;
+    });
+    if (walked && !(values == 1 && array && closed)) why = "property list root is not one array";
+    return walked && values == 1 && array && closed;
+}
+
+bool NestingWithin(const char* bytes, size_t length, bool binary, int limit, std::string& why)
+{
+    return binary ? BinaryNestingWithin(reinterpret_cast<const unsigned char*>(bytes), length, limit, why)
+                  : XmlNestingWithin(std::string_view(bytes, length), limit, why);
+}
+
+} // namespace platform::cf

@@ -1,0 +1,257 @@
+// pdehost and the real panels on the property-list files they read from outside. Deeply nested
+// lists (XML and binary, just past the nesting cap and far past it) through each reader: the
+// saved tickets, the server fixture, the printer-address store in HOME, the colour-profile login
+// file and a panel's saved model inside the saved tickets; each is refused the way that reader
+// refuses any malformed list, nothing crashes and nothing is lost. An address entered over a
+// store that can't be written is told, and serves the dialog.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::CommandResult;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+using testsupport::RunPython;
+using testsupport::SourcePath;
+using testsupport::WriteFile;
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// levels arrays, each holding the next, as a binary property list (4-byte offsets and references).
+std::string BinaryArrays(uint32_t levels)
+{
+    auto bigEndian = [](std::string& out, uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i)
+            out += char(value >> (8 * i) & 0xFF);
+    };
+    std::string out = "bplist00";
+    for (uint32_t i = 0; i + 1 < levels; ++i) {
+        out += char(0xA1);
+        bigEndian(out, i + 1, 4);
+    }
+    out += char(0xA0);
+    const uint64_t table = out.size();
+    for (uint32_t i = 0; i < levels; ++i)
+        bigEndian(out, 8 + 5 * uint64_t(i), 4);
+    out += std::string(6, '\0') + char(4) + char(4);
+    bigEndian(out, levels, 8);
+    bigEndian(out, 0, 8);
+    bigEndian(out, table, 8);
+    return out;
+}
+
+struct Deep
+{
+    const char* name;
+    std::string bytes;
+};
+
+const Deep kDeep[] = {
+    {"XML just past the cap", "<plist version=\"1.0\">" + Repeat("<array>", 513) + "<string>s</string>" +
+                                  Repeat("</array>", 513) + "</plist>"},
+    {"XML, 300,000 arrays",
+     "<plist version=\"1.0\">" + Repeat("<array>", 300000) + Repeat("</array>", 300000) + "</plist>"},
+    {"binary, 100,000 arrays", BinaryArrays(100000)},
+};
+
+class HostPropertyListFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(mDir.path().empty());
+        ASSERT_EQ(mkdir(mDir.file("job-tickets").c_str(), 0700), 0);
+        for (const char* folder : {"home", "home/Library", "home/Library/Preferences"})
+            ASSERT_EQ(mkdir(mDir.file(folder).c_str(), 0700), 0);
+    }
+
+    std::string Store() const { return mDir.file("home/Library/Preferences/Qal.LyricaPrinter.plist"); }
+
+    // pdehost on the sample PPD with the real panels; standard error apart in mStderr.
+    CommandResult Host(const std::string& arguments, const std::string& environment = "")
+    {
+        CommandResult result = RunCommand(
+            "KORVO_JOB_TICKET_DIR=" + mDir.file("job-tickets") + " " + environment + " timeout 120 " +
+                PDEHOST_PATH + " --ppd " + SourcePath("samples/Korvo.ppd") + " --bundles " + PDE_BUNDLES_DIR +
+                " --home " + mDir.file("home") + " " + arguments + " 2>" + mDir.file("stderr"),
+            "", false);
+        mStderr = ReadFile(mDir.file("stderr"));
+        return result;
+    }
+
+    std::string Script(const std::string& text)
+    {
+        EXPECT_TRUE(WriteFile(mDir.file("test.script"), text));
+        return mDir.file("test.script");
+    }
+
+    std::string Python(const std::string& program, const std::string& input)
+    {
+        CommandResult result = RunPython(program, input);
+        EXPECT_EQ(result.status, 0) << result.out;
+        return result.out;
+    }
+
+    testsupport::TempDir mDir;
+    std::string mStderr;
+};
+
+TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithTheirMessage)
+{
+    const std::string file = mDir.file("deep.plist");
+    for (const Deep& deep : kDeep) {
+        SCOPED_TRACE(deep.name);
+        ASSERT_TRUE(WriteFile(file, deep.bytes));
+        CommandResult result = Host("--panel Vantel --tickets-in " + file);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file\n");
+        result = Host("--panel Tinctor --server " + file);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list\n");
+    }
+}
+
+// The store reads as empty and is never written over; both panels that read it run.
+TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
+{
+    for (const Deep& deep : kDeep) {
+        SCOPED_TRACE(deep.name);
+        ASSERT_TRUE(WriteFile(Store(), deep.bytes));
+        CommandResult result = Host("--json --panel Tinctor --panel PrinterInfoPanel --script " +
+                                    Script("open Tinctor\nawait QvFe 30\nopen PrinterInfoPanel\ncommit\n"));
+        EXPECT_EQ(result.status, 0) << mStderr;
+        EXPECT_EQ(
+            Python("import json, sys\nr = json.load(sys.stdin)\n"
+                   "print([(p['name'], p['initialize'], p['syncStatus']) for p in r['panels']], r['errors'])",
+                   result.out),
+            "[('Tinctor', 0, 0), ('PrinterInfoPanel', 0, 0)] []\n");
+        EXPECT_TRUE(ReadFile(Store()) == deep.bytes);
+    }
+}
+
+// The colour panel opens its colour-profile session with the guest account and says so once.
+TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
+{
+    ASSERT_EQ(
+        Python(
+            "import plistlib, sys\n"
+            "plistlib.dump(['Korvo', 'korvo-c7000.test', True], open(sys.stdin.read(), 'wb'))\nprint('ok')",
+            Store()),
+        "ok\n");
+    const std::string file = mDir.file("login.plist");
+    for (const Deep& deep : kDeep) {
+        SCOPED_TRACE(deep.name);
+        ASSERT_TRUE(WriteFile(file, deep.bytes));
+        CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
+                                        " --script " + Script("open Tinctor\nawait QvFe 30\ncommit\n"),
+                                    "KORVO_SERVER_LOGIN=" + file);
+        EXPECT_EQ(result.status, 0) << mStderr;
+        EXPECT_EQ(mStderr, "ServerLogin: " + file +
+                               " is not a readable login settings file; using the guest account\n");
+    }
+}
+
+// A saved model that can't be read is set up again from the PPD, and saved anew.
+TEST_F(HostPropertyListFilesTest, PanelModelInSavedTicketsIsSetUpAgainFromThePPD)
+{
+    const std::string tickets = mDir.file("tickets.xml"), script = Script("open Vantel\ncommit\n");
+    ASSERT_EQ(Host("--panel Vantel --script " + script + " --tickets-out " + tickets).status, 0) << mStderr;
+    const std::string model = mDir.file("model");
+    for (const Deep& deep : kDeep) {
+        SCOPED_TRACE(deep.name);
+        ASSERT_TRUE(WriteFile(model, deep.bytes));
+        // The saved model is the print-settings item under the panel's bundle identifier.
+        ASSERT_EQ(Python("import plistlib, sys\n"
+                         "tickets, model, out = sys.stdin.read().split()\n"
+                         "t = plistlib.load(open(tickets, 'rb'))\n"
+                         "t['PMPrintSettingsTicket']['items'][" +
+                             std::string("'com.korvo.print.pde.E96F697D-A6C2-446E-BB08-6B246D85A6D2.VnTl'") +
+                             "]['value'] = open(model, 'rb').read()\n"
+                             "plistlib.dump(t, open(out, 'wb'))\nprint('ok')",
+                         tickets + " " + model + " " + mDir.file("deep-tickets.xml")),
+                  "ok\n");
+        CommandResult result = Host("--json --panel Vantel --tickets-in " + mDir.file("deep-tickets.xml") +
+                                    " --script " + script);
+        EXPECT_EQ(result.status, 0) << mStderr;
+        EXPECT_EQ(Python("import base64, json, plistlib, sys\nr = json.load(sys.stdin)\np = r['panels'][0]\n"
+                         "saved = [i for i in r['printSettings'] if i['key'] == p['bundleId']][0]\n"
+                         "print(p['initialize'], p['syncStatus'], p['summary'][0], r['errors'])\n"
+                         "print(type(plistlib.loads(base64.b64decode(saved['value']))).__name__)",
+                         result.out),
+                  "0 0 {'title': 'Enable Image Shift', 'value': 'Yes'} []\nbytes\n");
+    }
+}
+
+// Entered in either panel's strip over a store that can't be written, the address is used and
+// one alert says it was not saved and why; the store's file is left as it was.
+TEST_F(HostPropertyListFilesTest, AnAddressTheStoreCantTakeIsTold)
+{
+    const struct
+    {
+        const char* panel;
+        std::string script;
+        std::string served; // a summary line only the server gives
+    } panels[] = {
+        {"PrinterInfoPanel",
+         "open PrinterInfoPanel\nclick conf 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal "
+         "10\nalert ok\n"
+         "await QvFe 10\ncommit\n",
+         "Toner Levels: C 72%, M 45%, Y 88%, K 12%"},
+        {"Tinctor",
+         "open Tinctor\nawait QvFe 10\nclick bidi 10\ntype paed 0 korvo-c7000.test\nalert ok\nawait modal "
+         "10\n"
+         "alert ok\nawait QvFe 10\ncommit\n",
+         "Output Profile: Korvo Coated"},
+    };
+    const std::string folder = mDir.file("home/Library/Preferences");
+    const struct
+    {
+        const char* name;
+        std::string path; // made a file with the content
+        std::string content;
+        std::string why;
+    } stores[] = {
+        {"a file where the store's folder is", folder, "not a folder", Store() + " can't be written"},
+        {"a file that is no store", Store(), "Office = ps.local\n",
+         Store() + " is not a list of printer addresses (the data is not a well-formed property list)"},
+    };
+    for (const auto& store : stores) {
+        rmdir(store.path.c_str()); // the empty folder, when a file is to take its place
+        ASSERT_TRUE(WriteFile(store.path, store.content));
+        for (const auto& panel : panels) {
+            SCOPED_TRACE(std::string(store.name) + ", " + panel.panel);
+            CommandResult result =
+                Host("--json --panel " + std::string(panel.panel) + " --server " +
+                     SourcePath("samples/server/korvo.plist") + " --script " + Script(panel.script));
+            EXPECT_EQ(result.status, 0) << mStderr;
+            const std::string out =
+                Python("import json, sys\nr = json.load(sys.stdin)\n"
+                       "for a in r['alerts']:\n"
+                       "    if a['window'] == 'Alert': print(*a['texts'], a['answer'], sep='\\n')\n"
+                       "print(r['errors'])\n"
+                       "for l in r['panels'][0]['summary']: print(l['title'] + ': ' + l['value'])\n",
+                       result.out);
+            EXPECT_EQ(out.substr(0, out.find("[]\n") + 3),
+                      "The printer address was not saved.\n" + store.why +
+                          ". The address is used until the print dialog closes.\nok\n[]\n");
+            EXPECT_NE(out.find("\n" + panel.served + "\n"), std::string::npos) << out;
+            EXPECT_EQ(ReadFile(store.path), store.content);
+        }
+        ASSERT_EQ(unlink(store.path.c_str()), 0);
+        mkdir(folder.c_str(), 0700); // back, when the file took its place
+    }
+}
+
+} // namespace
