@@ -108,6 +108,12 @@ bool HostSession::build(const Options& options, std::string& error)
             CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
         if (PMSessionSetTicketsFromXML(mSession, xml.get()) != noErr) {
             error = options.ticketsIn + ": not a saved-tickets file";
+            // A file that is no property list at all says why (malformed, nested too deeply).
+            CFStringRef why = nullptr;
+            CFRef<CFPropertyListRef> list(
+                CFPropertyListCreateFromXMLData(kCFAllocatorDefault, xml.get(), kCFPropertyListImmutable, &why));
+            CFRef<CFStringRef> reason(why);
+            if (!list && reason) error += " (" + Utf8(reason.get()) + ")";
             return false;
         }
     }

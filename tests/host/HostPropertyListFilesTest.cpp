@@ -116,7 +116,7 @@ TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithThei
         ASSERT_TRUE(WriteFile(file, deep.bytes));
         CommandResult result = Host("--panel Vantel --tickets-in " + file);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file\n");
+        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file (property list nested too deeply)\n");
         result = Host("--panel Tinctor --server " + file);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list\n");

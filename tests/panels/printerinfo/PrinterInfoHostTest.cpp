@@ -146,7 +146,10 @@ TEST_F(PrinterInfoHostTest, AServerThatStopsAnsweringIsToldAndShowsNothing)
         fixture + "', 'wb'))\n");
     ASSERT_EQ(written.status, 0) << written.out;
     for (const char* host : {"korvo-c7000.test", "korvo-loop.test"}) {
-        std::string report = RunHost("--server " + fixture + " --home " + mHome.path() + " --script " +
+        // A home of its own each time: with the first run's address stored, the next would start a
+        // run at once and race the script's click for the dialog.
+        testsupport::TempDir home;
+        std::string report = RunHost("--server " + fixture + " --home " + home.path() + " --script " +
                                      Script(std::string("open PrinterInfoPanel\n"
                                                         "click conf 10\n"
                                                         "type paed 0 ") +
