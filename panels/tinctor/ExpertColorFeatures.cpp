@@ -20,6 +20,7 @@
 #include <Platform/CFRef.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -27,11 +28,16 @@ namespace {
 // passes for the current one's.
 std::atomic<UInt32> sLastRun{0};
 
-// A device link's name in the application text encoding into the buffer (256 bytes); null when
-// there is none or it can't be converted.
-const char* LinkName(CFStringRef name, char* buffer)
+// A device link's name in the application text encoding, whole, kept in text; null when there is
+// none or it can't be converted.
+const char* LinkName(CFStringRef name, std::string& text)
 {
-    return name && CFStringGetCString(name, buffer, 256, GetApplicationTextEncoding()) ? buffer : nullptr;
+    if (!name) return nullptr;
+    const CFStringEncoding encoding = GetApplicationTextEncoding();
+    std::vector<char> buffer(size_t(CFStringGetMaximumSizeForEncoding(CFStringGetLength(name), encoding)) + 1);
+    if (!CFStringGetCString(name, buffer.data(), CFIndex(buffer.size()), encoding)) return nullptr;
+    text = buffer.data();
+    return text.c_str();
 }
 
 CFStringRef CreateApplicationString(const char* text)
@@ -66,9 +72,7 @@ ExpertColorFeatures::ExpertColorFeatures(QalPPD* ppd, bool twoWay, const char* s
       mDeviceLink(false),
       mPending(Pending::kNone),
       mRun(0),
-      mUpdateError(kTinctorNoErr),
-      mRGBLinkName{},
-      mCMYKLinkName{}
+      mUpdateError(kTinctorNoErr)
 {
     if (!ppd) {
         QalAssert(true, "ExpertColorFeatures : ppd = NULL", __FILE__, __LINE__);

@@ -180,6 +180,6 @@ private:
     unsigned long mUpdateError;
     // The server data of the latest run (with a server name), until the list takes them.
     std::unique_ptr<TinctorServerData> mServerRun;
-    char mRGBLinkName[256];
-    char mCMYKLinkName[256];
+    std::string mRGBLinkName;
+    std::string mCMYKLinkName;
 };

@@ -488,6 +488,8 @@ TEST_F(ExpertColorServerTest, UpdateReadsTheServerAgainOrShowsWhyItCouldNot)
 class DeviceLinkTest : public ExpertColorServerTest
 {
 protected:
+    const std::string kLongLink = "FOGRA to Coated" + std::string(300, '~');
+
     void SetUp() override
     {
         ExpertColorServerTest::SetUp();
@@ -495,8 +497,8 @@ protected:
         spec.profiles = {{"sRGB", "P1"},           {"Adobe RGB (1998)", "P2"}, {"OTHER", "P3"},
                          {"Coated FOGRA39", "P4"}, {"SWOP Coated", "P5"},      {"MATCHCOPY", "P8"},
                          {"Korvo Coated", "P6"},   {"Korvo Plain", "P7"}};
-        // A name that looks like a format is shown as it stands.
-        spec.links = {{"P1", "P6", "sRGB %@ %s to Coated"}, {"P4", "P6", "FOGRA to Coated"}};
+        // A name that looks like a format is shown as it stands; a long one is shown, up to the text's limit.
+        spec.links = {{"P1", "P6", "sRGB %@ %s to Coated"}, {"P4", "P6", kLongLink}};
         spec.walk.push_back({"*QvKOnlyGrayCMYK", "OFF", {"OFF", "ON"}});
         mServer.Load(spec);
     }
@@ -516,7 +518,7 @@ TEST_F(DeviceLinkTest, ALinkTakesThePlaceOfTheStagesItJoins)
     EXPECT_FALSE(Visible(W(kArrowSignature, 2)));
     EXPECT_TRUE(Visible(W(kArrowSignature, 24)));
     EXPECT_TRUE(Visible(cmykText));
-    EXPECT_EQ(StaticText(cmykText), "Device link in use: FOGRA to Coated");
+    EXPECT_EQ(StaticText(cmykText), ("Device link in use: " + kLongLink).substr(0, 255)) << "the shown text's limit";
     EXPECT_FALSE(Visible(Feature(kQvSimSpeedIndex)));
     EXPECT_FALSE(Visible(Feature(kQvPaperSimIndex)));
     EXPECT_FALSE(Visible(Feature(kQvKOnlyGrayCMYKIndex))) << "black-only CMYK gray goes with the CMYK stage";
