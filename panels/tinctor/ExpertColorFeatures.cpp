@@ -40,11 +40,6 @@ const char* LinkName(CFStringRef name, std::string& text)
     return text.c_str();
 }
 
-CFStringRef CreateApplicationString(const char* text)
-{
-    return text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
-}
-
 // The popup's code at an option; the popup itself keeps its value.
 int CodeAt(PPDXPopupControl* popup, unsigned long value, unsigned char* buffer, int size)
 {

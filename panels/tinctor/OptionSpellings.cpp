@@ -28,12 +28,12 @@ template <class Accept> unsigned long Position(TinctorItem* item, Accept accept)
     return 0;
 }
 
+} // namespace
+
 bool EqualIgnoringCase(const char* a, const char* b)
 {
-    return strcasecmp(a, b) == 0;
+    return a && b && strcasecmp(a, b) == 0;
 }
-
-} // namespace
 
 unsigned long FindOption(TinctorItem* item, const char* keyword)
 {

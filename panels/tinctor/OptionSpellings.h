@@ -19,6 +19,9 @@ constexpr int kOptionFormsCount = 7;
 // overprint).
 extern const OptionForms kOptionForms[kOptionFormsCount];
 
+// Two option texts that differ at most in case; false when either is null.
+bool EqualIgnoringCase(const char* a, const char* b);
+
 // The 1-based position of the item's option spelled as keyword, else as keyword with case
 // ignored, else as the other form of a pair that keyword is one of (case ignored); 0 when none
 // is, and for a null item or keyword.

@@ -18,12 +18,12 @@ int ControlPostScript(PPDXControl* control, unsigned char* buffer, int size)
     return needed;
 }
 
+} // namespace
+
 CFStringRef CreateApplicationString(const char* text)
 {
     return text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
 }
-
-} // namespace
 
 TinctorItem::TinctorItem() : mControls{}, mEnabled(true), mKeywordIndex(-1) {}
 

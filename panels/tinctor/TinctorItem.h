@@ -11,6 +11,10 @@ class PPDXBooleanControl;
 class PPDXControl;
 class PPDXPopupControl;
 
+// A new CFString of an item's text (a name or keyword, in the application text encoding); null
+// for null or a text that does not decode. The caller releases it.
+CFStringRef CreateApplicationString(const char* text);
+
 class TinctorItem : public LinkElement_Dual
 {
 public:

@@ -21,16 +21,10 @@
 #include "PPDUtils/UI_QalPPDUtils.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
 constexpr char kSeparationsKeyword[] = "*QvSeparations";
-
-bool EqualIgnoringCase(const char* a, const char* b)
-{
-    return a && b && strcasecmp(a, b) == 0;
-}
 
 // Draws into the window's port while it lives; the port in force before comes back after.
 class WindowPortScope

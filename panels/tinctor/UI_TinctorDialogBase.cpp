@@ -1,5 +1,6 @@
 #include "UI_TinctorDialogBase.h"
 
+#include "OptionSpellings.h"
 #include "TinctorItem.h"
 
 #include "ControlUtils.h"
@@ -9,7 +10,6 @@
 #include <Platform/CFRef.h>
 
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,16 +17,6 @@
 using platform::CFRef;
 
 namespace {
-
-CFStringRef CreateApplicationString(const char* text)
-{
-    return text ? CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()) : nullptr;
-}
-
-bool EqualIgnoringCase(const char* a, const char* b)
-{
-    return a && b && strcasecmp(a, b) == 0;
-}
 
 // Copies text into a caller's buffer of TinctorItem::kTextSize bytes, cut and terminated.
 void CopyOut(char* out, const char* text)
