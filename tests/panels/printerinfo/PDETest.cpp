@@ -6,7 +6,7 @@
 // unreachable server or one that stops answering, opening and closing twice and a run that ends
 // while the pane is closed, the commit, a failed reinitializing Sync, and two dialogs in one
 // process.
-#include "PrinterInfoTestSupport.h"
+#include "PDEFixture.h"
 
 #include "PDEData.h"
 #include "PrinterInfoProgressHandler.h"
@@ -37,87 +37,6 @@ using namespace printerinfo_test;
 using panel_test::Adopt;
 using panel_test::ItemText;
 using panel_test::SummaryLines;
-
-constexpr Rect kWindow{40, 40, 600, 620};
-constexpr Rect kPrint{520, 500, 540, 580};
-
-// The sample PPD with extra lines.
-std::string KorvoPPD(const std::string& extra = "")
-{
-    return testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd")) + extra;
-}
-
-class PDETest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(PrinterInfoBundle(), nullptr);
-        UsePPD(KorvoPPD());
-        mSession.emplace(mPPD);
-        mPDE = std::make_unique<ProjectPDE>();
-        ASSERT_TRUE(mPDE->Valid());
-    }
-    void TearDown() override
-    {
-        mPDE.reset();
-        EXPECT_TRUE(toolbox::Failures().empty());
-    }
-
-    void UsePPD(const std::string& text, const std::string& name = "Korvo.ppd")
-    {
-        mPPD = mDir.file(name);
-        ASSERT_TRUE(testsupport::WriteFile(mPPD, text));
-    }
-    OSStatus Initialize() { return panel_test::InitializePDE(*mPDE, mDialog.pane, mSession->get()); }
-    // Opens the panel (the run its stored address starts, if any).
-    void Open()
-    {
-        ASSERT_EQ(Initialize(), noErr);
-        ASSERT_EQ(mPDE->Open(), noErr);
-    }
-    void AwaitFinish()
-    {
-        toolbox::ActionResult finished = toolbox::RunUntilCommand(kPanelCommandFinished, 10);
-        ASSERT_TRUE(finished.ok()) << finished.message;
-    }
-    // After a user action: its run may have ended while the action ran the main loop.
-    void AwaitRun()
-    {
-        if (Pane().Worker()) AwaitFinish();
-    }
-    static size_t Count(const std::string& call)
-    {
-        size_t count = 0;
-        for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
-            count += entry.call == call;
-        return count;
-    }
-    ControlRef Find(OSType signature, SInt32 id) const
-    {
-        return toolbox::FindControl(mDialog.pane, signature, id);
-    }
-    ControlRef Refresh() const { return Find('cUpd', 1000); }
-    UI_Panel& Pane() const { return *mPDE->Pane(); }
-    UI_PrinterInfo& View() const { return *Pane().View(); }
-    SummaryLines Summary() { return panel_test::SummaryOf(*mPDE); }
-    // The strip's configure button, answered with that address in the dialog.
-    void Configure(const std::string& address)
-    {
-        OKAnswerer answerer(address);
-        toolbox::ActionResult clicked = toolbox::Click(Find('conf', 10));
-        ASSERT_TRUE(clicked.ok()) << clicked.message;
-    }
-
-    panel_test::ToolboxScope mToolbox;
-    ServerScope mServers;
-    HomeScope mHome;
-    testsupport::TempDir mDir;
-    panel_test::Dialog mDialog{kPaneBounds, kWindow, kPrint};
-    std::string mPPD;
-    std::optional<panel_test::Session> mSession;
-    std::unique_ptr<ProjectPDE> mPDE;
-};
 
 TEST_F(PDETest, ThePaneGoesIntoTheUserPane)
 {
@@ -197,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PDETest, OpeningWithAStoredAddressRefreshesAtOnce)
 {
-    mHome.WriteStore({{"Korvo", "info.test", false}});
-    Open();
+    OpenOn("info.test");
     ASSERT_NE(Pane().Worker(), nullptr);
     EXPECT_FALSE(IsControlEnabled(Refresh()));
     EXPECT_EQ(toolbox::Click(Refresh()).status, errControlHiddenOrDisabled);
@@ -227,8 +145,7 @@ TEST_F(PDETest, OpeningWithAStoredAddressRefreshesAtOnce)
 // A printer without toner data: its trays alone make the summary.
 TEST_F(PDETest, TheSummaryOfTraysWithoutToner)
 {
-    mHome.WriteStore({{"Korvo", "trays.test", false}});
-    Open();
+    OpenOn("trays.test");
     AwaitFinish();
     EXPECT_EQ(View().ColorantCount(), 0);
     EXPECT_EQ(Summary(), (SummaryLines{{"Tray 1 (Plain Paper)", " 75%"}, {"Bypass (Envelope)", " 0%"}}));
@@ -278,8 +195,7 @@ TEST_F(PDETest, AnEnteredAddressKeepsTheStoredTwoWayFlag)
 // to the other handlers.
 TEST_F(PDETest, FinishesOfOthersArePassedOn)
 {
-    mHome.WriteStore({{"Korvo", "hung.test", false}});
-    Open();
+    OpenOn("hung.test");
     ASSERT_TRUE(AwaitWaitingCall());
     int other = 0;
     PostPanelCommand(mDialog.window, kPanelCommandFinished, &other, Pane().Worker()->Run());
@@ -297,8 +213,7 @@ TEST_F(PDETest, FinishesOfOthersArePassedOn)
 // no error told, and the new run shows its server.
 TEST_F(PDETest, ANewAddressEndsAHungRunAtOnce)
 {
-    mHome.WriteStore({{"Korvo", "hung.test", false}});
-    Open();
+    OpenOn("hung.test");
     ASSERT_TRUE(AwaitWaitingCall());
     Configure("info.test");
     // The join in Configure returned, the clock standing still: the hung request was aborted. (The
@@ -320,8 +235,7 @@ TEST_F(PDETest, ANewAddressEndsAHungRunAtOnce)
 // error of a run nobody waits for any more is never told, and only the new run's 'QvFe' is taken.
 TEST_F(PDETest, ARunStoppedBeforeItsReportsArrivedShowsNone)
 {
-    mHome.WriteStore({{"Korvo", "nowhere.test", false}});
-    Open();
+    OpenOn("nowhere.test");
     EventLog log(mDialog.window);
     Pane().Worker()->join(); // it failed at once; nothing it posted has been handled
     const UInt64 taken = toolbox::CommandsTaken(kPanelCommandFinished);
@@ -341,8 +255,7 @@ TEST_F(PDETest, ARunStoppedBeforeItsReportsArrivedShowsNone)
 // ends at its bound instead of hanging (the new run waits on a hung server).
 TEST_F(PDETest, AWaitForAStaleFinishEndsAtItsBound)
 {
-    mHome.WriteStore({{"Korvo", "nowhere.test", false}});
-    Open();
+    OpenOn("nowhere.test");
     Pane().Worker()->join();
     View().SetAddressText("hung.test");
     Pane().UpdatePrinterInfoUI();
@@ -358,8 +271,7 @@ TEST_F(PDETest, AWaitForAStaleFinishEndsAtItsBound)
 // beside the grey icon, from the refresh's start on.
 TEST_F(PDETest, ANewAddressClearsWhatTheServerBeforeSaid)
 {
-    mHome.WriteStore({{"Korvo", "jam.test", false}});
-    Open();
+    OpenOn("jam.test");
     AwaitFinish();
     ASSERT_EQ(TextOf(Find('StaT', 1002)), "Paper jam in tray 2");
     ASSERT_TRUE(Visible(Find('Stat', 0)));
@@ -404,8 +316,7 @@ TEST_F(PDETest, AServerThatStopsAnsweringIsToldAndShowsNothing)
 // opened again, it refreshes.
 TEST_F(PDETest, OpeningAndClosingTwice)
 {
-    mHome.WriteStore({{"Korvo", "info.test", false}});
-    Open();
+    OpenOn("info.test");
     ASSERT_EQ(mPDE->Open(), noErr);
     AwaitRun();
     EXPECT_EQ(View().TrayCount(), 4);
@@ -431,8 +342,7 @@ TEST_F(PDETest, OpeningAndClosingTwice)
 // taken all the same (the summary has the server's answer), and the hidden pane is not drawn.
 TEST_F(PDETest, ARunThatEndsWhileClosedIsKept)
 {
-    mHome.WriteStore({{"Korvo", "slow.test", false}});
-    Open();
+    OpenOn("slow.test");
     ASSERT_TRUE(AwaitWaitingCall());
     ASSERT_EQ(mPDE->Close(), noErr);
     const std::string label = TextOf(Find(0, 130));
@@ -479,8 +389,7 @@ TEST_F(PDETest, ACommitSavesTheModelAndNoJobTicket)
 // the running worker first; the next good Sync brings them back and the shown pane refreshes.
 TEST_F(PDETest, AReinitializingSyncWithAnUnlistedPPDTearsDown)
 {
-    mHome.WriteStore({{"Korvo", "hung.test", false}});
-    Open();
+    OpenOn("hung.test");
     ASSERT_TRUE(AwaitWaitingCall());
     std::string text = KorvoPPD();
     text.replace(text.find("\"KORVO.PPD\""), 11, "\"OTHER.PPD\"");
@@ -508,8 +417,7 @@ TEST_F(PDETest, AReinitializingSyncWithAnUnlistedPPDTearsDown)
 
 TEST_F(PDETest, TerminatingDuringAHungRunEndsItAtOnce)
 {
-    mHome.WriteStore({{"Korvo", "hung.test", false}});
-    Open();
+    OpenOn("hung.test");
     ASSERT_TRUE(AwaitWaitingCall());
     mPDE.reset();
     EXPECT_EQ(lyrica::sim::WaitingCalls(), 0u);
@@ -521,8 +429,7 @@ TEST_F(PDETest, TerminatingDuringAHungRunEndsItAtOnce)
 // Each pane's draw procedure draws its own view, also with two dialogs in one process.
 TEST_F(PDETest, TwoDialogsDrawTheirOwnViews)
 {
-    mHome.WriteStore({{"Korvo", "info.test", false}});
-    Open();
+    OpenOn("info.test");
     AwaitFinish();
     panel_test::Dialog second(kPaneBounds, kWindow, kPrint);
     panel_test::Session secondSession(mPPD);

@@ -4,7 +4,7 @@
 // the abort bound, the clock standing still, and the panel goes on as usual. And against servers
 // that send their translated tray and media names in Mac Roman and in UTF-8
 // (tests/fixtures/server/texts.plist), in process and over loopback: shown exactly.
-#include "PrinterInfoTestSupport.h"
+#include "PDEFixture.h"
 
 #include "PrinterInfoThread.h"
 #include "ProjectPDE.h"
@@ -30,9 +30,6 @@
 namespace {
 
 using namespace printerinfo_test;
-
-constexpr Rect kWindow{40, 40, 600, 620};
-constexpr Rect kPrint{520, 500, 540, 580};
 
 enum class Ending
 {
@@ -65,46 +62,8 @@ const std::pair<const char*, Ending> kEndings[] = {{"Cancel", Ending::Cancel},
                                                    {"Terminate", Ending::Terminate},
                                                    {"Sync", Ending::Sync}};
 
-// A print dialog with the panel on the sample PPD, the test servers and a store of the test's own.
-class ServerPanelTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(PrinterInfoBundle(), nullptr);
-        mPPD = mDir.file("Korvo.ppd");
-        ASSERT_TRUE(testsupport::WriteFile(
-            mPPD, testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd"))));
-        mSession.emplace(mPPD);
-        mPDE = std::make_unique<ProjectPDE>();
-        ASSERT_TRUE(mPDE->Valid());
-    }
-    void TearDown() override
-    {
-        mPDE.reset();
-        EXPECT_TRUE(toolbox::Failures().empty());
-    }
-
-    // Opens the panel on the printer's stored address.
-    void OpenOn(const char* host)
-    {
-        mHome.WriteStore({{"Korvo", host, false}});
-        ASSERT_EQ(panel_test::InitializePDE(*mPDE, mDialog.pane, mSession->get()), noErr);
-        ASSERT_EQ(mPDE->Open(), noErr);
-    }
-
-    panel_test::ToolboxScope mToolbox;
-    ServerScope mServers;
-    HomeScope mHome;
-    testsupport::TempDir mDir;
-    panel_test::Dialog mDialog{kPaneBounds, kWindow, kPrint};
-    std::string mPPD;
-    std::optional<panel_test::Session> mSession;
-    std::unique_ptr<ProjectPDE> mPDE;
-};
-
 class HungConnectTest
-    : public ServerPanelTest,
+    : public PDETest,
       public ::testing::WithParamInterface<std::tuple<HeldServer, std::pair<const char*, Ending>>>
 {
 };
@@ -163,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HungConnectTest,
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).first;
                          });
 
-class ServerTextsTest : public ServerPanelTest, public ::testing::WithParamInterface<servertest::TextServer>
+class ServerTextsTest : public PDETest, public ::testing::WithParamInterface<servertest::TextServer>
 {
 };
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace panel_test {
 
 // Initialize with the dialog's user pane and the session; a panel that takes part (0) must have
@@ -29,6 +32,15 @@ template <class PDE> SummaryLines SummaryOf(PDE& pde)
     CFArrayRef titles = nullptr, values = nullptr;
     EXPECT_EQ(pde.GetSummaryText(&titles, &values), noErr);
     return AdoptSummary(titles, values);
+}
+
+// The summary's lines as "title|value", to compare with a list.
+template <class PDE> std::vector<std::string> SummaryTexts(PDE& pde)
+{
+    std::vector<std::string> lines;
+    for (const auto& [title, value] : SummaryOf(pde))
+        lines.push_back(title + "|" + value);
+    return lines;
 }
 
 } // namespace panel_test

@@ -415,7 +415,9 @@ TEST_F(DataTest, ACommitWhileARefreshRunsWaitsAtMostFiveSecondsThenWritesThePPDs
         tinctor_test::RunHold hold;
         TinctorData& data = Make(tinctor_test::StandardControls(), false);
         EXPECT_EQ(data.Features()->isBusy(), c.server != Server::kNone);
-        if (c.server == Server::kNone) EXPECT_EQ(hold.Held(), 0) << "no worker";
+        if (c.server == Server::kNone) {
+            EXPECT_EQ(hold.Held(), 0) << "no worker";
+        }
         hold.Release();
         data.SetPrintModeTitle(CFSTR("Print Mode"));
         data.SetColorModeValue(CFSTR("Expert Color"), 2);

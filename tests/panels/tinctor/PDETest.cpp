@@ -90,10 +90,7 @@ protected:
     std::string JobTicketPath(Session& session) { return mJobTickets.FromTicket(session.printSettings(), mKey); }
     std::vector<std::string> Summary()
     {
-        std::vector<std::string> lines;
-        for (const auto& [title, value] : panel_test::SummaryOf(*mPDE))
-            lines.push_back(title + "|" + value);
-        return lines;
+        return panel_test::SummaryTexts(*mPDE);
     }
 
     panel_test::ToolboxScope mToolbox;

@@ -51,7 +51,7 @@ std::string PPDControls(const std::string& extra = "")
 
 const char kDeviceLinks[] = "*%QalSpecialOption *DeviceLink: True\n";
 
-// The fixture of the spec, its server reached over the loopback server program.
+// The fixture a ServerSpec describes, its server reached over the loopback server program.
 std::string LoopbackFixture(const ServerSpec& spec)
 {
     std::string xml = tinctor_test::FixtureXML(spec);
