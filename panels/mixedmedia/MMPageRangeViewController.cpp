@@ -5,7 +5,9 @@
 #include "MMPageRangeModel.h"
 #include "MMText.h"
 
+#include <climits>
 #include <string>
+#include <vector>
 
 using platform::CFRef;
 
@@ -19,6 +21,44 @@ int IntValue(const std::string& text)
 {
     CFRef<CFStringRef> string(CreateCFStringFromUTF8(text));
     return string ? int(CFStringGetIntValue(string.get())) : 0;
+}
+
+// The pieces between the commas (each without the commas around it); an empty text is one empty
+// piece.
+std::vector<std::string> Pieces(const std::string& all)
+{
+    std::vector<std::string> pieces;
+    for (size_t start = 0;;) {
+        size_t comma = all.find(',', start);
+        pieces.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return pieces;
+        start = comma + 1;
+    }
+}
+
+// A page number as typed: digits only, 1 or more, within an int.
+bool IsPageNumber(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    long long value = 0;
+    for (char c : text)
+        if ((value = value * 10 + (c - '0')) > INT_MAX) return false;
+    return value >= 1;
+}
+
+// Every piece names pages: a page number, or two around a "-" with the first not above the second.
+bool NamesPages(const std::string& all)
+{
+    for (const std::string& piece : Pieces(all)) {
+        size_t dash = piece.find('-');
+        if (dash == std::string::npos) {
+            if (!IsPageNumber(piece)) return false;
+            continue;
+        }
+        std::string first = piece.substr(0, dash), last = piece.substr(dash + 1);
+        if (!IsPageNumber(first) || !IsPageNumber(last) || IntValue(first) > IntValue(last)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -70,17 +110,12 @@ void MMPageRangeViewController::SaveRangeInfo()
     MMPageRangeModel* pages = Pages();
     pages->ClearAllPages();
     // Each piece between commas is a page ("-" first or none) or a span around its first "-".
-    std::string all = UTF8Text(text.get());
-    for (size_t start = 0;;) {
-        size_t comma = all.find(',', start);
-        std::string piece = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const std::string& piece : Pieces(UTF8Text(text.get()))) {
         size_t dash = piece.find('-');
         if (dash == std::string::npos || dash == 0)
             pages->AppendPage(IntValue(piece));
         else
             pages->AppendPageRange(IntValue(piece.substr(0, dash)), IntValue(piece.substr(dash + 1)));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
     }
     mParsedText = std::move(text);
 }
@@ -89,7 +124,9 @@ OSStatus MMPageRangeViewController::SaveCurrentRange()
 {
     CFRef<CFStringRef> text(CopyFieldText(FindControl(kMMPageRangeText)));
     if (!mRange || !mController) return paramErr;
-    if (CFStringGetLength(text.get()) == 0) {
+    // A text that names no pages (empty, a page below 1, a span backwards, a piece left unfinished)
+    // would reach the printer as a range nothing prints.
+    if (!NamesPages(UTF8Text(text.get()))) {
         SysBeep(1);
         return paramErr;
     }

@@ -26,7 +26,9 @@ public:
 
     OSStatus OpenUI() override;
     // The popups and the page list into the range; a new range joins the description, a stored
-    // one's row is redrawn. An empty page text is refused with a beep (paramErr).
+    // one's row is redrawn. A page text that does not name pages is refused with a beep (paramErr):
+    // each piece between commas must be a page number of 1 or more, or two such numbers around a
+    // "-" with the first not above the second.
     virtual OSStatus SaveCurrentRange();
     // Parses the page text into the range's page list, unless it is the text last parsed or
     // shown at opening.

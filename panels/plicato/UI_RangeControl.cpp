@@ -65,8 +65,7 @@ UI_RangeControl::UI_RangeControl(WindowRef window, unsigned long id, PPDXRangeCo
       mInstalled(false),
       mRange(range),
       mBaseUnit(unit),
-      mDisplayUnit(unit),
-      mUnconvertedUnit(unit)
+      mDisplayUnit(unit)
 {
     if (mTitle && mEdit && mArrows) mValid = InitializeRange(text);
 }
@@ -135,7 +134,6 @@ void UI_RangeControl::ResetControl(PPDXRangeControl* range, ConversionUnitType u
     mValid = false;
     mEdited = false;
     mKeyTyped = false;
-    mUnconverted = {};
     mValid = InitializeRange(nullptr);
 }
 
@@ -165,7 +163,9 @@ void UI_RangeControl::SetTextDoubleValue(double value)
 {
     if (mDisplayUnit == kUnitMillimetres || mDisplayUnit == kUnitInches)
         value = std::clamp(value, MinimumInDisplayUnit(), std::max(MinimumInDisplayUnit(), MaximumInDisplayUnit()));
-    value = TruncateToHundredths(value);
+    // Rounded as the summary shows the value; any hundredth of an inch stands for the same
+    // millimetre it came from.
+    value = std::round(value * 100) / 100;
     CFRef<CFStringRef> text(CreateHundredthsText(value));
     SetFieldText(mEdit, text.get());
     SetControl32BitValue(mArrows, WholeNumber(value));
@@ -175,33 +175,15 @@ void UI_RangeControl::SetTextDoubleValue(double value)
 
 void UI_RangeControl::SetConversionUnit(ConversionUnitType unit)
 {
-    if (unit == mDisplayUnit) return;
+    if (unit == mDisplayUnit || !mRange) return;
     // What the user entered goes in (corrected to a limit when beyond one) in the unit it was
     // entered in.
-    if (mEdited && mRange && CheckLimits() != Check::kNoText) CommitValue();
-    ConversionUnitType old = mDisplayUnit;
+    Leave();
     mDisplayUnit = unit;
     SetArrowLimits();
-    // Back to the unit of the last conversion with nothing entered since: the text it showed
-    // then, so that going to inches and back changes nothing.
-    if (mUnconverted && mUnconvertedUnit == unit) {
-        SetFieldText(mEdit, mUnconverted.get());
-        SetControl32BitValue(mArrows, WholeNumber(GetInputtedValueAsDouble()));
-        Draw1Control(mEdit);
-        Draw1Control(mArrows);
-        mUnconverted = {};
-        return;
-    }
-    mUnconverted = CFRef<CFStringRef>(CopyFieldText(mEdit));
-    mUnconvertedUnit = old;
-    double value = GetInputtedValueAsDouble();
-    if (value != 0) SetTextDoubleValue(ConvertLength(value, LengthUnitOf(old), LengthUnitOf(unit)));
-}
-
-void UI_RangeControl::Entered()
-{
-    mEdited = true;
-    mUnconverted = {};
+    // The value the range holds, not a conversion of the text: going to inches and back neither
+    // changes nor drifts, and the field keeps showing what prints.
+    SetTextDoubleValue(RangeValueInDisplayUnit());
 }
 
 double UI_RangeControl::RangeValueInDisplayUnit() const
@@ -212,29 +194,36 @@ double UI_RangeControl::RangeValueInDisplayUnit() const
 void UI_RangeControl::CommitValue()
 {
     if (!mRange || !mEdited) return;
-    // An emptied field is no value: the range keeps what it held, and the field shows it again.
-    if (CFRef<CFStringRef> text(CopyFieldText(mEdit)); !text || CFStringGetLength(text.get()) == 0) {
-        mEdited = false;
-        SetTextDoubleValue(RangeValueInDisplayUnit());
-        return;
-    }
-    // Rounding, not cutting: a value shown in inches comes back as the millimetres it stands for.
-    if (mDisplayUnit == kUnitInches)
-        mRange->SetValue(WholeNumber(std::round(GetInputtedValueAsDouble() * kMillimetresPerInch)));
-    else
-        mRange->SetValue(GetInputtedValueAsInt());
+    // An emptied field is no value: the range keeps what it held.
+    if (CFRef<CFStringRef> text(CopyFieldText(mEdit)); text && CFStringGetLength(text.get()) > 0)
+        mRange->SetValue(InRangeUnit(GetInputtedValueAsDouble()));
     mEdited = false;
+    // The value that prints, after the range clamped and stepped it.
+    SetTextDoubleValue(RangeValueInDisplayUnit());
+}
+
+SInt32 UI_RangeControl::InRangeUnit(double value) const
+{
+    // Rounding, not cutting: a value shown in inches comes back as the millimetres it stands for.
+    if (mDisplayUnit == kUnitInches) return WholeNumber(std::round(value * kMillimetresPerInch));
+    return WholeNumber(value);
+}
+
+int UI_RangeControl::Beyond(double value) const
+{
+    if (!mRange) return 0;
+    SInt32 entered = InRangeUnit(value);
+    return entered > mRange->MaxVal() ? 1 : entered < mRange->MinVal() ? -1 : 0;
 }
 
 UI_RangeControl::Check UI_RangeControl::CheckLimits()
 {
     CFRef<CFStringRef> text(CopyFieldText(mEdit));
     if (!text || CFStringGetLength(text.get()) == 0) return Check::kNoText;
-    double value = CFStringGetDoubleValue(text.get());
-    double minimum = MinimumInDisplayUnit(), maximum = MaximumInDisplayUnit();
-    if (value <= maximum && value >= minimum) return Check::kWithin;
+    int beyond = Beyond(CFStringGetDoubleValue(text.get()));
+    if (beyond == 0) return Check::kWithin;
     if (mDisplayUnit == kUnitMillimetres || mDisplayUnit == kUnitInches)
-        SetTextDoubleValue(value > maximum ? maximum : minimum);
+        SetTextDoubleValue(beyond > 0 ? MaximumInDisplayUnit() : MinimumInDisplayUnit());
     SignalOutOfRange();
     return Check::kReplaced;
 }
@@ -256,9 +245,8 @@ bool UI_RangeControl::DoPaste()
         SignalOutOfRange();
         return false;
     }
-    Entered();
-    double value = CFStringGetDoubleValue(text.get());
-    if (value >= MinimumInDisplayUnit() && value <= MaximumInDisplayUnit()) {
+    mEdited = true;
+    if (Beyond(CFStringGetDoubleValue(text.get())) == 0) {
         SetFieldText(mEdit, text.get());
         Draw1Control(mEdit);
         return true;
@@ -279,13 +267,13 @@ bool UI_RangeControl::ProcessActionClick(ControlRef control, ControlPartCode par
     double step = mDisplayUnit == kUnitInches ? kInchStep : mRange->Increment();
     if (part == kControlDownButtonPart) step = -step;
     double value = GetInputtedValueAsDouble() + step;
-    double minimum = MinimumInDisplayUnit(), maximum = MaximumInDisplayUnit();
-    Entered();
-    if (value <= maximum && value >= minimum) {
+    mEdited = true;
+    int beyond = Beyond(value);
+    if (beyond == 0) {
         SetTextDoubleValue(value);
         return true;
     }
-    SetTextDoubleValue(value > maximum ? maximum : minimum);
+    SetTextDoubleValue(beyond > 0 ? MaximumInDisplayUnit() : MinimumInDisplayUnit());
     SignalOutOfRange();
     return true;
 }
@@ -294,12 +282,6 @@ double UI_RangeControl::GetInputtedValueAsDouble() const
 {
     CFRef<CFStringRef> text(CopyFieldText(mEdit));
     return text ? CFStringGetDoubleValue(text.get()) : 0;
-}
-
-SInt32 UI_RangeControl::GetInputtedValueAsInt() const
-{
-    CFRef<CFStringRef> text(CopyFieldText(mEdit));
-    return text ? CFStringGetIntValue(text.get()) : 0;
 }
 
 OSStatus UI_RangeControl::EventHandler(EventHandlerCallRef, EventRef event, void* userData)
@@ -329,9 +311,7 @@ OSStatus UI_RangeControl::HandleEvent(EventRef event)
     case kEventControlSetFocusPart: {
         ControlPartCode part = kControlFocusNoPart;
         GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof(part), nullptr, &part);
-        if (control == mEdit && (part == kControlFocusNoPart || part == kControlFocusNextPart) &&
-            CheckLimits() != Check::kReplaced)
-            CommitValue();
+        if (control == mEdit && (part == kControlFocusNoPart || part == kControlFocusNextPart)) Leave();
         return eventNotHandledErr;
     }
     case kEventControlHit:
@@ -349,17 +329,16 @@ OSStatus UI_RangeControl::HandleEvent(EventRef event)
 
 OSStatus UI_RangeControl::LeaveForElsewhere()
 {
-    // A click or hit elsewhere: a value beyond a limit is corrected and stops it; a value within
-    // the limits (or none) is committed and the event goes on.
-    switch (CheckLimits()) {
-    case Check::kReplaced:
-        return noErr;
-    case Check::kWithin:
-    case Check::kNoText:
-        CommitValue();
-        return eventNotHandledErr;
-    }
+    // A click or hit elsewhere: a value that had to be corrected stops it.
+    if (Leave()) return noErr;
     return eventNotHandledErr;
+}
+
+bool UI_RangeControl::Leave()
+{
+    bool replaced = CheckLimits() == Check::kReplaced;
+    CommitValue();
+    return replaced;
 }
 
 void UI_RangeControl::ArrowAction(ControlRef control, ControlPartCode part)
@@ -373,7 +352,7 @@ ControlKeyFilterResult UI_RangeControl::KeyFilter(ControlRef control, SInt16*, S
     if (!IsNumberKey(*charCode, true)) return kControlKeyFilterBlockKey;
     if (auto* row = reinterpret_cast<UI_RangeControl*>(GetControlReference(control))) {
         row->mKeyTyped = true;
-        row->Entered();
+        row->mEdited = true;
     }
     return kControlKeyFilterPassKey;
 }

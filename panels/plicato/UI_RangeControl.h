@@ -40,19 +40,17 @@ public:
     // Takes the range (null detaches the row) and shows it afresh in the unit; the row is then
     // unedited.
     void ResetControl(PPDXRangeControl* range, ConversionUnitType unit);
-    // Commits an edited field, gives the arrows the new unit's limits and shows the field's
-    // value converted (0 stays); back in the unit of the last conversion, with nothing entered
-    // since, the field shows again the text it had then.
+    // Commits an edited field, gives the arrows the new unit's limits and shows the range's value
+    // in the new unit.
     void SetConversionUnit(ConversionUnitType unit);
-    // Writes an edited field into the range: inches to the nearest millimetre, millimetres as the
-    // text's whole number; the range clamps and steps it. An emptied field writes nothing and
-    // shows the range's value again.
+    // Writes an edited field into the range (InRangeUnit); the range clamps and steps it, and the
+    // field then shows the range's value: what prints. An emptied field writes nothing.
     void CommitValue();
-    // False without text, and when the value lay beyond a limit: the field then shows the limit
-    // and the out-of-range signal follows.
+    // False without text, and when the value lay beyond a limit (as the millimetres it goes in
+    // as): the field then shows the limit and the out-of-range signal follows.
     bool ClampControlWithinLimits();
-    // Shows the value clamped to the limits (millimetres and inches) and cut to two decimals; the
-    // arrows take its whole part.
+    // Shows the value clamped to the limits (millimetres and inches) and rounded to two decimals,
+    // as the summary shows it; the arrows take its whole part.
     void SetTextDoubleValue(double value);
     // Pastes the scrap's number into the field's selection when the result lies within the limits;
     // otherwise the field shows the range's default and the signal follows (a scrap that holds no
@@ -63,7 +61,6 @@ public:
     bool ProcessActionClick(ControlRef control, ControlPartCode part);
     // The field's text as a number; 0 without text.
     double GetInputtedValueAsDouble() const;
-    SInt32 GetInputtedValueAsInt() const;
 
     // The limits in the display unit.
     double MinimumInDisplayUnit() const;
@@ -78,8 +75,11 @@ private:
     // The range's value in the display unit.
     double RangeValueInDisplayUnit() const;
     void SignalOutOfRange();
-    // The user changed the field: it is to be committed, and its text is its own.
-    void Entered();
+    // The whole millimetres a value in the display unit goes into the range as: inches to the
+    // nearest millimetre, millimetres cut to their whole number.
+    SInt32 InRangeUnit(double value) const;
+    // Where that lies against the range's limits: 1 above, -1 below, 0 within.
+    int Beyond(double value) const;
     void SetArrowLimits();
     bool InstallHandlers();
     void RemoveHandlers();
@@ -88,6 +88,9 @@ private:
     OSStatus HandleEvent(EventRef event);
     // A click or hit on another control: noErr (stopped) when the value had to be corrected.
     OSStatus LeaveForElsewhere();
+    // The field is left: a value beyond a limit becomes the limit (and signals), an edited field
+    // is committed, and the field shows what the range then holds. True when a limit replaced it.
+    bool Leave();
     static void ArrowAction(ControlRef control, ControlPartCode part);
     static ControlKeyFilterResult KeyFilter(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                             EventModifiers* modifiers);
@@ -109,7 +112,4 @@ private:
     PPDXRangeControl* mRange;
     ConversionUnitType mBaseUnit;
     ConversionUnitType mDisplayUnit;
-    // The text shown before the last unit conversion, and its unit; none once the user enters.
-    platform::CFRef<CFStringRef> mUnconverted;
-    ConversionUnitType mUnconvertedUnit;
 };

@@ -454,7 +454,7 @@ void UI_Panel::DoPaste()
         SetFieldText(field, result);
         Draw1Control(field);
     } else {
-        ShowOutOfRangeErr();
+        ShowOutOfRangeErr(index);
     }
     if (result) CFRelease(result);
 }

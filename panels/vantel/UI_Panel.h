@@ -83,13 +83,18 @@ private:
     void LeaveField(int index);
 
     bool ClampControlWithinLimits(double* stored, ControlRef field, int index);
+    // A field within its range shows the text its commit sends: the number at hundredths, held
+    // within the limits.
+    void ShowAsCommitted(ControlRef field, int index);
     void SetTextDoubleValue(double* stored, ControlRef field, double value);
     // The field's value (stored, else its text) converted between the units, unless it is 0.
     void MultiplyTextField(double* stored, ControlRef field, SInt32 fromUnits, SInt32 toUnits);
     void ConvertOffsetDisplays(int fromUnits, int toUnits);
     void DoInitialAlignment();
     void SetOffsetsToDefaults();
-    void ShowOutOfRangeErr();
+    // The caution alert "<panel title>: Value is out of range.", explaining the range of the
+    // offset index in the current unit; one at a time in the process.
+    void ShowOutOfRangeErr(int index);
     // The stored value of a field, else the number of its text.
     double FieldValue(int index);
 

@@ -6,6 +6,7 @@
 
 #include "LengthUnits.h"
 #include "NumericField.h"
+#include "PDE/PDEBundle.h"
 
 #include <cmath>
 #include <cstring>
@@ -63,7 +64,7 @@ bool UI_Panel::MoveOffset(int page, int direction)
     double limit = value > maximum ? maximum : value < minimum ? minimum : value;
     if (limit != value) {
         // Only a step that would show beyond the limit is worth an alert.
-        if (!SameHundredths(value, limit)) ShowOutOfRangeErr();
+        if (!SameHundredths(value, limit)) ShowOutOfRangeErr(index);
         value = limit;
     }
     mData->LastShown(index) = value;
@@ -100,7 +101,7 @@ bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int in
     if (broken) {
         SetFieldText(field, CFSTR("0"));
         Draw1Control(field);
-        ShowOutOfRangeErr();
+        ShowOutOfRangeErr(index);
         return false;
     }
     if (typed == 0 && !exactZero) {
@@ -142,12 +143,30 @@ bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int in
             if (stored) *stored = limit;
             lastShown = limit;
         }
+        ShowAsCommitted(field, index);
         return true;
     }
     double limit = std::round((tested > maximum ? maximum : minimum) * 100) / 100;
     SetTextDoubleValue(stored, field, limit);
-    ShowOutOfRangeErr();
+    ShowOutOfRangeErr(index);
     return false;
+}
+
+void UI_Panel::ShowAsCommitted(ControlRef field, int index)
+{
+    CFStringRef text = CopyFieldText(field);
+    if (!text) return;
+    CFStringRef committed = ClampStringValue(text, mData->GetMaxAtIndex(index), mData->GetMinAtIndex(index));
+    double shown = CFStringGetDoubleValue(committed);
+    // A text that reads as the same number stays as typed ("0.5", "0").
+    if (shown != CFStringGetDoubleValue(text)) {
+        SetFieldText(field, committed);
+        Draw1Control(field);
+        // The stored value keeps its precision for a change of unit; this is what the field shows.
+        mData->LastShown(index) = shown;
+    }
+    CFRelease(committed);
+    CFRelease(text);
 }
 
 void UI_Panel::LeaveField(int index)
@@ -241,20 +260,30 @@ void UI_Panel::SetOffsetsToDefaults()
     mData->SetDisplayedLimits();
 }
 
-void UI_Panel::ShowOutOfRangeErr()
+void UI_Panel::ShowOutOfRangeErr(int index)
 {
     if (gOutOfRangeShowing) return;
     CFMutableStringRef message = CFStringCreateMutable(kCFAllocatorDefault, 0);
     AppendLocalized(message, CFSTR("PDE Panel Title"));
-    CFStringAppend(message, CFSTR(":"));
+    CFStringAppend(message, CFSTR(": "));
     AppendLocalized(message, CFSTR("Value is out of range."));
+    // The explanation says what the field takes, in the unit it shows.
+    CFStringRef format = PDEBundle::GetLocalizedCFString(CFSTR("Enter a value from %.2f to %.2f %@."));
+    CFStringRef units = mData->unitsString();
+    CFStringRef explanation =
+        format && units ? CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, format, mData->GetMinAtIndex(index),
+                                                   mData->GetMaxAtIndex(index), units)
+                        : nullptr;
+    if (units) CFRelease(units);
+    if (format) CFRelease(format);
     DialogRef alert = nullptr;
-    if (CreateStandardAlert(kAlertCautionAlert, message, nullptr, nullptr, &alert) == noErr) {
+    if (CreateStandardAlert(kAlertCautionAlert, message, explanation, nullptr, &alert) == noErr) {
         gOutOfRangeShowing = true;
         DialogItemIndex hit = 0;
         RunStandardAlert(alert, nullptr, &hit);
         gOutOfRangeShowing = false;
     }
+    if (explanation) CFRelease(explanation);
     CFRelease(message);
 }
 
