@@ -175,7 +175,7 @@ void UI_RangeControl::SetTextDoubleValue(double value)
 
 void UI_RangeControl::SetConversionUnit(ConversionUnitType unit)
 {
-    if (unit == mDisplayUnit || !mRange) return;
+    if (unit == mDisplayUnit) return;
     // What the user entered goes in (corrected to a limit when beyond one) in the unit it was
     // entered in.
     Leave();
@@ -183,7 +183,7 @@ void UI_RangeControl::SetConversionUnit(ConversionUnitType unit)
     SetArrowLimits();
     // The value the range holds, not a conversion of the text: going to inches and back neither
     // changes nor drifts, and the field keeps showing what prints.
-    SetTextDoubleValue(RangeValueInDisplayUnit());
+    if (mRange) SetTextDoubleValue(RangeValueInDisplayUnit());
 }
 
 double UI_RangeControl::RangeValueInDisplayUnit() const

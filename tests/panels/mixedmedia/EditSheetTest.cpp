@@ -264,38 +264,54 @@ TEST_F(EditSheetTest, PageTextsParseIntoPagesAndSpans)
         Pages pages;
     };
     const Case cases[] = {
-        {"1-3,5,-2", {{1, 3}, {5, -5}, {-2, -5}}},
-        {"7-2", {{7, 2}}},
-        {"4,", {{4, -5}, {0, -5}}},
-        {",3,,", {{0, -5}, {3, -5}, {0, -5}, {0, -5}}},
-        {"2-", {{2, 0}}},
-        {"1--3", {{1, -3}}},
-        {"-", {{0, -5}}},
-        {"1.5-2.5", {{1, 2}}},
-        {"99999999999", {{INT_MAX, -5}}},
-        {"3-99999999999", {{3, INT_MAX}}},
+        {"1-3,5,9-12", {{1, 3}, {5, -5}, {9, 12}}},
+        {"7", {{7, -5}}},
+        {"2-2,2", {{2, 2}, {2, -5}}},
+        {"007,010-12", {{7, -5}, {10, 12}}},
+        {"3-2147483647", {{3, INT_MAX}}},
     };
+    toolbox::ClearRecords();
     for (const Case& c : cases) {
         MMDataModel* pages = NewPageRange(c.text);
         ASSERT_NE(pages, nullptr) << c.text;
         EXPECT_EQ(PagesOf(pages), c.pages) << c.text;
+        EXPECT_EQ(Main()->OpenSheet(), nullptr) << c.text;
     }
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
 
-    // A text left as shown is not parsed again: a span from -2 to 7 shows as -2-7, which would
-    // parse as the page -2.
+TEST_F(EditSheetTest, PageTextsThatNameNoPagesAreRefused)
+{
+    // A page below 1, a span backwards, a piece left unfinished or empty, a number that is not a
+    // whole page or does not fit: each beeps, keeps the sheet open and stores nothing.
+    const char* refused[] = {"0",   "-3", "4-2", "5-",    "2--4",  "1,,2",        ",1", "1,",
+                             "1.5", "-",  "3-0", "2-3-4", "1.5-3", "99999999999", "3-2147483648"};
+    int beeps = 0;
+    toolbox::ClearRecords();
+    ASSERT_TRUE(ClickM(kMMNewPageRangeButton).ok());
+    for (const char* text : refused) {
+        ASSERT_TRUE(toolbox::Type(S(kMMPageRangeText), text).ok());
+        ASSERT_TRUE(ClickS(kMMPageRangeOK).ok());
+        EXPECT_EQ(toolbox::BeepCount(), ++beeps) << text;
+        ASSERT_NE(Main()->OpenSheet(), nullptr) << text;
+        EXPECT_EQ(Description()->GetMMArraySize(), 0) << text;
+    }
+    ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
+
+    // A stored range that names no pages (as presets may bring one) is shown as it is and
+    // refused until its text names pages; Apply changes nothing before.
     auto* odd = new MMPageRangeModel(mPDE->Data()->PPD());
     odd->AppendPageRange(-2, 7);
     Description()->AddRange(odd);
     Edit(UInt32(Rows().size()));
     EXPECT_EQ(Text(S(kMMPageRangeText)), "-2-7");
     ASSERT_TRUE(ClickS(kMMPageRangeApply).ok());
-    EXPECT_EQ(PagesOf(odd), (Pages{{-2, 7}}));
-    ASSERT_TRUE(toolbox::Type(S(kMMPageRangeText), "-2-7").ok());
-    ASSERT_TRUE(ClickS(kMMPageRangeApply).ok());
+    EXPECT_EQ(toolbox::BeepCount(), ++beeps);
     EXPECT_EQ(PagesOf(odd), (Pages{{-2, 7}}));
     ASSERT_TRUE(toolbox::Type(S(kMMPageRangeText), "8").ok());
     ASSERT_TRUE(ClickS(kMMPageRangeOK).ok());
     EXPECT_EQ(PagesOf(odd), (Pages{{8, -5}}));
+    EXPECT_EQ(toolbox::BeepCount(), beeps);
 }
 
 TEST_F(EditSheetTest, BlankRadiosShowAndStoreThePage)

@@ -43,13 +43,13 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
               "Booklet 0 False 500 100\n"
               "Creep:  0.35  Inches\n"
               "Center Margin:  1.97  Inches\n"
-              "Binding Margin:  0.28  Inches\n"
+              "Binding Margin:  0.31  Inches\n"
               "[('.UnitsKey', 2)]\n"
               "[81, 81, 81]\n"
               "['%%BeginFeature: *QvCreep 9', '%%BeginFeature: *QvBookletCenterMargin 50', "
-              "'%%BeginFeature: *QvBindingMarginWd 7']\n"
+              "'%%BeginFeature: *QvBindingMarginWd 8']\n"
               "True\n"
-              "['0.5', ' 1.96', ' 0.29'] 1 [] []\n");
+              "[' 0.35', ' 1.97', ' 0.31'] 1 [] []\n");
 
     // The fragments run, and the margins arrive in whole millimetres.
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
@@ -57,7 +57,49 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
                       "QvCreep == QvBookletCenterMargin == QvBindingMarginWd ==\n";
     CommandResult gs = panel_test::RunGhostscript(job);
     EXPECT_EQ(gs.status, 0) << gs.out;
-    EXPECT_EQ(gs.out, "9\n50\n7\n");
+    EXPECT_EQ(gs.out, "9\n50\n8\n");
+}
+
+TEST_F(PlicatoHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
+{
+    // Rows: creep (0 to 720 mm in 9 mm steps), center margin (0 to 50 mm), binding margin (0 to
+    // 30 mm). Each value is typed and left with Tab; beyond a limit it beeps and takes the limit.
+    const struct
+    {
+        int unit;  // 1 millimetres, 2 inches
+        const char* typed[3];
+        const char* fields;  // as the dump shows them
+        const char* sent;    // millimetres in the job
+        int beeps;
+    } cases[] = {
+        {1, {"13.7", "75", "-2"}, "[' 9.00', '50.00', ' 0.00']", "[9, 50, 0]", 2},
+        {1, {"720", "0.4", "29.9"}, "['720.00', ' 0.00', '29.00']", "[720, 0, 29]", 0},
+        {2, {"0.5", "3", "0.29"}, "[' 0.35', ' 1.97', ' 0.28']", "[9, 50, 7]", 1},
+        {2, {"30", "-0.1", "1.18"}, "['28.35', ' 0.00', ' 1.18']", "[720, 0, 30]", 2},
+    };
+    const std::string program = R"(
+import base64, re
+fields = [c["text"] for c in report["dumps"][0]["controls"] if c["signature"] == "Edit" and c["visible"]]
+summary = [float(l["value"].split()[0]) for l in report["panels"][0]["summary"]]
+sent = [int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1))
+        for e in report["panels"][0]["jobTicket"]["entries"]]
+inches = [i["value"] for i in report["printSettings"] if i["key"] == ".UnitsKey"] == [2]
+print(fields, sent, report["beeps"], report["errors"])
+# The field, the summary and the job agree.
+print([abs(float(f) - s) < 0.005 and abs(s - (m / 25.4 if inches else m)) < 0.005
+       for f, s, m in zip(fields, summary, sent)])
+)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed[0]);
+        std::string script = "open Plicato\nchoose Cntl 1020 " + std::to_string(c.unit) + "\n";
+        for (int row = 0; row < 3; ++row) {
+            std::string id = std::to_string(1010 + row);
+            script += "type Edit " + id + " " + c.typed[row] + "\nkey Edit " + id + " tab\n";
+        }
+        std::string report = RunHost("--script " + Script(script + "dump Plicato\ncommit\n"));
+        EXPECT_EQ(Python(program, report).out, std::string(c.fields) + " " + c.sent + " " +
+                                                   std::to_string(c.beeps) + " []\n[True, True, True]\n");
+    }
 }
 
 TEST_F(PlicatoHostTest, SavedTicketsBringBackTheCommittedMarginsAndTheUnit)
@@ -85,18 +127,18 @@ print([c["text"] for c in dump if c["signature"] == "Edit" and c["visible"]])
 print([l["value"] for l in panel["summary"]])
 print([int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1)) for e in panel["jobTicket"]["entries"]])
 )";
-    // The user left 0.29 inches in the third row; it went in as the nearest millimetre, 7, which
-    // is what the second run shows, in inches cut to two decimals: 0.27.
+    // The user stepped the third row to 0.30 inches and did not leave it before the dump; it went
+    // in as the nearest millimetre, 8, which is what the summary and the second run show: 0.31.
     EXPECT_EQ(Python(program, first).out, "[2]\n"
-                                          "[' 0.00', ' 1.29', ' 0.29']\n"
-                                          "[' 0.00  Inches', ' 1.30  Inches', ' 0.28  Inches']\n"
-                                          "[0, 33, 7]\n");
+                                          "[' 0.00', ' 1.30', ' 0.30']\n"
+                                          "[' 0.00  Inches', ' 1.30  Inches', ' 0.31  Inches']\n"
+                                          "[0, 33, 8]\n");
     // The second run starts from what the first committed: the same unit, the same millimetres
     // sent again and summarised alike, each field showing its committed millimetres in inches.
     EXPECT_EQ(Python(program, second).out, "[2]\n"
-                                           "[' 0.00', ' 1.29', ' 0.27']\n"
-                                           "[' 0.00  Inches', ' 1.30  Inches', ' 0.28  Inches']\n"
-                                           "[0, 33, 7]\n");
+                                           "[' 0.00', ' 1.30', ' 0.31']\n"
+                                           "[' 0.00  Inches', ' 1.30  Inches', ' 0.31  Inches']\n"
+                                           "[0, 33, 8]\n");
 }
 
 }  // namespace

@@ -188,16 +188,26 @@ TEST_F(PaneTest, LeavingAFieldBeyondALimitShowsTheLimitAndSignals)
 {
     plicato_test::OutOfRangeCounter signals;
     Pane({}, kUnitInches);
-    // 0 to 50 mm is 0 to 1.9685 inches: 3 shows 1.96, with a beep and the 'RgEr' command.
+    // 0 to 50 mm is 0 to 1.9685 inches: 3 shows the limit, 50 mm, as the summary does (1.97),
+    // with a beep and the 'RgEr' command; the limit is what goes in.
     Enter(0, "3");
-    EXPECT_EQ(FieldText(), " 1.96");
+    EXPECT_EQ(FieldText(), " 1.97");
     EXPECT_EQ(toolbox::BeepCount(), 1);
     toolbox::RunUntilIdle();
     EXPECT_EQ(signals.count(), 1);
-    EXPECT_EQ(Value(), 10);  // not committed while it was beyond the limit
-    // A value within the limits is committed when the field is left: inches to the nearest mm.
+    EXPECT_EQ(Value(), 50);
+    // Leaving the limit as shown is within it: 1.97 inches is 50 mm.
+    ASSERT_TRUE(toolbox::Focus(Field(0)).ok());
+    ASSERT_TRUE(toolbox::Focus(Field(1)).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    // A value within the limits is committed when the field is left: inches to the nearest mm,
+    // then shown as that millimetre (38 mm is 1.496 in).
     Enter(0, "1.5");
     EXPECT_EQ(Value(), 38);
+    EXPECT_EQ(FieldText(), " 1.50");
+    Enter(0, "1.49");
+    EXPECT_EQ(Value(), 38);
+    EXPECT_EQ(FieldText(), " 1.50");
     Enter(1, "-2");
     EXPECT_EQ(FieldText(1), " 0.00");
     EXPECT_EQ(toolbox::BeepCount(), 2);
@@ -206,7 +216,7 @@ TEST_F(PaneTest, LeavingAFieldBeyondALimitShowsTheLimitAndSignals)
     ASSERT_TRUE(toolbox::PressKey(Field(0), *toolbox::KeyNamed("backspace")).ok());
     ASSERT_EQ(FieldText(), "");
     ASSERT_TRUE(toolbox::Focus(Field(1)).ok());
-    EXPECT_EQ(FieldText(), " 1.49");
+    EXPECT_EQ(FieldText(), " 1.50");
     EXPECT_EQ(Value(), 38);
     EXPECT_EQ(toolbox::BeepCount(), 2);
 }
@@ -260,10 +270,12 @@ TEST_F(PaneTest, ArrowsStepToALimitAndSignalThere)
         std::string shown;
         int beeps;
     };
+    // A typed value is committed when the arrows are clicked, and the step starts from what the
+    // range made of it (5 mm steps: 48 is 45, 0.25 in is 6 mm and so 5 mm, 0.20 in).
     const Step steps[] = {
-        {1, "", up, "15.00", 0},     {1, "48", up, "50.00", 1},  {1, "", down, "45.00", 1},
-        {2, "0.05", down, " 0.00", 2}, {2, "0.25", up, " 0.35", 2}, {2, "0.3", down, " 0.20", 2},
-        {2, "1.9", up, " 1.96", 3},
+        {1, "", up, "15.00", 0},       {1, "48", up, "50.00", 0},     {1, "50", up, "50.00", 1},
+        {1, "", down, "45.00", 1},     {2, "0.05", down, " 0.00", 2}, {2, "0.25", up, " 0.30", 2},
+        {2, "0.3", down, " 0.10", 2},  {2, "1.95", up, " 1.97", 3},
     };
     for (const Step& s : steps) {
         if (GetControl32BitValue(Popup()) != s.unit) ChooseUnit(s.unit);
@@ -328,20 +340,21 @@ TEST_F(PaneTest, UnitsPopupConvertsTheRows)
     ASSERT_TRUE(toolbox::Type(Field(0), "25.4").ok());
     ChooseUnit(kUnitInches);
     EXPECT_EQ(mData->Units(), kUnitInches);
-    EXPECT_EQ(FieldText(0), " 1.00");
-    EXPECT_EQ(FieldText(1), " 0.39");
-    // The edited row went in when the popup was clicked: 25.4 mm is 25 mm.
+    // The edited row went in when the popup was clicked: 25.4 mm is 25 mm, which shows in inches
+    // as the summary says it (0.984).
     EXPECT_EQ(Value(0), 25);
-    // Back in millimetres with nothing entered since: the texts shown before.
+    EXPECT_EQ(FieldText(0), " 0.98");
+    EXPECT_EQ(FieldText(1), " 0.39");
+    // Back in millimetres: the millimetres the ranges hold.
     ChooseUnit(kUnitMillimetres);
-    EXPECT_EQ(FieldText(0), "25.4");
+    EXPECT_EQ(FieldText(0), "25.00");
     EXPECT_EQ(FieldText(1), "10.00");
     EXPECT_EQ(GetControl32BitMaximum(Arrows()), 50);
-    // Something entered in inches converts again.
+    // Something entered in inches goes in as the nearest millimetre.
     ChooseUnit(kUnitInches);
     ASSERT_TRUE(toolbox::Type(Field(1), "0.5").ok());
     ChooseUnit(kUnitMillimetres);
-    EXPECT_EQ(FieldText(1), "12.70");
+    EXPECT_EQ(FieldText(1), "13.00");
     EXPECT_EQ(Value(1), 13);
 }
 
@@ -383,7 +396,7 @@ TEST_F(PaneTest, CommitWritesOnlyEditedRowsWithoutUnitDrift)
     EXPECT_EQ(Value(0), 9);
 }
 
-TEST_F(PaneTest, PrintButtonCommitsUnlessAValueHadToBeCorrected)
+TEST_F(PaneTest, PrintButtonIsStoppedWhenAValueHadToBeCorrected)
 {
     Pane();
     ASSERT_TRUE(toolbox::Type(Field(), "22").ok());
@@ -405,7 +418,7 @@ TEST_F(PaneTest, PrintButtonCommitsUnlessAValueHadToBeCorrected)
     ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(FieldText(), "50.00");
-    EXPECT_EQ(Value(), 22);
+    EXPECT_EQ(Value(), 50);
     ASSERT_TRUE(toolbox::Click(mDialog->print).ok());
     EXPECT_EQ(hits, 1);
     EXPECT_EQ(Value(), 50);

@@ -197,9 +197,11 @@ TEST_F(PaneTest, LeavingAFieldClampsItsValue)
         const char* shown;
         bool alert;
     };
+    // Within the range the field shows what its commit sends (a text that reads as that number
+    // stays as typed).
     for (const Case& c : {Case{"80", "72.00", true}, Case{"-80", "-72.00", true}, Case{"1-2", "0", true},
-                          Case{"1.2.3", "0", true}, Case{"72.004", "72.004", false}, Case{"0.00", "0", false},
-                          Case{"5", "5", false}}) {
+                          Case{"1.2.3", "0", true}, Case{"72.004", "72.00", false}, Case{"0.00", "0", false},
+                          Case{"5", "5", false}, Case{"-0.333", "-0.33", false}, Case{"0.5", "0.5", false}}) {
         SCOPED_TRACE(c.typed);
         Pane();
         toolbox::ClearRecords();
@@ -207,7 +209,8 @@ TEST_F(PaneTest, LeavingAFieldClampsItsValue)
         EXPECT_EQ(TextOf(kVnFrontXField), c.shown);
         ASSERT_EQ(AlertCount(), c.alert ? 1u : 0u);
         if (c.alert) {
-            EXPECT_EQ(toolbox::Alerts()[0].message, "Image Shift:Value is out of range.");
+            EXPECT_EQ(toolbox::Alerts()[0].message, "Image Shift: Value is out of range.");
+            EXPECT_EQ(toolbox::Alerts()[0].explanation, "Enter a value from -72.00 to 72.00 Points.");
             EXPECT_EQ(toolbox::Alerts()[0].type, kAlertCautionAlert);
         }
     }

@@ -65,6 +65,61 @@ print(report["alerts"], report["errors"])
     EXPECT_EQ(gs.out, "true\n3\ntrue\n1417\n624\n");
 }
 
+
+TEST_F(VantelHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
+{
+    // The four offsets range over -72 to 72 points (one inch, 25.4 mm). Each value is typed and
+    // left with Tab; one beyond the range is refused by the alert and takes the limit.
+    struct Offset
+    {
+        const char* typed;
+        bool beyond;
+    };
+    const struct
+    {
+        int unit;  // 1 points, 2 inches, 3 millimetres
+        Offset offsets[4];
+        const char* fields;
+        const char* sent;  // hundredths of a point
+    } cases[] = {
+        {1, {{"72.004", false}, {"-80", true}, {"-0.125", false}, {"10", false}},
+         "['72.00', '-72.00', '-0.12', '10']", "[7200, -7200, -12, 1000]"},
+        {2, {{"-0.333", false}, {"2", true}, {"0.5", false}, {"-1.004", false}},
+         "['-0.33', ' 1.00', '0.5', '-1.00']", "[-2376, 7200, 3600, -7200]"},
+        {3, {{"10.126", false}, {"-30", true}, {"25.4", false}, {"0", false}},
+         "['10.13', '-25.40', '25.4', '0']", "[2871, -7200, 7200, 0]"},
+    };
+    const std::string program = R"(
+import base64
+ids = (4203, 4204, 4205, 4206)
+fields = [c["text"] for i in ids for c in report["dumps"][0]["controls"] if c["id"] == i]
+panel = report["panels"][0]
+summary = [float(l["value"].split()[0]) for l in panel["summary"] if "Offset" in l["title"]]
+entries = [base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"]]
+sent = [int(e.split()[2]) for k in ("FrontX", "FrontY", "BackX", "BackY") for e in entries if "*QvImage" + k + " " in e]
+points = {1: 1, 2: 72, 3: 72 / 25.4}[[i["value"] for i in report["printSettings"] if i["key"].endswith(".Units")][0]]
+print(fields, sent, report["errors"])
+print([(a["message"], a["explanation"]) for a in report["alerts"]])
+# The field, the summary and the job agree.
+print([abs(float(f) - s) < 0.005 and round(s * points * 100) == p for f, s, p in zip(fields, summary, sent)])
+)";
+    const char* units[] = {"", "Points", "Inches", "Millimeters"};
+    const char* ranges[] = {"", "-72.00 to 72.00", "-1.00 to 1.00", "-25.40 to 25.40"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(units[c.unit]);
+        std::string script = "open Vantel\nchoose VnTl 4202 " + std::to_string(c.unit) + "\n";
+        for (int i = 0; i < 4; ++i) {
+            std::string id = std::to_string(4203 + i);
+            script += "type VnTl " + id + " " + c.offsets[i].typed + "\nkey VnTl " + id + " tab\n";
+            if (c.offsets[i].beyond) script += "alert ok\n";
+        }
+        std::string report = RunHost("--script " + Script(script + "dump Vantel\ncommit\n"));
+        EXPECT_EQ(Python(program, report).out,
+                  std::string(c.fields) + " " + c.sent + " []\n" +
+                      "[('Image Shift: Value is out of range.', 'Enter a value from " + ranges[c.unit] + " " +
+                      units[c.unit] + ".')]\n[True, True, True, True]\n");
+    }
+}
 TEST_F(VantelHostTest, SavedTicketsBringBackTheSamePane)
 {
     std::string tickets = mDir.file("tickets.xml");
