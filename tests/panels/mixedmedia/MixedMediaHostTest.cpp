@@ -263,7 +263,8 @@ TEST_F(MixedMediaHostTest, PageTextsThatNameNoPagesAreRefusedInTheSheet)
     std::string script = "open MixedMediaPanel\nclick Cntl 110\nclick MMui 303\n";
     for (const char* text : refused) script += std::string("type MMui 343 ") + text + "\nclick MMui 341\n";
     script += "click MMui 340\n";
-    for (const char* text : taken) script += std::string("click MMui 303\ntype MMui 343 ") + text + "\nclick MMui 341\n";
+    for (const char* text : taken)
+        script += std::string("click MMui 303\ntype MMui 343 ") + text + "\nclick MMui 341\n";
     std::string report = RunHost("--script " + Script(script + "click MMui 308\ncommit\n"));
     EXPECT_EQ(Python(R"(
 import base64, re
