@@ -20,7 +20,6 @@
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDUtils/UI_QalPPDUtils.h"
 
-
 namespace {
 
 constexpr char kSeparationsKeyword[] = "*QvSeparations";

@@ -562,7 +562,8 @@ TEST_F(ExpertColorServerTest, CancelDefaultsAndUpdateTreatEveryFeatureAlike)
         {"BlackOverprint", {{kQvBlkOverprintIndex, "ON"}}, {{kQvBlkOverprintIndex, "OFF"}}},
         {"PaperSimulation", {{kQvPaperSimIndex, "OFF"}}, {{kQvPaperSimIndex, "ON"}}},
         {"OverprintControl", {{kQvBlkOvpCtrlIndex, "TextOnly"}}, {{kQvBlkOvpCtrlIndex, "TextGraphics"}}},
-        {"BlackOnlyGray", {{kQvKOnlyGrayRGBIndex, "OFF"}}, {{kQvKOnlyGrayRGBIndex, "ON"}}},
+        // The output separation keeps black-only gray on whenever the window opens.
+        {"BlackOnlyGray", {}, {{kQvKOnlyGrayRGBIndex, "OFF"}}},
     };
     enum Action { kCancel, kDefaults, kUpdate };
     for (const auto& c : cases) {

@@ -208,7 +208,9 @@ std::string ExpertColorTest::Shown(int k) const
         const bool reduced = k == kQvOutProfileIndex && item->getPPDControl() &&
                              CountMenuItems(GetControlPopupMenuHandle(control)) <
                                  static_cast<PPDXPopupControl*>(item->getPPDControl())->ItemCount();
-        keyword = item->getNthKeyword(int(value) + (reduced ? 2 : 0));
+        // Reduced, it stands for the output profile; the group shows the media's two choices.
+        const SInt32 group = reduced ? GetControl32BitValue(W('mdpr', 100)) : 3;
+        keyword = item->getNthKeyword(group < 3 ? int(group) : int(value) + (reduced ? 2 : 0));
         break;
     }
     case 'rgrp': {
