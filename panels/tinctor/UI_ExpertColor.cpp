@@ -656,7 +656,8 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
     };
     const int k = item->getKeywordIndex();
     if (k == kQvSimulationIndex || k == kQvOutProfileIndex)
-        keep(mCMYKDeviceLink, output ? mFeatures->CYMKSimulationDeviceLinkExists(simulation, output) : nullptr);
+        keep(mCMYKDeviceLink,
+             output ? mFeatures->CYMKSimulationDeviceLinkExists(simulation, output) : nullptr);
     if (k == kQvRGBOverrideIndex || k == kQvOutProfileIndex)
         keep(mRGBDeviceLink, output ? mFeatures->RGBSeparationDeviceLinkExists(source, output) : nullptr);
 

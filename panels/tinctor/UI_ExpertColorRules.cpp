@@ -237,7 +237,8 @@ void UI_ExpertColor::PureBlacksHandler(TinctorItem* item)
     mPureBlackOn = true;
     char keyword[TinctorItem::kTextSize];
     const bool have = ValueKeyword(item, keyword);
-    bool force = have && (EqualIgnoringCase(keyword, "BLACKRICHON") || EqualIgnoringCase(keyword, "BLACKNORMAL"));
+    bool force =
+        have && (EqualIgnoringCase(keyword, "BLACKRICHON") || EqualIgnoringCase(keyword, "BLACKNORMAL"));
     if (SeparationsOn()) {
         force = true;
         mBlackOverprintOn = false;
@@ -296,7 +297,8 @@ void UI_ExpertColor::SyncRadioGroup(TinctorItem* item, ControlRef group, int val
             SInt32 selected = 0;
             for (UInt16 i = 1; i <= count && !selected; ++i) {
                 ControlRef radio = nullptr;
-                if (GetIndexedSubControl(group, i, &radio) == noErr && GetControlReference(radio) == SRefCon(value))
+                if (GetIndexedSubControl(group, i, &radio) == noErr &&
+                    GetControlReference(radio) == SRefCon(value))
                     selected = i;
             }
             SetControl32BitValue(group, selected);

@@ -556,7 +556,9 @@ TEST_F(ExpertColorServerTest, CancelDefaultsAndUpdateTreatEveryFeatureAlike)
         {"RGBSeparation", {{kQvRGBSepIndex, "Simulation"}}, {{kQvRGBSepIndex, "Output"}}},
         {"SimulationMethod", {{kQvSimSpeedIndex, "FullSource"}}, {{kQvSimSpeedIndex, "Quick"}}},
         {"SpotColours", {{kQvSpotColorsIndex, "OFF"}}, {{kQvSpotColorsIndex, "ON"}}},
-        {"OverprintStyleFromTheDefaults", {}, {{kQvBlkOverprintIndex, "ON"}, {kQvBlkOvpStyleIndex, "TextGraphics"}}},
+        {"OverprintStyleFromTheDefaults",
+         {},
+         {{kQvBlkOverprintIndex, "ON"}, {kQvBlkOvpStyleIndex, "TextGraphics"}}},
         {"OverprintStyle", {{kQvBlkOverprintIndex, "ON"}, {kQvBlkOvpStyleIndex, "TextGraphics"}},
          {{kQvBlkOvpStyleIndex, "TextOnly"}}},
         {"BlackOverprint", {{kQvBlkOverprintIndex, "ON"}}, {{kQvBlkOverprintIndex, "OFF"}}},
@@ -568,7 +570,8 @@ TEST_F(ExpertColorServerTest, CancelDefaultsAndUpdateTreatEveryFeatureAlike)
     enum Action { kCancel, kDefaults, kUpdate };
     for (const auto& c : cases) {
         for (Action action : {kCancel, kDefaults, kUpdate}) {
-            SCOPED_TRACE(std::string(c.name) + (action == kCancel ? " Cancel" : action == kDefaults ? " Defaults" : " Update"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (action == kCancel ? " Cancel" : action == kDefaults ? " Defaults" : " Update"));
             UI_ExpertColor& expert = OpenServer();
             const auto defaults = AllSelected();
             const std::string defaultMedia = ModelSelected("*QvOutProfile");
@@ -593,8 +596,11 @@ TEST_F(ExpertColorServerTest, CancelDefaultsAndUpdateTreatEveryFeatureAlike)
             }
             // Each control shows its item's choice when the window opens again.
             expert.show();
-            for (const auto& [k, option] : AllSelected())
-                if (Feature(k) && Visible(Feature(k))) EXPECT_EQ(Shown(k), option) << k;
+            for (const auto& [k, option] : AllSelected()) {
+                if (Feature(k) && Visible(Feature(k))) {
+                    EXPECT_EQ(Shown(k), option) << k;
+                }
+            }
             ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
             EXPECT_EQ(toolbox::BeepCount(), 0);
         }

@@ -154,9 +154,13 @@ TEST_F(ExpertColorSessionTest, CancelAndDefaultsTreatEveryFeatureAlike)
         Picks changed;  // chosen in the window opened again
     } cases[] = {
         {"RGBSource", {{kQvRGBOverrideIndex, "NONE"}}, {{kQvRGBOverrideIndex, "OTHER"}}},
-        {"RenderingStyle", {{kQvColorRendDictIndex, "Presentation"}}, {{kQvColorRendDictIndex, "Photographic"}}},
+        {"RenderingStyle",
+         {{kQvColorRendDictIndex, "Presentation"}},
+         {{kQvColorRendDictIndex, "Photographic"}}},
         {"CMYKSimulation", {{kQvSimulationIndex, "Euroscale"}}, {{kQvSimulationIndex, "MATCHCOPY"}}},
-        {"OutputProfile", {{kMediaGroup, "3"}, {kQvOutProfileIndex, "Coated"}}, {{kQvOutProfileIndex, "Glossy"}}},
+        {"OutputProfile",
+         {{kMediaGroup, "3"}, {kQvOutProfileIndex, "Coated"}},
+         {{kQvOutProfileIndex, "Glossy"}}},
         {"MediaProfile", {}, {{kMediaGroup, "2"}}},
         {"RGBSeparation", {{kQvRGBSepIndex, "SEPSIM"}}, {{kQvRGBSepIndex, "SEPOUT"}}},
         {"SimulationMethod", {{kQvSimSpeedIndex, "FullSource"}}, {{kQvSimSpeedIndex, "Quick"}}},
@@ -185,13 +189,18 @@ TEST_F(ExpertColorSessionTest, CancelAndDefaultsTreatEveryFeatureAlike)
             for (const auto& [k, option] : c.changed)
                 ASSERT_TRUE(Pick(k, option));
             ASSERT_NE(AllSelected(), opened);
-            if (!cancel) ASSERT_TRUE(toolbox::Click(W('defs', 0)).ok());
+            if (!cancel) {
+                ASSERT_TRUE(toolbox::Click(W('defs', 0)).ok());
+            }
             ASSERT_TRUE(toolbox::Click(W(cancel ? 'canc' : 'ok  ', 0)).ok());
             EXPECT_EQ(AllSelected(), cancel ? opened : defaults);
             // Each control shows its item's choice when the window opens again.
             expert.show();
-            for (const auto& [k, option] : AllSelected())
-                if (Feature(k) && Visible(Feature(k))) EXPECT_EQ(Shown(k), option) << k;
+            for (const auto& [k, option] : AllSelected()) {
+                if (Feature(k) && Visible(Feature(k))) {
+                    EXPECT_EQ(Shown(k), option) << k;
+                }
+            }
             ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
             EXPECT_EQ(toolbox::BeepCount(), 0);
         }

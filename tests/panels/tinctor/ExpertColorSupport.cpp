@@ -176,7 +176,8 @@ std::map<int, std::string> ExpertColorTest::AllSelected() const
         CountSubControls(control, &count);
         for (UInt16 i = 1; i <= count && !radio; ++i) {
             ControlRef button = nullptr;
-            if (GetIndexedSubControl(control, i, &button) == noErr && GetControlReference(button) == wanted) radio = i;
+            if (GetIndexedSubControl(control, i, &button) == noErr && GetControlReference(button) == wanted)
+                radio = i;
         }
         if (!radio) return ::testing::AssertionFailure() << "no radio for " << option;
         result = toolbox::Choose(control, radio);

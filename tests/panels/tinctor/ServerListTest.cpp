@@ -465,7 +465,7 @@ TEST_F(ServerListTest, ATwinWritesThePPDsCodeAtTheOptionThatStandsForItsAndTheSu
         std::vector<std::string> server;  // the server's, its last chosen
         const char* code;                 // the option of the PPD code sent ("" nothing)
         const char* summary;              // the summary's value ("" no line)
-        const char* serverDefault = nullptr;  // the server's default as it spells it (else its last option)
+        const char* serverDefault = nullptr;  // the server's default as spelled (else its last option)
     } cases[] = {
         {"the same spelling", "*QvPureBlack", {"OFF", "ON"}, {"OFF", "ON"}, "ON", "ON"},
         {"case ignored", "*QvSpotColors", {"ON", "OFF"}, {"On", "Off"}, "OFF", "Off"},
@@ -480,13 +480,16 @@ TEST_F(ServerListTest, ATwinWritesThePPDsCodeAtTheOptionThatStandsForItsAndTheSu
         {"a default in another case", "*QvKOnlyGrayRGB", {"OFF", "ON"}, {"OFF", "ON"}, "ON", "ON", "on"},
         {"a dynamic option's default in another case", "*QvSimulation", {}, {"Coated FOGRA39", "SWOP Coated"},
          "SWOP Coated", "SWOP Coated", "swop coated"},
-        {"a default in another case the PPD spells otherwise", "*QvBlkOvpCtrl", {"QvBlkOvpCtrlDEF", "OFF", "TEXTONLY"},
-         {"Off", "TextOnly", "TextGraphics"}, "TEXTONLY", "TextOnly", "textonly"},
-        {"a default in the other form", "*QvProofProfile", {"S4X4", "FAST"}, {"Quick", "FullOutput"}, "FAST", "Quick",
-         "FAST"},
-        {"a default that names no option", "*QvBlkOverprint", {"OFF", "ON"}, {"On", "Off"}, "ON", "On", "Auto"},
-        {"USEMIXEDMEDIA On starts on the media's profile", "*QvOutProfile", {"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain"},
-         {"Korvo Coated"}, "DEFAULT_MEDIA", "DEFAULT_MEDIA name"},
+        {"a default in another case the PPD spells otherwise", "*QvBlkOvpCtrl",
+         {"QvBlkOvpCtrlDEF", "OFF", "TEXTONLY"}, {"Off", "TextOnly", "TextGraphics"}, "TEXTONLY", "TextOnly",
+         "textonly"},
+        {"a default in the other form", "*QvProofProfile", {"S4X4", "FAST"}, {"Quick", "FullOutput"}, "FAST",
+         "Quick", "FAST"},
+        {"a default that names no option", "*QvBlkOverprint", {"OFF", "ON"}, {"On", "Off"}, "ON", "On",
+         "Auto"},
+        {"USEMIXEDMEDIA On starts on the media's profile", "*QvOutProfile",
+         {"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain"}, {"Korvo Coated"}, "DEFAULT_MEDIA",
+         "DEFAULT_MEDIA name"},
     };
     ServerSpec spec;
     spec.walk.clear();
