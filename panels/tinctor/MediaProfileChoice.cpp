@@ -1,13 +1,12 @@
 #include "MediaProfileChoice.h"
 
+#include "OptionSpellings.h"
 #include "TinctorItem.h"
 #include "TinctorKeywords.h"
 
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDObjects/PPDXControls.h"
 #include "PPDX/QalPPD.h"
-
-#include <cstring>
 
 namespace {
 
@@ -42,7 +41,7 @@ SInt32 MediaProfileChoice::serverStart() const
 {
     PPDXPopupControl* mixedMedia = ModelPopup(mPPD, "USEMIXEDMEDIABidi");
     const char* start = mixedMedia ? mixedMedia->GetDefaultKeyword() : nullptr;
-    return start && std::strcmp(start, "ON") == 0 ? mMedia : kOutputProfile;
+    return EqualIgnoringCase(start, "ON") ? mMedia : kOutputProfile;
 }
 
 void MediaProfileChoice::applyServer(TinctorItem* output, SInt32 choice) const

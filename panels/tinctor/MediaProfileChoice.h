@@ -26,7 +26,7 @@ public:
     // The choice the popup holds: its position when below 3, else 3; 0 when not offered.
     SInt32 current() const;
     // Where a server-backed list starts: the media's profile when the server's "USEMIXEDMEDIA"
-    // popup defaults to "ON", else the output profile (never the server's default).
+    // popup defaults to "ON" (case ignored), else the output profile (never the server's default).
     SInt32 serverStart() const;
     // Server mode: the popup takes the choice, and the output item the choice's position when it
     // is below 3.

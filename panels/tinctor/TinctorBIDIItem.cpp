@@ -1,5 +1,6 @@
 #include "TinctorBIDIItem.h"
 
+#include "OptionSpellings.h"
 #include "TinctorKeywords.h"
 
 #include "Diagnostics.h"
@@ -50,6 +51,18 @@ TinctorBIDIItem::TinctorBIDIItem(PPDXControl* bidiPopup) : TinctorPPDItem(bidiPo
 const char* TinctorBIDIItem::getFeatureKeyword()
 {
     return mPPDKeyword.empty() ? nullptr : mPPDKeyword.c_str();
+}
+
+unsigned long TinctorBIDIItem::getDefaultValue()
+{
+    if (!mPPDPUControl || mPPDPUControl->ItemCount() < 1) return 0;
+    const unsigned long option = FindOption(this, mPPDPUControl->GetDefaultKeyword());
+    return option ? option : 1;
+}
+
+void TinctorBIDIItem::selectDefaultWhenUnset()
+{
+    if (getValue() == 0) setValue(getDefaultValue());
 }
 
 const char* TinctorBIDIItem::getBidiFeatureKeyword()

@@ -27,6 +27,9 @@ public:
 
     // The plain keyword, with its "*".
     const char* getFeatureKeyword() override;
+    // The option that stands for the server's default (FindOption: spelled the same, with case
+    // ignored, or the other form of a pair); the first option when none does; 0 without options.
+    unsigned long getDefaultValue() override;
     // The dynamic-option text for the four special features, else the popup's own code.
     int getFeaturePostScript(unsigned char* buffer, int size) override;
 
@@ -38,6 +41,9 @@ public:
     // The dynamic-option block for the selected option: the text's length n written when
     // buffer holds it (no terminator), else -n; 0 without a keyword or a selected option.
     int getBidiPostScript(unsigned char* buffer, int size);
+    // A popup left with nothing selected (a default it does not offer as spelled, a kept choice
+    // the server no longer offers) is put on its default, so every feature goes out.
+    void selectDefaultWhenUnset();
 
 private:
     std::string mPPDKeyword;

@@ -82,7 +82,9 @@ bool TinctorBIDIItemList::initialize()
         if (index < 1) continue;
         TinctorItem* item = nullptr;
         if (isBidiKeyword(popup->Keyword())) {
-            item = new (std::nothrow) TinctorBIDIItem(popup);
+            auto* twin = new (std::nothrow) TinctorBIDIItem(popup);
+            if (twin) twin->selectDefaultWhenUnset();
+            item = twin;
             ++serverItems;
         } else {
             mPPDControls[size_t(index)] = popup;
@@ -127,6 +129,8 @@ unsigned long TinctorBIDIItemList::AdoptServerData(std::unique_ptr<TinctorServer
     if (!data) return kTinctorSessionErr;
     if (!data->isComplete()) return data->getTinctorErr();
     StTinctorToPPDManager popups(data->getColourSession(), mPPD);
+    for (TinctorItem* item = FirstItem(); item; item = NextItem(item))
+        if (auto* twin = dynamic_cast<TinctorBIDIItem*>(item)) twin->selectDefaultWhenUnset();
     mDeviceLinks = data->TakeDeviceLinks();
     mServerData = std::move(data);
     return kTinctorNoErr;

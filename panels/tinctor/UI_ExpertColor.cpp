@@ -555,6 +555,8 @@ void UI_ExpertColor::initializeMediaDefinedProfiles(bool reinit)
         mMediaChoice = choice.current();
         if (group) SetControl32BitValue(group, mMediaChoice);
         Enable(popup, mMediaChoice >= MediaProfileChoice::kOutputProfile);
+        // The device links follow the profile that goes out.
+        if (reinit && IsDeviceLinkEnabled()) CheckForDeviceLink(output);
     }
     Show(group, true);
     MenuRef menu = KindOf(popup) == kControlKindPopupButton ? GetControlPopupMenuHandle(popup) : nullptr;
@@ -643,15 +645,21 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
     if (!item) return false;
     TinctorItem* source = ItemOfIndex(kQvRGBOverrideIndex);
     TinctorItem* simulation = ItemOfIndex(kQvSimulationIndex);
-    TinctorItem* output = ItemOfIndex(kQvOutProfileIndex);
+    // A link ends at an output profile of the server's: none while the media's profile or the
+    // server's default goes out.
+    const SInt32 mediaChoice = MediaProfileChoice(PPD()).current();
+    TinctorItem* output = mediaChoice == 0 || mediaChoice == MediaProfileChoice::kOutputProfile
+                              ? ItemOfIndex(kQvOutProfileIndex)
+                              : nullptr;
     auto keep = [](std::optional<std::string>& held, const char* name) {
         held = name ? std::optional<std::string>(name) : std::nullopt;
     };
     const int k = item->getKeywordIndex();
     if (k == kQvSimulationIndex || k == kQvOutProfileIndex)
-        keep(mCMYKDeviceLink, mFeatures->CYMKSimulationDeviceLinkExists(simulation, output));
+        keep(mCMYKDeviceLink,
+             output ? mFeatures->CYMKSimulationDeviceLinkExists(simulation, output) : nullptr);
     if (k == kQvRGBOverrideIndex || k == kQvOutProfileIndex)
-        keep(mRGBDeviceLink, mFeatures->RGBSeparationDeviceLinkExists(source, output));
+        keep(mRGBDeviceLink, output ? mFeatures->RGBSeparationDeviceLinkExists(source, output) : nullptr);
 
     ControlRef custom = Find(kCustomButtonID.signature, kCustomButtonID.id);
     if (!mRGBDeviceLink) {

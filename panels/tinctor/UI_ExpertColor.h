@@ -235,7 +235,9 @@ private:
     void HandleSpotColor(TinctorItem* item);
     void PureBlacksHandler(TinctorItem* item);
     void HandleBlackOverprint(TinctorItem* item, int k);
-    void HandleBlackOverprintStyle(TinctorItem* item, ControlRef group);
+    void HandleBlackOverprintStyle(TinctorItem* item, ControlRef group, int value);
+    // A server radio group and its item agree: the value given, else the button selected.
+    void SyncRadioGroup(TinctorItem* item, ControlRef group, int value);
     void InitializeBidiRGBSimulation(TinctorItem* item, ControlRef group);
     void InitializeBidiBlackOverprint(TinctorItem* item, ControlRef group);
     // Radio 1 and 2 of a server radio group from two option keywords; answers the button shown

@@ -20,8 +20,6 @@
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDUtils/UI_QalPPDUtils.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr char kSeparationsKeyword[] = "*QvSeparations";
@@ -101,7 +99,7 @@ void UI_ExpertColor::updateUIControl(TinctorItem* item, ControlRef control, int 
         PureBlacksHandler(item);
         break;
     case kQvBlkOvpStyleIndex:
-        HandleBlackOverprintStyle(item, control);
+        HandleBlackOverprintStyle(item, control, value);
         break;
     case kQvBlkOverprintIndex:
     case kQvBlkOvpCtrlIndex:
@@ -187,24 +185,7 @@ void UI_ExpertColor::HandleRGBSeperation(TinctorItem* item, ControlRef control, 
 
 void UI_ExpertColor::setBidiRGBSimulation(TinctorItem* item, ControlRef group, int value)
 {
-    // Values shown are option numbers; the group's buttons carry the option they stand for.
-    if (value != 0) {
-        item->setValue(static_cast<unsigned long>(value));
-        UInt16 count = 0;
-        if (group && CountSubControls(group, &count) == noErr) {
-            SInt32 selected = 0;
-            for (UInt16 i = 1; i <= count && !selected; ++i) {
-                ControlRef radio = nullptr;
-                if (GetIndexedSubControl(group, i, &radio) == noErr && GetControlReference(radio) == SRefCon(value))
-                    selected = i;
-            }
-            SetControl32BitValue(group, selected);
-        }
-    } else if (SInt32 selected = group ? GetControl32BitValue(group) : 0) {
-        ControlRef radio = nullptr;
-        if (GetIndexedSubControl(group, UInt16(selected), &radio) == noErr && GetControlReference(radio))
-            item->setValue(static_cast<unsigned long>(GetControlReference(radio)));
-    }
+    SyncRadioGroup(item, group, value);
     char keyword[TinctorItem::kTextSize];
     if (!ValueKeyword(item, keyword)) return;
     if (IsSpecial(keyword, kRGBSepSimulation)) {
@@ -256,7 +237,8 @@ void UI_ExpertColor::PureBlacksHandler(TinctorItem* item)
     mPureBlackOn = true;
     char keyword[TinctorItem::kTextSize];
     const bool have = ValueKeyword(item, keyword);
-    bool force = have && (std::strcmp(keyword, "BLACKRICHON") == 0 || std::strcmp(keyword, "BLACKNORMAL") == 0);
+    bool force =
+        have && (EqualIgnoringCase(keyword, "BLACKRICHON") || EqualIgnoringCase(keyword, "BLACKNORMAL"));
     if (SeparationsOn()) {
         force = true;
         mBlackOverprintOn = false;
@@ -299,13 +281,33 @@ void UI_ExpertColor::HandleBlackOverprint(TinctorItem* item, int k)
     Redraw({18, 20});
 }
 
-void UI_ExpertColor::HandleBlackOverprintStyle(TinctorItem* item, ControlRef group)
+void UI_ExpertColor::HandleBlackOverprintStyle(TinctorItem* item, ControlRef group, int value)
 {
-    if (!mServerMode || !group) return;
-    ControlRef radio = nullptr;
-    SInt32 selected = GetControl32BitValue(group);
-    if (selected > 0 && GetIndexedSubControl(group, UInt16(selected), &radio) == noErr && GetControlReference(radio))
-        item->setValue(static_cast<unsigned long>(GetControlReference(radio)));
+    if (mServerMode) SyncRadioGroup(item, group, value);
+}
+
+void UI_ExpertColor::SyncRadioGroup(TinctorItem* item, ControlRef group, int value)
+{
+    // Values shown are option numbers; the group's buttons carry the option they stand for. A
+    // value given (a restore, Defaults, a binding) moves the group; none takes the user's pick.
+    if (value != 0) {
+        item->setValue(static_cast<unsigned long>(value));
+        UInt16 count = 0;
+        if (group && CountSubControls(group, &count) == noErr) {
+            SInt32 selected = 0;
+            for (UInt16 i = 1; i <= count && !selected; ++i) {
+                ControlRef radio = nullptr;
+                if (GetIndexedSubControl(group, i, &radio) == noErr &&
+                    GetControlReference(radio) == SRefCon(value))
+                    selected = i;
+            }
+            SetControl32BitValue(group, selected);
+        }
+    } else if (SInt32 selected = group ? GetControl32BitValue(group) : 0) {
+        ControlRef radio = nullptr;
+        if (GetIndexedSubControl(group, UInt16(selected), &radio) == noErr && GetControlReference(radio))
+            item->setValue(static_cast<unsigned long>(GetControlReference(radio)));
+    }
 }
 
 // ---- Server radio groups ----------------------------------------------------------------------------

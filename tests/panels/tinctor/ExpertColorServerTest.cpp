@@ -250,6 +250,9 @@ TEST_F(ExpertColorServerTest, TheRulesFollowTheSampleServersSpellings)
 {
     ServerSpec spec = Spec();
     spec.walk = SampleWalk();
+    // Rich black as a server may spell it too.
+    for (ColourKey& key : spec.walk)
+        if (key.key == "*QvPureBlack") key.values.push_back("blackrichon");
     mServer.Load(spec);
     OpenServer();
     struct Step
@@ -274,6 +277,12 @@ TEST_F(ExpertColorServerTest, TheRulesFollowTheSampleServersSpellings)
         {"OutputSeparation", kQvRGBSepIndex, "radio 2", {{kQvRGBSepIndex, "Output"}}, {}, {},
          {{"simulation", false}, {"output", true}}},
         {"OverprintControlText", kQvBlkOvpCtrlIndex, "TextOnly", {{kQvBlkOvpCtrlIndex, "TextOnly"}},
+         {{kQvBlkOvpStyleIndex, true}}, {}, {{"overprint", true}}},
+        {"RichBlackInLowerCaseForcesItOff", kQvPureBlackIndex, "blackrichon", {{kQvBlkOvpCtrlIndex, "Off"}},
+         {{kQvBlkOvpStyleIndex, false}}, {{kQvBlkOvpCtrlIndex, {"Off"}}}, {{"overprint", false}}},
+        {"PlainBlackFreesIt", kQvPureBlackIndex, "OFF", {{kQvBlkOvpCtrlIndex, "Off"}}, {},
+         {{kQvBlkOvpCtrlIndex, {"Off", "TextOnly", "TextGraphics"}}}, {{"overprint", false}}},
+        {"OverprintControlTextAgain", kQvBlkOvpCtrlIndex, "TextOnly", {{kQvBlkOvpCtrlIndex, "TextOnly"}},
          {{kQvBlkOvpStyleIndex, true}}, {}, {{"overprint", true}}},
         {"RichBlackForcesItOff", kQvPureBlackIndex, "BLACKRICHON", {{kQvBlkOvpCtrlIndex, "Off"}},
          {{kQvBlkOvpStyleIndex, false}}, {{kQvBlkOvpCtrlIndex, {"Off"}}}, {{"overprint", false}}},
@@ -311,6 +320,45 @@ TEST_F(ExpertColorServerTest, TheRulesFollowTheSampleServersSpellings)
     mExpert->show();
     EXPECT_EQ(Selected(kQvSpotColorsIndex), "On");
     EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
+// A server default spelled otherwise than its option, or naming none, leaves no control blank:
+// each shows the option that goes out (the first where the default names none), and Defaults
+// comes back to it.
+TEST_F(ExpertColorServerTest, EachControlShowsTheOptionThatStandsForTheServersDefault)
+{
+    const std::map<std::string, std::pair<std::string, std::vector<std::string>>> defaults = {
+        {"*QvSimulation", {"swop coated", {"Coated FOGRA39", "SWOP Coated", "MATCHCOPY"}}},
+        {"*QvRGBSep", {"SEPSIM", {"Simulation", "Output"}}},
+        {"*QvSpotColors", {"OFF", {"On", "Off"}}},
+        {"*QvBlkOverprint", {"on", {"On", "Off"}}},
+        {"*QvPaperSim", {"Maybe", {"On", "Off"}}},
+        {"*QvBlkOvpCtrl", {"textonly", {"Off", "TextOnly", "TextGraphics"}}},
+        {"*QvBlkOvpStyle", {"Graphics", {"TextOnly", "TextGraphics"}}},
+    };
+    ServerSpec spec = Spec();
+    for (ColourKey& key : spec.walk)
+        if (auto found = defaults.find(key.key); found != defaults.end())
+            key = {key.key, found->second.first, found->second.second};
+    mServer.Load(spec);
+    const std::map<int, std::string> expected = {
+        {kQvSimulationIndex, "SWOP Coated"}, {kQvRGBSepIndex, "Simulation"}, {kQvSpotColorsIndex, "Off"},
+        {kQvBlkOverprintIndex, "On"},        {kQvPaperSimIndex, "On"},       {kQvBlkOvpCtrlIndex, "TextOnly"},
+        {kQvBlkOvpStyleIndex, "TextOnly"}};
+    UI_ExpertColor& expert = OpenServer();
+    for (const char* step : {"opened", "Defaults"}) {
+        SCOPED_TRACE(step);
+        for (const auto& [k, option] : expected) {
+            EXPECT_EQ(Selected(k), option) << k;
+            EXPECT_EQ(Shown(k), option) << k;
+        }
+        EXPECT_FALSE(mExpert->pathFlags().spotColorsOn);
+        ASSERT_TRUE(Pick(kQvSimulationIndex, "Coated FOGRA39"));
+        ASSERT_TRUE(Pick(kQvSpotColorsIndex, "On"));
+        ASSERT_TRUE(toolbox::Click(W('defs', 0)).ok());
+    }
+    ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+    EXPECT_EQ(expert.window(), nullptr);
 }
 
 TEST_F(ExpertColorServerTest, ASeparationOfferingOnlyOutputShowsItsRadioAlone)
@@ -422,11 +470,15 @@ TEST_F(ExpertColorServerTest, OKWithNothingChangedChangesNothingInTheJob)
 
 TEST_F(ExpertColorServerTest, MixedMediaOnStartsOnTheMediasProfile)
 {
-    OpenServer(ServerPPD(Popup("USEMIXEDMEDIABidi", {"OFF", "ON"}, "ON")));
-    EXPECT_EQ(GetControl32BitValue(W('mdpr', 100)), 1);
-    EXPECT_EQ(ModelSelected("*QvOutProfile"), "DEFAULT_MEDIA");
-    EXPECT_EQ(Item(kQvOutProfileIndex)->getValue(), 1u);
-    EXPECT_FALSE(Enabled(Feature(kQvOutProfileIndex)));
+    // The server's default is read with case ignored.
+    for (const char* on : {"ON", "On"}) {
+        SCOPED_TRACE(on);
+        OpenServer(ServerPPD(Popup("USEMIXEDMEDIABidi", {"OFF", on}, on)));
+        EXPECT_EQ(GetControl32BitValue(W('mdpr', 100)), 1);
+        EXPECT_EQ(ModelSelected("*QvOutProfile"), "DEFAULT_MEDIA");
+        EXPECT_EQ(Item(kQvOutProfileIndex)->getValue(), 1u);
+        EXPECT_FALSE(Enabled(Feature(kQvOutProfileIndex)));
+    }
 }
 
 TEST_F(ExpertColorServerTest, SeparationsOnWriteTheSpotColoursOn)
@@ -483,6 +535,78 @@ TEST_F(ExpertColorServerTest, UpdateReadsTheServerAgainOrShowsWhyItCouldNot)
     EXPECT_EQ(expert.window(), nullptr);
 }
 
+// One rule for every feature the window shows, whatever its control: Cancel puts back what the
+// window opened with; Defaults and Update (then OK) give the server's defaults. The window opens
+// on choices other than the defaults (made and kept with OK first), then the feature is changed.
+TEST_F(ExpertColorServerTest, CancelDefaultsAndUpdateTreatEveryFeatureAlike)
+{
+    using Picks = std::vector<std::pair<int, std::string>>;
+    const struct
+    {
+        const char* name;
+        Picks kept;     // chosen and kept with OK: what the window then opens with
+        Picks changed;  // chosen in the window opened again
+    } cases[] = {
+        {"RGBSource", {{kQvRGBOverrideIndex, "Adobe RGB (1998)"}}, {{kQvRGBOverrideIndex, "OTHER"}}},
+        {"CustomGamma", {{kQvRGBOverrideIndex, "OTHER"}, {kQvRGBOtherGammaIndex, "G18"}},
+         {{kQvRGBOtherGammaIndex, "G22"}}},
+        {"CMYKSimulation", {{kQvSimulationIndex, "SWOP Coated"}}, {{kQvSimulationIndex, "MATCHCOPY"}}},
+        {"OutputProfile", {{kQvOutProfileIndex, "Korvo Plain"}}, {{kQvOutProfileIndex, "Korvo Coated"}}},
+        {"MediaProfile", {{kMediaGroup, "1"}}, {{kMediaGroup, "3"}, {kQvOutProfileIndex, "Korvo Plain"}}},
+        {"RGBSeparation", {{kQvRGBSepIndex, "Simulation"}}, {{kQvRGBSepIndex, "Output"}}},
+        {"SimulationMethod", {{kQvSimSpeedIndex, "FullSource"}}, {{kQvSimSpeedIndex, "Quick"}}},
+        {"SpotColours", {{kQvSpotColorsIndex, "OFF"}}, {{kQvSpotColorsIndex, "ON"}}},
+        {"OverprintStyleFromTheDefaults",
+         {},
+         {{kQvBlkOverprintIndex, "ON"}, {kQvBlkOvpStyleIndex, "TextGraphics"}}},
+        {"OverprintStyle", {{kQvBlkOverprintIndex, "ON"}, {kQvBlkOvpStyleIndex, "TextGraphics"}},
+         {{kQvBlkOvpStyleIndex, "TextOnly"}}},
+        {"BlackOverprint", {{kQvBlkOverprintIndex, "ON"}}, {{kQvBlkOverprintIndex, "OFF"}}},
+        {"PaperSimulation", {{kQvPaperSimIndex, "OFF"}}, {{kQvPaperSimIndex, "ON"}}},
+        {"OverprintControl", {{kQvBlkOvpCtrlIndex, "TextOnly"}}, {{kQvBlkOvpCtrlIndex, "TextGraphics"}}},
+        // The output separation keeps black-only gray on whenever the window opens.
+        {"BlackOnlyGray", {}, {{kQvKOnlyGrayRGBIndex, "OFF"}}},
+    };
+    enum Action { kCancel, kDefaults, kUpdate };
+    for (const auto& c : cases) {
+        for (Action action : {kCancel, kDefaults, kUpdate}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (action == kCancel ? " Cancel" : action == kDefaults ? " Defaults" : " Update"));
+            UI_ExpertColor& expert = OpenServer();
+            const auto defaults = AllSelected();
+            const std::string defaultMedia = ModelSelected("*QvOutProfile");
+            for (const auto& [k, option] : c.kept)
+                ASSERT_TRUE(Pick(k, option));
+            ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+            expert.show();
+            const auto opened = AllSelected();
+            const std::string openedMedia = ModelSelected("*QvOutProfile");
+            for (const auto& [k, option] : c.changed)
+                ASSERT_TRUE(Pick(k, option));
+            ASSERT_NE(AllSelected(), opened);
+            if (action == kCancel) {
+                ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
+                EXPECT_EQ(AllSelected(), opened);
+                EXPECT_EQ(ModelSelected("*QvOutProfile"), openedMedia);
+            } else {
+                ASSERT_TRUE(toolbox::Click(W(action == kDefaults ? 'defs' : 'upda', 0)).ok());
+                ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+                EXPECT_EQ(AllSelected(), defaults);
+                EXPECT_EQ(ModelSelected("*QvOutProfile"), defaultMedia);
+            }
+            // Each control shows its item's choice when the window opens again.
+            expert.show();
+            for (const auto& [k, option] : AllSelected()) {
+                if (Feature(k) && Visible(Feature(k))) {
+                    EXPECT_EQ(Shown(k), option) << k;
+                }
+            }
+            ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
+            EXPECT_EQ(toolbox::BeepCount(), 0);
+        }
+    }
+}
+
 // ---- Device links -----------------------------------------------------------------------------------
 
 class DeviceLinkTest : public ExpertColorServerTest
@@ -500,6 +624,7 @@ protected:
         // A name that looks like a format is shown as it stands; a long one is shown, up to the text's limit.
         spec.links = {{"P1", "P6", "sRGB %@ %s to Coated"}, {"P4", "P6", kLongLink}};
         spec.walk.push_back({"*QvKOnlyGrayCMYK", "OFF", {"OFF", "ON"}});
+        spec.walk.push_back({"*QvColorRendDict", "Perceptual", {"Perceptual", "Saturation"}});
         mServer.Load(spec);
     }
 };
@@ -549,6 +674,56 @@ TEST_F(DeviceLinkTest, ALinkTakesThePlaceOfTheStagesItJoins)
     EXPECT_TRUE(Visible(rgbText));
     EXPECT_TRUE(Visible(cmykText));
     EXPECT_FALSE(Visible(Feature(kQvRGBSepIndex)));
+}
+
+// A link ends at an output profile of the server's: while the media's profile goes out there is
+// none, and every stage shows its feature, as the job sends it. The server starts on the media's
+// profile here (USEMIXEDMEDIA on), so the window opens and comes back from Defaults without links.
+TEST_F(DeviceLinkTest, TheLinksFollowTheProfileChosen)
+{
+    ServerSpec spec = Spec();
+    spec.profiles = {{"sRGB", "P1"}, {"Coated FOGRA39", "P4"}, {"Korvo Coated", "P6"}};
+    spec.links = {{"P1", "P6", "sRGB to Coated"}, {"P4", "P6", "FOGRA to Coated"}};
+    spec.walk.push_back({"*QvColorRendDict", "Perceptual", {"Perceptual", "Saturation"}});
+    spec.walk.push_back({"USEMIXEDMEDIA", "ON", {"OFF", "ON"}});
+    mServer.Load(spec);
+    UI_ExpertColor& expert = OpenServer(ServerPPD("*%QalSpecialOption *DeviceLink: True\n"));
+    ControlRef rgbText = W('dev1', 0), cmykText = W('dev2', 0);
+    auto linked = [&](bool expected) {
+        EXPECT_EQ(Visible(rgbText), expected);
+        EXPECT_EQ(Visible(cmykText), expected);
+        for (int k : {kQvColorRendDictIndex, kQvRGBSepIndex, kQvSimSpeedIndex})
+            EXPECT_EQ(Visible(Feature(k)), !expected) << k;
+    };
+    {
+        SCOPED_TRACE("opened on the media's profile");
+        EXPECT_EQ(ModelSelected("*QvOutProfile"), "DEFAULT_MEDIA");
+        linked(false);
+    }
+    {
+        SCOPED_TRACE("the output profile");
+        ASSERT_TRUE(Pick(kMediaGroup, "3"));
+        EXPECT_EQ(StaticText(rgbText), "Device link in use: sRGB to Coated");
+        linked(true);
+    }
+    {
+        SCOPED_TRACE("the media's profile");
+        ASSERT_TRUE(Pick(kMediaGroup, "1"));
+        linked(false);
+    }
+    {
+        SCOPED_TRACE("Defaults");
+        ASSERT_TRUE(Pick(kMediaGroup, "3"));
+        ASSERT_TRUE(toolbox::Click(W('defs', 0)).ok());
+        EXPECT_EQ(GetControl32BitValue(W('mdpr', 100)), 1);
+        linked(false);
+    }
+    {
+        SCOPED_TRACE("opened again");
+        ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+        expert.show();
+        linked(false);
+    }
 }
 
 TEST_F(DeviceLinkTest, WithoutTheSpecialOptionNoLinkIsShown)

@@ -47,14 +47,6 @@ std::string Text(const Rect& r)
 class ExpertColorSessionTest : public tinctor_test::ExpertColorTest
 {
 protected:
-    // Every expert feature's selected option keyword.
-    std::map<int, std::string> AllSelected() const
-    {
-        std::map<int, std::string> all;
-        for (int k = 1; k <= kLastExpertKeywordIndex; ++k)
-            if (Item(k)) all[k] = Selected(k);
-        return all;
-    }
     std::map<int, bool> AllEnabled() const
     {
         std::map<int, bool> all;
@@ -147,6 +139,72 @@ TEST_F(ExpertColorSessionTest, DefaultsResetEveryFeatureAndKeepTheWindowOpen)
     ASSERT_TRUE(ChooseOption(kQvSimulationIndex, "Euroscale"));
     ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
     EXPECT_EQ(AllSelected(), defaults);
+}
+
+// One rule for every feature: Cancel puts back what the window opened with, Defaults gives every
+// feature its default. The window opens on choices other than the defaults (made and kept with OK
+// first), then the feature is changed.
+TEST_F(ExpertColorSessionTest, CancelAndDefaultsTreatEveryFeatureAlike)
+{
+    using Picks = std::vector<std::pair<int, std::string>>;
+    const struct
+    {
+        const char* name;
+        Picks kept;     // chosen and kept with OK: what the window then opens with
+        Picks changed;  // chosen in the window opened again
+    } cases[] = {
+        {"RGBSource", {{kQvRGBOverrideIndex, "NONE"}}, {{kQvRGBOverrideIndex, "OTHER"}}},
+        {"RenderingStyle",
+         {{kQvColorRendDictIndex, "Presentation"}},
+         {{kQvColorRendDictIndex, "Photographic"}}},
+        {"CMYKSimulation", {{kQvSimulationIndex, "Euroscale"}}, {{kQvSimulationIndex, "MATCHCOPY"}}},
+        {"OutputProfile",
+         {{kMediaGroup, "3"}, {kQvOutProfileIndex, "Coated"}},
+         {{kQvOutProfileIndex, "Glossy"}}},
+        {"MediaProfile", {}, {{kMediaGroup, "2"}}},
+        {"RGBSeparation", {{kQvRGBSepIndex, "SEPSIM"}}, {{kQvRGBSepIndex, "SEPOUT"}}},
+        {"SimulationMethod", {{kQvSimSpeedIndex, "FullSource"}}, {{kQvSimSpeedIndex, "Quick"}}},
+        {"SpotColours", {{kQvSpotColorsIndex, "OFF"}}, {{kQvSpotColorsIndex, "ON"}}},
+        {"PureBlack", {{kQvPureBlackIndex, "BLACKNORMAL"}}, {{kQvPureBlackIndex, "OFF"}}},
+        {"OverprintStyle", {{kQvBlkOverprintIndex, "ON"}, {kQvBlkOvpStyleIndex, "TextGraphics"}},
+         {{kQvBlkOvpStyleIndex, "Text"}}},
+        {"BlackOverprint", {{kQvBlkOverprintIndex, "ON"}}, {{kQvBlkOverprintIndex, "OFF"}}},
+        {"PaperSimulation", {{kQvPaperSimIndex, "OFF"}}, {{kQvPaperSimIndex, "ON"}}},
+        {"OverprintControl", {{kQvBlkOvpCtrlIndex, "TEXTONLY"}}, {{kQvBlkOvpCtrlIndex, "TEXTGRAPHICS"}}},
+        {"CustomGamma", {{kQvRGBOverrideIndex, "OTHER"}, {kQvRGBOtherGammaIndex, "G18"}},
+         {{kQvRGBOtherGammaIndex, "G22"}}},
+        {"BlackOnlyRGBGray", {{kQvKOnlyGrayRGBIndex, "Auto"}}, {{kQvKOnlyGrayRGBIndex, "OFF"}}},
+        {"BlackOnlyCMYKGray", {{kQvKOnlyGrayCMYKIndex, "ON"}}, {{kQvKOnlyGrayCMYKIndex, "OFF"}}},
+    };
+    for (const auto& c : cases) {
+        for (bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (cancel ? " Cancel" : " Defaults"));
+            UI_ExpertColor& expert = Open();
+            const auto defaults = AllSelected();
+            for (const auto& [k, option] : c.kept)
+                ASSERT_TRUE(Pick(k, option));
+            ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+            expert.show();
+            const auto opened = AllSelected();
+            for (const auto& [k, option] : c.changed)
+                ASSERT_TRUE(Pick(k, option));
+            ASSERT_NE(AllSelected(), opened);
+            if (!cancel) {
+                ASSERT_TRUE(toolbox::Click(W('defs', 0)).ok());
+            }
+            ASSERT_TRUE(toolbox::Click(W(cancel ? 'canc' : 'ok  ', 0)).ok());
+            EXPECT_EQ(AllSelected(), cancel ? opened : defaults);
+            // Each control shows its item's choice when the window opens again.
+            expert.show();
+            for (const auto& [k, option] : AllSelected()) {
+                if (Feature(k) && Visible(Feature(k))) {
+                    EXPECT_EQ(Shown(k), option) << k;
+                }
+            }
+            ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
+            EXPECT_EQ(toolbox::BeepCount(), 0);
+        }
+    }
 }
 
 TEST_F(ExpertColorSessionTest, TheCustomSheetKeepsItsPicksOnOKAndPutsThemBackOnCancel)

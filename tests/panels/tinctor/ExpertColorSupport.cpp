@@ -12,6 +12,7 @@
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
 
+#include <strings.h>
 #include <utility>
 
 namespace tinctor_test {
@@ -145,6 +146,91 @@ std::string ExpertColorTest::ModelSelected(const char* keyword) const
     PPDXPopupControl* popup = ModelPopup(keyword);
     const char* selected = popup && popup->GetValue() ? popup->ItemKeyword(popup->GetValue()) : nullptr;
     return selected ? selected : "";
+}
+
+std::map<int, std::string> ExpertColorTest::AllSelected() const
+{
+    std::map<int, std::string> all;
+    for (int k = 1; k <= kLastExpertKeywordIndex; ++k)
+        if (Item(k)) all[k] = Selected(k);
+    return all;
+}
+
+::testing::AssertionResult ExpertColorTest::Pick(int k, const std::string& option)
+{
+    if (k == kMediaGroup) {
+        toolbox::ActionResult result = toolbox::Choose(W('mdpr', 100), UInt16(std::stoi(option)));
+        return result.ok() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << result.message;
+    }
+    TinctorItem* item = Item(k);
+    ControlRef control = Feature(k);
+    const auto snapshot = toolbox::Snapshot(control);
+    if (!item || snapshot.empty()) return ::testing::AssertionFailure() << "no feature " << k;
+    toolbox::ActionResult result;
+    switch (snapshot.front().kind) {
+    case 'popb':
+        return ChooseOption(k, option);
+    case 'rgrp': {
+        const SRefCon wanted = SRefCon(item->getValueByKeyword(option.c_str()));
+        UInt16 count = 0, radio = 0;
+        CountSubControls(control, &count);
+        for (UInt16 i = 1; i <= count && !radio; ++i) {
+            ControlRef button = nullptr;
+            if (GetIndexedSubControl(control, i, &button) == noErr && GetControlReference(button) == wanted)
+                radio = i;
+        }
+        if (!radio) return ::testing::AssertionFailure() << "no radio for " << option;
+        result = toolbox::Choose(control, radio);
+        break;
+    }
+    case 'cbox':
+        if (Selected(k) == option) return ::testing::AssertionSuccess();
+        result = toolbox::Click(control);
+        break;
+    default:
+        return ::testing::AssertionFailure() << "feature " << k << ": no control to pick with";
+    }
+    if (!result.ok()) return ::testing::AssertionFailure() << option << ": " << result.message;
+    if (Selected(k) != option) return ::testing::AssertionFailure() << k << " shows " << Selected(k);
+    return ::testing::AssertionSuccess();
+}
+
+std::string ExpertColorTest::Shown(int k) const
+{
+    TinctorItem* item = Item(k);
+    ControlRef control = Feature(k);
+    const auto snapshot = toolbox::Snapshot(control);
+    if (!item || snapshot.empty()) return "";
+    const SInt32 value = GetControl32BitValue(control);
+    const char* keyword = nullptr;
+    switch (snapshot.front().kind) {
+    case 'popb': {
+        // The output-profile menu may have lost its two special options.
+        const bool reduced = k == kQvOutProfileIndex && item->getPPDControl() &&
+                             CountMenuItems(GetControlPopupMenuHandle(control)) <
+                                 static_cast<PPDXPopupControl*>(item->getPPDControl())->ItemCount();
+        // Reduced, it stands for the output profile; the group shows the media's two choices.
+        const SInt32 group = reduced ? GetControl32BitValue(W('mdpr', 100)) : 3;
+        keyword = item->getNthKeyword(group < 3 ? int(group) : int(value) + (reduced ? 2 : 0));
+        break;
+    }
+    case 'rgrp': {
+        ControlRef radio = nullptr;
+        if (value > 0 && GetIndexedSubControl(control, UInt16(value), &radio) == noErr)
+            keyword = item->getNthKeyword(int(GetControlReference(radio)));
+        break;
+    }
+    case 'cbox':
+        for (int n = 1; (keyword = item->getNthKeyword(n)); ++n) {
+            const bool on = strcasecmp(keyword, "ON") == 0 || strcasecmp(keyword, "True") == 0;
+            const bool off = strcasecmp(keyword, "OFF") == 0 || strcasecmp(keyword, "False") == 0;
+            if ((value == 1 && on) || (value == 0 && off)) break;
+        }
+        break;
+    default:
+        break;
+    }
+    return keyword ? keyword : "";
 }
 
 ::testing::AssertionResult ExpertColorTest::ChooseOption(int k, const std::string& keyword)

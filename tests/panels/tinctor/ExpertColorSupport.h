@@ -62,8 +62,18 @@ protected:
     std::string Selected(int k) const;
     std::string ModelSelected(const char* keyword) const;
     TinctorItem* Item(int k) const;
+    // Every expert feature's selected option keyword.
+    std::map<int, std::string> AllSelected() const;
     // Chooses the option of the feature's popup by keyword, as the user would.
     ::testing::AssertionResult ChooseOption(int k, const std::string& keyword);
+    // Puts feature k on the option as the user would, whatever its control: a popup's item, the
+    // radio that carries it, or a click on a check box that shows another; k = kMediaGroup takes
+    // the media-defined-profile group's radio numbered by the option ("1" to "3").
+    static constexpr int kMediaGroup = 0;
+    ::testing::AssertionResult Pick(int k, const std::string& option);
+    // The option keyword feature k's control shows: a popup's item, the selected radio's, a check
+    // box's "on" option when ticked, else its "off" one; "" for none.
+    std::string Shown(int k) const;
     // The popup's menu items that can be chosen.
     std::vector<std::string> EnabledItems(ControlRef popup) const;
     bool Visible(ControlRef control) const { return control && IsControlVisible(control); }

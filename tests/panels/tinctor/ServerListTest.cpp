@@ -465,6 +465,7 @@ TEST_F(ServerListTest, ATwinWritesThePPDsCodeAtTheOptionThatStandsForItsAndTheSu
         std::vector<std::string> server;  // the server's, its last chosen
         const char* code;                 // the option of the PPD code sent ("" nothing)
         const char* summary;              // the summary's value ("" no line)
+        const char* serverDefault = nullptr;  // the server's default as spelled (else its last option)
     } cases[] = {
         {"the same spelling", "*QvPureBlack", {"OFF", "ON"}, {"OFF", "ON"}, "ON", "ON"},
         {"case ignored", "*QvSpotColors", {"ON", "OFF"}, {"On", "Off"}, "OFF", "Off"},
@@ -474,14 +475,30 @@ TEST_F(ServerListTest, ATwinWritesThePPDsCodeAtTheOptionThatStandsForItsAndTheSu
          {"Quick", "FullSource", "fulloutput"}, "S4X4", "fulloutput"},
         {"none: the PPD's own, named", "*QvPaperSim", {"OFF", "ON"}, {"Soft", "Hard"}, "OFF", "OFF name"},
         {"no PPD popup", "*QvKOnlyGrayCMYK", {}, {"OFF", "ON"}, "", ""},
+        // The server's default is matched to its option as any option is; one that names no
+        // option stands for the first, so the feature is never left out nor sent as the PPD's own.
+        {"a default in another case", "*QvKOnlyGrayRGB", {"OFF", "ON"}, {"OFF", "ON"}, "ON", "ON", "on"},
+        {"a dynamic option's default in another case", "*QvSimulation", {}, {"Coated FOGRA39", "SWOP Coated"},
+         "SWOP Coated", "SWOP Coated", "swop coated"},
+        {"a default in another case the PPD spells otherwise", "*QvBlkOvpCtrl",
+         {"QvBlkOvpCtrlDEF", "OFF", "TEXTONLY"}, {"Off", "TextOnly", "TextGraphics"}, "TEXTONLY", "TextOnly",
+         "textonly"},
+        {"a default in the other form", "*QvProofProfile", {"S4X4", "FAST"}, {"Quick", "FullOutput"}, "FAST",
+         "Quick", "FAST"},
+        {"a default that names no option", "*QvBlkOverprint", {"OFF", "ON"}, {"On", "Off"}, "ON", "On",
+         "Auto"},
+        {"USEMIXEDMEDIA On starts on the media's profile", "*QvOutProfile",
+         {"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain"}, {"Korvo Coated"}, "DEFAULT_MEDIA",
+         "DEFAULT_MEDIA name"},
     };
     ServerSpec spec;
     spec.walk.clear();
     std::string controls = tinctor_test::ColorMode();
     for (const auto& c : cases) {
-        spec.walk.push_back({c.keyword, c.server.back(), c.server});
+        spec.walk.push_back({c.keyword, c.serverDefault ? c.serverDefault : c.server.back(), c.server});
         if (!c.ppd.empty()) controls += Popup(c.keyword, c.ppd);
     }
+    spec.walk.push_back({"USEMIXEDMEDIA", "On", {"On", "Off"}});
     mServer.Load(spec);
     auto ppd = Parse(controls);
     auto features = Refreshed(*ppd);
