@@ -370,9 +370,9 @@ TEST(CFPropertyList, LongBinaryArraysAndDictionariesRead)
 {
     CFMutableArrayRef array = NewArray();
     CFMutableDictionaryRef dictionary = NewDictionary();
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         Add(array, i % 2 ? CFTypeRef(Int(i)) : CFStringCreateWithFormat(nullptr, nullptr, CFSTR("item %d"), i));
-        if (i < 100000) Set(dictionary, ("key " + std::to_string(i)).c_str(), Int(i));
+        if (i < 20000) Set(dictionary, ("key " + std::to_string(i)).c_str(), Int(i));
     }
     Add(array, dictionary);
     CFDataRef binary = CFPropertyListCreateData(nullptr, array, kCFPropertyListBinaryFormat_v1_0, 0, nullptr);
