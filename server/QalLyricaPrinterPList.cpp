@@ -5,7 +5,9 @@
 #include <Platform/PropertyListItems.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -38,6 +40,15 @@ bool AppendUtf8(CFStringRef text, std::string& out)
                                                CFIndex(out.size() - start), &used);
     out.resize(converted == length ? start + size_t(used) : start);
     return converted == length;
+}
+
+// Whether a name or address is no longer than the store takes (a text UTF-8 can't carry, by its
+// units).
+bool ShortEnough(CFStringRef text)
+{
+    if (size_t(CFStringGetLength(text)) > QalLyricaPrinterPList::kLongestValue) return false;
+    std::string utf8;
+    return !AppendUtf8(text, utf8) || utf8.size() <= QalLyricaPrinterPList::kLongestValue;
 }
 
 bool IsAscii(std::string_view text)
@@ -132,8 +143,9 @@ QalLyricaPrinterPList::QalLyricaPrinterPList()
 QalLyricaPrinterPList::QalLyricaPrinterPList(const platform::CFRef<CFURLRef>& url)
     : PropertyListFile(url.get(), true), mValid(false)
 {
+    size_t skipped = 0;
     if (PropertyListFile::Valid())
-        mValid = ReadElements(mElements);
+        mValid = ReadElements(mElements, skipped);
     else
         mFailure = "HOME does not name a folder, so there is no printer-address store";
 }
@@ -147,9 +159,10 @@ std::string QalLyricaPrinterPList::Path() const
     return path;
 }
 
-bool QalLyricaPrinterPList::ReadElements(Elements& elements)
+bool QalLyricaPrinterPList::ReadElements(Elements& elements, size_t& skipped)
 {
     elements = Elements();
+    skipped = 0;
     if (!mData) {
         if (mError == kCFURLResourceNotFoundError) return true;
         mFailure = Path() + " can't be read" +
@@ -158,7 +171,20 @@ bool QalLyricaPrinterPList::ReadElements(Elements& elements)
     }
     elements.Reserve(size_t(CFDataGetLength(mData)));
     std::string why;
-    const bool read = platform::cf::ReadArrayItems(mData, [&](CFPropertyListRef item) { elements.Append(item); }, why);
+    // A text too long to be a name or an address is not even made: the reader hands null for
+    // it, and none of its triple is kept.
+    size_t index = 0, skipping = SIZE_MAX;
+    const bool read = platform::cf::ReadArrayItems(mData, kLongestValue, [&](CFPropertyListRef item) {
+        const size_t triple = index / 3, place = index++ % 3;
+        if (triple == skipping) return;
+        if (item) {
+            elements.Append(item);
+            return;
+        }
+        elements.Truncate(elements.Count() - CFIndex(place));
+        skipping = triple;
+        ++skipped;
+    }, why);
     // The elements are the store's copy; the bytes would double what it holds.
     CFRelease(mData);
     mData = nullptr;
@@ -215,7 +241,9 @@ bool QalLyricaPrinterPList::setIPEnabled(CFStringRef name, bool on)
 
 bool QalLyricaPrinterPList::Add(CFStringRef name, CFStringRef address, bool twoWay)
 {
-    if (!mValid || !name || !address || !IsValidPrinterAddress(address)) return false;
+    if (!mValid || !name || !address || !IsValidPrinterAddress(address) || !ShortEnough(name) ||
+        !ShortEnough(address))
+        return false;
     Change change{true, platform::CFRef<CFStringRef>(CFStringCreateCopy(kCFAllocatorDefault, name)),
                   platform::CFRef<CFStringRef>(CFStringCreateCopy(kCFAllocatorDefault, address)), twoWay};
     if (!change.name || !change.address) return false;
@@ -249,8 +277,15 @@ bool QalLyricaPrinterPList::Save()
     if (!mValid) return false;
     mFailure.clear();
     Elements current;
+    size_t skipped = 0;
     ReadData(mURL);
-    if (!ReadElements(current)) return false;
+    if (!ReadElements(current, skipped)) return false;
+    if (skipped) {
+        mFailure = Path() + " holds " + std::to_string(skipped) +
+                   (skipped == 1 ? " entry" : " entries") + " whose name or address is longer than " +
+                   std::to_string(kLongestValue) + " bytes, which no printer has; it is left as it is";
+        return false;
+    }
     for (const Change& change : mChanges)
         Apply(current, change);
     platform::CFRef<CFDataRef> xml(platform::cf::CreateArrayXMLData(

@@ -13,9 +13,15 @@
 class QalLyricaPrinterPList : public PropertyListFile
 {
 public:
+    // The longest printer name or address the store takes, in UTF-8 bytes: longer than any host
+    // name can be, so a longer value is neither.
+    static constexpr size_t kLongestValue = 1024;
+
     // Reads the file. Without a usable HOME (unset, or not an absolute path), or when the file
     // exists but is not a property list whose root is an array, the store is empty and not
-    // valid, and nothing is ever written. A missing file is an empty, valid store.
+    // valid, and nothing is ever written. A missing file is an empty, valid store. A triple whose
+    // name or address is longer than kLongestValue (or any text of it) is skipped: it is never
+    // held, and the file that holds it is left as it is (Save refuses to write over it).
     QalLyricaPrinterPList();
     ~QalLyricaPrinterPList() override;
 
@@ -35,13 +41,15 @@ public:
     // Sets a stored printer's flag (false for an absent printer, which is not added).
     bool setIPEnabled(CFStringRef name, bool on);
     // Replaces a stored printer's address and flag (its name keeps its spelling), or appends a new
-    // triple. False, storing nothing, when the store is not valid or the address is not one the
-    // two-way dialog accepts (letters, digits, '-', '.').
+    // triple. False, storing nothing, when the store is not valid, the address is not one the
+    // two-way dialog accepts (letters, digits, '-', '.') or the name or address is longer than
+    // kLongestValue.
     bool Add(CFStringRef name, CFStringRef address, bool twoWay);
     // Reads the file again, applies this object's own Add and setIPEnabled calls since the last
     // Save in their order, and writes the result through a temporary file renamed into place, so
     // that another store on the same file keeps its changes. False when not valid, when the file
-    // has meanwhile become unreadable (it is left as it is) or when writing fails.
+    // has meanwhile become unreadable or holds a triple that is skipped (it is left as it is), or
+    // when writing fails.
     bool Save();
 
 private:
@@ -98,9 +106,10 @@ private:
 
     explicit QalLyricaPrinterPList(const platform::CFRef<CFURLRef>& url);
     std::string Path() const;
-    // The elements of the bytes last read: none for a missing file; false (with the failure
-    // said) for a file that can't be read or is not a property list with an array root.
-    bool ReadElements(Elements& elements);
+    // The elements of the bytes last read, and how many triples were skipped: none for a missing
+    // file; false (with the failure said) for a file that can't be read or is not a property
+    // list with an array root.
+    bool ReadElements(Elements& elements, size_t& skipped);
     static CFIndex FindTriple(const Elements& elements, CFStringRef name, bool& found);
     static bool Apply(Elements& elements, const Change& change);
 

@@ -1,9 +1,11 @@
-// pdehost and the real panels on the property-list files they read from outside. Deeply nested
-// lists (XML and binary, just past the nesting cap and far past it) through each reader: the
-// saved tickets, the server fixture, the printer-address store in HOME, the colour-profile login
-// file and a panel's saved model inside the saved tickets; each is refused the way that reader
-// refuses any malformed list, nothing crashes and nothing is lost. An address entered over a
-// store that can't be written is told, and serves the dialog.
+// pdehost and the real panels on the property-list files they read from outside. Lists libplist
+// must not be given: deeply nested (XML and binary, just past the nesting cap and far past it)
+// and with U+0000 in a string or key (a NUL byte in XML, an ASCII or UTF-16 string in binary),
+// through each reader: the saved tickets, the server fixture, the printer-address store in HOME,
+// the colour-profile login file, the job-notes key file and a panel's saved model inside the
+// saved tickets; each is refused the way that reader refuses any malformed list, nothing crashes
+// and nothing is lost. An address entered over a store that can't be written is told, and serves
+// the dialog.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +54,43 @@ std::string BinaryArrays(uint32_t levels)
     return out;
 }
 
-struct Deep
+// A binary property list of an array holding one object, given as its marker and bytes.
+std::string BinaryArrayOfOne(const std::string& object)
+{
+    std::string out = std::string("bplist00") + char(0xA1) + char(1) + object;
+    const char table = char(out.size());
+    out += std::string(1, char(8)) + char(10) + std::string(6, '\0') + char(1) + char(1);
+    out += std::string(7, '\0') + char(2) + std::string(8, '\0') + std::string(7, '\0') + table;
+    return out;
+}
+
+struct Refused
 {
     const char* name;
     std::string bytes;
+    const char* why; // the reason the saved tickets' message gives
 };
 
-const Deep kDeep[] = {
-    {"XML just past the cap", "<plist version=\"1.0\">" + Repeat("<array>", 513) + "<string>s</string>" +
-                                  Repeat("</array>", 513) + "</plist>"},
+const char* const kDeep = "property list nested too deeply";
+const char* const kNulByte = "property list holds a NUL byte";
+const char* const kNul = "property list string holds U+0000";
+
+const Refused kRefused[] = {
+    {"XML just past the cap",
+     "<plist version=\"1.0\">" + Repeat("<array>", 513) + "<string>s</string>" + Repeat("</array>", 513) +
+         "</plist>",
+     kDeep},
     {"XML, 300,000 arrays",
-     "<plist version=\"1.0\">" + Repeat("<array>", 300000) + Repeat("</array>", 300000) + "</plist>"},
-    {"binary, 100,000 arrays", BinaryArrays(100000)},
+     "<plist version=\"1.0\">" + Repeat("<array>", 300000) + Repeat("</array>", 300000) + "</plist>", kDeep},
+    {"binary, 100,000 arrays", BinaryArrays(100000), kDeep},
+    {"XML, a NUL in a string",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><string>" + std::string(1, '\0') +
+         "</string></array></plist>\n",
+     kNulByte},
+    {"XML, a NUL in a key",
+     "<plist version=\"1.0\"><dict><key>a" + std::string(1, '\0') + "</key><true/></dict></plist>", kNulByte},
+    {"binary, a NUL in an ASCII string", BinaryArrayOfOne(std::string("\x53" "a\0b", 4)), kNul},
+    {"binary, U+0000 in a UTF-16 string", BinaryArrayOfOne(std::string("\x62\0a\0\0", 5)), kNul},
 };
 
 class HostPropertyListFilesTest : public ::testing::Test
@@ -110,13 +137,13 @@ protected:
 
 TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithTheirMessage)
 {
-    const std::string file = mDir.file("deep.plist");
-    for (const Deep& deep : kDeep) {
-        SCOPED_TRACE(deep.name);
-        ASSERT_TRUE(WriteFile(file, deep.bytes));
+    const std::string file = mDir.file("refused.plist");
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.name);
+        ASSERT_TRUE(WriteFile(file, refused.bytes));
         CommandResult result = Host("--panel Vantel --tickets-in " + file);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file (property list nested too deeply)\n");
+        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file (" + refused.why + ")\n");
         result = Host("--panel Tinctor --server " + file);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list\n");
@@ -126,9 +153,9 @@ TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithThei
 // The store reads as empty and is never written over; both panels that read it run.
 TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
 {
-    for (const Deep& deep : kDeep) {
-        SCOPED_TRACE(deep.name);
-        ASSERT_TRUE(WriteFile(Store(), deep.bytes));
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.name);
+        ASSERT_TRUE(WriteFile(Store(), refused.bytes));
         CommandResult result = Host("--json --panel Tinctor --panel PrinterInfoPanel --script " +
                                     Script("open Tinctor\nawait QvFe 30\nopen PrinterInfoPanel\ncommit\n"));
         EXPECT_EQ(result.status, 0) << mStderr;
@@ -137,7 +164,7 @@ TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
                    "print([(p['name'], p['initialize'], p['syncStatus']) for p in r['panels']], r['errors'])",
                    result.out),
             "[('Tinctor', 0, 0), ('PrinterInfoPanel', 0, 0)] []\n");
-        EXPECT_TRUE(ReadFile(Store()) == deep.bytes);
+        EXPECT_TRUE(ReadFile(Store()) == refused.bytes);
     }
 }
 
@@ -151,9 +178,9 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
             Store()),
         "ok\n");
     const std::string file = mDir.file("login.plist");
-    for (const Deep& deep : kDeep) {
-        SCOPED_TRACE(deep.name);
-        ASSERT_TRUE(WriteFile(file, deep.bytes));
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.name);
+        ASSERT_TRUE(WriteFile(file, refused.bytes));
         CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
                                         " --script " + Script("open Tinctor\nawait QvFe 30\ncommit\n"),
                                     "KORVO_SERVER_LOGIN=" + file);
@@ -163,15 +190,39 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
     }
 }
 
+// The job-notes panel reads the key file as it reads one that is no property list: no keys, so
+// the note that must go encrypted is not sent, and the pane says so.
+TEST_F(HostPropertyListFilesTest, KeyFileReadsAsNoKeys)
+{
+    const std::string file = mDir.file("keys.plist");
+    const std::string script =
+        Script("open KorvoJobNotes\ncell KJtb 1 5 Budget figures\nselect KJtb 1 1\ncommit\ndump KorvoJobNotes\n");
+    auto message = [&] {
+        CommandResult result = Host("--json --panel KorvoJobNotes --script " + script, "KORVO_JOBNOTES_KEYS=" + file);
+        EXPECT_EQ(result.status, 0) << mStderr;
+        return Python("import json, sys\nr = json.load(sys.stdin)\n"
+                      "print([c['text'] for c in r['dumps'][0]['controls'] if c['signature'] == 'KJms'], r['errors'])",
+                      result.out);
+    };
+    ASSERT_TRUE(WriteFile(file, "Office = ps.local\n"));
+    const std::string malformed = message();
+    EXPECT_NE(malformed.find("was not sent"), std::string::npos) << malformed;
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.name);
+        ASSERT_TRUE(WriteFile(file, refused.bytes));
+        EXPECT_EQ(message(), malformed);
+    }
+}
+
 // A saved model that can't be read is set up again from the PPD, and saved anew.
 TEST_F(HostPropertyListFilesTest, PanelModelInSavedTicketsIsSetUpAgainFromThePPD)
 {
     const std::string tickets = mDir.file("tickets.xml"), script = Script("open Vantel\ncommit\n");
     ASSERT_EQ(Host("--panel Vantel --script " + script + " --tickets-out " + tickets).status, 0) << mStderr;
     const std::string model = mDir.file("model");
-    for (const Deep& deep : kDeep) {
-        SCOPED_TRACE(deep.name);
-        ASSERT_TRUE(WriteFile(model, deep.bytes));
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.name);
+        ASSERT_TRUE(WriteFile(model, refused.bytes));
         // The saved model is the print-settings item under the panel's bundle identifier.
         ASSERT_EQ(Python("import plistlib, sys\n"
                          "tickets, model, out = sys.stdin.read().split()\n"
@@ -180,9 +231,9 @@ TEST_F(HostPropertyListFilesTest, PanelModelInSavedTicketsIsSetUpAgainFromThePPD
                              std::string("'com.korvo.print.pde.E96F697D-A6C2-446E-BB08-6B246D85A6D2.VnTl'") +
                              "]['value'] = open(model, 'rb').read()\n"
                              "plistlib.dump(t, open(out, 'wb'))\nprint('ok')",
-                         tickets + " " + model + " " + mDir.file("deep-tickets.xml")),
+                         tickets + " " + model + " " + mDir.file("refused-tickets.xml")),
                   "ok\n");
-        CommandResult result = Host("--json --panel Vantel --tickets-in " + mDir.file("deep-tickets.xml") +
+        CommandResult result = Host("--json --panel Vantel --tickets-in " + mDir.file("refused-tickets.xml") +
                                     " --script " + script);
         EXPECT_EQ(result.status, 0) << mStderr;
         EXPECT_EQ(Python("import base64, json, plistlib, sys\nr = json.load(sys.stdin)\np = r['panels'][0]\n"

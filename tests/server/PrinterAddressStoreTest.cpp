@@ -1,6 +1,6 @@
 // The per-user printer-address store: the flat array of triples as Python's plistlib reads it and
-// writes it, names without case, two store objects on one file, an unusable HOME, and files that
-// are no store, which are never written over.
+// writes it, names without case, two store objects on one file, an unusable HOME, names and
+// addresses too long to be any, and files that are no store, which are never written over.
 #include "ServerUITestSupport.h"
 
 #include "QalLyricaPrinterPList.h"
@@ -48,8 +48,8 @@ protected:
         return result.out.substr(0, result.out.find_last_not_of('\n') + 1);
     }
 
-    // Writes the Python value (a literal) as the store file with plistlib.
-    void WriteWithPlistlib(const std::string& value) const
+    // Writes the Python value (a literal) as the store file with plistlib, XML or binary.
+    void WriteWithPlistlib(const std::string& value, bool binary = false) const
     {
         testsupport::CommandResult result =
             testsupport::RunPython("import os, plistlib, sys\n"
@@ -57,7 +57,7 @@ protected:
                                    "os.makedirs(os.path.dirname(path), exist_ok=True)\n"
                                    "with open(path, 'wb') as f:\n"
                                    "    plistlib.dump(" +
-                                       value + ", f)\n",
+                                       value + ", f" + (binary ? ", fmt=plistlib.FMT_BINARY" : "") + ")\n",
                                    StorePath());
         ASSERT_EQ(result.status, 0) << result.out;
     }
@@ -271,6 +271,58 @@ TEST_F(StoreTest, ALongStoreKeepsEveryEntry)
     EXPECT_EQ(check.out, "True\n");
 }
 
+// A name or address longer than any host name is no printer's: its whole triple is skipped (a
+// long text elsewhere in a triple too), the entries around it read as usual, and the file that
+// holds one is left as it is. Nor does Add take one.
+TEST_F(StoreTest, AnOverlongNameOrAddressIsSkippedAndTheFileLeftAsItIs)
+{
+    const struct
+    {
+        const char* name;
+        std::string between; // a triple between A's and C's, as a Python literal
+        bool binary;
+        bool skipped;
+    } cases[] = {
+        {"a name of 1025 bytes", "'B' * 1025, 'b.local', True", false, true},
+        {"an address of 1025 bytes", "'B', 'b' * 1025, True", false, true},
+        {"an address of 513 two-byte characters", "'B', '\\u00e9' * 513, True", false, true},
+        {"a long text for the flag", "'B', 'b.local', 'x' * 5000", false, true},
+        {"a binary file", "'B', 'b' * 1025, True", true, true},
+        {"an address of 1024 bytes", "'B', 'b' * 1024, True", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWithPlistlib("['A', 'a.local', True, " + c.between + ", 'C', 'c.local', False]", c.binary);
+        const std::string before = testsupport::ReadFile(StorePath());
+        QalLyricaPrinterPList store;
+        ASSERT_TRUE(store.Valid()) << store.Failure();
+        EXPECT_EQ(Address(store, "A"), "a.local");
+        EXPECT_EQ(Address(store, "c"), "c.local");
+        bool found = false;
+        EXPECT_EQ(store.Exists(CF("C").get(), found), c.skipped ? 3 : 6);
+        EXPECT_EQ(store.Exists(CF("B").get(), found) < 6, !c.skipped);
+        ASSERT_TRUE(store.Add(CF("D").get(), CF("d.local").get(), true));
+        EXPECT_EQ(Address(store, "D"), "d.local");
+        EXPECT_EQ(store.Save(), !c.skipped);
+        if (c.skipped) {
+            EXPECT_EQ(store.Failure(), StorePath() + " holds 1 entry whose name or address is longer than 1024 "
+                                                     "bytes, which no printer has; it is left as it is");
+            EXPECT_TRUE(testsupport::ReadFile(StorePath()) == before);
+        }
+    }
+
+    QalLyricaPrinterPList store;
+    const std::string longest(QalLyricaPrinterPList::kLongestValue, 'x');
+    EXPECT_FALSE(store.Add(CF(longest + "x").get(), CF("ps.local").get(), true));
+    EXPECT_FALSE(store.Add(CF("Office").get(), CF(longest + "x").get(), true));
+    std::string accented(600, 'x'); // 900 characters, 1200 bytes
+    for (int i = 0; i < 300; ++i)
+        accented += "\xC3\xA9";
+    EXPECT_FALSE(store.Add(CF(accented).get(), CF("").get(), true));
+    EXPECT_TRUE(store.Add(CF(longest).get(), CF(longest).get(), true));
+    EXPECT_EQ(Address(store, longest), longest);
+}
+
 struct HomeCase
 {
     const char* name;
@@ -355,7 +407,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCase{"truncated_array", kPlistHead + "<array><string>Office</string>"},
                       ForeignCase{"dictionary_root",
                                   kPlistHead + "<dict><key>Office</key><string>ps</string></dict></plist>\n"},
-                      ForeignCase{"string_root", kPlistHead + "<string>Office</string></plist>\n"}),
+                      ForeignCase{"string_root", kPlistHead + "<string>Office</string></plist>\n"},
+                      ForeignCase{"nul_in_a_string",
+                                  kPlistHead + "<array><string>Office" + std::string(1, '\0') + "</string>"
+                                               "<string>ps</string><true/></array></plist>\n"},
+                      // ["a\0b"], the string ASCII
+                      ForeignCase{"binary_nul_in_a_string",
+                                  std::string("bplist00\xA1\x01\x53" "a\0b\x08\x0A", 16) + std::string(6, '\0') +
+                                      "\x01\x01" + std::string(7, '\0') + "\x02" + std::string(15, '\0') + "\x0E"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, AFileSpoiltAfterReadingIsLeftAsItIs)

@@ -27,6 +27,8 @@ public:
     const UInt8* bytes() const { return reinterpret_cast<const UInt8*>(mBytes.data()); }
     size_t length() const { return mBytes.size(); }
     std::string& storage() { return mBytes; }
+    // The string's own terminator follows the bytes.
+    const std::string& terminated() const { return mBytes; }
 
     bool equal(const CFObject& other) const override
     {
@@ -57,6 +59,12 @@ CFDataRef Make(const UInt8* bytes, CFIndex length, bool isMutable)
 }  // namespace
 
 CFDataRef CreateDataTaking(std::string bytes) { return ToRef<CFDataRef>(new DataObject(std::move(bytes), false)); }
+
+std::string_view TerminatedBytes(CFDataRef data)
+{
+    const DataObject* object = As<DataObject>(data);
+    return object ? std::string_view(object->terminated()) : std::string_view("");
+}
 
 }  // namespace platform::cf
 

@@ -1,6 +1,7 @@
 // Byte encodings of CFString.
 #include "Encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -184,6 +185,12 @@ void AppendCodePoint(UInt32 cp, std::u16string& out)
 
 bool DecodeUtf8(const UInt8* p, size_t length, std::u16string& out)
 {
+    // Room for the units valid text makes (a unit for each lead byte, two for a 4-byte one) made
+    // once, so that a long text is never copied as the string grows.
+    size_t units = 0;
+    for (size_t k = 0; k < length; ++k)
+        units += (p[k] & 0xC0) != 0x80 ? 1 + (p[k] >= 0xF0) : 0;
+    out.reserve(out.size() + units);
     size_t i = 0;
     while (i < length) {
         UInt8 lead = p[i];
@@ -337,6 +344,9 @@ size_t Encode(CFStringEncoding encoding, const char16_t* chars, size_t count, UI
     out.clear();
     Unicode kind = Classify(encoding);
     if (kind.form == Form::kNone) return 0;
+    // Every character takes a byte at least: room for that made once, so that a long text in a
+    // one-byte form is never copied as the bytes grow.
+    out.reserve(std::min(count, maxBytes));
     const ByteTable* table = kind.form == Form::kSingleByte ? &TableFor(encoding) : nullptr;
     std::unique_ptr<Iconv> cd;
     if (kind.form == Form::kIconv) {

@@ -130,18 +130,37 @@ plist_t ToNode(CFTypeRef value, bool xml, int depth, std::string& why)
     return nullptr;
 }
 
-// An array of count items made by item(i) (+1 each), mutable or not; null when an item is null.
-CFTypeRef MakeArray(size_t count, const std::function<CFTypeRef(size_t)>& item, bool mutableContainers)
+// Hands take a plist array node's items in order while it answers true; false when it answered
+// false. libplist's iterator walks them: asking for each by index would walk the node's list from
+// its start every time (a binary document's arrays have no index).
+bool EachItem(plist_t array, const std::function<bool(plist_t)>& take)
+{
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(array, &iterator);
+    const std::unique_ptr<void, void (*)(void*)> holder(iterator, std::free);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, iterator, &item);
+        if (!item) return true;
+        if (!take(item)) return false;
+    }
+}
+
+// The array of a plist array node's items, each made by item (+1), mutable or not; null when an
+// item is null.
+CFTypeRef MakeArray(plist_t node, const std::function<CFTypeRef(plist_t)>& item, bool mutableContainers)
 {
     CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-    for (size_t i = 0; i < count; ++i) {
-        CFTypeRef value = item(i);
-        if (!value) {
-            CFRelease(array);
-            return nullptr;
+    const bool made = EachItem(node, [&](plist_t child) {
+        CFTypeRef value = item(child);
+        if (value) {
+            CFArrayAppendValue(array, value);
+            CFRelease(value);
         }
-        CFArrayAppendValue(array, value);
-        CFRelease(value);
+        return value != nullptr;
+    });
+    if (!made) {
+        CFRelease(array);
+        return nullptr;
     }
     if (mutableContainers) return array;
     CFArrayRef frozen = CreateArrayCopy(array);
@@ -185,13 +204,13 @@ CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::strin
         return CFNumberCreate(nullptr, kCFNumberFloat64Type, &value);
     }
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
+        // The node's own text, not a copy of it: a long string costs its text once in the tree
+        // and once in the CFString made of it.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
         std::u16string chars;
-        bool valid = text && encoding::Decode(kCFStringEncodingUTF8, reinterpret_cast<const UInt8*>(text),
-                                              std::strlen(text), false, chars);
-        std::free(text);
-        if (!valid) {
+        if (!text || !encoding::Decode(kCFStringEncodingUTF8, reinterpret_cast<const UInt8*>(text), length, false,
+                                       chars)) {
             why = "property list string is not valid UTF-8";
             return nullptr;
         }
@@ -199,21 +218,17 @@ CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::strin
                              : CFTypeRef(StringObject::Create(std::move(chars)));
     }
     case PLIST_DATA: {
-        char* bytes = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(bytes ? length : 0));
-        std::free(bytes);
-        if (!mutableLeaves) return data;
-        CFMutableDataRef copy = CFDataCreateMutableCopy(nullptr, 0, data);
-        CFRelease(data);
-        return copy;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        const auto* start = reinterpret_cast<const UInt8*>(bytes);
+        if (!mutableLeaves) return CFDataCreate(nullptr, start, CFIndex(bytes ? length : 0));
+        CFMutableDataRef data = CFDataCreateMutable(nullptr, 0);
+        CFDataAppendBytes(data, start, CFIndex(bytes ? length : 0));
+        return data;
     }
     case PLIST_ARRAY:
         return MakeArray(
-            plist_array_get_size(node),
-            [&](size_t i) { return FromNode(plist_array_get_item(node, uint32_t(i)), mutability, depth + 1, why); },
-            mutableContainers);
+            node, [&](plist_t item) { return FromNode(item, mutability, depth + 1, why); }, mutableContainers);
     case PLIST_DICT: {
         CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
                                                                       &kCFTypeDictionaryValueCallBacks);
@@ -250,40 +265,39 @@ CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::strin
     }
 }
 
-// The tree of a document held in a string (libplist reads XML up to the string's terminator).
-CFPropertyListRef Parse(const std::string& bytes, CFOptionFlags mutability, CFPropertyListFormat* format,
-                        std::string& why)
+bool IsBinary(std::string_view bytes)
+{
+    return bytes.starts_with("bplist00");
+}
+
+// libplist's tree of a document whose bytes are followed by a NUL (libplist reads XML up to it);
+// null, with why, for anything but a property list libplist may be given.
+Node ParseTree(std::string_view bytes, std::string& why)
 {
     if (bytes.empty() || bytes.size() > UINT32_MAX) {
         why = "no property-list data";
         return nullptr;
     }
-    bool binary = bytes.starts_with("bplist00");
-    if (!NestingWithin(bytes.data(), bytes.size(), binary, kMaximumDepth, why)) return nullptr;
+    const bool binary = IsBinary(bytes);
+    if (!FitForLibplist(bytes.data(), bytes.size(), binary, kMaximumDepth, why)) return nullptr;
     plist_t root = nullptr;
     {
         CLocaleScope cLocale;
         if (binary) plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);
-        else plist_from_xml(bytes.c_str(), uint32_t(bytes.size()), &root);
+        else plist_from_xml(bytes.data(), uint32_t(bytes.size()), &root);
     }
-    if (!root) {
-        why = "the data is not a well-formed property list";
-        return nullptr;
-    }
-    Node holder(root);
-    CFPropertyListRef result = FromNode(root, mutability, 0, why);
-    if (result && format) *format = binary ? kCFPropertyListBinaryFormat_v1_0 : kCFPropertyListXMLFormat_v1_0;
-    return result;
-}
-
-std::string_view BytesOf(CFDataRef data)
-{
-    return std::string_view(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(CFDataGetLength(data)));
+    if (!root) why = "the data is not a well-formed property list";
+    return Node(root);
 }
 
 CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListFormat* format, std::string& why)
 {
-    return Parse(std::string(data ? BytesOf(data) : std::string_view()), mutability, format, why);
+    const std::string_view bytes = TerminatedBytes(data);
+    Node tree = ParseTree(bytes, why);
+    CFPropertyListRef result = tree ? FromNode(tree.get(), mutability, 0, why) : nullptr;
+    if (result && format)
+        *format = IsBinary(bytes) ? kCFPropertyListBinaryFormat_v1_0 : kCFPropertyListXMLFormat_v1_0;
+    return result;
 }
 
 // The document of a tree, XML or binary; false (with why) when the tree holds something else.
@@ -330,43 +344,61 @@ constexpr size_t kPieceSize = 256 << 10;
 constexpr CFIndex kPieceItems = 4096;
 constexpr std::string_view kArrayStart = "<plist version=\"1.0\">\n<array>\n", kArrayEnd = "</array>\n</plist>\n";
 
-// Hands visit the items of a list that is an array; false (with why) for anything else.
-bool VisitItems(CFPropertyListRef list, const std::function<void(CFPropertyListRef)>& visit, std::string& why)
+// Hands visit the items of a tree whose root is an array, each made just before it is handed over
+// and released after (texts longer than longestText bytes not made: null in their place). False
+// (with why) for another root or an item that can't be made.
+bool VisitItems(const Node& tree, size_t longestText, const std::function<void(CFPropertyListRef)>& visit,
+                std::string& why)
 {
-    if (!list) return false;
-    const bool array = CFGetTypeID(list) == CFArrayGetTypeID();
-    if (array)
-        for (CFIndex i = 0; i < CFArrayGetCount(static_cast<CFArrayRef>(list)); ++i)
-            visit(CFArrayGetValueAtIndex(static_cast<CFArrayRef>(list), i));
-    else
+    if (!tree) return false;
+    if (plist_get_node_type(tree.get()) != PLIST_ARRAY) {
         why = "property list root is not an array";
-    CFRelease(list);
-    return array;
+        return false;
+    }
+    return EachItem(tree.get(), [&](plist_t node) {
+        uint64_t length = 0;
+        if (plist_get_node_type(node) == PLIST_STRING && plist_get_string_ptr(node, &length) && length > longestText) {
+            visit(nullptr);
+            return true;
+        }
+        CFPropertyListRef item = FromNode(node, kCFPropertyListImmutable, 1, why);
+        if (item) {
+            visit(item);
+            CFRelease(item);
+        }
+        return item != nullptr;
+    });
+}
+
+// The tree of a piece of a long array's XML, its items read as the array of a document of their
+// own; the document is let go before any item is made of the tree.
+Node PieceTree(std::string_view items, std::string& why)
+{
+    std::string document(kArrayStart);
+    document.append(items).append(kArrayEnd);
+    return ParseTree(document, why);
 }
 
 }  // namespace
 
-bool ReadArrayItems(CFDataRef data, const std::function<void(CFPropertyListRef)>& visit, std::string& why)
+bool ReadArrayItems(CFDataRef data, size_t longestText, const std::function<void(CFPropertyListRef)>& visit,
+                    std::string& why)
 {
-    const std::string_view bytes = data ? BytesOf(data) : std::string_view();
+    const std::string_view bytes = TerminatedBytes(data);
     ArrayPieces pieces;
-    if (bytes.starts_with("bplist00") || !CutRootArray(bytes, kMaximumDepth, kPieceSize, pieces, why)) {
+    if (IsBinary(bytes) || !CutRootArray(bytes, kMaximumDepth, kPieceSize, pieces, why)) {
         why.clear();
-        return VisitItems(Read(data, kCFPropertyListImmutable, nullptr, why), visit, why);
+        return VisitItems(ParseTree(bytes, why), longestText, visit, why);
     }
     // What lies around the items must read as the (emptied) array; each piece of items, as the
     // array of a document of its own.
     std::string around(bytes.substr(0, pieces.begin));
     around += bytes.substr(pieces.end);
-    if (!VisitItems(Parse(around, kCFPropertyListImmutable, nullptr, why), [](CFPropertyListRef) {}, why))
-        return false;
+    if (!VisitItems(ParseTree(around, why), longestText, [](CFPropertyListRef) {}, why)) return false;
     pieces.cuts.push_back(pieces.end);
     size_t from = pieces.begin;
     for (size_t cut : pieces.cuts) {
-        std::string document(kArrayStart);
-        document += bytes.substr(from, cut - from);
-        document += kArrayEnd;
-        if (!VisitItems(Parse(document, kCFPropertyListImmutable, nullptr, why), visit, why)) return false;
+        if (!VisitItems(PieceTree(bytes.substr(from, cut - from), why), longestText, visit, why)) return false;
         from = cut;
     }
     return true;

@@ -1,9 +1,11 @@
-// Nesting of XML and binary property-list documents, and the pieces of a long XML array,
-// measured on the bytes without building anything.
+// What XML and binary property-list documents hold that libplist must not see (too deep a
+// nesting, U+0000 in a string), and the pieces of a long XML array, found on the bytes without
+// building anything.
 #include "PropertyListScan.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ bool Refuse(std::string& why, const char* reason)
 }
 
 constexpr const char* kTooDeep = "property list nested too deeply";
+constexpr const char* kNul = "property list string holds U+0000";
 
 // Where markup that starts at from ends: past the first terminator. Readers differ on whether
 // quotes hide a terminator, so markup whose end they could see in two places is refused: before
@@ -90,6 +93,9 @@ struct Tag
 template <class Visit>
 bool WalkElements(std::string_view text, int limit, std::string& why, Visit visit)
 {
+    // XML has no NUL anywhere, and libplist takes a string's text as C text: a NUL in one would
+    // cut it short, or abort libplist when the text is asked for.
+    if (text.find('\0') != std::string_view::npos) return Refuse(why, "property list holds a NUL byte");
     std::vector<std::string_view> open; // outermost first
     for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
         const size_t skipped = SkipMarkup(text, at, why);
@@ -131,7 +137,7 @@ bool WalkElements(std::string_view text, int limit, std::string& why, Visit visi
     return true;
 }
 
-bool XmlNestingWithin(std::string_view text, int limit, std::string& why)
+bool XmlFitForLibplist(std::string_view text, int limit, std::string& why)
 {
     // libplist gathers several values at the top into an array of its own, one level more.
     size_t topValues = 0, wrap = 0, deepest = 0;
@@ -151,7 +157,7 @@ uint64_t BigEndian(const unsigned char* bytes, size_t width)
     return value;
 }
 
-bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, std::string& why)
+bool BinaryFitForLibplist(const unsigned char* bytes, size_t length, int limit, std::string& why)
 {
     constexpr size_t kHeader = 8, kTrailer = 32;
     if (length < kHeader + kTrailer) return Refuse(why, "binary property list is too short");
@@ -165,15 +171,18 @@ bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, s
         objects == 0 || objects > (end - table) / offsetSize || root >= objects)
         return Refuse(why, "binary property list trailer is not consistent");
 
-    // The references a container holds (a dictionary's keys, then its values); none for other
-    // objects. False when the object or its references lie outside the data.
-    auto references = [&](uint64_t object, size_t& first, uint64_t& count) {
+    // An object's kind (its marker's high half), where its content starts and how many units
+    // it has: references for a container (a dictionary's keys, then its values), bytes or UTF-16
+    // units for a string, none for other objects. False when the object or its content lies
+    // outside the data.
+    auto content = [&](uint64_t object, unsigned& kind, size_t& first, uint64_t& count) {
         const uint64_t at = BigEndian(bytes + table + object * offsetSize, offsetSize);
         if (at < kHeader || at >= end) return false;
-        const unsigned type = bytes[at] >> 4;
+        kind = bytes[at] >> 4;
         first = size_t(at) + 1;
         count = 0;
-        if (type != 0xA && type != 0xC && type != 0xD) return true;
+        const size_t unit = kind == 0x5 ? 1 : kind == 0x6 ? 2 : refSize;
+        if (kind != 0x5 && kind != 0x6 && kind != 0xA && kind != 0xC && kind != 0xD) return true;
         count = bytes[at] & 0xF;
         if (count == 0xF) {
             // The count follows as an integer object of 1, 2, 4 or 8 bytes.
@@ -183,11 +192,23 @@ bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, s
             count = BigEndian(bytes + first + 1, width);
             first += 1 + width;
         }
-        if (type == 0xD) {
+        if (kind == 0xD) {
             if (count > UINT64_MAX / 2) return false;
             count *= 2;
         }
-        return count <= (end - first) / refSize;
+        return count <= (end - first) / unit;
+    };
+    // Whether a string's content holds U+0000: libplist cuts an ASCII string short at it and
+    // aborts when a UTF-16 one holding it is asked for its text. Each string is looked at once,
+    // however many paths lead to it.
+    std::vector<bool> looked(objects);
+    auto holdsNul = [&](uint64_t object, unsigned kind, size_t first, uint64_t count) {
+        if (looked[object]) return false;
+        looked[object] = true;
+        if (kind == 0x5) return std::memchr(bytes + first, 0, count) != nullptr;
+        for (size_t i = first; i < first + 2 * count; i += 2)
+            if (!bytes[i] && !bytes[i + 1]) return true;
+        return false;
     };
 
     // The containers on the path to the object being entered, each with its references left.
@@ -203,10 +224,12 @@ bool BinaryNestingWithin(const unsigned char* bytes, size_t length, int limit, s
         if (++steps > length)
             return Refuse(why, "binary property list describes more values than it has bytes");
         if (path.size() > size_t(limit)) return Refuse(why, kTooDeep);
+        unsigned kind = 0;
         size_t first = 0;
         uint64_t count = 0;
-        if (!references(object, first, count))
+        if (!content(object, kind, first, count))
             return Refuse(why, "binary property list object lies outside the data");
+        if (kind == 0x5 || kind == 0x6) return !holdsNul(object, kind, first, count) || Refuse(why, kNul);
         if (count) path.push_back({first, count});
         return true;
     };
@@ -251,10 +274,10 @@ bool CutRootArray(std::string_view xml, int limit, size_t pieceSize, ArrayPieces
     return walked && values == 1 && array && closed;
 }
 
-bool NestingWithin(const char* bytes, size_t length, bool binary, int limit, std::string& why)
+bool FitForLibplist(const char* bytes, size_t length, bool binary, int limit, std::string& why)
 {
-    return binary ? BinaryNestingWithin(reinterpret_cast<const unsigned char*>(bytes), length, limit, why)
-                  : XmlNestingWithin(std::string_view(bytes, length), limit, why);
+    return binary ? BinaryFitForLibplist(reinterpret_cast<const unsigned char*>(bytes), length, limit, why)
+                  : XmlFitForLibplist(std::string_view(bytes, length), limit, why);
 }
 
 } // namespace platform::cf

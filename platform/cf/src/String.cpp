@@ -209,11 +209,13 @@ Boolean CFStringGetPascalString(CFStringRef theString, StringPtr buffer, CFIndex
 CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding encoding, UInt8 lossByte,
                          Boolean isExternalRepresentation, UInt8* buffer, CFIndex maxBufLen, CFIndex* usedBufLen)
 {
-    std::u16string part = Substring(TextOf(theString), range);
+    // The range is encoded where it lies: a long text is not copied first.
+    const std::u16string& text = TextOf(theString);
+    auto [start, end] = ClipRange(text.size(), range);
     std::string bytes;
     size_t limit = buffer ? size_t(std::max<CFIndex>(maxBufLen, 0)) : SIZE_MAX;
     size_t converted =
-        encoding::Encode(encoding, part.data(), part.size(), lossByte, isExternalRepresentation, limit, bytes);
+        encoding::Encode(encoding, text.data() + start, end - start, lossByte, isExternalRepresentation, limit, bytes);
     if (buffer) std::memcpy(buffer, bytes.data(), bytes.size());
     if (usedBufLen) *usedBufLen = CFIndex(bytes.size());
     return CFIndex(converted);

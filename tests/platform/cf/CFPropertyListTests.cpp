@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,13 @@ CFDataRef DataOf(const std::string& bytes)
 std::string BytesOf(CFDataRef data)
 {
     return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), size_t(CFDataGetLength(data)));
+}
+
+std::string Utf8(CFStringRef text)
+{
+    char buffer[400] = "";
+    CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    return buffer;
 }
 
 CFNumberRef Int(SInt64 value) { return CFNumberCreate(nullptr, kCFNumberSInt64Type, &value); }
@@ -282,6 +290,99 @@ TEST(CFPropertyList, XmlCarriesAStringOrRefusesIt)
         documents);
     ASSERT_EQ(read.status, 0) << read.out;
     EXPECT_EQ(read.out, expected);
+}
+
+// A binary property list of an array holding the first items of the given objects (marker and
+// bytes each; object 0 is the array), 1-byte offsets and references.
+std::string BinaryArray(const std::vector<std::string>& objects, size_t items)
+{
+    std::string out = "bplist00";
+    out += char(0xA0 | items);
+    for (size_t i = 0; i < items; ++i)
+        out += char(i + 1);
+    std::vector<size_t> offsets{8};
+    for (const std::string& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const size_t table = out.size();
+    for (size_t offset : offsets)
+        out += char(offset);
+    out += std::string(6, '\0') + char(1) + char(1);
+    out += std::string(7, '\0') + char(offsets.size()) + std::string(8, '\0') + std::string(7, '\0') + char(table);
+    return out;
+}
+
+// U+0000 in a string or key is refused before libplist sees it (it cut an ASCII string short at
+// it, and aborted on one in XML text or a UTF-16 string), in both formats and through every
+// reading call; NUL bytes in data are data.
+TEST(CFPropertyList, UPlus0000InATextIsRefused)
+{
+    const std::string nul(1, '\0');
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* why; // null: read
+    } cases[] = {
+        {"XML string", head + "<array><string>" + nul + "</string></array></plist>\n", "NUL byte"},
+        {"XML string, NUL inside", head + "<array><string>a" + nul + "b</string></array></plist>", "NUL byte"},
+        {"XML key", head + "<dict><key>k" + nul + "</key><true/></dict></plist>", "NUL byte"},
+        {"XML comment", head + "<!-- " + nul + " --><array/></plist>", "NUL byte"},
+        {"XML character reference", head + "<array><string>&#0;</string></array></plist>", "well-formed"},
+        {"binary ASCII string", BinaryArray({"\x53" "a" + nul + "b"}, 1), "U+0000"},
+        {"binary UTF-16 string", BinaryArray({"\x62" + nul + "a" + nul + nul}, 1), "U+0000"},
+        {"binary dictionary key", BinaryArray({std::string("\xD1\x02\x03", 3), "\x51" + nul, "\x09"}, 1), "U+0000"},
+        {"binary string held twice", BinaryArray({"\xA2\x02\x02", "\x52" + nul + "x"}, 2), "U+0000"},
+        {"binary data", BinaryArray({"\x43" + nul + nul + "x"}, 1), nullptr},
+        {"binary UTF-16 string of U+0100", BinaryArray({"\x61\x01" + nul}, 1), nullptr},
+        {"XML data", head + "<array><data>AAA=</data></array></plist>", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFDataRef data = DataOf(c.bytes);
+        CFErrorRef error = nullptr;
+        CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, &error);
+        EXPECT_EQ(list != nullptr, c.why == nullptr);
+        if (list) CFRelease(list);
+        if (error) {
+            CFStringRef description = CFErrorCopyDescription(error);
+            EXPECT_NE(Utf8(description).find(c.why ? c.why : "-"), std::string::npos);
+            CFRelease(description);
+            CFRelease(error);
+        }
+        CFStringRef errorString = nullptr;
+        list = CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListMutableContainersAndLeaves, &errorString);
+        EXPECT_EQ(list != nullptr, c.why == nullptr);
+        if (list) CFRelease(list);
+        if (errorString) {
+            EXPECT_NE(Utf8(errorString).find(c.why ? c.why : "-"), std::string::npos);
+            CFRelease(errorString);
+        }
+        CFRelease(data);
+    }
+}
+
+// Long binary arrays and dictionaries read as they were written (each item is reached in turn,
+// not looked up from the start of its container).
+TEST(CFPropertyList, LongBinaryArraysAndDictionariesRead)
+{
+    CFMutableArrayRef array = NewArray();
+    CFMutableDictionaryRef dictionary = NewDictionary();
+    for (int i = 0; i < 60000; ++i) {
+        Add(array, i % 2 ? CFTypeRef(Int(i)) : CFStringCreateWithFormat(nullptr, nullptr, CFSTR("item %d"), i));
+        if (i < 20000) Set(dictionary, ("key " + std::to_string(i)).c_str(), Int(i));
+    }
+    Add(array, dictionary);
+    CFDataRef binary = CFPropertyListCreateData(nullptr, array, kCFPropertyListBinaryFormat_v1_0, 0, nullptr);
+    ASSERT_NE(binary, nullptr);
+    CFPropertyListRef back = CFPropertyListCreateWithData(nullptr, binary, kCFPropertyListImmutable, nullptr, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(CFEqual(back, array));
+    CFRelease(back);
+    CFRelease(binary);
+    CFRelease(array);
 }
 
 TEST(CFPropertyList, MutabilityOptions)

@@ -119,8 +119,9 @@ TEST(PropertyListItems, ReadInPiecesAsTheWholeDocumentIsRead)
     std::string deep;
     for (int i = 0; i < 600; ++i)
         deep = "<array>" + deep + "</array>";
-    std::string spoilt = other;
+    std::string spoilt = other, nul = other;
     spoilt.insert(spoilt.size() - 40, "<date>2001-01-01T00:00:00Z</date>");
+    nul.insert(nul.size() - 40, "<string>" + std::string(1, '\0') + "</string>");
 
     const struct
     {
@@ -136,6 +137,7 @@ TEST(PropertyListItems, ReadInPiecesAsTheWholeDocumentIsRead)
         {"empty array", head + "</array></plist>", true},
         {"self-closed array", "<plist><array/></plist>", true},
         {"a date in the last piece", spoilt, false},
+        {"a NUL in the last piece", nul, false},
         {"text between items", head + "<true/>text<false/></array></plist>", false},
         {"unclosed array", head + "<true/>", false},
         {"dictionary root", "<plist><dict><key>a</key><array/></dict></plist>", false},
@@ -155,7 +157,7 @@ TEST(PropertyListItems, ReadInPiecesAsTheWholeDocumentIsRead)
         CFMutableArrayRef items = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
         std::string why;
         const bool read = ReadArrayItems(
-            data, [&](CFPropertyListRef item) { CFArrayAppendValue(items, item); }, why);
+            data, SIZE_MAX, [&](CFPropertyListRef item) { CFArrayAppendValue(items, item); }, why);
         EXPECT_EQ(read, wholeIsArray) << why;
         EXPECT_EQ(read, c.array) << why;
         EXPECT_EQ(why.empty(), read) << why;
@@ -167,6 +169,41 @@ TEST(PropertyListItems, ReadInPiecesAsTheWholeDocumentIsRead)
         CFRelease(data);
     }
     CFRelease(binary);
+}
+
+// Texts longer than the reader takes are not made: null in their place, in order, whichever
+// piece they fall in and in either format; a text of just that length is made.
+TEST(PropertyListItems, TextsLongerThanAskedAreHandedAsNull)
+{
+    constexpr size_t kLongest = 1024;
+    CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    for (int i = 0; i < 30000; ++i) {
+        CFTypeRef value = i % 1000 == 999 ? Text(std::string(kLongest + 1, 'x'))
+                          : i == 5        ? Text(std::string(kLongest, 'y'))
+                          : i % 2         ? CFTypeRef(CFNumberCreate(nullptr, kCFNumberIntType, &i))
+                                          : Text("Printer " + std::to_string(i));
+        CFArrayAppendValue(array, value);
+        CFRelease(value);
+    }
+    CFDataRef xml = CFPropertyListCreateXMLData(nullptr, array);
+    CFDataRef binary = CFPropertyListCreateData(nullptr, array, kCFPropertyListBinaryFormat_v1_0, 0, nullptr);
+    EXPECT_GT(CFDataGetLength(xml), 500000); // across pieces
+    for (CFDataRef data : {xml, binary}) {
+        CFIndex index = 0, unmade = 0, wrong = 0;
+        std::string why;
+        EXPECT_TRUE(ReadArrayItems(data, kLongest, [&](CFPropertyListRef item) {
+            const bool long_ = index % 1000 == 999;
+            unmade += !item;
+            wrong += long_ ? item != nullptr : !item || !CFEqual(item, CFArrayGetValueAtIndex(array, index));
+            ++index;
+        }, why)) << why;
+        EXPECT_EQ(index, 30000);
+        EXPECT_EQ(unmade, 30);
+        EXPECT_EQ(wrong, 0);
+    }
+    CFRelease(binary);
+    CFRelease(xml);
+    CFRelease(array);
 }
 
 } // namespace
