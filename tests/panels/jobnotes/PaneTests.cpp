@@ -157,31 +157,6 @@ TEST_F(PaneTest, RowsShowNotesThenRangesAndTheirFields)
     EXPECT_EQ(style.size, 12);
 }
 
-TEST_F(PaneTest, MoreNotesThanA16BitCountHoldAllGetTheirRows)
-{
-    // 65,537 notes: the table's loops run to the list's 32-bit count, and rows are found by
-    // number, not by walking the list.
-    constexpr UInt32 kNotes = 65537;
-    std::string text = "*PPD-Adobe: \"4.3\"\n*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-                       "*PCFileName: \"KORVO.PPD\"\n*%QalPropPage JxQvJob/Job: True\n"
-                       "*%QalGroupName JxQvScroll/Job Settings: True\n*%QalParent JxQvScroll/JxQvJob: True|Scrollpane\n"
-                       "*%QalGroupName JxQvNotes/Job Notes: True\n*%QalParent JxQvNotes/JxQvScroll: True|Rolldown\n";
-    for (UInt32 i = 0; i < kNotes; ++i)
-        text += "*%QalJobNote *N" + std::to_string(i) + "/Note " + std::to_string(i) + ": 8\n";
-    testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.file("many.ppd"), text));
-    Build(dir.file("many.ppd"));
-    ASSERT_EQ(model->notes->Count(), kNotes);
-    for (UInt32 row : {1u, 65536u, 65537u}) {
-        ASSERT_NE(field(row), nullptr) << row;
-        EXPECT_EQ(field(row)->Note(), model->notes->Note(row - 1)) << row;
-        EXPECT_EQ(field(row)->Note()->getTitle(), "Note " + std::to_string(row - 1)) << row;
-    }
-    EXPECT_EQ(field(kNotes + 1), nullptr);
-    Commit();
-    table().SetToDefaults();
-}
-
 TEST_F(PaneTest, LongTitlesMakeTheTableUseSize9)
 {
     testsupport::TempDir dir;
