@@ -1,7 +1,7 @@
-// Parse time of generated PPDs far larger than a printer's, each kind at a size and at four times
-// that size: Boolean controls, group names, a parent chain and the options of one popup. Prints
-// both times and their ratio per kind; a parser whose time grows with its input shows about 4
-// (target: at most 5 on every kind).
+// Parse time of generated PPDs far larger than a printer's, each kind at a size, four times it and
+// sixteen times it: Boolean controls, group names, a parent chain and the options of one popup.
+// Prints the times and the ratio of each step per kind; a parser whose time grows with its input
+// shows about 4 a step (more where the smaller model still fits the processor's caches).
 //
 //     ppd_scaling [--benchmark_... options]
 #include "BenchRun.h"
@@ -40,7 +40,7 @@ struct Kind
 {
     const char* name;
     std::string (*make)(int);
-    int size; // the smaller size; the larger is four times it
+    int size; // the smallest size; the others are four and sixteen times it
 };
 
 } // namespace
@@ -55,13 +55,13 @@ int main(int argc, char** argv)
     const Kind kinds[] = {
         {"controls", ppdtest::ManyControlsPPD, 5000},
         {"group names", ppdtest::ManyGroupNamesPPD, 5000},
-        {"parent chain", ppdtest::ParentChainPPD, 10000},
-        {"popup options", ppdtest::BigPopupPPD, 50000},
+        {"parent chain", ppdtest::ParentChainPPD, 5000},
+        {"popup options", ppdtest::BigPopupPPD, 20000},
     };
     std::vector<Subject> subjects;
-    subjects.reserve(std::size(kinds) * 2);
+    subjects.reserve(std::size(kinds) * 3);
     for (const Kind& kind : kinds) {
-        for (int size : {kind.size, kind.size * 4}) {
+        for (int size : {kind.size, kind.size * 4, kind.size * 16}) {
             const std::string text = kind.make(size);
             const std::string path = std::string(folder) + "/" + std::to_string(subjects.size()) + ".ppd";
             std::ofstream(path, std::ios::binary) << text;
@@ -76,20 +76,18 @@ int main(int argc, char** argv)
     const BenchMedians medians = RunInterleaved(argc, argv);
 
     std::printf("\nReal time, median of the repetitions (ms):\n");
-    BenchTable table("kind", {{"size", 0}, {"KB", 0}, {"ms", 2}, {"4x size", 0}, {"KB", 0}, {"ms", 2}, {"ratio", 2}});
-    for (size_t i = 0; i + 1 < subjects.size(); i += 2) {
-        const Subject& small = subjects[i];
-        const Subject& large = subjects[i + 1];
-        const auto time = [&](const Subject& s) {
-            const auto found = medians.real.find(s.kind + "/" + std::to_string(s.size));
-            return found == medians.real.end() ? 0.0 : found->second;
-        };
-        const double a = time(small), b = time(large);
-        table.Add(small.kind, {double(small.size), small.bytes / 1024.0, a, double(large.size), large.bytes / 1024.0, b,
-                               a > 0 ? b / a : 0});
+    BenchTable table("kind", {{"size", 0}, {"KB", 0}, {"ms", 2}, {"x4 ms", 2}, {"x16 ms", 2}, {"x4/x1", 2}, {"x16/x4", 2}});
+    const auto time = [&](const Subject& s) {
+        const auto found = medians.real.find(s.kind + "/" + std::to_string(s.size));
+        return found == medians.real.end() ? 0.0 : found->second;
+    };
+    for (size_t i = 0; i + 2 < subjects.size(); i += 3) {
+        const double a = time(subjects[i]), b = time(subjects[i + 1]), c = time(subjects[i + 2]);
+        table.Add(subjects[i].kind, {double(subjects[i].size), subjects[i].bytes / 1024.0, a, b, c, a > 0 ? b / a : 0,
+                                     b > 0 ? c / b : 0});
     }
     table.Print(stdout, BenchTable::Summary::kNone);
-    std::printf("target: ratio at most 5 on every kind (4 is linear)\n");
+    std::printf("linear: about 4 a step\n");
 
     for (const Subject& subject : subjects) {
         CFRelease(subject.url);
