@@ -55,21 +55,19 @@ bool PtrLinkList::add(LinkElement_Dual* element)
         return false;
     element->mNext = nullptr;
     element->mPrev = mLast;
-    if (mLast)
+    if (mLast) {
         mLast->mNext = element;
-    else
+    } else {
         mFirst = element;
+        mPositions.clear();
+    }
     mLast = element;
+    mPositions.push_back(element);
     ++mCount;
     return true;
 }
 
-LinkElement_Dual* PtrLinkList::index(unsigned short n) const
+LinkElement_Dual* PtrLinkList::index(UInt32 n) const
 {
-    if (n >= mCount)
-        return nullptr;
-    LinkElement_Dual* element = mFirst;
-    while (n-- > 0)
-        element = element->mNext;
-    return element;
+    return n < mCount && n < mPositions.size() ? mPositions[n] : nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <MacTypes.h>
 
+#include <vector>
+
 class LinkElement_Dual
 {
 public:
@@ -57,8 +59,9 @@ public:
 
     // Appends at the end; false for null.
     bool add(LinkElement_Dual* element);
-    // The element at position n (from 0), null when n is not below the count.
-    LinkElement_Dual* index(unsigned short n) const;
+    // The element at position n (from 0), null when n is not below the count; found directly,
+    // not by walking the links, so a loop over a long list stays linear.
+    LinkElement_Dual* index(UInt32 n) const;
 
     UInt32 Count() const { return mCount; }
     LinkElement_Dual* First() const { return mFirst; }
@@ -69,4 +72,9 @@ protected:
     LinkElement_Dual* mLast;
     UInt32 mCount;
     bool mConstructed;
+
+private:
+    // The elements in list order, for index. A subclass that empties the list by hand (first and
+    // last null, count 0) leaves it stale; the next add starts it afresh.
+    std::vector<LinkElement_Dual*> mPositions;
 };

@@ -209,10 +209,11 @@ ControlRef ControlUtils::FindControlInside(ControlRef container, const ControlID
 {
     UInt16 count = 0;
     if (!container || CountSubControls(container, &count) != noErr) return nullptr;
-    for (UInt16 i = 1; i <= count; ++i) {
+    // A wider counter: at a count of 65,535 a 16-bit one would wrap and never end.
+    for (UInt32 i = 1; i <= count; ++i) {
         ControlRef control = nullptr;
         ControlID found{};
-        if (GetIndexedSubControl(container, i, &control) != noErr) continue;
+        if (GetIndexedSubControl(container, UInt16(i), &control) != noErr) continue;
         if (GetControlID(control, &found) == noErr && found.signature == id.signature && found.id == id.id)
             return control;
         if (ControlRef inside = FindControlInside(control, id)) return inside;

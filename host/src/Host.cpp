@@ -3,6 +3,7 @@
 #include "HostFile.h"
 #include "TicketItems.h"
 
+#include "PPDObjects/PPDXSettingsItems.h"
 #include "QalJobTicket.h"
 
 #include <HIToolbox/CarbonEvents.h>
@@ -671,6 +672,8 @@ void Host::collect()
         // The statuses of a job-ticket folder the panel would not write in: the host says why.
         if (report.syncStatus == dupFNErr || report.syncStatus == dirNFErr)
             report.syncProblem = JobTicketFolderProblem();
+        else if (report.syncStatus == PPDXItem::kModelTooLargeErr)
+            report.syncProblem = PPDXItem::ModelTooLargeText();
         report.reopenStatus = panel->reopenStatus();
         if (!report.declined) {
             report.summary = panel->summary();

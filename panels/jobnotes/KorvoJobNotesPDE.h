@@ -67,5 +67,5 @@ private:
     std::unique_ptr<QalRangeList> mRanges;
     std::unique_ptr<UI_Panel> mPane;
     std::string mRefusedNote;  // the title of the field CommitPane could not write, or ""
-    unsigned short mSummaryNext = 0;
+    UInt32 mSummaryNext = 0;
 };

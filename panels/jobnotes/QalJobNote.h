@@ -58,7 +58,7 @@ public:
     QalJobNoteList(QalPPD* ppd, bool freshParse);
 
     bool Valid() const { return mValid; }
-    QalJobNote* Note(unsigned short n) const { return static_cast<QalJobNote*>(index(n)); }
+    QalJobNote* Note(UInt32 n) const { return static_cast<QalJobNote*>(index(n)); }
 
     // Adds the page lines (504), each note's comment line (30) and PostScript (81). -50 for an
     // unusable job ticket; the page lines' error; kJobNoteNotSentErr when a note that must be

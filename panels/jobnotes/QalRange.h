@@ -45,7 +45,7 @@ public:
     explicit QalRangeList(QalPPD& ppd);
 
     bool Valid() const { return mValid; }
-    QalRange* Range(unsigned short n) const { return static_cast<QalRange*>(index(n)); }
+    QalRange* Range(UInt32 n) const { return static_cast<QalRange*>(index(n)); }
 
     // Adds each range's PostScript at site 20, in list order. 0, or the status of the first entry
     // that could not be added (the walk ends there).

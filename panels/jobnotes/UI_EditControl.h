@@ -102,5 +102,5 @@ private:
 class UI_EditControlList : public PtrLinkList
 {
 public:
-    UI_EditControl* Field(unsigned short n) const { return static_cast<UI_EditControl*>(index(n)); }
+    UI_EditControl* Field(UInt32 n) const { return static_cast<UI_EditControl*>(index(n)); }
 };

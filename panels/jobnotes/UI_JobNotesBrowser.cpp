@@ -104,7 +104,7 @@ OSStatus UI_JobNotesBrowser::DefineDataBrowserCols()
     {
         WindowPortScope port(mWindow);
         thirtyM = Width(std::string(30, 'M'));
-        for (unsigned short i = 0; mNotes && i < mNotes->Count(); ++i)
+        for (UInt32 i = 0; mNotes && i < mNotes->Count(); ++i)
             widest = std::max(widest, Width(mNotes->Note(i)->getTitle()));
     }
     const SInt16 titleWanted = SInt16(widest + 50);
@@ -153,14 +153,14 @@ OSStatus UI_JobNotesBrowser::InitializedDataBrowserRows()
         ++row;
         return true;
     };
-    for (unsigned short i = 0; mNotes && i < mNotes->Count(); ++i) {
+    for (UInt32 i = 0; mNotes && i < mNotes->Count(); ++i) {
         QalJobNote* note = mNotes->Note(i);
         if (!addRow(new UI_EditControl(mWindow, mBrowser, note, this, row + 1))) break;
         if (mShowCheckboxColumn) note->SetNotesOn(true);
     }
     mLastNoteRow = row - 1;
     mFirstRangeRow = row;
-    for (unsigned short i = 0; mRanges && i < mRanges->Count(); ++i)
+    for (UInt32 i = 0; mRanges && i < mRanges->Count(); ++i)
         if (!addRow(new UI_EditControl(mWindow, mBrowser, mRanges->Range(i), this, row + 1))) break;
     mLastRow = row - 1;
     mRowCount = unsigned(row);
@@ -208,7 +208,7 @@ OSStatus UI_JobNotesBrowser::ResetDataBrowser()
     return noErr;
 }
 
-UI_EditControl* UI_JobNotesBrowser::Field(unsigned short row) const { return mFields ? mFields->Field(row) : nullptr; }
+UI_EditControl* UI_JobNotesBrowser::Field(UInt32 row) const { return mFields ? mFields->Field(row) : nullptr; }
 
 // Cells
 
@@ -334,7 +334,7 @@ bool UI_JobNotesBrowser::SaveSettings(std::string& refused)
         if (!WriteField(field) && refused.empty()) refused = TitleOf(field);
     };
     if (mCurrent) write(mCurrent);
-    for (unsigned short i = 0; mFields && i < mFields->Count(); ++i) {
+    for (UInt32 i = 0; mFields && i < mFields->Count(); ++i) {
         UI_EditControl* field = mFields->Field(i);
         if (field != mCurrent && field->IsInited() && !field->getText().empty()) write(field);
     }
@@ -344,7 +344,7 @@ bool UI_JobNotesBrowser::SaveSettings(std::string& refused)
 
 bool UI_JobNotesBrowser::validateRequiredFields(std::string& message)
 {
-    for (unsigned short i = 0; mFields && i < mFields->Count(); ++i) {
+    for (UInt32 i = 0; mFields && i < mFields->Count(); ++i) {
         UI_EditControl* field = mFields->Field(i);
         FieldMessage failure;
         if (FieldFails(field, true, failure)) {
@@ -365,7 +365,7 @@ void UI_JobNotesBrowser::SetToDefaults()
 {
     if (mCurrent) mCurrent->Activate(false);
     mCurrent = nullptr;
-    for (unsigned short i = 0; mFields && i < mFields->Count(); ++i) {
+    for (UInt32 i = 0; mFields && i < mFields->Count(); ++i) {
         UI_EditControl* field = mFields->Field(i);
         if (QalJobNote* note = field->Note()) {
             note->SetNotesOn(true);
@@ -449,7 +449,7 @@ void UI_JobNotesBrowser::UpdateScrollLayout()
     mFirstVisibleRow = int((top + mRowHeight - 1) / mRowHeight) + 1;
     mLastVisibleRow = std::min(int((top + height) / mRowHeight), int(mRowCount));
     if (mCurrent) mCurrent->Activate(false);
-    for (unsigned short i = 0; i < mFields->Count(); ++i) {
+    for (UInt32 i = 0; i < mFields->Count(); ++i) {
         const int row = i + 1;
         mFields->Field(i)->Show(row >= mFirstVisibleRow && row <= mLastVisibleRow);
     }
@@ -608,10 +608,10 @@ OSStatus UI_JobNotesBrowser::KeyFilter(UI_EditControl* field, EventRef event)
 
 void UI_JobNotesBrowser::Navigate(bool forward)
 {
-    const unsigned short count = mFields ? (unsigned short)mFields->Count() : 0;
+    const UInt32 count = mFields ? mFields->Count() : 0;
     if (count == 0) return;
-    int at = -1;
-    for (unsigned short i = 0; i < count; ++i)
+    SInt64 at = -1;
+    for (UInt32 i = 0; i < count; ++i)
         if (mFields->Field(i) == mCurrent) at = i;
     if (at < 0) {
         setCurrentEditControl(mFields->Field(0), false);
@@ -619,7 +619,7 @@ void UI_JobNotesBrowser::Navigate(bool forward)
     }
     FieldMessage silent;
     if (mCurrent->Note() && FieldFails(mCurrent, false, silent)) return;
-    UI_EditControl* target = mFields->Field((unsigned short)((at + (forward ? 1 : count - 1)) % count));
+    UI_EditControl* target = mFields->Field(UInt32((at + (forward ? 1 : count - 1)) % count));
     if (!setCurrentEditControl(target, true)) return;
     RevealField(target);
     setCurrentEditControl(target, false);
@@ -633,7 +633,7 @@ OSStatus UI_JobNotesBrowser::FieldClicked(UI_EditControl* field)
 
 UI_EditControl* UI_JobNotesBrowser::FieldAt(Point local) const
 {
-    for (unsigned short i = 0; mFields && i < mFields->Count(); ++i) {
+    for (UInt32 i = 0; mFields && i < mFields->Count(); ++i) {
         UI_EditControl* field = mFields->Field(i);
         Rect title = {0, 0, 0, 0}, value = {0, 0, 0, 0}, row = {0, 0, 0, 0};
         if (GetDataBrowserItemPartBounds(mBrowser, DataBrowserItemID(field), kTitleColumn,

@@ -46,7 +46,7 @@ public:
     void ClearMessage();
 
     // The field of a row (from 0), null past the last; the field being edited, or null.
-    UI_EditControl* Field(unsigned short row) const;
+    UI_EditControl* Field(UInt32 row) const;
     UI_EditControl* Current() const { return mCurrent; }
     unsigned RowHeight() const { return mRowHeight; }
     unsigned VisibleRows() const { return mVisibleRows; }

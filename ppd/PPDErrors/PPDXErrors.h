@@ -38,6 +38,7 @@ enum : PPDXErrorCode
     kPPDErrSkippedBlock = 34,         // "*OpenUIQal" block skipped
     kPPDErrNoRangePostScript = 35,    // range line without PostScript string
     kPPDErrBadConstraint = 36,        // constraint line without its second keyword
+    kPPDErrLineTooLong = 37,          // a line over 254 characters, passed over
 };
 
 // The 'STR#' list that holds one description per code, indexed by the code.

@@ -7,7 +7,7 @@
 
 PPDFileStream::PPDFileStream(PPDFile* file, bool chunked)
     : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mFileEnded(false), mHasPushedBack(false),
-      mLineNumber(0)
+      mLineNumber(0), mLineTooLong(false)
 {
     if (!file) {
         mStatus = kBad;
@@ -72,6 +72,7 @@ void PPDFileStream::Setup()
 
 bool PPDFileStream::GetLine(char* line)
 {
+    mLineTooLong = false;
     if (mHasPushedBack) {
         mHasPushedBack = false;
         ++mLineNumber;
@@ -84,20 +85,59 @@ bool PPDFileStream::GetLine(char* line)
     if (!read && mChunked && mStatus == kEndOfData) {
         Setup();
         read = FixLine(line);
+    } else if (!read && mStatus == kGood) {
+        mLineTooLong = true;
+        SkipRestOfLine();
     }
-    if (read || line[0]) ++mLineNumber;
+    if (read || line[0] || mLineTooLong) ++mLineNumber;
     return read;
 }
 
 bool PPDFileStream::FixLine(char* line)
 {
     char rest[kMaxLineBytes + 1];
-    if (!PPDStream::GetLine(rest)) return false;
+    if (!PPDStream::GetLine(rest)) {
+        // Stopped with bytes left in the stream: the rest alone is over the limit.
+        if (mStatus == kGood) {
+            mLineTooLong = true;
+            SkipRestOfLine();
+        }
+        return false;
+    }
     size_t have = strlen(line);
     size_t more = strlen(rest);
-    if (have + more >= size_t(kMaxLineBytes)) return false;
+    if (have + more >= size_t(kMaxLineBytes)) {
+        mLineTooLong = true;
+        return false;
+    }
     memcpy(line + have, rest, more + 1);
     return true;
+}
+
+void PPDFileStream::SkipRestOfLine()
+{
+    for (;;) {
+        const std::string_view rest = Unread();
+        const size_t end = rest.find_first_of("\r\n");
+        if (end != std::string_view::npos) {
+            mCurrent += end + 1;
+            if (rest[end] == '\r') {
+                // A CR LF split by the end of a chunk is still one line end.
+                if (mCurrent == mEnd && mChunked) Setup();
+                if (mCurrent < mEnd && *mCurrent == '\n') ++mCurrent;
+            }
+            mStatus = kGood;
+            return;
+        }
+        mCurrent = mEnd;
+        mStatus = kEndOfData;
+        if (!mChunked) return;
+        Setup();
+        if (mCurrent >= mEnd) {
+            mStatus = kEndOfData;
+            return;
+        }
+    }
 }
 
 void PPDFileStream::PushBackLine(const char* line)

@@ -20,10 +20,13 @@ public:
     // Refills the buffer from the file's data fork, opening it for reading when needed.
     void Setup();
     // Chunked, a line that runs past the end of a chunk comes back joined with its rest; the
-    // joined line obeys the same 254-character limit.
+    // joined line obeys the same 254-character limit. A line over the limit answers false with
+    // LineTooLong() true and is passed over whole, so the next call reads the line after it.
     bool GetLine(char* line) override;
     // Reads one more line and appends it to line when it fits.
     bool FixLine(char* line);
+    // Whether the last GetLine met a line longer than 254 characters (and passed over it).
+    bool LineTooLong() const { return mLineTooLong; }
     // Hands a line that was read back to the stream: the next GetLine answers it (true) before
     // reading on, so a reader may look at the next line wherever chunks end.
     void PushBackLine(const char* line);
@@ -33,6 +36,8 @@ public:
 
 private:
     bool TakeHandle(long size);
+    // Moves past the rest of the current line and its line end, refilling chunks as it goes.
+    void SkipRestOfLine();
 
     Handle mBuffer;
     bool mTemporary;
@@ -42,4 +47,5 @@ private:
     std::string mPushedBack;
     bool mHasPushedBack;
     long mLineNumber;
+    bool mLineTooLong;
 };

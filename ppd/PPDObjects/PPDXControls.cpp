@@ -9,40 +9,61 @@
 #include "PPDObjects/ListCursor.h"
 #include "PPDX/QalPPD.h"
 
+#include <iterator>
+
+PPDXControls::KindList* PPDXControls::KindOf(PPDXControl* control)
+{
+    // The control's kind names the one class to check (every control sets its kind); a float
+    // range is a range by kind but no PPDXRangeControl, and goes into no kind's list.
+    switch (control->Type()) {
+    case kJobNoteControl:
+        return dynamic_cast<PPDXJobNote*>(control) ? &mJobNotes : nullptr;
+    case kBooleanControl:
+        return dynamic_cast<PPDXBooleanControl*>(control) ? &mBooleans : nullptr;
+    case kPopupControl:
+        return dynamic_cast<PPDXPopupControl*>(control) ? &mPopups : nullptr;
+    case kRangeControl:
+        return dynamic_cast<PPDXRangeControl*>(control) ? &mRanges : nullptr;
+    case kSpecialOptionControl:
+        return dynamic_cast<PPDXSpecialOption*>(control) ? &mSpecialOptions : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 void PPDXControls::Add(PPDXControl* control)
 {
     if (!control) return;
-    mAll.PushBack(control);
-    // The control's kind names the one class to check (every control sets its kind); a float
-    // range is a range by kind but no PPDXRangeControl, and goes into no kind's list.
-    KindList* kind = nullptr;
-    switch (control->Type()) {
-    case kJobNoteControl:
-        kind = dynamic_cast<PPDXJobNote*>(control) ? &mJobNotes : nullptr;
-        break;
-    case kBooleanControl:
-        kind = dynamic_cast<PPDXBooleanControl*>(control) ? &mBooleans : nullptr;
-        break;
-    case kPopupControl:
-        kind = dynamic_cast<PPDXPopupControl*>(control) ? &mPopups : nullptr;
-        break;
-    case kRangeControl:
-        kind = dynamic_cast<PPDXRangeControl*>(control) ? &mRanges : nullptr;
-        break;
-    case kSpecialOptionControl:
-        kind = dynamic_cast<PPDXSpecialOption*>(control) ? &mSpecialOptions : nullptr;
-        break;
-    default:
-        break;
+    Position position{mAll.PushBack(control), KindOf(control), PointerListItr()};
+    if (KindList* kind = position.kind) {
+        position.inKind = kind->list.PushBack(control);
+        const bool orphan = control->IsOrphan();
+        const bool hidden = !control->IsVisible();
+        ++kind->counts.total;
+        if (orphan) ++kind->counts.orphans;
+        if (hidden) ++kind->counts.hidden;
+        if (orphan && hidden) ++kind->counts.both;
     }
-    if (!kind) return;
-    kind->list.PushBack(control);
-    const bool orphan = control->IsOrphan();
-    const bool hidden = !control->IsVisible();
-    ++kind->counts.total;
-    if (orphan) ++kind->counts.orphans;
-    if (hidden) ++kind->counts.hidden;
-    if (orphan && hidden) ++kind->counts.both;
+    if (mKeywords.Made()) mKeywords.Add(control->Keyword(), position);
+}
+
+void PPDXControls::MakeKeywords()
+{
+    if (mKeywords.Made()) return;
+    // Add appends to a kind's list in the order of the list of all, so one step along each kind's
+    // list per control of that kind meets it there.
+    KindList* const kinds[] = {&mPopups, &mBooleans, &mRanges, &mJobNotes, &mSpecialOptions};
+    PointerListItr next[std::size(kinds)];
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        next[i] = kinds[i]->list.Begin();
+    for (PointerListItr it = mAll.Begin(); it != mAll.End(); ++it) {
+        auto* control = static_cast<PPDXControl*>(*it);
+        Position position{it, KindOf(control), PointerListItr()};
+        for (size_t i = 0; i < std::size(kinds); ++i)
+            if (kinds[i] == position.kind) position.inKind = next[i]++;
+        mKeywords.Add(control->Keyword(), position);
+    }
+    mKeywords.SetMade();
 }
 
 SInt32 PPDXControls::Count(const CountArray& counts)
@@ -101,6 +122,19 @@ PPDXControl* PPDXControls::Next(CNTL_TYPE& kind)
 PPDXControl* PPDXControls::Find(const char* keyword, CNTL_TYPE& kind, const bool& exact)
 {
     if (!keyword) return nullptr;
+    if (exact) {
+        MakeKeywords();
+        const _DISPLAY_OPTIONS_ options = QalPPD::Options();
+        const Position* found = mKeywords.Find(keyword, [&](const Position& position) {
+            return static_cast<PPDXControl*>(*position.all)->OkayToDisplay(options);
+        });
+        // The cursor ends where the walk with First/Next would have.
+        mCursor = found ? found->all : mAll.End();
+        if (!found) return nullptr;
+        auto* control = static_cast<PPDXControl*>(*found->all);
+        kind = control->Type();
+        return control;
+    }
     CNTL_TYPE found = kNoControl;
     for (PPDXControl* control = First(found); control; control = Next(found)) {
         if (KeywordMatches(control, keyword, exact)) {
@@ -114,6 +148,13 @@ PPDXControl* PPDXControls::Find(const char* keyword, CNTL_TYPE& kind, const bool
 template <class T> T* PPDXControls::FindIn(KindList& kindList, const char* keyword, bool exact)
 {
     if (!keyword) return nullptr;
+    if (exact) {
+        MakeKeywords();
+        const Position* found =
+            mKeywords.Find(keyword, [&](const Position& position) { return position.kind == &kindList; });
+        kindList.cursor = found ? found->inKind : kindList.list.End();
+        return found ? static_cast<T*>(*found->inKind) : nullptr;
+    }
     for (T* control = CursorFirst<T>(kindList.list, kindList.cursor); control;
          control = CursorNext<T>(kindList.list, kindList.cursor))
         if (KeywordMatches(control, keyword, exact)) return control;

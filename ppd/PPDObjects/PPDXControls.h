@@ -2,6 +2,7 @@
 // under the display options; it never deletes the controls.
 #pragma once
 
+#include "PPDObjects/KeywordPositions.h"
 #include "PPDObjects/PPDXControl.h"
 
 class PPDXBooleanControl;
@@ -93,8 +94,18 @@ private:
         PointerListItr cursor;
         CountArray counts;
     };
+    // Where a control sits in the list of all and in its kind's list (none for a float range).
+    struct Position
+    {
+        PointerListItr all;
+        KindList* kind;
+        PointerListItr inKind;
+    };
     PPDXControl* Admitted(PointerListItr from, CNTL_TYPE& kind);
     template <class T> T* FindIn(KindList& kindList, const char* keyword, bool exact);
+    KindList* KindOf(PPDXControl* control);
+    // Makes the keyword index from the lists on the first exact find.
+    void MakeKeywords();
 
     PointerList mAll;
     PointerListItr mCursor;
@@ -103,4 +114,5 @@ private:
     KindList mRanges;
     KindList mJobNotes;
     KindList mSpecialOptions;
+    KeywordPositions<Position> mKeywords;
 };

@@ -4,6 +4,12 @@
 #include "PPDObjects/PPDXGroup.h"
 #include "PPDX/QalPPD.h"
 
+void PPDXGroups::Add(PPDXGroup* group)
+{
+    const PointerListItr position = mList.PushBack(group);
+    if (mKeywords.Made() && group) mKeywords.Add(group->Keyword(), position);
+}
+
 SInt32 PPDXGroups::Count()
 {
     const _DISPLAY_OPTIONS_ options = QalPPD::Options();
@@ -38,6 +44,11 @@ PPDXGroup* PPDXGroups::Next()
 
 PPDXGroup* PPDXGroups::Find(const char* keyword, const bool& exact) const
 {
+    if (exact) {
+        // The index holds the positions Add hands out; finding changes no group.
+        MakeElementPositions(mKeywords, const_cast<PointerList&>(mList));
+        return FirstWithKeyword<PPDXGroup>(mKeywords, keyword);
+    }
     for (ConstPointerListItr it = mList.Begin(); it != mList.End(); ++it) {
         auto* group = static_cast<PPDXGroup*>(const_cast<void*>(*it));
         if (KeywordMatches(group, keyword, exact)) return group;

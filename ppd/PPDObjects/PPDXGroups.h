@@ -2,6 +2,7 @@
 // deletes them.
 #pragma once
 
+#include "PPDObjects/KeywordPositions.h"
 #include "PointerList.h"
 #include "Settings.h"
 
@@ -17,7 +18,7 @@ public:
     PPDXGroups(const PPDXGroups&) = delete;
     PPDXGroups& operator=(const PPDXGroups&) = delete;
 
-    void Add(PPDXGroup* group) { mList.PushBack(group); }
+    void Add(PPDXGroup* group);
     // The listed groups that the current display options admit; 0 for options outside 0 to 3.
     SInt32 Count();
     bool Empty() { return Count() == 0; }
@@ -35,4 +36,5 @@ private:
 
     PointerList mList;
     PointerListItr mCursor;
+    mutable KeywordPositions<PointerListItr> mKeywords;
 };

@@ -8,9 +8,16 @@ namespace PPDXItem {
 
 bool PopupItemId(SInt32 controlId, SInt32 k, SInt32& id)
 {
-    if (controlId < 0 || controlId > 0xFFFF || k < 0 || k > 0xFFFF) return false;
+    if (controlId < 0 || controlId > 0xFFFF || k < 0 || k >= kMaxSavedPopupItems) return false;
     id = SInt32((UInt32(controlId) << 16) | UInt32(k));
     return true;
+}
+
+const char* ModelTooLargeText()
+{
+    static_assert(kMaxSavedPopupItems == 65536 && kMaxControlsBeforePopup == 60535, "the text names the limits");
+    return "the PPD's model is too large to keep in the print settings: a popup there holds at most 65536 "
+           "options, and only the PPD's first 60535 controls can be popups";
 }
 
 OSStatus AddMarker(Settings& settings, UInt32 tag, SInt32 id)

@@ -89,6 +89,16 @@ constexpr UInt32 kSpecialOptionValue = 'soVl';
 // control id or k does not fit in 16 bits.
 bool PopupItemId(SInt32 controlId, SInt32 k, SInt32& id);
 
+// What those ids leave room for: the options of one popup, and the controls (saved under 5001 +
+// their position) among which a popup can be.
+constexpr SInt32 kMaxSavedPopupItems = 0x10000;
+constexpr SInt32 kMaxControlsBeforePopup = 0x10000 - 5001;
+
+// A save of a model larger than its saved form can hold answers this status (not a bare -50),
+// and ModelTooLargeText says why, naming those limits.
+constexpr OSStatus kModelTooLargeErr = -9561;
+const char* ModelTooLargeText();
+
 // Writers: each answers the store's status.
 OSStatus AddMarker(Settings& settings, UInt32 tag, SInt32 id);
 OSStatus AddNumber(Settings& settings, UInt32 tag, SInt32 id, SInt32 value);

@@ -73,7 +73,7 @@ SInt32 SavedCount(Settings& settings, UInt32 tag, SInt32 id)
 // can't be saved.
 OSStatus AddCount(Settings& settings, UInt32 tag, SInt32 id, SInt32 count)
 {
-    return count > kMaxElements ? OSStatus(paramErr) : AddNumber(settings, tag, id, count);
+    return count > kMaxElements ? kModelTooLargeErr : AddNumber(settings, tag, id, count);
 }
 
 // The first of the markers present under id, or 0 when none is (or a read fails otherwise).
@@ -268,12 +268,22 @@ QalPPD::QalPPD(Settings& settings, CFURLRef url, CFArrayRef acceptedNames)
 
 bool QalPPD::Save(Settings& settings)
 {
-    if (!PPDX::Save(settings)) return false;
-    if (QvFileVersion() && AddText(settings, kModelTag, kQvFileVersion, QvFileVersion()) != noErr) return false;
-    if (QvVersion() && AddText(settings, kModelTag, kQvVersion, QvVersion()) != noErr) return false;
+    mSaveError = SaveAll(settings);
+    return mSaveError == noErr;
+}
+
+OSStatus QalPPD::SaveAll(Settings& settings)
+{
+    const auto failed = [&] { return settings.LastError() != noErr ? settings.LastError() : OSStatus(paramErr); };
+    if (!PPDX::Save(settings)) return failed();
+    if (QvFileVersion() && AddText(settings, kModelTag, kQvFileVersion, QvFileVersion()) != noErr) return failed();
+    if (QvVersion() && AddText(settings, kModelTag, kQvVersion, QvVersion()) != noErr) return failed();
     ScopedDisplayOptions all(kDisplayAll);
-    return (!mProperties || mProperties->Save(settings) == noErr) && (!mGroups || mGroups->Save(settings) == noErr) &&
-           (!mControls || mControls->Save(settings) == noErr) && (!mShortcuts || mShortcuts->Save(settings) == noErr);
+    OSStatus status = mProperties ? mProperties->Save(settings) : noErr;
+    if (status == noErr && mGroups) status = mGroups->Save(settings);
+    if (status == noErr && mControls) status = mControls->Save(settings);
+    if (status == noErr && mShortcuts) status = mShortcuts->Save(settings);
+    return status;
 }
 
 void QalPPD::BuildFromSettings(Settings& settings)

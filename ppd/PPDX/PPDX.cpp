@@ -167,9 +167,16 @@ bool PPDX::ReadLine(char* line)
 {
     line[0] = '\0';
     if (mStreamEnded || !mStream) return false;
-    if (mStream->GetLine(line)) return true;
-    mStreamEnded = true;
-    return false;
+    while (!mStream->GetLine(line)) {
+        // A line over the dialect's limit is listed with its number and passed over; reading
+        // goes on after it unless errors stop the parse.
+        if (!mStream->LineTooLong() || RecordError(NewError(kPPDErrLineTooLong, nullptr, false))) {
+            line[0] = '\0';
+            mStreamEnded = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 SInt32 PPDX::GetQuotedString(PPDStream& stream, char* buffer, const unsigned long& size)

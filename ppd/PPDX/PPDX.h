@@ -116,8 +116,9 @@ protected:
     static PPDXErrorObj* NewError(short code, const char* keyword, bool fatal);
     bool StopParsing() const { return mStopParsing; }
 
-    // The next line of the file being parsed. Once a read fails (the end of the file, an
-    // over-long line) every later read fails too: the parser treats it as the end of the file.
+    // The next line of the file being parsed. A line over 254 characters records error 37 (with
+    // its line) and is passed over. Once a read fails (the end of the file, or a stop after an
+    // error while all errors are fatal) every later read fails too.
     bool ReadLine(char* line);
     // A new CFString of a PPD display text through the converter; null without a converter.
     CFStringRef CreateDisplayText(const char* text);

@@ -276,17 +276,17 @@ PPDXErrorObj* QalPPD::ParseGroupName(PPDStream& line)
     });
     if (!visible && !ParseHidden()) return nullptr;
     if (mProperties->Find(name, true)) return nullptr;
-    mGroupNames.PushBack(new GroupName(name, CreateDisplayText(text), visible));
+    auto* pending = new GroupName(name, CreateDisplayText(text), visible);
+    mGroupNames.PushBack(pending);
+    const char* own = pending->name;
+    mGroupNameIndex.try_emplace(std::string_view(own ? own : ""), pending);
     return nullptr;
 }
 
 QalPPD::GroupName* QalPPD::FindGroupName(const char* name) const
 {
-    for (ConstPointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it) {
-        auto* pending = static_cast<GroupName*>(const_cast<void*>(*it));
-        if (pending->name == name) return pending;
-    }
-    return nullptr;
+    const auto found = mGroupNameIndex.find(std::string_view(name ? name : ""));
+    return found == mGroupNameIndex.end() ? nullptr : found->second;
 }
 
 PPDXErrorObj* QalPPD::ParseParent(PPDStream& line)
@@ -362,6 +362,7 @@ void QalPPD::CollectOrphanGroups()
         delete pending;
     }
     mGroupNames.MakeEmpty();
+    mGroupNameIndex.clear();
 }
 
 PPDXErrorObj* QalPPD::ParseSpecialOption(PPDStream& line)

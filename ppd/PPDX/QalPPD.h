@@ -7,6 +7,9 @@
 #include "PPDX/PPDX.h"
 #include "PPDObjects/PPDXControl.h"
 
+#include <string_view>
+#include <unordered_map>
+
 class ConstraintForest;
 class CStringSoup;
 class KeywordTo_PPDControl;
@@ -87,6 +90,9 @@ public:
 
     // Writes the whole model into the store; false when an item can't be written.
     bool Save(Settings& settings);
+    // What stopped the last Save: the store's status, or PPDXItem::kModelTooLargeErr for a model
+    // its saved form can't hold; noErr after a Save that wrote everything.
+    OSStatus LastSaveError() const { return mSaveError; }
     // Applies the saved control values to this model, whose controls are in the saved order.
     bool Restore(Settings& settings);
     // Relinks the rebuilt elements to their parents by the saved parent keywords.
@@ -166,6 +172,8 @@ private:
     // The group that a control block names, made from a pending group name when needed.
     PPDXGroup* GroupForControl(const char* name);
 
+    OSStatus SaveAll(Settings& settings);
+
     SInt32 CommonGetForestList(void* control, SInt32 value, SharedConstraintRec** records, ConstraintForest* store);
 
     _PARSE_OPTIONS_ mParseOptions;
@@ -179,10 +187,13 @@ private:
     CString* mQvVersion;
     PointerList mShortcutKeywords; // CString*, during Parse only
     PointerList mGroupNames;       // GroupName*, during Parse only
+    // The first pending record of each group name, keyed by a view of the record's own name.
+    std::unordered_map<std::string_view, GroupName*> mGroupNameIndex;
     KeywordTo_PPDControl* mKeywordIndex;
     ConstraintForest* mConstraints;
     ConstraintForest* mRequires;
     CStringSoup* mConstraintStrings;
+    OSStatus mSaveError = noErr;
 };
 
 // Sets the display options for its lifetime and puts the previous value back.

@@ -143,7 +143,7 @@ bool QalJobTicket::SavePPD(QalPPD* ppd, CFStringRef bundleID, CFURLRef)
     Settings settings;
     CFDataStream stream;
     if (!ppd->Save(settings)) {
-        Result(settings.LastError() != noErr ? settings.LastError() : OSStatus(paramErr));
+        Result(ppd->LastSaveError());
         return false;
     }
     OSStatus status = settings.Save(&stream);

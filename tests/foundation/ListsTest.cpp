@@ -160,4 +160,40 @@ TEST(PtrLinkList, DeletesEachElementExactlyOnce)
     EXPECT_EQ(nullptr, *LinkElementDualIterator(empty));
 }
 
+// A list that empties itself by hand, as a subclass may, and fills again.
+class Refilled : public PtrLinkList
+{
+public:
+    void EmptyByHand()
+    {
+        for (LinkElement_Dual* element = mFirst; element;) {
+            LinkElement_Dual* next = element->Next();
+            delete element;
+            element = next;
+        }
+        mFirst = mLast = nullptr;
+        mCount = 0;
+    }
+};
+
+TEST(PtrLinkList, IndexReachesPastA16BitCountAndFollowsAListEmptiedByHand)
+{
+    std::map<int, int> deletions;
+    Refilled list;
+    constexpr int kCount = 70000;
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(list.add(new Counted(i, deletions)));
+    for (UInt32 n : {0u, 65535u, 65536u, 69999u})
+        EXPECT_EQ(int(n), static_cast<Counted*>(list.index(n))->mId) << n;
+    EXPECT_EQ(nullptr, list.index(70000));
+
+    list.EmptyByHand();
+    EXPECT_EQ(nullptr, list.index(0));
+    list.add(new Counted(-1, deletions));
+    list.add(new Counted(-2, deletions));
+    EXPECT_EQ(-1, static_cast<Counted*>(list.index(0))->mId);
+    EXPECT_EQ(-2, static_cast<Counted*>(list.index(1))->mId);
+    EXPECT_EQ(nullptr, list.index(2));
+}
+
 }  // namespace

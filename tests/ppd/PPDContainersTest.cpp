@@ -104,6 +104,69 @@ TEST_F(Tree, FindExactAndBySubstring)
     EXPECT_EQ(controls.FindBoolean("*PageSize", true), nullptr);
 }
 
+TEST_F(Tree, ExactFindsAnswerTheFirstAdmittedOfAKeywordAndLeaveTheCursorOnIt)
+{
+    // The same keyword three times (a hidden popup, a visible one, a special option), among
+    // others; some added before the first find and some after it.
+    PPDXControls controls;
+    PPDXPopupControl* hidden = Popup("*Same", false, roll);
+    PPDXPopupControl* shown = Popup("*Same", true, roll);
+    controls.Add(Popup("*Before", true, roll));
+    controls.Add(hidden);
+    CNTL_TYPE kind = kNoControl;
+    {
+        DisplayOptions none(0);
+        EXPECT_EQ(controls.Find("*Same", kind, true), nullptr) << "hidden, and nothing else yet";
+        EXPECT_EQ(controls.Next(kind), nullptr) << "a failed find ends the walk";
+    }
+    controls.Add(shown);
+    PPDXSpecialOption* special = Special("*Same");
+    controls.Add(special);
+    controls.Add(Popup("*After", true, roll));
+    {
+        DisplayOptions none(0);
+        EXPECT_EQ(controls.Find("*Same", kind, true), shown);
+        EXPECT_EQ(kind, kPopupControl);
+        PPDXControl* next = controls.Next(kind);
+        ASSERT_NE(next, nullptr);
+        EXPECT_STREQ(next->Keyword(), "*After") << "the hidden orphan special option is passed over";
+    }
+    {
+        DisplayOptions all(kDisplayAll);
+        EXPECT_EQ(controls.Find("*Same", kind, true), hidden);
+        EXPECT_EQ(controls.Next(kind), shown);
+    }
+    // The kind finders are unfiltered, each over its own list with its own cursor.
+    EXPECT_EQ(controls.FindPopup("*Same", true), hidden);
+    EXPECT_EQ(controls.NextPopupControl(), shown);
+    EXPECT_STREQ(controls.NextPopupControl()->Keyword(), "*After");
+    EXPECT_EQ(controls.FindSpecialOption("*Same", true), special);
+    EXPECT_EQ(controls.NextSpecialOption(), nullptr);
+    EXPECT_EQ(controls.FindBoolean("*Same", true), nullptr);
+    EXPECT_EQ(controls.NextBooleanControl(), nullptr);
+
+    // Groups and pages: the first of a name, also one added after the first find.
+    PPDXGroups groups;
+    auto* first = Make<PPDXGroup>("Twice", nullptr, true);
+    groups.Add(first);
+    EXPECT_EQ(groups.Find("Later", true), nullptr);
+    auto* later = Make<PPDXGroup>("Later", nullptr, true);
+    groups.Add(later);
+    groups.Add(Make<PPDXGroup>("Twice", nullptr, true));
+    EXPECT_EQ(groups.Find("Twice", true), first);
+    EXPECT_EQ(groups.Find("Later", true), later);
+    PPDXProperties pages;
+    pages.Add(Make<PPDXProperty>("One", nullptr, true, true, true));
+    EXPECT_EQ(pages.Find("Two", true), nullptr);
+    EXPECT_EQ(pages.Next(), nullptr);
+    auto* two = Make<PPDXProperty>("Two", nullptr, true, true, true);
+    auto* three = Make<PPDXProperty>("Three", nullptr, true, true, true);
+    pages.Add(two);
+    pages.Add(three);
+    EXPECT_EQ(pages.Find("Two", true), two);
+    EXPECT_EQ(pages.Next(), three) << "the cursor is left on the page found";
+}
+
 TEST_F(Tree, JobNotesAndSpecialOptionsCountUnderTheirOwnOptions)
 {
     PPDXControls controls;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,79 @@ TEST(ParseErrorLines, EachErrorCarriesItsLine)
         auto ppd = ParseFile(path);
         EXPECT_EQ(CodesAndLines(*ppd), c.expected);
     }
+}
+
+TEST(ParseErrorLines, ALineOver254CharactersIsListedWithItsLineAndPassedOver)
+{
+    // Lines 1 to 6; what follows the long line is parsed, also inside a block it interrupts.
+    const std::string head = "*PPD-Adobe: \"4.3\"\n*%QalPropPage Page/Page: True\n*%QalGroupName Pane/Pane: True\n"
+                             "*%QalGroupName Roll/Roll: True\n*%QalParent Pane/Page: True|Scrollpane\n"
+                             "*%QalParent Roll/Pane: True|Rolldown\n";
+    const std::string popup = "*%QalFlags *QvTray: Setup\n*%QalGroup *QvTray: Roll\n*OpenUI *QvTray/Tray: PickOne\n"
+                              "*DefaultQvTray: Upper\n*QvTray Upper/Upper: \"1\"\n";
+    const std::string closing = "*QvTray Lower/Lower: \"2\"\n*CloseUI: *QvTray\n";
+    const std::string late = "*%QalFlags *QvLate: Setup\n*%QalGroup *QvLate: Roll\n*OpenUI *QvLate/Late: Boolean\n"
+                             "*DefaultQvLate: True\n*CloseUI: *QvLate\n";
+    const std::string comment255 = "*%" + std::string(253, 'x');
+    const std::string option255 = "*QvTray Middle/" + std::string(235, 'm') + ": \"3\"";
+    ASSERT_EQ(comment255.size(), 255u);
+    ASSERT_EQ(option255.size(), 255u);
+    // Padding that puts the next line's first 100 bytes in the first 10000-byte chunk.
+    std::string boundary = head;
+    while (boundary.size() + 100 <= 9900) boundary += "*%" + std::string(97, '-') + "\n";
+    while (boundary.size() < 9900) boundary += "\n";
+    const long boundaryLine = long(std::count(boundary.begin(), boundary.end(), '\n')) + 1;
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        std::vector<CodeAndLine> errors;
+        std::vector<std::string> controls;
+    };
+    const Case cases[] = {
+        {"255 characters", head + comment255 + "\n" + popup + closing + late, {{37, 7}}, {"*QvTray", "*QvLate"}},
+        {"254 characters are a line", head + comment255.substr(1) + "\n" + popup + closing + late, {},
+         {"*QvTray", "*QvLate"}},
+        {"inside a block", head + popup + option255 + "\n" + closing + late, {{37, 12}}, {"*QvTray", "*QvLate"}},
+        {"CR line ends", Replaced(head + comment255 + "\n" + popup + closing + late, "\n", "\r"), {{37, 7}},
+         {"*QvTray", "*QvLate"}},
+        {"CR LF line ends", Replaced(head + comment255 + "\n" + popup + closing + late, "\n", "\r\n"), {{37, 7}},
+         {"*QvTray", "*QvLate"}},
+        {"longer than the parser's chunk", head + "*%" + std::string(25000, 'y') + "\n" + late, {{37, 7}},
+         {"*QvLate"}},
+        {"two in a row", head + comment255 + "\n" + comment255 + "x\n" + late, {{37, 7}, {37, 8}}, {"*QvLate"}},
+        {"the last line, without a line end", head + late + comment255, {{37, 12}}, {"*QvLate"}},
+        {"joined across the parser's chunks", boundary + comment255 + "\n" + late, {{37, boundaryLine}}, {"*QvLate"}},
+        {"its rest alone too long in the next chunk", boundary + "*%" + std::string(398, 'z') + "\n" + late,
+         {{37, boundaryLine}}, {"*QvLate"}},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("case.ppd"), c.content));
+        auto ppd = ParseFile(dir.file("case.ppd"));
+        EXPECT_EQ(CodesAndLines(*ppd), c.errors);
+        EXPECT_EQ(ControlKeywords(*ppd), c.controls);
+        EXPECT_TRUE(ppd->IsValidPPD());
+    }
+}
+
+TEST(ParseErrorLines, TheSamplePPDWithALongCommentLineLosesNothingElse)
+{
+    const std::string sample = testsupport::ReadFile(SamplePath());
+    const std::string comment = "*%==================== Finishing ====================";
+    const size_t at = sample.find(comment);
+    ASSERT_NE(at, std::string::npos);
+    const long line = long(std::count(sample.begin(), sample.begin() + long(at), '\n')) + 1;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("long.ppd"),
+                                       Replaced(sample, comment, "*%" + std::string(253, 'x'))));
+    auto original = ParseFile(SamplePath());
+    auto ppd = ParseFile(dir.file("long.ppd"));
+    ASSERT_EQ(CodesAndLines(*original), std::vector<CodeAndLine>{});
+    EXPECT_EQ(CodesAndLines(*ppd), (std::vector<CodeAndLine>{{37, line}}));
+    EXPECT_EQ(ControlKeywords(*ppd), ControlKeywords(*original));
+    EXPECT_TRUE(ppd->IsValidPPD());
 }
 
 TEST(ParseErrorLines, AFileThatDoesNotBeginWithTheHeaderIsFatalAtLineOne)

@@ -334,11 +334,11 @@ TEST(HeaderValues, QuotedValueOverManyLinesIsCutTo255Bytes)
     EXPECT_EQ(PageKeywords(*ppd), (std::vector<std::string>{"Page", "After"}));
 }
 
-TEST(LineLimits, LineOf255CharactersEndsParsingQuietly)
+TEST(LineLimits, LineOf255CharactersIsAnErrorAndParsingGoesOnAfterIt)
 {
     auto ppd = ParseFile(FixturePath("overlong_line.ppd"));
-    EXPECT_EQ(ErrorCodes(*ppd), std::vector<int>{27});
-    EXPECT_EQ(PageKeywords(*ppd), std::vector<std::string>{"Page"});
+    EXPECT_EQ(ErrorCodes(*ppd), (std::vector<int>{37, 27}));
+    EXPECT_EQ(PageKeywords(*ppd), (std::vector<std::string>{"Page", "Late"}));
     EXPECT_TRUE(ppd->IsValidPPD());
 }
 

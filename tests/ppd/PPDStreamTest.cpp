@@ -187,6 +187,35 @@ TEST_F(FileStreamTest, LineStraddlingTheBoundaryComesBackJoined)
     EXPECT_EQ(read.size(), 99u) << "a joined line of 255 characters ends reading as a long line does";
 }
 
+TEST_F(FileStreamTest, ALineOverTheLimitIsFlaggedAndPassedOverWhole)
+{
+    // Whole and chunked, at the start of a chunk and across its end: the long line answers false
+    // with LineTooLong and its number; the next call reads the line after it.
+    const std::string longLine(300, 'b');
+    for (bool chunked : {true, false}) {
+        for (size_t padding : {0u, 9900u}) {
+            auto file = Open(Filler(padding) + "a\r\n" + longLine + "\r\nc\n");
+            PPDFileStream stream(file.get(), chunked);
+            char line[256];
+            for (size_t i = 0; i < padding / 100; ++i)
+                ASSERT_TRUE(stream.GetLine(line));
+            const long before = long(padding / 100);
+            SCOPED_TRACE(std::string(chunked ? "chunked" : "whole") + ", padding " + std::to_string(padding));
+            ASSERT_TRUE(stream.GetLine(line));
+            EXPECT_STREQ(line, "a");
+            EXPECT_FALSE(stream.LineTooLong());
+            EXPECT_FALSE(stream.GetLine(line));
+            EXPECT_TRUE(stream.LineTooLong());
+            EXPECT_EQ(stream.LineNumber(), before + 2);
+            ASSERT_TRUE(stream.GetLine(line)) << "the CR LF after the long line ends it, no empty line follows";
+            EXPECT_STREQ(line, "c");
+            EXPECT_EQ(stream.LineNumber(), before + 3);
+            EXPECT_FALSE(stream.GetLine(line));
+            EXPECT_FALSE(stream.LineTooLong()) << "the end of the file";
+        }
+    }
+}
+
 TEST_F(FileStreamTest, ChunkedReadingGivesTheLinesOfTheWholeFile)
 {
     // Lines of every length from 0 to 254, with the three line ends in turn, run over several

@@ -11,6 +11,7 @@
 
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDObjects/PPDXControls.h"
+#include "PPDObjects/PPDXSettingsItems.h"
 #include "PPDX/QalPPD.h"
 
 #include <Platform/PrintFaults.h>
@@ -129,6 +130,33 @@ TEST_F(PPDSetupTest, SaveFailuresAreReported)
     EXPECT_FALSE(printer.jobTicket.SavePPD(model.get(), GetBundleID(), printer.url.get()));
     EXPECT_EQ(printer.jobTicket.LastError(), kPMInvalidPrintSettings);
     platform::printing::ClearFaults();
+}
+
+TEST_F(PPDSetupTest, AModelTooLargeForTheTicketsSaysSoNotABareParamErr)
+{
+    // A popup's options are saved under ids with room for 65,536 of them.
+    const std::string base = testsupport::ReadFile(FixturePath("korvopf1.ppd"));
+    ASSERT_FALSE(base.empty());
+    for (int options : {65536, 65537}) {
+        SCOPED_TRACE(options);
+        std::string text = base + "*%QalFlags *QvHuge: Setup\n*%QalGroup *QvHuge: Roll\n"
+                                  "*OpenUI *QvHuge/Huge: PickOne\n*DefaultQvHuge: H0\n";
+        for (int i = 0; i < options; ++i) text += "*QvHuge H" + std::to_string(i) + ": \"\"\n";
+        text += "*CloseUI: *QvHuge\n";
+        const std::string path = mTemp.file("huge.ppd");
+        ASSERT_TRUE(testsupport::WriteFile(path, text));
+        Printer printer(path);
+        std::unique_ptr<QalPPD> model(SetupPPD(printer.session.get(), GetBundleID()));
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->GetControls()->FindPopup("*QvHuge", true)->ItemCount(), options);
+        const bool fits = options <= PPDXItem::kMaxSavedPopupItems;
+        EXPECT_EQ(printer.jobTicket.SavePPD(model.get(), GetBundleID(), printer.url.get()), fits);
+        EXPECT_EQ(printer.jobTicket.LastError(), fits ? noErr : PPDXItem::kModelTooLargeErr);
+        EXPECT_EQ(model->LastSaveError(), fits ? noErr : PPDXItem::kModelTooLargeErr);
+    }
+    const std::string text = PPDXItem::ModelTooLargeText();
+    EXPECT_NE(text.find("at most 65536 options"), std::string::npos) << text;
+    EXPECT_NE(text.find("first 60535 controls"), std::string::npos) << text;
 }
 
 // A saved model is outside input: what is not a store of this printer's PPD is discarded.

@@ -134,7 +134,7 @@ OSStatus PPDXPopupControl::Save(Settings& settings, const SInt32& id)
     for (PointerListItr it = mItems.Begin(); status == noErr && it != mItems.End(); ++it, ++k) {
         _PopupItem* item = ItemAt(it);
         SInt32 itemId;
-        if (!PopupItemId(id, k, itemId)) return paramErr;
+        if (!PopupItemId(id, k, itemId)) return kModelTooLargeErr;
         if (item->mKeyword) status = AddText(settings, kPopupItemKeyword, itemId, *item->mKeyword);
         if (status == noErr && item->mDisplayName)
             status = AddCFString(settings, kPopupItemCFName, itemId, item->mDisplayName);

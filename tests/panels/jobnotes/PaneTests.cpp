@@ -71,7 +71,7 @@ protected:
     }
     UI_JobNotesBrowser& table() { return *pane->Table(); }
     ControlRef browser() { return table().Browser(); }
-    UI_EditControl* field(UInt32 row) { return table().Field((unsigned short)(row - 1)); }
+    UI_EditControl* field(UInt32 row) { return table().Field(row - 1); }
     ControlRef Focus()
     {
         ControlRef focus = nullptr;
