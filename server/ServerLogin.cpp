@@ -1,22 +1,23 @@
 #include "ServerLogin.h"
 
-#include "PDE/PropertyListFile.h"
+#include <Platform/WholeFile.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string.h>
-#include <sys/stat.h>
 
 ServerLogin::ServerLogin(CFBundleRef bundle)
 {
     Set(mAccount, "GUEST");
     Set(mPassword, "");
     mAccountName = "GUEST";
-    std::string path = SettingsPath(bundle);
-    if (!path.empty()) Read(path);
+    const char* chosen = std::getenv(kEnvironmentVariable);
+    if (chosen && *chosen)
+        Read(chosen, true);
+    else if (std::string path = BundleSettingsPath(bundle); !path.empty())
+        Read(path, false);
 }
 
 ServerLogin::~ServerLogin()
@@ -25,10 +26,8 @@ ServerLogin::~ServerLogin()
     explicit_bzero(mPassword.data(), mPassword.size());
 }
 
-std::string ServerLogin::SettingsPath(CFBundleRef bundle)
+std::string ServerLogin::BundleSettingsPath(CFBundleRef bundle)
 {
-    const char* chosen = std::getenv(kEnvironmentVariable);
-    if (chosen && *chosen) return chosen;
     CFURLRef url =
         bundle ? CFBundleCopyResourceURL(bundle, CFSTR("ServerLogin"), CFSTR("plist"), nullptr) : nullptr;
     if (!url) return {};
@@ -38,30 +37,37 @@ std::string ServerLogin::SettingsPath(CFBundleRef bundle)
     return found ? path : std::string();
 }
 
-void ServerLogin::Read(const std::string& path)
+void ServerLogin::Read(const std::string& path, bool named)
 {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return;
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.data()), CFIndex(path.size()), false);
-    bool read = false;
-    if (url) {
-        PropertyListFile file(url, false, kCFPropertyListImmutable);
-        CFPropertyListRef settings = file.GetPropertyList();
-        read = settings && CFGetTypeID(settings) == CFDictionaryGetTypeID();
-        if (read) {
+    std::string bytes;
+    platform::cf::WholeFileError problem = platform::cf::ReadWholeFile(path.c_str(), bytes);
+    const char* why = nullptr;
+    if (problem != platform::cf::WholeFileError::None) {
+        // The bundle need not hold a file; one the variable names is the user's choice.
+        if (!named && problem == platform::cf::WholeFileError::Missing) return;
+        why = platform::cf::WholeFileErrorText(problem);
+    } else {
+        CFDataRef data =
+            CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size()));
+        explicit_bzero(bytes.data(), bytes.size());
+        CFPropertyListRef settings =
+            data ? CFPropertyListCreateWithData(kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr)
+                 : nullptr;
+        if (data) CFRelease(data);
+        if (settings && CFGetTypeID(settings) == CFDictionaryGetTypeID()) {
             auto dictionary = static_cast<CFDictionaryRef>(settings);
             if (!Take(dictionary, "Account", mAccount, &mAccountName))
                 mUnsendable = "Account";
             else if (!Take(dictionary, "Password", mPassword, nullptr))
                 mUnsendable = "Password";
+        } else {
+            why = "not a login settings file";
         }
-        CFRelease(url);
+        if (settings) CFRelease(settings);
     }
-    if (!read)
-        std::fprintf(stderr,
-                     "ServerLogin: %s is not a readable login settings file; using the guest account\n",
-                     path.c_str());
+    if (why)
+        std::fprintf(stderr, "ServerLogin: %s%s: %s; using the guest account\n", path.c_str(),
+                     named ? (std::string(" (") + kEnvironmentVariable + ")").c_str() : "", why);
 }
 
 bool ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name)

@@ -16,8 +16,10 @@ class ServerLogin
 public:
     static constexpr const char* kEnvironmentVariable = "KORVO_SERVER_LOGIN";
 
-    // Reads the settings; a file that exists but can't be read as such a dictionary gives the
-    // defaults and one line on standard error naming the file (never a value from it).
+    // Reads the settings. A file that can't be read as such a dictionary gives the defaults and
+    // one line on standard error naming the file, the variable when it named the file, and why
+    // (never a value from it); so does a missing file the variable names (the bundle's need not
+    // be there).
     explicit ServerLogin(CFBundleRef bundle);
     ~ServerLogin();
     ServerLogin(const ServerLogin&) = delete;
@@ -33,8 +35,10 @@ public:
     const char* UnsendableSetting() const { return mUnsendable; }
 
 private:
-    static std::string SettingsPath(CFBundleRef bundle);
-    void Read(const std::string& path);
+    // The bundle's Resources/ServerLogin.plist, or "".
+    static std::string BundleSettingsPath(CFBundleRef bundle);
+    // named: the path came from the variable.
+    void Read(const std::string& path, bool named);
     // The setting's text, when the dictionary holds one, as Mac Roman bytes into into; false when
     // it has a character Mac Roman lacks. name, when given, receives the text in UTF-8.
     static bool Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name);

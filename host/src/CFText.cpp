@@ -104,6 +104,15 @@ std::string TerminalText(const std::string& text)
     return out;
 }
 
+std::string Quoted(const std::string& text)
+{
+    constexpr size_t kMostCharacters = 80;
+    size_t end = 0;
+    for (size_t characters = 0; end < text.size() && characters < kMostCharacters; ++characters)
+        end += std::max<size_t>(Utf8SequenceLength(text, end), 1);
+    return "\"" + text.substr(0, end) + (end < text.size() ? "...\"" : "\"");
+}
+
 std::string Base64(const std::string& bytes)
 {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -1,5 +1,5 @@
 // The host's texts: conversions between UTF-8 and CoreFoundation strings and values, the UTF-8
-// check, escaped text and Base64.
+// check, escaped and quoted text, and Base64.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -30,6 +30,9 @@ std::string EscapedText(const std::string& bytes);
 // become \xHH (their bytes), as does every byte that is not UTF-8. A script's line echoed in a
 // message can't move the cursor or change the terminal.
 std::string TerminalText(const std::string& text);
+// Outside text echoed in a message, in double quotes; beyond 80 characters it is cut there and
+// "..." follows, so that a huge line still gives a readable message.
+std::string Quoted(const std::string& text);
 std::string Base64(const std::string& bytes);
 
 }  // namespace pdehost

@@ -323,7 +323,7 @@ bool Host::loadPanels()
     for (const std::string& name : names) {
         std::string path = mOptions.bundles + "/" + name + ".plugin";
         if (!IsDirectory(path)) {
-            fail("unknown panel \"" + name + "\": no " + path);
+            fail("unknown panel " + Quoted(name) + ": no " + path);
             return false;
         }
         auto panel = std::make_unique<Panel>();
@@ -512,7 +512,7 @@ std::string Host::apply(const Action& action)
     case ActionKind::Close:
     case ActionKind::Dump: {
         Panel* panel = findPanel(action.panel);
-        if (!panel) return "unknown panel \"" + action.panel + "\"";
+        if (!panel) return "unknown panel " + Quoted(action.panel);
         if (panel->declined()) return action.panel + " was left out";
         if (action.kind == ActionKind::Dump) {
             dump(action, panel);

@@ -23,6 +23,19 @@ std::string FileName(const std::string& path)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// Whether the bytes begin as an XML or binary property list does: after white space (and a
+// UTF-8 byte-order mark), "<?xml", "<!DOCTYPE" or "<plist"; or "bplist".
+bool StartsAsPropertyList(const std::string& bytes)
+{
+    if (bytes.starts_with("bplist")) return true;
+    size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    at = bytes.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos) return false;
+    for (const char* start : {"<?xml", "<!DOCTYPE", "<plist"})
+        if (bytes.compare(at, std::strlen(start), start) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 HostSession::~HostSession()
@@ -77,7 +90,7 @@ bool HostSession::build(const Options& options, std::string& error)
     if (!options.uri.empty()) {
         uri = CFRef<CFURLRef>(CFURLCreateWithString(kCFAllocatorDefault, MakeString(options.uri).get(), nullptr));
         if (!uri) {
-            error = "--uri: \"" + options.uri + "\" is not a URI";
+            error = "--uri: " + Quoted(options.uri) + " is not a URI";
             return false;
         }
     }
@@ -108,7 +121,11 @@ bool HostSession::build(const Options& options, std::string& error)
             CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
         if (PMSessionSetTicketsFromXML(mSession, xml.get()) != noErr) {
             error = options.ticketsIn + ": not a saved-tickets file";
-            // A file that is no property list at all says why (malformed, nested too deeply).
+            if (!StartsAsPropertyList(bytes)) {
+                error += " (not a property list)";
+                return false;
+            }
+            // A property list that can't be read says why (malformed, nested too deeply).
             CFStringRef why = nullptr;
             CFRef<CFPropertyListRef> list(
                 CFPropertyListCreateFromXMLData(kCFAllocatorDefault, xml.get(), kCFPropertyListImmutable, &why));

@@ -4,6 +4,7 @@
 #include "Script.h"
 
 #include <algorithm>
+#include <vector>
 
 #ifndef PDE_DEFAULT_BUNDLES_DIR
 #define PDE_DEFAULT_BUNDLES_DIR "bundles"
@@ -23,15 +24,15 @@ namespace {
 
 std::string ParseTicketAssignment(const std::string& text, Options& options)
 {
-    if (!IsUtf8(text)) return "--ticket: \"" + EscapedText(text) + "\" is not valid UTF-8";
+    if (!IsUtf8(text)) return "--ticket: " + Quoted(EscapedText(text)) + " is not valid UTF-8";
     size_t colon = text.find(':');
     size_t equals = colon == std::string::npos ? std::string::npos : text.find('=', colon + 1);
     if (equals == std::string::npos || equals == colon + 1)
-        return "--ticket wants NAME:KEY=VALUE, not \"" + text + "\"";
+        return "--ticket wants NAME:KEY=VALUE, not " + Quoted(text);
     TicketAssignment assignment{text.substr(0, colon), text.substr(colon + 1, equals - colon - 1),
                                 text.substr(equals + 1)};
     if (!TicketDataKeyForName(assignment.ticket))
-        return "--ticket: unknown ticket \"" + assignment.ticket + "\" (print-settings, page-format or printer-info)";
+        return "--ticket: unknown ticket " + Quoted(assignment.ticket) + " (print-settings, page-format or printer-info)";
     options.tickets.push_back(assignment);
     return {};
 }
@@ -39,7 +40,7 @@ std::string ParseTicketAssignment(const std::string& text, Options& options)
 // Text that becomes a CoreFoundation string (a name, a URI, a language) must be UTF-8.
 std::string TakeText(const char* option, const std::string& value, std::string& target)
 {
-    if (!IsUtf8(value)) return std::string(option) + ": \"" + EscapedText(value) + "\" is not valid UTF-8";
+    if (!IsUtf8(value)) return std::string(option) + ": " + Quoted(EscapedText(value)) + " is not valid UTF-8";
     target = value;
     return {};
 }
@@ -116,12 +117,13 @@ std::string Padded(std::string text, size_t width)
 ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
     options.bundles = PDE_DEFAULT_BUNDLES_DIR;
+    std::vector<const OptionSpec*> given;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         const OptionSpec* spec = FindOption(arg);
         if (!spec) {
-            error = arg.rfind('-', 0) == 0 ? "unknown option \"" + arg + "\" (pdehost --help lists the options)"
-                                           : "unexpected argument \"" + arg + "\"";
+            error = arg.rfind('-', 0) == 0 ? "unknown option " + Quoted(arg) + " (pdehost --help lists the options)"
+                                           : "unexpected argument " + Quoted(arg);
             return ParseResult::Error;
         }
         if (!spec->apply) return ParseResult::Help;
@@ -133,6 +135,12 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& e
                 return ParseResult::Error;
             }
             value = argv[++i];
+            // A second value would silently replace the first.
+            if (spec->use != Use::Repeatable && std::find(given.begin(), given.end(), spec) != given.end()) {
+                error = std::string(spec->name) + " is given twice; it takes one " + spec->value;
+                return ParseResult::Error;
+            }
+            given.push_back(spec);
         }
         error = spec->apply(options, value);
         if (!error.empty()) return ParseResult::Error;

@@ -186,43 +186,43 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
             break;
         case 'S':
             if (!ParseSignature(word, action.signature))
-                return "\"" + word + "\" is not a four-character signature";
+                return Quoted(word) + " is not a four-character signature";
             if (!reader.word(word)) return "a control id number is missing";
-            if (!ParseInteger(word, action.id)) return "\"" + word + "\" is not a control id number";
+            if (!ParseInteger(word, action.id)) return Quoted(word) + " is not a control id number";
             break;
         case 'C':
             if (!ParseSignature(word, action.command))
-                return "\"" + word + "\" is not a four-character command id (or modal)";
+                return Quoted(word) + " is not a four-character command id (or modal)";
             break;
         case 'L':
             if (word != grammar.word) return std::string("\"") + grammar.verb + "\" wants " + grammar.word;
             break;
         case 'N':
             if (!ParseInteger(word, action.number) || action.number < 1)
-                return "\"" + word + "\" is not a number from 1 up";
+                return Quoted(word) + " is not a number from 1 up";
             break;
         case 'T':
             if (!ParseSeconds(word, action.seconds))
-                return "\"" + word + "\" is not a number of seconds from 0 to " + std::to_string(int(kMaxSeconds));
+                return Quoted(word) + " is not a number of seconds from 0 to " + std::to_string(int(kMaxSeconds));
             break;
         case 'K':
-            if (!toolbox::KeyNamed(word)) return "unknown key \"" + word + "\"";
+            if (!toolbox::KeyNamed(word)) return "unknown key " + Quoted(word);
             action.text = word;
             break;
         case 'A':
-            if (word != "ok" && word != "cancel") return "alert wants ok or cancel, not \"" + word + "\"";
+            if (word != "ok" && word != "cancel") return "alert wants ok or cancel, not " + Quoted(word);
             action.text = word;
             break;
         case 'W':
             if (word != "print-settings" && word != "page-format" && word != "printer-info")
-                return "unknown ticket \"" + word + "\" (print-settings, page-format or printer-info)";
+                return "unknown ticket " + Quoted(word) + " (print-settings, page-format or printer-info)";
             action.ticket = word;
             break;
         case 'Y':
             action.key = word;
             break;
         case 'R': {
-            if (word == grammar.verb) return "\"" + word + "\" can't be refused (a control action, alert or commit can)";
+            if (word == grammar.verb) return Quoted(word) + " can't be refused (a control action, alert or commit can)";
             std::string problem = ParseAction(word, reader, action);
             if (!problem.empty()) return problem;
             if (!Refusable(action.kind))
@@ -253,7 +253,7 @@ std::string ParseAction(const std::string& verb, const LineReader& line, Action&
             break;
         }
     }
-    if (!row) return "unknown action \"" + verb + "\"";
+    if (!row) return "unknown action " + Quoted(verb);
     LineReader reader = line;
     return ParseArguments(*row, reader, action);
 }

@@ -2,6 +2,7 @@
 
 #include "BidiStrings.h"
 #include "PanelCommand.h"
+#include "ProgressHandler.h"
 #include "ProgressEvent.h"
 #include "UI_ChasingArrows.h"
 #include "UI_QalAlert.h"
@@ -82,7 +83,9 @@ void PrinterInfoProgressHandler::ProcessProgressEvent(const ProgressEvent& event
     mArrows->showProgress(event);
     if (event.what != ProgressEvent::kError) return;
     SysBeep(1);
-    CFRef<CFStringRef> message(CopyBidiString(CFSTR("IP_NOT_CONFIG")));
-    CFRef<CFStringRef> explanation(CopyBidiString(CFSTR("PRESS_OKAY")));
+    // A read that failed after the connect is no fault of the address.
+    const bool lost = event.code == kProgressProcessingStatus;
+    CFRef<CFStringRef> message(CopyBidiString(lost ? CFSTR("CONNECTION_LOST") : CFSTR("IP_NOT_CONFIG")));
+    CFRef<CFStringRef> explanation(CopyBidiString(lost ? CFSTR("PRESS_REFRESH") : CFSTR("PRESS_OKAY")));
     UI_QalAlert::TellUser(message.get(), explanation.get(), kErrorAlertFlags, window(), nullptr, nullptr);
 }

@@ -1,7 +1,9 @@
 // PrinterInfoProgressHandler: the printer-information panel's progress handler. A worker's
 // reports reach the dialog window as progress events of class 'QvPI'; the handler's own window
 // handler follows them with the busy indicator in the user pane {'arro', 1} and tells an error
-// with one beep and the alert "IP_NOT_CONFIG" / "PRESS_OKAY". It lives as long as the pane.
+// with one beep and the alert "IP_NOT_CONFIG" / "PRESS_OKAY", or "CONNECTION_LOST" /
+// "PRESS_REFRESH" for an error of the status read (code 8), which came after the connect. It lives
+// as long as the pane.
 #pragma once
 
 #include "WindowProgressHandler.h"

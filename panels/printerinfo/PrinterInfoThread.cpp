@@ -13,7 +13,7 @@
 
 PrinterInfoThread::PrinterInfoThread(const char* address, PrinterInfoProgressHandler* handler, UInt32 run)
     : QalThread(nullptr), mAddress(address ? address : ""), mHandler(handler), mRun(run),
-      mConnection(nullptr), mCancelled(false), mFailure(0)
+      mConnection(nullptr), mCancelled(false), mFailure(0), mFailedStep(0)
 {
 }
 
@@ -28,7 +28,7 @@ void PrinterInfoThread::threadProc(void*)
     mHandler->startProgress(kProgressConnecting, nullptr, 0);
     QuerySonatina(mAddress.c_str(), mResult);
     // A cancelled run ends quietly: it was cut short, nothing went wrong.
-    if (!mResult.connected && !Cancelled()) mHandler->reportError(UInt16(mFailure), 0, nullptr, 0);
+    if (!mResult.connected && !Cancelled()) mHandler->reportError(UInt16(mFailure), mFailedStep, nullptr, 0);
     mHandler->updateProgress(kProgressServerDone, nullptr, 0);
     mHandler->endProgress(0, nullptr, 0);
 }
@@ -81,8 +81,10 @@ void PrinterInfoThread::QuerySonatina(const char* host, PrinterInfoResult& resul
     result.connected = true;
     mHandler->updateProgress(kProgressProcessingStatus, nullptr, 0);
     if (!ReadDevice(*connection, result)) {
-        // Only a whole answer is shown; a server that stopped answering is told as one that never did.
+        // Only a whole answer is shown; the error names the step, so a connection lost while
+        // reading is not told as a server that never answered.
         result = PrinterInfoResult{};
+        mFailedStep = kProgressProcessingStatus;
     }
     CloseConnection();
 }

@@ -29,7 +29,8 @@ public:
     ~PrinterInfoThread() override;
 
     // Connecting (1), the server query, an error report when the server did not answer (0, 0)
-    // or a read failed (its status, 0) and the run was not cancelled, then 5 and the end (0).
+    // or a read after the connect failed (its status, 8) and the run was not cancelled, then 5
+    // and the end (0).
     void threadProc(void* argument) override;
     // Later reports answer 1001 and post nothing; the connection in use is aborted, and none is
     // made after.
@@ -67,4 +68,6 @@ private:
     Sonatina* mConnection;
     bool mCancelled;
     LyricaStatus mFailure;
+    // The error report's code: 0 when the connect failed, 8 (processing status) when a read did.
+    unsigned long mFailedStep;
 };

@@ -1,5 +1,6 @@
 // pdehost as a new user meets it: bad arguments and files give one message naming the option or
-// the file (never a crash, a wait or a report), --help lists every option and script action,
+// the file (never a crash, a wait or a report), settings files the environment names that can't
+// serve are named while the panels go on, --help lists every option and script action,
 // warnings for a folder without bundles and for a PPD no panel takes, and the PPD report (parse
 // errors with their lines and texts, *PCFileName, which panels accept it).
 #include "TestSupport.h"
@@ -72,6 +73,7 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
     ASSERT_TRUE(WriteFile(mDir.file("bad.script"), "open TestPDE\nclick TsPD\n"));
     ASSERT_TRUE(WriteFile(mDir.file("id.script"), "open TestPDE\nclick TsPD one\n"));
     ASSERT_TRUE(WriteFile(mDir.file("wait.script"), "open TestPDE\nwait 3601\n"));
+    ASSERT_TRUE(WriteFile(mDir.file("long.script"), "open TestPDE\n" + std::string(5000000, 'a') + "\n"));
     ASSERT_TRUE(WriteFile(mDir.file("escape.script"), "open TestPDE\n\x1B[2J\xC2\x9B" "1mbogus\n"));
     const std::string fixture = testsupport::SourcePath("samples/server/korvo.plist");
     std::string misspelt = ReadFile(fixture);
@@ -80,12 +82,12 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
     ASSERT_TRUE(WriteFile(mDir.file("caf\xE9.ppd"), ReadFile(mDir.file("Test.ppd"))));
     struct Case
     {
-        const char* name;
+        std::string name;
         std::string arguments;
         int status;
         std::string message;  // the one line on standard error, after "pdehost: "
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"PPD missing", "--ppd " + mDir.file("none.ppd"), 1, mDir.file("none.ppd") + ": can't read the PPD file: no such file"},
         {"PPD a folder", "--ppd " + folder, 1, folder + ": can't read the PPD file: is a folder, not a file"},
         {"PPD a FIFO", "--ppd " + fifo, 1,
@@ -105,6 +107,8 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
          mDir.file("id.script") + ":2: \"one\" is not a control id number"},
         {"seconds out of range", test + " --script " + mDir.file("wait.script"), 1,
          mDir.file("wait.script") + ":2: \"3601\" is not a number of seconds from 0 to 3600"},
+        {"a 5 MB line, its echo cut", test + " --script " + mDir.file("long.script"), 1,
+         mDir.file("long.script") + ":2: unknown action \"" + std::string(80, 'a') + "...\""},
         {"control characters of a line", test + " --script " + mDir.file("escape.script"), 1,
          mDir.file("escape.script") + ":2: unknown action \"\\x1B[2J\\xC2\\x9B1mbogus\""},
         {"a panel given twice", test + " --panel TestPDE --panel TestPDE", 2, "--panel TestPDE is given twice"},
@@ -120,6 +124,8 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
          fifo + ": can't read the saved tickets: is not a regular file (a FIFO, device or socket)"},
         {"saved tickets too large", test + " --tickets-in " + huge, 1,
          huge + ": can't read the saved tickets: is larger than 64 MB, the most pdehost reads"},
+        {"saved tickets not a property list", test + " --tickets-in " + mDir.file("Test.ppd"), 1,
+         mDir.file("Test.ppd") + ": not a saved-tickets file (not a property list)"},
         {"unknown panel", test + " --panel Nothing", 1,
          "unknown panel \"Nothing\": no " + std::string(TEST_BUNDLES_DIR) + "/Nothing.plugin"},
         {"unknown option", test + " --no-such-option", 2, "unknown option \"--no-such-option\" (pdehost --help lists the options)"},
@@ -131,10 +137,26 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
         {"printer not UTF-8", test + " --printer 'caf\xE9'", 2, "--printer: \"caf\\xE9\" is not valid UTF-8"},
         {"ticket without value", test + " --ticket print-settings:Key", 2,
          "--ticket wants NAME:KEY=VALUE, not \"print-settings:Key\""},
+        {"a long argument echoed", test + " --" + std::string(200, 'x'), 2,
+         "unknown option \"--" + std::string(78, 'x') + "...\" (pdehost --help lists the options)"},
     };
+    // An option that takes one value, given twice: the second would silently win.
+    const struct
+    {
+        std::string option, value, what;
+    } once[] = {
+        {"--script", mDir.file("id.script"), "FILE"}, {"--ppd", mDir.file("Test.ppd"), "FILE"},
+        {"--tickets-in", mDir.file("t.plist"), "FILE"}, {"--tickets-out", mDir.file("t.plist"), "FILE"},
+        {"--server", fixture, "FIXTURE"},             {"--home", folder, "DIR"},
+        {"--language", "en", "LANG"},                 {"--printer", "Korvo", "NAME"},
+        {"--uri", "lpd://127.0.0.1/q", "URI"},        {"--bundles", TEST_BUNDLES_DIR, "DIR"},
+    };
+    for (const auto& o : once)
+        cases.push_back({o.option + " twice", test + " " + o.option + " " + o.value + " " + o.option + " " + o.value,
+                         2, o.option + " is given twice; it takes one " + o.what});
     for (const Case& c : cases) {
         for (const char* mode : {"", " --json"}) {
-            SCOPED_TRACE(std::string(c.name) + mode);
+            SCOPED_TRACE(c.name + mode);
             CommandResult result = Host(c.arguments + mode);
             EXPECT_EQ(result.status, c.status) << mStderr;
             EXPECT_EQ(mStderr, "pdehost: " + c.message + "\n");
@@ -159,6 +181,57 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(mStderr, "pdehost: " + v.message + "\n");
         EXPECT_EQ(result.out, "");
+    }
+}
+
+// A settings file the environment names that can't serve (missing, unreadable, no settings file)
+// is named in one line with its variable and why; the panel goes on as without one, the job-notes
+// panel without keys, the colour panel as the guest. A FIFO is refused without waiting for a
+// writer (the time limit turns a wait into a failure).
+TEST_F(HostInputsTest, ASettingsFileThatCantServeIsNamedAndThePanelGoesOn)
+{
+    const std::string ppd = testsupport::SourcePath("samples/Korvo.ppd"), fifo = mDir.file("fifo"),
+                      missing = mDir.file("none.plist");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* folder : {"home", "home/Library", "home/Library/Preferences"})
+        ASSERT_EQ(mkdir(mDir.file(folder).c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(mDir.file("home/Library/Preferences/Qal.LyricaPrinter.plist"),
+                          "<plist version=\"1.0\"><array><string>Korvo</string><string>korvo-c7000.test</string>"
+                          "<true/></array></plist>"));
+    ASSERT_TRUE(WriteFile(mDir.file("colour.script"), "open Tinctor\nawait QvFe 30\ncommit\n"));
+    const std::string notes = "--panel KorvoJobNotes",
+                      colour = "--panel Tinctor --server " + testsupport::SourcePath("samples/server/korvo.plist") +
+                               " --home " + mDir.file("home") + " --script " + mDir.file("colour.script");
+    const struct
+    {
+        const char* name;
+        std::string arguments;
+        std::string environment;
+        std::string line;  // on standard error
+    } cases[] = {
+        {"keys missing", notes, "KORVO_JOBNOTES_KEYS=" + missing,
+         "job-notes keys: " + missing + " (KORVO_JOBNOTES_KEYS): no such file"},
+        {"keys a PPD", notes, "KORVO_JOBNOTES_KEYS=" + ppd,
+         "job-notes keys: " + ppd + " (KORVO_JOBNOTES_KEYS): not a key file (not a property list)"},
+        {"keys a FIFO", notes, "KORVO_JOBNOTES_KEYS=" + fifo,
+         "job-notes keys: " + fifo + " (KORVO_JOBNOTES_KEYS): is not a regular file (a FIFO, device or socket)"},
+        {"keys a folder", notes, "KORVO_JOBNOTES_KEYS=" + mDir.path(),
+         "job-notes keys: " + mDir.path() + " (KORVO_JOBNOTES_KEYS): is a folder, not a file"},
+        {"login missing", colour, "KORVO_SERVER_LOGIN=" + missing,
+         "ServerLogin: " + missing + " (KORVO_SERVER_LOGIN): no such file; using the guest account"},
+        {"login a FIFO", colour, "KORVO_SERVER_LOGIN=" + fifo,
+         "ServerLogin: " + fifo +
+             " (KORVO_SERVER_LOGIN): is not a regular file (a FIFO, device or socket); using the guest account"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandResult result =
+            Host("--ppd " + ppd + " --bundles " + PDE_BUNDLES_DIR + " --json " + c.arguments, c.environment);
+        EXPECT_EQ(result.status, 0) << mStderr;
+        EXPECT_EQ(mStderr, c.line + "\n");
+        EXPECT_EQ(CheckJson("p = report['panels'][0]\nprint(p['initialize'], p['syncStatus'], report['errors'])",
+                            result.out),
+                  "0 0 []\n");
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
                                     "KORVO_SERVER_LOGIN=" + file);
         EXPECT_EQ(result.status, 0) << mStderr;
         EXPECT_EQ(mStderr, "ServerLogin: " + file +
-                               " is not a readable login settings file; using the guest account\n");
+                               " (KORVO_SERVER_LOGIN): not a login settings file; using the guest account\n");
     }
 }
 

@@ -267,9 +267,10 @@ TEST_F(HostRunTest, FailuresNameTheFileAndLeaveNoSavedTickets)
         const char* name;
         std::string arguments;
         std::string message;
+        std::string ppd;  // in place of the fixture's
     };
     const Case cases[] = {
-        {"bad PPD path", "--ppd " + mDir.file("none.ppd"), mDir.file("none.ppd") + ": can't read the PPD file"},
+        {"bad PPD path", "", mDir.file("none.ppd") + ": can't read the PPD file", mDir.file("none.ppd")},
         {"unknown panel", "--panel Nothing", "unknown panel \"Nothing\""},
         {"script syntax", "--script " + mDir.file("bad.script"), mDir.file("bad.script") + ":2: a control id number"},
         {"missing control", "--script " + mDir.file("missing.script"),
@@ -279,8 +280,10 @@ TEST_F(HostRunTest, FailuresNameTheFileAndLeaveNoSavedTickets)
          mDir.file("Korvo.ppd") + ": not a saved-tickets file"},
         {"unknown script file", "--script " + mDir.file("none.script"), mDir.file("none.script") + ": can't read"},
     };
+    const std::string fixturePPD = mPPD;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        mPPD = c.ppd.empty() ? fixturePPD : c.ppd;
         CommandResult result = Host(c.arguments + " --tickets-out " + saved);
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(mStderr.find("pdehost: " + c.message), std::string::npos) << mStderr;

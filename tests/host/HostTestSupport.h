@@ -17,14 +17,15 @@ protected:
     {
         ASSERT_FALSE(mDir.path().empty());
         ASSERT_TRUE(testsupport::WriteFile(mDir.file("Korvo.ppd"), "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n"));
+        mPPD = mDir.file("Korvo.ppd");
     }
 
-    // Runs pdehost on the test bundles with the arguments; job tickets and the trace go to the
-    // temporary folder. Standard error is kept apart in mStderr.
+    // Runs pdehost on the test bundles and mPPD with the arguments; job tickets and the trace go to
+    // the temporary folder. Standard error is kept apart in mStderr.
     testsupport::CommandResult Host(const std::string& arguments, const std::string& environment = "")
     {
         std::string command = "KORVO_JOB_TICKET_DIR=" + mDir.path() + " TESTPDE_TRACE=" + mDir.file("trace") + " " +
-                              environment + " " + PDEHOST_PATH + " --ppd " + mDir.file("Korvo.ppd") + " --bundles " +
+                              environment + " " + PDEHOST_PATH + " --ppd " + mPPD + " --bundles " +
                               TEST_BUNDLES_DIR + " " + arguments + " 2>" + mDir.file("stderr");
         testsupport::CommandResult result = testsupport::RunCommand(command, "", false);
         mStderr = testsupport::ReadFile(mDir.file("stderr"));
@@ -48,6 +49,7 @@ protected:
     }
 
     testsupport::TempDir mDir;
+    std::string mPPD;  // the temporary folder's Korvo.ppd unless a test names another
     std::string mStderr;
 };
 

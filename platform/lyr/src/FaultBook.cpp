@@ -3,6 +3,8 @@
 #include "Model.h"
 
 #include <algorithm>
+#include <cassert>
+#include <iterator>
 
 namespace lyrica {
 
@@ -10,6 +12,23 @@ FaultBook& FaultBook::Instance()
 {
     static FaultBook book;
     return book;
+}
+
+bool FaultBook::KnowsCall(const std::string& call)
+{
+    static const char* const kCalls[] = {
+        "INIT_connect",
+        "ATTR_openSession", "ATTR_getAttributeValues", "ATTR_getScopes", "ATTR_getAttributeKeys", "ATTR_closeSession",
+        "DEV_getNumDevices", "DEV_getPrettyDeviceNameList", "DEV_getTrayInfo", "DEV_getMessages",
+        "FEAT_getFeatureList",
+        "LOCL_openSession", "LOCL_cacheStrings", "LOCL_getStringWithContext", "LOCL_getDefaultLocale",
+        "LOCL_getDefaultEncoding", "LOCL_getLocales", "LOCL_getEncodings", "LOCL_closeSession",
+        "JOBM_openSession", "JOBM_getNumJobs", "JOBM_closeSession",
+        "CLDF_openSession", "CLDF_setNextKey", "CLDF_setCurrentKey", "CLDF_getCurrentKey", "CLDF_getDefaultValue",
+        "CLDF_getNextValue", "CLDF_closeSession",
+        "COLR_openSession", "COLR_closeSession", "ICCM_mapDescriptionToProfile", "ICCM_doesDeviceLinkProfileExist",
+    };
+    return std::find(std::begin(kCalls), std::end(kCalls), call) != std::end(kCalls);
 }
 
 void FaultBook::Add(const sim::FaultRule& rule)
@@ -35,6 +54,8 @@ void FaultBook::Clear()
 Directive FaultBook::Match(const std::vector<std::string>& serverHosts, const std::string& call,
                            const std::string& key)
 {
+    // A call missing from the list could never be named by a fixture's rule.
+    assert(KnowsCall(call));
     Directive d;
     std::lock_guard lock(mMutex);
     for (Entry& e : mEntries) {

@@ -16,6 +16,10 @@ class FaultBook
 public:
     static FaultBook& Instance();
 
+    // Whether a rule can name the call: INIT_connect and every call that goes to the server (the
+    // ones that take a ticket). docs/lyr.md lists them.
+    static bool KnowsCall(const std::string& call);
+
     void Add(const sim::FaultRule& rule);
     // Replaces the rules that came from a fixture; rules added by tests stay.
     void SetFixtureRules(const std::vector<sim::FaultRule>& rules);

@@ -1,5 +1,6 @@
 // Reads a fixture (XML property list) into the simulated servers' models, naming the faulty entry when
 // the file does not have the expected shape.
+#include "FaultBook.h"
 #include "Model.h"
 #include "TextEncoding.h"
 
@@ -308,16 +309,21 @@ sim::FaultRule ReadRule(const Node& node, const std::string& host)
     node.Known({"Call", "Key", "Occurrence", "Action", "Status", "Seconds", "Count", "Bytes"});
     sim::FaultRule rule;
     rule.host = host;
+    // A rule that could never fire is refused: a fixture's author would wait for it in vain.
     rule.call = node.TextOr("Call", "");
+    if (!rule.call.empty() && !FaultBook::KnowsCall(rule.call))
+        node.Get("Call").Fail("unknown call \"" + rule.call + "\" (docs/lyr.md lists the calls a rule can name)");
     rule.key = node.TextOr("Key", "");
     rule.occurrence = int(node.IntegerOr("Occurrence", 0));
     if (rule.occurrence < 0) node.Get("Occurrence").Fail("expected 0 or more");
     rule.action = ReadAction(node.Required("Action"));
     rule.status = LyricaStatus(node.IntegerOr("Status", 0));
     Node seconds = node.Get("Seconds");
+    if (rule.action == sim::FaultAction::Delay && !seconds.Present()) node.Fail("missing Seconds (a Delay waits that long)");
     rule.seconds = seconds.Present() ? seconds.Real() : 0;
     rule.count = node.IntegerOr("Count", 0);
     rule.bytes = node.IntegerOr("Bytes", 0);
+    if (rule.bytes < 0) node.Get("Bytes").Fail("expected 0 or more");
     return rule;
 }
 
@@ -327,7 +333,8 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
                 "Faults"});
     ServerModel server;
     Node hosts = node.Required("Hosts");
-    server.hosts = hosts.Texts();
+    for (const Node& host : hosts.Items())
+        server.hosts.push_back(host.Text());
     if (server.hosts.empty()) hosts.Fail("expected at least one host");
     // Nothing may name an address off this machine.
     for (const std::string& host : server.hosts) {

@@ -1,11 +1,16 @@
 // The job-notes keys settings file: the sample file through the environment variable, and every
-// malformed file refused as a whole.
+// malformed or missing file refused as a whole, saying why (a FIFO without being opened).
 #include "CryptoTestSupport.h"
 #include "JobNotesKeys.h"
 #include "TestSupport.h"
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -105,7 +110,7 @@ TEST(JobNotesKeysTest, WithoutAFileThereAreNoKeys)
     jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, dir.file("missing.plist").c_str());
     JobNotesKeys keys = JobNotesKeys::Load(nullptr);
     ExpectNoKeyMaterial(keys);
-    EXPECT_NE(keys.Problem().find("missing.plist"), std::string::npos);
+    EXPECT_EQ(keys.Problem(), "job-notes keys: " + dir.file("missing.plist") + " (KORVO_JOBNOTES_KEYS): no such file");
 }
 
 TEST(JobNotesKeysTest, MalformedFilesAreRefusedAsAWhole)
@@ -160,6 +165,34 @@ TEST(JobNotesKeysTest, MalformedFilesAreRefusedAsAWhole)
     }
     // A folder is not a settings file.
     ExpectNoKeyMaterial(JobNotesKeys::LoadFile(dir.path().c_str()));
+}
+
+// Opening a FIFO for reading waits for a writer. A guard stands by as one: it can open its end
+// only while a reader holds the FIFO open, and its end closing unblocks such a reader, so the test
+// ends either way and fails when the FIFO was opened.
+TEST(JobNotesKeysTest, AFIFOIsRefusedWithoutBeingOpened)
+{
+    testsupport::TempDir dir;
+    const std::string fifo = dir.file("keys.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> loaded{false}, opened{false};
+    std::thread guard([&] {
+        while (!loaded) {
+            int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                close(fd);
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    JobNotesKeys keys = JobNotesKeys::LoadFile(fifo.c_str());
+    loaded = true;
+    guard.join();
+    EXPECT_FALSE(opened);
+    ExpectNoKeyMaterial(keys);
+    EXPECT_EQ(keys.Problem(), "job-notes keys: " + fifo + ": is not a regular file (a FIFO, device or socket)");
 }
 
 TEST(JobNotesKeysTest, ProblemNeverShowsKeyBytes)

@@ -134,8 +134,8 @@ print(report["alerts"][-1]["texts"], report["alerts"][-1]["answer"])
 }
 
 // The sample server with a fault rule on both its servers: the connection is dropped at the
-// second attribute read, after the colorant count. Told as an unreachable server is; no toner or
-// tray made up from the reads that never came.
+// second attribute read, after the colorant count. Told as a lost connection, not as an address
+// that is not set; no toner or tray made up from the reads that never came.
 TEST_F(PrinterInfoHostTest, AServerThatStopsAnsweringIsToldAndShowsNothing)
 {
     const std::string fixture = mDir.file("dropping.plist");
@@ -163,15 +163,16 @@ TEST_F(PrinterInfoHostTest, AServerThatStopsAnsweringIsToldAndShowsNothing)
         CommandResult out = Python(R"(
 panel = report["panels"][0]
 print([(l["title"], l["value"]) for l in panel["summary"]], report["beeps"], report["errors"])
-print([a["window"] for a in report["alerts"]], report["alerts"][-1]["texts"][0])
+print([a["window"] for a in report["alerts"]], *report["alerts"][-1]["texts"], sep="\n")
 dump = report["dumps"][0]["controls"]
 print([c["id"] for c in dump if c["signature"] == "Stat" and c["visible"]],
       [c["text"] for c in dump if c["signature"] == "StaT" and c["id"] == 1002])
 )",
                                    report);
         EXPECT_EQ(out.out, "[('N/A', 'N/A')] 1 []\n"
-                           "['Two-Way Communication', 'Alert'] The print server's address is not set or the "
-                           "server does not answer.\n"
+                           "['Two-Way Communication', 'Alert']\n"
+                           "The connection to the print server was lost while the printer's status was read.\n"
+                           "Press OK, then Refresh to read the status again.\n"
                            "[1] ['']\n")
             << host;
     }

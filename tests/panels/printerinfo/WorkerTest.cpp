@@ -146,8 +146,8 @@ class ReadFaultTest : public WorkerTest, public ::testing::WithParamInterface<Re
 };
 
 // The second attribute read, the first colorant's name after the colorant count, fails: the run
-// ends with that read's error, told as for a server that does not answer, and shows nothing of
-// the device (no empty toners, no "unknown" trays).
+// ends with that read's error, told as a connection lost after the connect (not as an address
+// that is not set), and shows nothing of the device (no empty toners, no "unknown" trays).
 TEST_P(ReadFaultTest, AReadThatFailsEndsTheRunWithItsError)
 {
     const ReadFaultCase& c = GetParam();
@@ -173,13 +173,15 @@ TEST_P(ReadFaultTest, AReadThatFailsEndsTheRunWithItsError)
     EXPECT_TRUE(result.trays.empty());
     EXPECT_TRUE(result.toners.empty());
     EXPECT_STREQ(result.status, "");
-    const std::string error = "error " + std::to_string(UInt16(reads[1].status)) + " 0";
+    const std::string error = "error " + std::to_string(UInt16(reads[1].status)) + " 8";
     EXPECT_EQ(mLog->events(),
               (std::vector<std::string>{"start 1", "update 8", error, "update 5", "end 0", "QvFe"}));
     EXPECT_EQ(toolbox::BeepCount(), 1);
     std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].texts.front(), panel_test::Adopt(CopyBidiString(CFSTR("IP_NOT_CONFIG"))));
+    EXPECT_EQ(alerts[0].texts,
+              (std::vector<std::string>{panel_test::Adopt(CopyBidiString(CFSTR("CONNECTION_LOST"))),
+                                        panel_test::Adopt(CopyBidiString(CFSTR("PRESS_REFRESH")))}));
 }
 
 // A silent server over loopback costs the worker's connection its time cap (20 seconds of real
@@ -231,9 +233,11 @@ TEST_F(WorkerTest, FailedNamesOrStatusTextsEndTheRun)
         EXPECT_TRUE(result.toners.empty()) << call;
         ASSERT_EQ(mLog->events().size(), 6u) << call;
         EXPECT_EQ(mLog->events()[2].substr(0, 6), "error ") << call;
+        // Code 8: the status read failed, after the connect.
+        EXPECT_EQ(mLog->events()[2].substr(mLog->events()[2].rfind(' ')), " 8") << call;
         EXPECT_EQ(toolbox::BeepCount(), ++beeps) << call;
     }
-    EXPECT_EQ(mLog->events()[2], "error " + std::to_string(UInt16(kLyricaErrDisconnected)) + " 0");
+    EXPECT_EQ(mLog->events()[2], "error " + std::to_string(UInt16(kLyricaErrDisconnected)) + " 8");
 }
 
 TEST_F(WorkerTest, AServerWithoutDevicesAnswersWithNothingToShow)

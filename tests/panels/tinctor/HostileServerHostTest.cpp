@@ -121,8 +121,8 @@ TEST_F(HostileServerHostTest, ARefusedLoginIsToldNamingTheAccountNeverThePasswor
     EXPECT_EQ(report.find("geheim"), std::string::npos);
     EXPECT_EQ(Python(R"(print([(a["texts"], a["answer"]) for a in report["alerts"]], report["errors"]))", report).out,
               "[(['The color settings could not be read from the print server.', "
-              "'The print server\u2019s color settings could not be opened. "
-              "The print server refused the color-profile account \u201cM\u00fcller\u201d.'], 'ok')] []\n");
+              "\"The print server's color settings could not be opened. "
+              "The print server refused the color-profile account \u201cM\u00fcller\u201d.\"], 'ok')] []\n");
 }
 
 } // namespace

@@ -236,7 +236,7 @@ TEST_F(ServerFailureTest, ARefusedOrUnsendableLoginIsTheRunsError)
         {"refused", "M\u00fcller", "geheim-42", kTinctorSessionErr,
          "The print server refused the color-profile account \u201cM\u00fcller\u201d.", true},
         {"unsendable", "M\u00fcller", "geheim-42 \u2605", kTinctorSessionErr,
-         "The color-profile login setting \u201cPassword\u201d has a character the print server can\u2019t take, "
+         "The color-profile login setting \u201cPassword\u201d has a character the print server can't take, "
          "so it was not sent.",
          false},
     };

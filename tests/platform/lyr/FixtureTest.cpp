@@ -18,6 +18,12 @@ std::string OneServer(const std::string& entries)
                  entries + "</dict></array></dict>");
 }
 
+// A Faults list of one rule with the entries.
+std::string Fault(const std::string& entries)
+{
+    return "<key>Faults</key><array><dict>" + entries + "</dict></array>";
+}
+
 TEST(Fixture, ReadsTheServerModels)
 {
     lyrica::Fixture f;
@@ -95,16 +101,30 @@ TEST(Fixture, RefusesMalformedFixturesNamingTheEntry)
          "Localization.DefaultEncoding: unknown encoding \"EBCDIC\""},
         {OneServer("<key>Faults</key><array><dict><key>Action</key><string>Explode</string></dict></array>"),
          "Servers[0].Faults[0].Action: unknown action \"Explode\""},
+        // Rules that could never fire: a call no rule can name (a local call, a typo), a Delay of no
+        // length, a negative number of bytes.
+        {OneServer(Fault("<key>Call</key><string>NO_SUCH_CALL</string><key>Action</key><string>Drop</string>")),
+         "Servers[0].Faults[0].Call: unknown call \"NO_SUCH_CALL\""},
+        {OneServer(Fault("<key>Call</key><string>ATTR_getAttributeValue</string><key>Action</key><string>Drop</string>")),
+         "Servers[0].Faults[0].Call: unknown call \"ATTR_getAttributeValue\""},
+        {OneServer(Fault("<key>Call</key><string>NB_checkTicket</string><key>Action</key><string>Drop</string>")),
+         "Servers[0].Faults[0].Call: unknown call \"NB_checkTicket\""},
+        {OneServer(Fault("<key>Call</key><string>INIT_connect</string><key>Action</key><string>Delay</string>")),
+         "Servers[0].Faults[0]: missing Seconds"},
+        {OneServer(Fault("<key>Action</key><string>CloseAfter</string><key>Bytes</key><integer>-1</integer>")),
+         "Servers[0].Faults[0].Bytes: expected 0 or more"},
+        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><string>h</string></dict></array></dict>"),
+         "Servers[0].Hosts: expected an array"},
         {OneServer("<key>ColorProfiles</key><dict><key>DeviceLinks</key><array><dict><key>Source</"
                    "key><string>a</string>"
                    "</dict></array></dict>"),
          "ColorProfiles.DeviceLinks[0]: missing Target"},
-        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><string>h</string></"
+        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>h</string></array></"
                "dict><dict><key>Hosts</key>"
-               "<string>h</string></dict></array></dict>"),
+               "<array><string>h</string></array></dict></array></dict>"),
          "Servers[1]: host \"h\" is served twice"},
-        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><string>127.0.0.10</string></"
-               "dict><dict><key>Hosts</key><string>127.0.10</string></dict></array></dict>"),
+        {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>127.0.0.10</string></array></"
+               "dict><dict><key>Hosts</key><array><string>127.0.10</string></array></dict></array></dict>"),
          "Servers[1]: host \"127.0.10\" is served twice"},
         {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>h</string>"
                "<string>192.0.2.10</string></array></dict></array></dict>"),
