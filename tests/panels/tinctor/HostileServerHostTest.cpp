@@ -105,6 +105,56 @@ print([(a["texts"], a["answer"]) for a in report["alerts"]], report["errors"])
     }
 }
 
+// However the server walk ends, the job carries every expert feature and the summary lists the
+// same: the server's when the walk completed, else the PPD's, whether the pane was never opened
+// or the commit came right after opening it, in process and over loopback. A hung walk costs the
+// commit its 5-second wait.
+TEST_F(HostileServerHostTest, EveryEndOfTheWalkKeepsEveryExpertFeatureInTheSummaryAndTheJob)
+{
+    const std::string login = mDir.file("login.plist");
+    CommandResult written = testsupport::RunPython(
+        "import plistlib, sys\nplistlib.dump({'Account': 'stranger', 'Password': 'x'}, open(sys.stdin.read(), 'wb'))\n",
+        login);
+    ASSERT_EQ(written.status, 0) << written.out;
+    const struct
+    {
+        const char* name;
+        bool reached; // the fixture's servers are stored, else an address nobody serves
+        const char* faults;
+        const char* environment;
+        bool server;  // the walk completes
+    } cases[] = {
+        {"ready", true, "[]", "", true},
+        {"unreachable address", false, "[]", "", false},
+        {"slow then dropped", true,
+         R"([{"Call": "FEAT_getFeatureList", "Action": "Delay", "Seconds": 2}, {"Call": "CLDF_openSession", "Action": "Drop"}])",
+         "", false},
+        {"hung past 5 s", true, R"([{"Call": "CLDF_getNextValue", "Action": "Hang"}])", "", false},
+        {"refused login", true, "[]", "login", false},
+    };
+    const char* const counts = R"(
+import plistlib
+panel = report["panels"][0]
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+sites = entries[0::2]
+wkw = sum(b"WKWsetDynamicOption } if" in b for b in entries[1::2])
+print(sites.count(-9), sites.count(81), len(panel["summary"]), wkw, report["errors"])
+)";
+    for (const auto& c : cases) {
+        const std::string fixture = Fixture(0, c.faults);
+        for (const char* host : {"korvo-c7000.test", "korvo-loop.test"}) {
+            for (const char* script : {"commit\n", "open Tinctor\ncommit\n"}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + host + ", " + script);
+                StorePrinter(c.reached ? host : "nosuch.test");
+                const std::string report =
+                    RunHost("--home " + mDir.file("home") + " --server " + fixture + " --script " + Script(script), "",
+                            *c.environment ? "KORVO_SERVER_LOGIN=" + login : std::string());
+                EXPECT_EQ(Python(counts, report).out, c.server ? "23 23 23 4 []\n" : "26 26 26 0 []\n");
+            }
+        }
+    }
+}
+
 TEST_F(HostileServerHostTest, ARefusedLoginIsToldNamingTheAccountNeverThePassword)
 {
     StorePrinter("korvo-c7000.test");
