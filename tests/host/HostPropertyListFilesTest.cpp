@@ -141,7 +141,8 @@ TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
     }
 }
 
-// The colour panel opens its colour-profile session with the guest account and says so once.
+// The colour panel opens its colour-profile session with the guest account and says so once: the
+// pane, opened at once or after the data's walk has ended, takes that walk over.
 TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
 {
     ASSERT_EQ(
@@ -151,15 +152,17 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
             Store()),
         "ok\n");
     const std::string file = mDir.file("login.plist");
-    for (const Deep& deep : kDeep) {
-        SCOPED_TRACE(deep.name);
-        ASSERT_TRUE(WriteFile(file, deep.bytes));
-        CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
-                                        " --script " + Script("open Tinctor\nawait QvFe 30\ncommit\n"),
-                                    "KORVO_SERVER_LOGIN=" + file);
-        EXPECT_EQ(result.status, 0) << mStderr;
-        EXPECT_EQ(mStderr, "ServerLogin: " + file +
-                               " is not a readable login settings file; using the guest account\n");
+    for (const char* open : {"open Tinctor\n", "wait 1\nopen Tinctor\n"}) {
+        for (const Deep& deep : kDeep) {
+            SCOPED_TRACE(std::string(deep.name) + ", " + open);
+            ASSERT_TRUE(WriteFile(file, deep.bytes));
+            CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
+                                            " --script " + Script(std::string(open) + "await QvFe 30\ncommit\n"),
+                                        "KORVO_SERVER_LOGIN=" + file);
+            EXPECT_EQ(result.status, 0) << mStderr;
+            EXPECT_EQ(mStderr, "ServerLogin: " + file +
+                                   " is not a readable login settings file; using the guest account\n");
+        }
     }
 }
 

@@ -107,8 +107,8 @@ print([(a["texts"], a["answer"]) for a in report["alerts"]], report["errors"])
 
 // However the server walk ends, the job carries every expert feature and the summary lists the
 // same: the server's when the walk completed, else the PPD's, whether the pane was never opened
-// or the commit came right after opening it, in process and over loopback. A hung walk costs the
-// commit its 5-second wait.
+// (the commit waits for the walk, at most 5 seconds) or the commit came right after opening it (a
+// failed walk told first, once, in an alert), in process and over loopback.
 TEST_F(HostileServerHostTest, EveryEndOfTheWalkKeepsEveryExpertFeatureInTheSummaryAndTheJob)
 {
     const std::string login = mDir.file("login.plist");
@@ -121,16 +121,16 @@ TEST_F(HostileServerHostTest, EveryEndOfTheWalkKeepsEveryExpertFeatureInTheSumma
         const char* name;
         bool reached; // the fixture's servers are stored, else an address nobody serves
         const char* faults;
-        const char* environment;
-        bool server;  // the walk completes
+        bool refused; // a login file of an account the server does not know
+        const char* end; // the walk completes ("server"), fails ("told"), or is ended by the commit
     } cases[] = {
-        {"ready", true, "[]", "", true},
-        {"unreachable address", false, "[]", "", false},
+        {"ready", true, "[]", false, "server"},
+        {"unreachable address", false, "[]", false, "told"},
         {"slow then dropped", true,
          R"([{"Call": "FEAT_getFeatureList", "Action": "Delay", "Seconds": 2}, {"Call": "CLDF_openSession", "Action": "Drop"}])",
-         "", false},
-        {"hung past 5 s", true, R"([{"Call": "CLDF_getNextValue", "Action": "Hang"}])", "", false},
-        {"refused login", true, "[]", "login", false},
+         false, "told"},
+        {"hung past 5 s", true, R"([{"Call": "CLDF_getNextValue", "Action": "Hang"}])", false, "ended"},
+        {"refused login", true, "[]", true, "told"},
     };
     const char* const counts = R"(
 import plistlib
@@ -138,18 +138,24 @@ panel = report["panels"][0]
 entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
 sites = entries[0::2]
 wkw = sum(b"WKWsetDynamicOption } if" in b for b in entries[1::2])
-print(sites.count(-9), sites.count(81), len(panel["summary"]), wkw, report["errors"])
+print(sites.count(-9), sites.count(81), len(panel["summary"]), wkw, len(report["alerts"]), report["errors"])
 )";
     for (const auto& c : cases) {
         const std::string fixture = Fixture(0, c.faults);
+        const bool server = std::string(c.end) == "server", told = std::string(c.end) == "told";
         for (const char* host : {"korvo-c7000.test", "korvo-loop.test"}) {
-            for (const char* script : {"commit\n", "open Tinctor\ncommit\n"}) {
+            // An address nobody serves is the same for both.
+            if (!c.reached && std::string(host) == "korvo-loop.test") continue;
+            for (const bool opened : {false, true}) {
+                const std::string script =
+                    !opened ? "commit\n" : told ? "open Tinctor\nawait modal 10\nalert ok\ncommit\n" : "open Tinctor\ncommit\n";
                 SCOPED_TRACE(std::string(c.name) + ", " + host + ", " + script);
                 StorePrinter(c.reached ? host : "nosuch.test");
                 const std::string report =
                     RunHost("--home " + mDir.file("home") + " --server " + fixture + " --script " + Script(script), "",
-                            *c.environment ? "KORVO_SERVER_LOGIN=" + login : std::string());
-                EXPECT_EQ(Python(counts, report).out, c.server ? "23 23 23 4 []\n" : "26 26 26 0 []\n");
+                            c.refused ? "KORVO_SERVER_LOGIN=" + login : std::string());
+                EXPECT_EQ(Python(counts, report).out, std::string(server ? "23 23 23 4 " : "26 26 26 0 ") +
+                                                          (opened && told ? "1" : "0") + " []\n");
             }
         }
     }
