@@ -1,7 +1,8 @@
 // The colour panel through pdehost against the sample server made hostile: option texts of 255,
 // 256, 300 and 4096 bytes keep every feature in the summary and the job; a walk dropped part way
 // (in process and over loopback) and a refused colour-profile login are told in the panel's alert,
-// after which the PPD's own features serve and no server value is shown or sent.
+// after which the PPD's own features serve and no server value is shown or sent; every end of the
+// walk keeps every expert feature in the summary and the job, the pane opened or not.
 #include "TinctorHostSupport.h"
 
 #include <gtest/gtest.h>
