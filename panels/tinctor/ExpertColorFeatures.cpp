@@ -67,6 +67,7 @@ ExpertColorFeatures::ExpertColorFeatures(QalPPD* ppd, bool twoWay, const char* s
       mDeviceLink(false),
       mPending(Pending::kNone),
       mRun(0),
+      mRefreshed(false),
       mUpdateError(kTinctorNoErr)
 {
     if (!ppd) {
@@ -116,6 +117,7 @@ void ExpertColorFeatures::setPPD(QalPPD* ppd)
     CancelRun();
     DropServerRun();
     mPPD = ppd;
+    mRefreshed = false;
     resetFeatures();
     getDeviceLinkInfo();
 }
@@ -125,6 +127,7 @@ void ExpertColorFeatures::setServerName(const char* server)
     CancelRun();
     DropServerRun();
     mServerName.reset();
+    mRefreshed = false;
     if (!server) return;
     mServerName = server;
     resetFeatures();
@@ -140,6 +143,7 @@ bool ExpertColorFeatures::getDeviceLinkInfo()
 TinctorItemList* ExpertColorFeatures::refreshFeatures()
 {
     resetFeatures();
+    mRefreshed = true;
     if (mServerName) return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
     return AdoptList(new TinctorPPDItemList(mPPD, true));
 }
@@ -152,6 +156,7 @@ bool ExpertColorFeatures::adoptModelsServerList()
     CancelRun();
     mPending = Pending::kNone;
     mServerRun.reset();
+    mRefreshed = false;
     return AdoptList(list.release()) != nullptr;
 }
 
@@ -187,6 +192,7 @@ void ExpertColorFeatures::resetFeatures()
 {
     delete mExpertList;
     mExpertList = nullptr;
+    mStandIn.reset();
     mExpertCursor = nullptr;
 }
 
@@ -200,6 +206,7 @@ OSStatus ExpertColorFeatures::getExpertColorFeaturesAsync(TinctorProgressHandler
     if (handler) mHandler = handler;
     if (mHandler) mHandler->reset();
     resetFeatures();
+    mRefreshed = true;
     if (!mServerName) {
         // The PPD alone needs no worker.
         mRun = ++sLastRun;
@@ -309,6 +316,31 @@ TinctorItemList* ExpertColorFeatures::getExpertColorFeatures()
     return mExpertList;
 }
 
+TinctorItemList* ExpertColorFeatures::JobFeatures()
+{
+    if (TinctorItemList* list = getExpertColorFeatures()) return list;
+    if (isBusy() || !mPPD) return nullptr;
+    if (!mStandIn) mStandIn = std::make_unique<TinctorPPDItemList>(mPPD, true);
+    return mStandIn->isValid() ? mStandIn.get() : nullptr;
+}
+
+bool ExpertColorFeatures::TakeOverRefresh(const char* server, TinctorProgressHandler* handler)
+{
+    const bool same = server ? mServerName && *mServerName == server : !mServerName;
+    if (!mRefreshed || !same) return false;
+    if (handler) handler->reset();
+    if (mThread && mPending == Pending::kRefresh && mThread->handOver(handler)) {
+        mHandler = handler;
+        return true;
+    }
+    FinishRun();
+    // A cancelled run left nothing to take.
+    if (!mExpertList && mError == kTinctorNoErr) return false;
+    mHandler = handler;
+    if (mHandler) mHandler->postFinished(mRun);
+    return true;
+}
+
 unsigned long ExpertColorFeatures::getTinctorErr()
 {
     FinishRun();
@@ -337,7 +369,7 @@ bool ExpertColorFeatures::NextSummaryLine(TinctorItemList* list, TinctorItem*& c
         QalAssert(true, "getExpertColorFeatureInfo mExpertColorFeaturesList = NULL", __FILE__, __LINE__);
         return false;
     }
-    const bool expert = list == mExpertList;
+    const bool expert = list != mPaneList;
     // Items without a summary line are passed over.
     for (cursor = cursor ? TinctorItemList::NextItem(cursor) : list->FirstItem(); cursor;
          cursor = TinctorItemList::NextItem(cursor)) {
@@ -371,7 +403,7 @@ bool ExpertColorFeatures::ExpertSummaryLine(TinctorItem* item, CFStringRef& titl
 bool ExpertColorFeatures::getExpertColorFeatureInfo(CFMutableStringRef title, CFMutableStringRef value,
                                                     bool& enabled)
 {
-    return NextSummaryLine(getExpertColorFeatures(), mExpertCursor, title, value, enabled);
+    return NextSummaryLine(JobFeatures(), mExpertCursor, title, value, enabled);
 }
 
 bool ExpertColorFeatures::getTinctorPaneFeatureInfo(CFMutableStringRef title, CFMutableStringRef value,

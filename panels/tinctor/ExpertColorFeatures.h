@@ -78,8 +78,9 @@ public:
     unsigned long takeUpdateError();
     // Before a commit: a refresh run still busy is waited for on the process clock, at most
     // kCommitWait seconds; one still going then is ended (its request in flight aborted), the
-    // PPD's own list stands in for it and its 'QvFe' is posted. So a commit never goes without
-    // the expert features.
+    // PPD's own list stands in for it and its 'QvFe' is posted. A run that ended without a list
+    // leaves its error, and JobFeatures stands in. So a commit never goes without the expert
+    // features.
     void FinishForCommit();
     static constexpr double kCommitWait = 5.0;
     // Ends the run: a finished one keeps its results, a busy one is cancelled (its request in
@@ -90,6 +91,17 @@ public:
     // keeps the list). After a run ended the list is built or updated here, on the calling (main)
     // thread.
     TinctorItemList* getExpertColorFeatures();
+    // What the summary and the job carry: the expert list, else, unless a refresh run is busy,
+    // the PPD's own list of the model (its choices as they stand), which leaves the error of a
+    // run that failed, or was cancelled, in place for the pane to tell.
+    TinctorItemList* JobFeatures();
+
+    // The pane's takeover of the latest refresh when it was started for server (null: the PPD
+    // alone) and not replaced since (a list taken from the model is no refresh): handler, reset,
+    // becomes the stored one; a run still going reports and posts its 'QvFe' through it from now
+    // on, one that ended leaves its list or error and its 'QvFe' is posted now. False, and
+    // nothing changed, otherwise (also after a cancel).
+    bool TakeOverRefresh(const char* server, TinctorProgressHandler* handler);
     // The own error when not 0, else the expert list's; 0 without a list (after a run, as above).
     unsigned long getTinctorErr();
     // What the own error says beyond its code (TinctorServerData::getTinctorErrDetail), borrowed;
@@ -163,6 +175,8 @@ private:
                          CFMutableStringRef value, bool& enabled);
 
     TinctorItemList* mExpertList;
+    // The PPD's list that JobFeatures hands out in place of a missing expert list.
+    std::unique_ptr<TinctorItemList> mStandIn;
     TinctorPaneItemList* mPaneList;
     std::optional<std::string> mServerName;
     QalPPD* mPPD;
@@ -177,6 +191,8 @@ private:
     // What the run started last leaves to be done when it has ended.
     Pending mPending;
     UInt32 mRun;
+    // The latest list or run is a refresh's for the current model and server name.
+    bool mRefreshed;
     unsigned long mUpdateError;
     // The server data of the latest run (with a server name), until the list takes them.
     std::unique_ptr<TinctorServerData> mServerRun;

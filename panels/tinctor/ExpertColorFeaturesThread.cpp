@@ -71,6 +71,15 @@ void ExpertColorFeaturesThread::cancelProc()
     mBusy = false;
 }
 
+bool ExpertColorFeaturesThread::handOver(TinctorProgressHandler* handler)
+{
+    std::lock_guard<std::mutex> guard(mEndLock);
+    if (mCompleted || mCancelled) return false;
+    if (mServer) mServer->SetHandler(handler);
+    mHandler = handler;
+    return true;
+}
+
 bool ExpertColorFeaturesThread::completed() const
 {
     std::lock_guard<std::mutex> guard(mEndLock);

@@ -34,6 +34,10 @@ public:
     // then ends without a word. Main thread.
     void cancelProc() override;
 
+    // From now on the run reports, and posts its 'QvFe', through handler (null: nobody); false,
+    // and nothing changed, once the run has ended or was cancelled. Main thread.
+    bool handOver(TinctorProgressHandler* handler);
+
     bool isBusy() const { return mBusy.load(); }
     bool isCancelled() const { return mCancelled.load(); }
     // The run ran to its end without being cancelled.
@@ -45,7 +49,8 @@ public:
     static void SetRunHook(RunHook hook);
 
 private:
-    // Orders a cancel against the end of the run, so that no 'QvFe' follows a cancel.
+    // Orders a cancel and a hand-over against the end of the run, so that no 'QvFe' follows a
+    // cancel and none goes to a handler handed over from.
     mutable std::mutex mEndLock;
     std::atomic<bool> mBusy;
     std::atomic<bool> mCancelled;

@@ -212,7 +212,7 @@ std::vector<PPDXControl*> TinctorData::ControlsToWrite() const
 
 bool TinctorData::ExpertTexts(std::vector<ExpertText>& texts)
 {
-    TinctorItemList* expertList = mFeatures ? mFeatures->getExpertColorFeatures() : nullptr;
+    TinctorItemList* expertList = mFeatures ? mFeatures->JobFeatures() : nullptr;
     for (TinctorItem* item = expertList ? expertList->FirstItem() : nullptr; item;
          item = TinctorItemList::NextItem(item)) {
         const int needed = -mFeatures->getPostscriptFeatureData(item, nullptr, 0);

@@ -40,7 +40,8 @@ public:
     // Nothing without a model. With one, valid when the PPD passes VerifyPPD; then the printer's
     // name, the address store and the features, refreshed at once for the printer's stored
     // address and two-way flag (from the PPD alone unless both are set; a server's through a run,
-    // without a handler), so that a commit sends the same whether or not the pane was shown.
+    // without a handler until the pane takes it over), so that a commit sends the same whether
+    // or not the pane was shown.
     TinctorData(PMPrintSession session, QalPPD* ppd);
     // Cancels and joins a run first.
     ~TinctorData();
@@ -66,8 +67,9 @@ public:
     // Takes the ticket's ".ColorMode" item when it holds 0 to 3; answers the read's status.
     OSStatus RestoreSettingsFromJobTicket(PrintSettingsTicket* ticket);
     // The feature keywords at -9, then the colour mode, the pane's features and the expert
-    // features at 81, then "*QvSeparations" at 11; a feature with nothing to write has neither
-    // entry. A server run still busy is waited for first (ExpertColorFeatures::FinishForCommit).
+    // features at 81 (ExpertColorFeatures::JobFeatures), then "*QvSeparations" at 11; a feature
+    // with nothing to write has neither entry. A server run still busy is waited for first
+    // (ExpertColorFeatures::FinishForCommit).
     // 0, or -108 when an entry could not be added.
     OSStatus OutPostscriptData(QalJobTicket& jobTicket);
 

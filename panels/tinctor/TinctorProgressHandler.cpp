@@ -62,6 +62,8 @@ void TinctorProgressHandler::Receive(const ProgressEvent& event)
         break;
     case ProgressEvent::kUpdate:
         caption(CFSTR("Getting features..."));
+        // A handler that took a run over part way hears an update first.
+        mArrows->show();
         break;
     case ProgressEvent::kEnd:
     case ProgressEvent::kError:

@@ -81,6 +81,12 @@ bool TinctorServerData::isCancelled() const
     return mCancelled;
 }
 
+void TinctorServerData::SetHandler(ProgressHandler* handler)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mHandler = handler;
+}
+
 void TinctorServerData::Cancel()
 {
     Sonatina* connection = nullptr;
@@ -241,9 +247,12 @@ unsigned long TinctorServerData::getSonatinaData()
 
 unsigned long TinctorServerData::initTinctorFeatures()
 {
-    // A server that lists no features at all is taken as one that has them all.
+    // A list that could not be read (cut off, beyond the bounds, not adding up) is the run's end,
+    // never an empty list; a server that lists no features at all is taken as one that has them all.
     ServerFeatures* features = mConnection->GetFeaturesObject();
-    if (features && features->GetFeatureCount() > 0 && !features->SupportsTinctor()) return kTinctorNotSupportedErr;
+    if (!features) return kTinctorLyricaFeaturesErr;
+    if (!features->GetFeaturesList()) return ServerError(features->GetLastError(), kTinctorGeneralErr);
+    if (features->GetFeatureCount() > 0 && !features->SupportsTinctor()) return kTinctorNotSupportedErr;
     ServerInfo* info = mConnection->GetServerInfoObject();
     if (!info) return kTinctorLyricaFeaturesErr;
     const char* device = info->GetPrettyNames() ? info->GetPrettyNameIndex(0) : nullptr;

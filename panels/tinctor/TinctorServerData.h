@@ -46,6 +46,8 @@ public:
     // lookup is left to itself, the device-link search stops, and nothing is reported any more.
     void Cancel();
     bool isCancelled() const;
+    // Any thread: the reports go to handler (null: nobody) from the next one on.
+    void SetHandler(ProgressHandler* handler);
 
     // Device-link pairs a run asks the server about, over both link types.
     static constexpr unsigned long kMaxLinkPairs = 4096;
@@ -102,7 +104,7 @@ private:
     void RecordError(unsigned long error);
 
     const std::string mServerName;
-    ProgressHandler* const mHandler;
+    ProgressHandler* mHandler; // under mLock
     const bool mDeviceLinksWanted;
     std::string mDeviceName;
     std::unique_ptr<DeviceLinkList> mLinks;

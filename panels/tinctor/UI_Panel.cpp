@@ -420,7 +420,7 @@ OSStatus UI_Panel::ResetUI(TinctorData* data)
     mExpertWindow = std::make_unique<UI_ExpertColor>(mWindow, mUITinctorPane.get(), this);
     SetupColorMode();
     MakeAddressPanel();
-    SettingsChanged();
+    // The new data's walk follows the stored address and switch; Show takes it over.
     return noErr;
 }
 
@@ -457,15 +457,31 @@ void UI_Panel::InitializeExpertColorList()
 {
     ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
     if (!features) return;
+    if (!mFetched && TakeOverDataFetch()) return;
     TinctorItemList* list = features->getExpertColorFeatures();
-    // The server's list exactly when the switch is on, and for the strip's address. The first
-    // fetch is always the pane's: the data's own reports to nobody, and one from a saved model
-    // never asked the server.
+    // The server's list exactly when the switch is on, and for the strip's address. A list from
+    // a saved model never asked the server: the pane's first fetch does.
     const bool serverList = dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
     if (!mFetched || !list || serverList != TwoWay() || (serverList && !FetchMatchesStrip()))
         SettingsChanged();
     else
         UpdateExpertColorUI();
+}
+
+bool UI_Panel::TakeOverDataFetch()
+{
+    ExpertColorFeatures* features = mData->Features();
+    const std::string address = mAddressPanel ? mAddressPanel->address() : std::string();
+    const bool twoWay = TwoWay();
+    if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
+    if (!features->TakeOverRefresh(twoWay ? address.c_str() : nullptr, mProgressHandler)) return false;
+    // As a fetch of the pane's own: clicks beep until its 'QvFe'.
+    mUpdating = false;
+    EnableExpertSettings(false);
+    mFetched = true;
+    mFetchedAddress = address.c_str();
+    mFetchedTwoWay = twoWay;
+    return true;
 }
 
 bool UI_Panel::UpdateExpertColorUI()

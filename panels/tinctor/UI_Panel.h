@@ -51,14 +51,13 @@ public:
     bool isValid() const { return mValid; }
 
     // Installs the pane's handler on the dialog window (once while shown), sets the strip from
-    // the printer's stored address and two-way flag, and fetches the expert features: at the
-    // pane's first Show, then unless those at hand are the server's exactly when the switch is
-    // on (for its address).
+    // the printer's stored address and two-way flag, and takes the data's fetch over or fetches
+    // the expert features (InitializeExpertColorList).
     void Show();
     // Removes the handler.
     void Hide();
-    // Takes new panel data: rows rebound, a new Expert Color window and strip (off until Show),
-    // and a fetch. Null detaches the pane, which then handles nothing and reaches nothing of
+    // Takes new panel data: rows rebound, a new Expert Color window and strip (off until Show);
+    // the new data's own fetch goes on until Show takes it over. Null detaches the pane, which then handles nothing and reaches nothing of
     // the old data (the Expert Color window goes with it). Answers 0.
     OSStatus ResetUI(TinctorData* data);
     // Every click reached the data and the PPD model when it was made.
@@ -80,9 +79,11 @@ public:
     // Starts a fetch for the strip's address and switch (a running one is cancelled first);
     // clicks beep until its 'QvFe'.
     void SettingsChanged();
-    // A fetch when the pane has fetched none yet, there are no features, or they are not the
-    // server's exactly when the switch is on, or the address changed since; else
-    // UpdateExpertColorUI.
+    // At the pane's first Show (also after ResetUI) the data's own fetch, running or ended, is
+    // taken over as the pane's when it was for the strip's address and switch: its 'QvFe' (at
+    // once when it ended) brings its list or tells its error. Otherwise a fetch when the pane has
+    // fetched none yet, there are no features, or they are not the server's exactly when the
+    // switch is on, or the address changed since; else UpdateExpertColorUI.
     void InitializeExpertColorList();
     // After a fetch: the features go to the Expert Color window (Settings enabled), or their
     // error is shown in an alert and the strip's switch goes off (which fetches from the PPD).
@@ -122,6 +123,9 @@ private:
     // The last fetch (done or running) was started with the strip's switch and, two-way on,
     // its address.
     bool FetchMatchesStrip() const;
+    // The data's latest fetch taken as the pane's (ExpertColorFeatures::TakeOverRefresh); false
+    // when there was none to take for the strip's address and switch.
+    bool TakeOverDataFetch();
     // The strip's switch (and for 'IPcm' its new address) stored; a fetch (a running one
     // restarted) unless the last one's settings are the strip's.
     void TwoWayChanged();

@@ -168,7 +168,8 @@ TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
     }
 }
 
-// The colour panel opens its colour-profile session with the guest account and says so once.
+// The colour panel opens its colour-profile session with the guest account and says so once: the
+// pane, opened at once or after the data's walk has ended, takes that walk over.
 TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
 {
     ASSERT_EQ(
@@ -178,15 +179,17 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
             Store()),
         "ok\n");
     const std::string file = mDir.file("login.plist");
-    for (const Refused& refused : kRefused) {
-        SCOPED_TRACE(refused.name);
-        ASSERT_TRUE(WriteFile(file, refused.bytes));
-        CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
-                                        " --script " + Script("open Tinctor\nawait QvFe 30\ncommit\n"),
-                                    "KORVO_SERVER_LOGIN=" + file);
-        EXPECT_EQ(result.status, 0) << mStderr;
-        EXPECT_EQ(mStderr, "ServerLogin: " + file +
-                               " (KORVO_SERVER_LOGIN): not a login settings file; using the guest account\n");
+    for (const char* open : {"open Tinctor\n", "wait 1\nopen Tinctor\n"}) {
+        for (const Refused& refused : kRefused) {
+            SCOPED_TRACE(std::string(refused.name) + ", " + open);
+            ASSERT_TRUE(WriteFile(file, refused.bytes));
+            CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
+                                            " --script " + Script(std::string(open) + "await QvFe 30\ncommit\n"),
+                                        "KORVO_SERVER_LOGIN=" + file);
+            EXPECT_EQ(result.status, 0) << mStderr;
+            EXPECT_EQ(mStderr, "ServerLogin: " + file +
+                                   " (KORVO_SERVER_LOGIN): not a login settings file; using the guest account\n");
+        }
     }
 }
 

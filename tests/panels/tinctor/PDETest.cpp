@@ -1,9 +1,10 @@
 // The colour panel's PDE object with a print session: when Initialize leaves the panel out, a
 // commit (the colour-mode item, the job-ticket file read by plistlib, the saved model), Sync from
-// the tickets, the summary, failures that reach Sync's answer, and tearing down (a Sync from the
-// tickets, Terminate) while a refresh run is held (a commit meanwhile waits for it) or its server
-// request hangs.
+// the tickets, the summary, failures that reach Sync's answer, the pane taking over the data's
+// walk, and tearing down (a Sync from the tickets, Terminate) while a refresh run is held (a
+// commit meanwhile waits for it) or its server request hangs.
 #include "ExpertColorFeatures.h"
+#include "TinctorBIDIItemList.h"
 #include "TinctorData.h"
 #include "TinctorPDE.h"
 #include "TinctorServerSupport.h"
@@ -291,6 +292,47 @@ TEST_F(PDETest, TearingDownWhileARunIsHeldAndACommitMeanwhileEndsItAndWritesTheP
     EXPECT_FALSE(toolbox::RunUntilCommand(kPanelCommandFinished, 0.2).ok()) << "cancelled runs end silently";
 }
 
+// One walk a dialog: the pane shown first takes over the walk the data started at Initialize,
+// whether it still runs (its progress then reaches the pane) or has ended; the server opens one
+// colour session.
+TEST_F(PDETest, ThePaneTakesOverTheDatasWalkRunningOrEnded)
+{
+    tinctor_test::ServerScope server;
+    mHome.Store("Korvo", "colour.test", true);
+    const std::vector<std::string> walk = {"start 4", "update 1", "update 2", "update 3", "update 4",
+                                           "update 4", "end 5", "QvFe"};
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "shown after the walk ended" : "shown while the walk is held at its start");
+        mPDE.reset();
+        mDialog.emplace(kPaneBounds);
+        mPDE = std::make_unique<TinctorPDE>();
+        lyrica::sim::ClearJournal();
+        Session session(mPath);
+        std::optional<tinctor_test::RunHold> hold;
+        if (!ended) hold.emplace();
+        ASSERT_EQ(Initialize(session), noErr);
+        ExpertColorFeatures* features = mPDE->Data()->Features();
+        // The run posts nothing while it has no handler: its end is the busy mark's.
+        while (ended && features->isBusy())
+            toolbox::RunFor(0);
+        tinctor_test::EventLog log(mDialog->window);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        log.Listen();
+        EXPECT_FALSE(mPDE->Pane()->CanHandle()) << "clicks beep until the walk's 'QvFe'";
+        if (hold) hold->Release();
+        ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
+        toolbox::RunUntilIdle();
+        EXPECT_EQ(log.events(), ended ? std::vector<std::string>{"QvFe"} : walk);
+        EXPECT_TRUE(mPDE->Pane()->CanHandle());
+        EXPECT_NE(dynamic_cast<TinctorBIDIItemList*>(features->getExpertColorFeatures()), nullptr);
+        int sessions = 0;
+        for (const lyrica::sim::JournalEntry& call : lyrica::sim::Journal())
+            sessions += call.call == "CLDF_openSession";
+        EXPECT_EQ(sessions, 1) << "one walk";
+        mPDE.reset();
+    }
+}
+
 TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
 {
     tinctor_test::ServerScope server;
@@ -304,27 +346,24 @@ TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
     };
     {
         Session session(mPath);
-        ASSERT_EQ(Initialize(session), noErr);
-        // The data's own first refresh reads the server.
-        while (mPDE->Data()->Features()->isBusy())
-            toolbox::RunFor(0);
-        // Then the pane's first fetch hangs in the walk, and the third fetch's feature list.
+        // The data's own walk hangs in the colour walk, and the third feature list (the fetch for
+        // another address below) hangs too.
         lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
         lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "FEAT_getFeatureList", "", 3);
+        ASSERT_EQ(Initialize(session), noErr);
         ASSERT_EQ(mPDE->Open(), noErr);
         ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
         toolbox::RunUntilIdle();
+        EXPECT_FALSE(mPDE->Pane()->CanHandle()) << "the shown pane took the hung walk over";
 
-        // Sync from the tickets; the new pane's run waits at its start.
+        // Sync from the tickets; the new data's walk, which the shown pane takes over, waits at
+        // its start.
         tinctor_test::RunHold hold;
         tinctor_test::EventLog log(mDialog->window);
         withinASecond([&] { ASSERT_EQ(mPDE->Sync(session.get(), true), noErr); });
         log.Listen();
         toolbox::RunUntilIdle();
-        EXPECT_EQ(log.events(), std::vector<std::string>{"QvFe"})
-            << "only the end of the PPD refresh the rebound pane made before Show, which it passes on; nothing "
-               "from the run that was cancelled";
-        log.clear();
+        EXPECT_TRUE(log.events().empty()) << "nothing from the run that was cancelled";
         hold.Release();
         ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
         toolbox::RunUntilIdle();

@@ -583,9 +583,9 @@ TEST_F(PaneTest, AfterShowTheListIsTheServersExactlyWhenTheSwitchIsOn)
     MakePane();
     UInt32 run = mData->Features()->currentRun();
     mPane->Show();
-    EXPECT_FALSE(mPane->CanHandle()) << "the first Show fetches";
+    EXPECT_FALSE(mPane->CanHandle()) << "the first Show takes the data's refresh over until its 'QvFe'";
     AwaitFetch();
-    EXPECT_NE(mData->Features()->currentRun(), run);
+    EXPECT_EQ(mData->Features()->currentRun(), run) << "and starts none";
     mPane->Hide();
     run = mData->Features()->currentRun();
     mPane->Show();
@@ -668,9 +668,10 @@ TEST_F(PaneTest, AHungRequestEndsAtOnceWhenTheSwitchGoesOff)
 {
     mServer.emplace();
     mHome.Store("Korvo", "127.0.0.61", true);
-    MakePane();
-    // The pane's fetch hangs, not the data's own first refresh.
+    // The data's own first refresh hangs, which the pane takes over.
     lyrtest::AddRule(lyrica::sim::FaultAction::Hang, "CLDF_getNextValue", "", 1);
+    MakeData(tinctor_test::StandardControls(), false);
+    MakePane();
     mPane->Show();
     ASSERT_TRUE(servertest::AwaitBlockedAfter("CLDF_getDefaultValue"));
     const UInt32 hung = mData->Features()->currentRun();
@@ -716,10 +717,12 @@ TEST_F(PaneTest, RebindingTakesTheNewDataAndDetachingLetsGoOfTheOld)
     EXPECT_EQ(Value(kGrayscaleRadioID), 1);
     EXPECT_EQ(ColorModeKeyword(), "GRAY");
     EXPECT_EQ(Summary(), "Print Mode=Grayscale");
-    EXPECT_FALSE(mPane->CanHandle()) << "the new data's features are fetched";
+    EXPECT_TRUE(mPane->CanHandle()) << "the new data's own refresh serves: ResetUI fetches nothing";
+    EXPECT_FALSE(mPane->TwoWay()) << "the new strip is off until Show";
+    mPane->Show();
+    EXPECT_FALSE(mPane->CanHandle()) << "Show takes the new data's refresh over";
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
     EXPECT_TRUE(mPane->CanHandle());
-    EXPECT_FALSE(mPane->TwoWay()) << "the new strip is off until Show";
     ControlRef separations = toolbox::FindControl(mDialog->pane, 'Cntl', 305);
     EXPECT_FALSE(IsControlEnabled(separations)) << "Grayscale locks the rows bound to the new items";
     ASSERT_TRUE(toolbox::Click(C(kStandardColorRadioID)).ok());

@@ -1,12 +1,14 @@
 // A print server that fails or misbehaves after the connect, against simulated servers of the tests'
 // own (in process on virtual time, and over loopback): a colour walk that fails part way, a device-
 // link search over too many options, a refused or unsendable colour-profile login, a server without
-// colour keys. Each ends the refresh with its error and leaves no list that looks complete.
+// colour keys, a feature list that can't be read. Each ends the refresh with its error and leaves
+// no list that looks complete.
 #include "DeviceLinkList.h"
 #include "ExpertColorFeatures.h"
 #include "TinctorBIDIItem.h"
 #include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
+#include "TinctorItemList.h"
 #include "TinctorProgressHandler.h"
 #include "TinctorServerData.h"
 #include "TinctorServerSupport.h"
@@ -142,6 +144,46 @@ TEST_F(ServerFailureTest, AWalkThatFailsPartWayEndsTheRunWithItsError)
                 EXPECT_TRUE(ServerPopups(*ppd).empty());
                 lyrica::sim::ClearFaultRules();
             }
+        }
+    }
+}
+
+// A feature list that can't be read (dropped, beyond the bounds, a count the answer does not hold)
+// is the run's error, told as a server that could not be read, never an empty list whose next read
+// fails as "no device name"; the summary and the job then carry the PPD's own features.
+TEST_F(ServerFailureTest, AFeatureListThatCantBeReadEndsTheRun)
+{
+    const struct
+    {
+        FaultAction action;
+        unsigned long error;
+    } cases[] = {
+        {FaultAction::Drop, kTinctorConnErr},
+        {FaultAction::Oversize, kTinctorGeneralErr},
+        {FaultAction::Count, kTinctorGeneralErr},
+    };
+    for (bool loopback : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(loopback ? "loopback " : "in process ") + "action " + std::to_string(int(c.action)));
+            std::string error;
+            ASSERT_TRUE(lyrica::sim::LoadFixtureData(
+                loopback ? LoopbackFixture(ServerSpec()) : tinctor_test::FixtureXML(ServerSpec()), &error))
+                << error;
+            lyrica::sim::FaultRule rule;
+            rule.call = "FEAT_getFeatureList";
+            rule.action = c.action;
+            rule.count = 1000;
+            lyrica::sim::AddFaultRule(rule);
+            auto ppd = Parse();
+            tinctor_test::EventLog log;
+            auto features = Refresh(*ppd, log);
+            EXPECT_EQ(features->getTinctorErr(), c.error);
+            EXPECT_EQ(Errors(log), std::vector<std::string>{"error " + std::to_string(c.error) + " code 0"});
+            EXPECT_EQ(servertest::ServerTest::Args("DEV_getPrettyDeviceNameList").size(), 0u);
+            EXPECT_NE(dynamic_cast<TinctorPPDItemList*>(features->JobFeatures()), nullptr);
+            EXPECT_EQ(features->getTinctorErr(), c.error) << "kept for the pane to tell";
+            lyrica::sim::ClearFaultRules();
+            lyrica::sim::ClearJournal();
         }
     }
 }

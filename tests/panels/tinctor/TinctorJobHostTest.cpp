@@ -2,7 +2,7 @@
 // the sample server (without its latency unless a case needs time): the summary and the job agree
 // for every Expert Color feature (the job read by plistlib, its PostScript run through
 // Ghostscript); a second run from saved tickets that commits without opening the pane sends what
-// the first sent; a commit right after opening the pane never goes without the expert features
+// the first sent, and so does a Sync from the tickets while the pane is hidden; a commit right after opening the pane never goes without the expert features
 // (a hung server costs the commit its 5-second wait, not the request's cap); Update lets the
 // dialog go on and Cancel ends it.
 #include "TinctorHostSupport.h"
@@ -202,6 +202,21 @@ TEST_P(SavedTicketsTest, ASecondRunThatOnlyCommitsSendsWhatTheFirstSent)
     EXPECT_EQ(ExpertEntries(second), one);
     EXPECT_NE(one.find(GetParam() ? "WKWsetDynamicOption } if" : "*QvSimulation MATCHCOPY"), std::string::npos) << one;
     EXPECT_NE(one.find("*QvPureBlack BLACKRICHON"), std::string::npos) << one;
+}
+
+// A Sync from the tickets while the pane is hidden (another panel shown) follows the stored
+// address and switch as Initialize does: the server's choices of the Expert Color window survive
+// it, in the job and in the summary.
+TEST_F(TinctorJobHostTest, AReopenWhileThePaneIsHiddenKeepsTheServersChoices)
+{
+    StorePrinter("korvo-c7000.test");
+    const std::string fixture = SampleServer();
+    const std::string choose = "open Tinctor\nawait QvFe 20\nclick Cntl 108\nchoose ZQSE 203 2\nclick BIDI 207\n"
+                               "click 'ok  ' 0\nopen Vantel\ncommit\n";
+    const std::string chosen = ExpertEntries(RunScript(choose, fixture, "--panel Vantel"));
+    EXPECT_NE(chosen.find("(SWOP Coated) WKWsetDynamicOption"), std::string::npos) << chosen;
+    EXPECT_NE(chosen.find("*QvSpotColors OFF"), std::string::npos) << chosen;
+    EXPECT_EQ(ExpertEntries(RunScript(choose + "reopen\ncommit\n", fixture, "--panel Vantel")), chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SavedTicketsTest, ::testing::Values(false, true),
