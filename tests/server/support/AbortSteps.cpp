@@ -77,7 +77,7 @@ double TimedAbort(const std::function<void()>& step)
     stop = true;
     watcher.join();
     EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by a time cap";
-    EXPECT_LT(stepped, 1.0) << "the step waited for something";
+    EXPECT_LT(stepped, kAbortBound) << "the step waited for something";
     EXPECT_GE(ended, 0) << "the held wait never ended";
     return ended < 0 ? stepped : double(ended);
 }

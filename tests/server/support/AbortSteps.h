@@ -11,8 +11,10 @@
 
 namespace servertest {
 
-// Real seconds within which ending a run that waits for the server returns.
-constexpr double kAbortBound = 0.1;
+// Real seconds within which ending a run that waits for the server returns. With the clock standing
+// still a wait for the server never ends by itself, so the bound only has to tell "at once" from
+// "never": it is loose enough that a busy machine under ThreadSanitizer can't miss it.
+constexpr double kAbortBound = 2.0;
 
 // A fault rule: connects to the server that host names are held (Hang in process, Silence over
 // loopback).
@@ -29,8 +31,8 @@ void SendPanelCommand(WindowRef window, UInt32 command, const void* sender);
 
 // Runs the step that ends a run whose connect is held (after AwaitHeldConnect) and answers the real
 // seconds from its start until the held wait ended. The clock must not have moved (the wait ended
-// by the abort, not by a time cap), and the whole step returns within a second: the rest of what it
-// does waits for no server either.
+// by the abort, not by a time cap), and the whole step returns within the abort bound: the rest of
+// what it does waits for no server either.
 double TimedAbort(const std::function<void()>& step);
 
 } // namespace servertest
