@@ -358,7 +358,7 @@ TEST_F(Connection, CancelEndsTheWorkersHungRequestAtOnceAndEverythingAfterIt)
         Worker worker([&] { device = info->FetchDeviceInfo(0); });
         ASSERT_TRUE(AwaitBlockedAfter("DEV_getTrayInfo"));
         connection->Cancel();
-        EXPECT_LT(worker.WaitFor(1.0), 1.0);
+        EXPECT_LT(worker.WaitFor(kAbortBound), kAbortBound);
         EXPECT_TRUE(worker.Done());
     }
     EXPECT_EQ(clock, platform::clock::Now());
@@ -399,7 +399,7 @@ TEST_P(SilentConnect, CancelEndsTheWaitingConnectAtOnce)
         Worker worker([&] { connected = connection->ConnectToServer(false, false); });
         ASSERT_TRUE(AwaitHeldConnect());
         EXPECT_LT(TimedAbort([&] { connection->Cancel(); }), kAbortBound);
-        EXPECT_LT(worker.WaitFor(1.0), 1.0);
+        EXPECT_LT(worker.WaitFor(kAbortBound), kAbortBound);
         EXPECT_TRUE(worker.Done());
     }
     EXPECT_EQ(clock, platform::clock::Now());

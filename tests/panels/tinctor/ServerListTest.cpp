@@ -13,6 +13,7 @@
 #include "TinctorServerSupport.h"
 #include "TinctorTestSupport.h"
 
+#include "AbortSteps.h"
 #include "ColrSession.h"
 #include "KeywordContainer.h"
 #include "PanelCommand.h"
@@ -251,7 +252,7 @@ TEST_F(ServerRunTest, AHungRequestEndsAtOnceWhenANewRefreshStarts)
     const double clock = platform::clock::Now();
     const auto start = std::chrono::steady_clock::now();
     features.getExpertColorFeaturesAsync(nullptr);
-    EXPECT_LT(Seconds(start), 1.0);
+    EXPECT_LT(Seconds(start), servertest::kAbortBound);
     EXPECT_EQ(platform::clock::Now(), clock) << "ended by the abort, not by the time cap";
     EXPECT_NE(features.currentRun(), hung);
     ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
@@ -283,7 +284,7 @@ TEST_F(ServerRunTest, AHungHostLookupIsLeftBehind)
     ASSERT_EQ(entered, 1);
     const auto start = std::chrono::steady_clock::now();
     features.cancelExpertColorFeaturesAsync();
-    EXPECT_LT(Seconds(start), 1.0);
+    EXPECT_LT(Seconds(start), servertest::kAbortBound);
     EXPECT_FALSE(features.isBusy());
     release = true;
     while (returned == 0)
