@@ -178,15 +178,31 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
             Store()),
         "ok\n");
     const std::string file = mDir.file("login.plist");
-    for (const Refused& refused : kRefused) {
-        SCOPED_TRACE(refused.name);
-        ASSERT_TRUE(WriteFile(file, refused.bytes));
+    auto complaint = [&](const std::string& bytes) {
+        EXPECT_TRUE(WriteFile(file, bytes));
         CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
                                         " --script " + Script("open Tinctor\nawait QvFe 30\ncommit\n"),
                                     "KORVO_SERVER_LOGIN=" + file);
         EXPECT_EQ(result.status, 0) << mStderr;
-        EXPECT_EQ(mStderr, "ServerLogin: " + file +
-                               " (KORVO_SERVER_LOGIN): not a login settings file; using the guest account\n");
+        return mStderr;
+    };
+    const std::string start = "ServerLogin: " + file + " (KORVO_SERVER_LOGIN): ";
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.name);
+        EXPECT_EQ(complaint(refused.bytes), start + "not a login settings file; using the guest account\n");
+    }
+    // A setting that long is no account or password: refused as it is read, never copied on.
+    const std::string huge(1 << 16, 'x');
+    const struct
+    {
+        const char* key;
+        std::string other;
+    } overlong[] = {{"Account", "<key>Password</key><string>p</string>"}, {"Password", "<key>Account</key><string>a</string>"}};
+    for (const auto& c : overlong) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(complaint("<plist version=\"1.0\"><dict>" + c.other + "<key>" + c.key + "</key><string>" + huge +
+                            "</string></dict></plist>"),
+                  start + "\"" + c.key + "\" is longer than 1024 characters; using the guest account\n");
     }
 }
 

@@ -24,10 +24,10 @@ bool LoadFixture(const std::string& path, std::string* error)
     return LoadFixtureData(bytes.str(), error);
 }
 
-bool LoadFixtureData(const std::string& xml, std::string* error)
+bool LoadFixtureData(std::string xml, std::string* error)
 {
     std::string message;
-    bool ok = Runtime::Instance().Load(xml, message);
+    bool ok = Runtime::Instance().Load(std::move(xml), message);
     if (!ok && error) *error = message;
     return ok;
 }
