@@ -146,7 +146,8 @@ TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithThei
         EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file (" + refused.why + ")\n");
         result = Host("--panel Tinctor --server " + file);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list\n");
+        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list (" + refused.why +
+                               ")\n");
     }
 }
 
