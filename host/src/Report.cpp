@@ -2,7 +2,6 @@
 
 #include "CFText.h"
 
-
 namespace pdehost {
 
 bool IsPanelItem(const TicketItemReport& item, const std::string& bundleID)
@@ -25,7 +24,8 @@ void WriteItem(std::ostream& out, const TicketItemReport& item, const char* inde
 {
     out << indent << item.key << " [" << item.client << "] " << item.type << " = ";
     if (item.type == "string")
-        Utf8Pieces(static_cast<CFStringRef>(item.value.get()), [&](const char* bytes, size_t size) { out.write(bytes, std::streamsize(size)); });
+        Utf8Pieces(static_cast<CFStringRef>(item.value.get()),
+                   [&](const char* bytes, size_t size) { out.write(bytes, std::streamsize(size)); });
     else
         Json::Value(item.value.get(), true).write(out);
     out << "\n";

@@ -5,7 +5,7 @@
 // the colour-profile login file, the job-notes key file and a panel's saved model inside the
 // saved tickets; each is refused the way that reader refuses any malformed list, nothing crashes
 // and nothing is lost. An address entered over a store that can't be written is told, and serves
-// the dialog.
+// the dialog. A login setting longer than any account or password gives the guest, saying why.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +198,8 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
     {
         const char* key;
         std::string other;
-    } overlong[] = {{"Account", "<key>Password</key><string>p</string>"}, {"Password", "<key>Account</key><string>a</string>"}};
+    } overlong[] = {{"Account", "<key>Password</key><string>p</string>"},
+                    {"Password", "<key>Account</key><string>a</string>"}};
     for (const auto& c : overlong) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(complaint("<plist version=\"1.0\"><dict>" + c.other + "<key>" + c.key + "</key><string>" + huge +

@@ -405,8 +405,9 @@ bool ReadFixture(std::string xml, Fixture& out, std::string& error)
     Holder data(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size())), CFRelease);
     std::string().swap(xml);
     CFErrorRef cfError = nullptr;
-    Holder plist(CFPropertyListCreateWithData(nullptr, CFDataRef(data.get()), kCFPropertyListImmutable, nullptr, &cfError),
-                 CFRelease);
+    Holder plist(
+        CFPropertyListCreateWithData(nullptr, CFDataRef(data.get()), kCFPropertyListImmutable, nullptr, &cfError),
+        CFRelease);
     Holder errorHolder(cfError, CFRelease);
     if (!plist) {
         error = "fixture: not a property list";
