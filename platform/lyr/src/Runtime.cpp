@@ -178,7 +178,7 @@ std::shared_ptr<const Fixture> Runtime::CurrentFixture()
         std::ostringstream bytes;
         bytes << in.rdbuf();
         std::string error;
-        if (in) Load(bytes.str(), error);
+        if (in) Load(std::move(bytes).str(), error);
     }
     lock.lock();
     return mFixture;

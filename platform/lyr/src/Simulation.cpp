@@ -21,7 +21,7 @@ bool LoadFixture(const std::string& path, std::string* error)
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return LoadFixtureData(bytes.str(), error);
+    return LoadFixtureData(std::move(bytes).str(), error);
 }
 
 bool LoadFixtureData(std::string xml, std::string* error)
