@@ -42,6 +42,7 @@ void ServerLogin::Read(const std::string& path, bool named)
     std::string bytes;
     platform::cf::WholeFileError problem = platform::cf::ReadWholeFile(path.c_str(), bytes);
     const char* why = nullptr;
+    std::string longWhy;
     if (problem != platform::cf::WholeFileError::None) {
         // The bundle need not hold a file; one the variable names is the user's choice.
         if (!named && problem == platform::cf::WholeFileError::Missing) return;
@@ -50,12 +51,23 @@ void ServerLogin::Read(const std::string& path, bool named)
         CFDataRef data =
             CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size()));
         explicit_bzero(bytes.data(), bytes.size());
+        std::string().swap(bytes);
         CFPropertyListRef settings =
             data ? CFPropertyListCreateWithData(kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr)
                  : nullptr;
         if (data) CFRelease(data);
-        if (settings && CFGetTypeID(settings) == CFDictionaryGetTypeID()) {
-            auto dictionary = static_cast<CFDictionaryRef>(settings);
+        auto dictionary = settings && CFGetTypeID(settings) == CFDictionaryGetTypeID()
+                              ? static_cast<CFDictionaryRef>(settings)
+                              : nullptr;
+        for (const char* key : {"Account", "Password"}) {
+            CFStringRef text = dictionary ? Setting(dictionary, key) : nullptr;
+            if (longWhy.empty() && text && CFStringGetLength(text) > kLongestSetting)
+                longWhy = std::string("\"") + key + "\" is longer than " + std::to_string(kLongestSetting) +
+                          " characters";
+        }
+        if (!longWhy.empty()) {
+            why = longWhy.c_str();
+        } else if (dictionary) {
             if (!Take(dictionary, "Account", mAccount, &mAccountName))
                 mUnsendable = "Account";
             else if (!Take(dictionary, "Password", mPassword, nullptr))
@@ -72,11 +84,8 @@ void ServerLogin::Read(const std::string& path, bool named)
 
 bool ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name)
 {
-    CFStringRef keyString = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII);
-    const void* value = keyString ? CFDictionaryGetValue(settings, keyString) : nullptr;
-    if (keyString) CFRelease(keyString);
-    if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return true;
-    auto text = static_cast<CFStringRef>(value);
+    CFStringRef text = Setting(settings, key);
+    if (!text) return true;
     const CFIndex length = CFStringGetLength(text);
     // Mac Roman is one byte a character.
     std::vector<char> converted(size_t(length) + 1, '\0');
@@ -93,6 +102,14 @@ bool ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<ch
     }
     explicit_bzero(converted.data(), converted.size());
     return sendable;
+}
+
+CFStringRef ServerLogin::Setting(CFDictionaryRef settings, const char* key)
+{
+    CFStringRef keyString = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII);
+    const void* value = keyString ? CFDictionaryGetValue(settings, keyString) : nullptr;
+    if (keyString) CFRelease(keyString);
+    return value && CFGetTypeID(value) == CFStringGetTypeID() ? static_cast<CFStringRef>(value) : nullptr;
 }
 
 void ServerLogin::Set(std::vector<char>& into, const char* text)

@@ -3,6 +3,7 @@
 // Resources/ServerLogin.plist, a dictionary with the texts "Account" and "Password". Missing file or
 // key: the guest account "GUEST" and an empty password. The frameworks read text arguments as Mac
 // Roman, so both go as Mac Roman bytes; a setting with a character Mac Roman lacks can't be sent.
+// A setting longer than kLongestSetting characters is no account or password: the file is refused.
 // The texts are wiped when the object goes.
 #pragma once
 
@@ -15,6 +16,9 @@ class ServerLogin
 {
 public:
     static constexpr const char* kEnvironmentVariable = "KORVO_SERVER_LOGIN";
+    // The longest account or password read, in characters: far beyond any real one, so that a
+    // file of megabytes is refused as it is read rather than copied into every session.
+    static constexpr long kLongestSetting = 1024;
 
     // Reads the settings. A file that can't be read as such a dictionary gives the defaults and
     // one line on standard error naming the file, the variable when it named the file, and why
@@ -42,6 +46,8 @@ private:
     // The setting's text, when the dictionary holds one, as Mac Roman bytes into into; false when
     // it has a character Mac Roman lacks. name, when given, receives the text in UTF-8.
     static bool Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name);
+    // The setting's text, when the dictionary holds one as a string, else null.
+    static CFStringRef Setting(CFDictionaryRef settings, const char* key);
     static void Set(std::vector<char>& into, const char* text);
 
     std::vector<char> mAccount;

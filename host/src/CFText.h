@@ -5,7 +5,9 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <Platform/CFRef.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace pdehost {
 
@@ -13,6 +15,9 @@ using platform::CFRef;
 
 // "" for null or unconvertible text.
 std::string Utf8(CFStringRef string);
+// Hands the string's UTF-8 to take in pieces of at most a few hundred kilobytes, so that a long
+// text is never copied whole; false, having handed nothing, for unconvertible text.
+bool Utf8Pieces(CFStringRef string, const std::function<void(const char* bytes, size_t size)>& take);
 CFRef<CFStringRef> MakeString(const std::string& text);
 
 // The property-list type name of a value: integer, real, boolean, string, data, array,
@@ -20,7 +25,7 @@ CFRef<CFStringRef> MakeString(const std::string& text);
 std::string TypeName(CFTypeRef value);
 
 // The length of the valid UTF-8 sequence at text[i] (shortest form, no surrogates), or 0.
-size_t Utf8SequenceLength(const std::string& text, size_t i);
+size_t Utf8SequenceLength(std::string_view text, size_t i);
 bool IsUtf8(const std::string& text);
 
 // Bytes as text: printable ASCII as it is, backslash as \\, line feed \n, carriage return \r,

@@ -245,7 +245,13 @@ int Host::run()
         if (!mSession.saveTickets(mOptions.ticketsOut, error)) fail(error);
     }
     output.restore();
-    if (started) std::cout << (mOptions.json ? mReport.json() : mReport.text()) << std::flush;
+    if (started) {
+        if (mOptions.json)
+            mReport.writeJson(std::cout);
+        else
+            mReport.writeText(std::cout);
+        std::cout << std::flush;
+    }
     if (!started || !mOptions.json)
         for (const std::string& error : mReport.errors) std::cerr << "pdehost: " << TerminalText(error) << "\n";
     return mFailed ? 1 : 0;
@@ -276,7 +282,7 @@ bool Host::prepareEnvironment()
         fail(error);
         return false;
     }
-    if (!lyrica::sim::LoadFixtureData(bytes, &error)) {
+    if (!lyrica::sim::LoadFixtureData(std::move(bytes), &error)) {
         fail(fixture + ": not a server fixture: " + error);
         return false;
     }

@@ -119,9 +119,12 @@ bool HostSession::build(const Options& options, std::string& error)
         if (!ReadHostFile(options.ticketsIn, "the saved tickets", bytes, error)) return false;
         CFRef<CFDataRef> xml(
             CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
+        const bool startsAsList = StartsAsPropertyList(bytes);
+        // One copy of the file while it is read.
+        std::string().swap(bytes);
         if (PMSessionSetTicketsFromXML(mSession, xml.get()) != noErr) {
             error = options.ticketsIn + ": not a saved-tickets file";
-            if (!StartsAsPropertyList(bytes)) {
+            if (!startsAsList) {
                 error += " (not a property list)";
                 return false;
             }

@@ -1,6 +1,10 @@
-// A JSON value (null, boolean, number, text, array, object in insertion order) and its text.
+// A JSON value (null, boolean, number, text, array, object in insertion order, or a property-list
+// value) and its text.
 #pragma once
 
+#include "CFText.h"
+
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,30 +24,30 @@ public:
 
     static Json Array() { return Json(Kind::Array); }
     static Json Object() { return Json(Kind::Object); }
+    // A property-list value, held (not copied) and written as JSON when the text is: data as
+    // Base64 text, or as "<N bytes>" when dataAsSize; a type JSON lacks as null.
+    static Json Value(CFTypeRef value, bool dataAsSize);
 
     // Appends to an array.
     Json& push(Json value);
     // Adds a member to an object (in order; names are not checked for repeats).
     Json& set(const std::string& name, Json value);
 
-    // Compact text; strings are escaped so that any bytes give valid UTF-8 JSON (bytes that are
-    // not UTF-8 become U+FFFD).
-    std::string text() const;
+    // Writes the compact text; strings are escaped so that any bytes give valid UTF-8 JSON (bytes
+    // that are not UTF-8 become U+FFFD). Long texts go out in pieces, never copied whole.
+    void write(std::ostream& out) const;
 
 private:
-    enum class Kind { Null, Boolean, Integer, Real, Text, Array, Object };
+    enum class Kind { Null, Boolean, Integer, Real, Text, Array, Object, Value };
     explicit Json(Kind kind) : mKind(kind) {}
-    void write(std::string& out) const;
 
     Kind mKind = Kind::Null;
-    bool mBoolean = false;
+    bool mBoolean = false;  // for a property-list value: data as its size
     long long mInteger = 0;
     double mReal = 0;
     std::string mText;
     std::vector<std::pair<std::string, Json>> mMembers;  // array elements have empty names
+    CFRef<CFTypeRef> mValue;
 };
-
-// Appends text as a JSON string literal.
-void AppendJsonString(std::string& out, const std::string& text);
 
 }  // namespace pdehost

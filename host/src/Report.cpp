@@ -2,8 +2,6 @@
 
 #include "CFText.h"
 
-#include <sstream>
-
 namespace pdehost {
 
 bool IsPanelItem(const TicketItemReport& item, const std::string& bundleID)
@@ -21,10 +19,16 @@ std::string FourCharText(OSType code)
 
 namespace {
 
-void WriteItems(std::ostringstream& out, const std::vector<TicketItemReport>& items, const char* indent)
+// A string as it is, data as its size, anything else as JSON.
+void WriteItem(std::ostream& out, const TicketItemReport& item, const char* indent)
 {
-    for (const TicketItemReport& item : items)
-        out << indent << item.key << " [" << item.client << "] " << item.type << " = " << item.text << "\n";
+    out << indent << item.key << " [" << item.client << "] " << item.type << " = ";
+    if (item.type == "string")
+        Utf8Pieces(static_cast<CFStringRef>(item.value.get()),
+                   [&](const char* bytes, size_t size) { out.write(bytes, std::streamsize(size)); });
+    else
+        Json::Value(item.value.get(), true).write(out);
+    out << "\n";
 }
 
 Json StatusJson(const std::optional<OSStatus>& status)
@@ -40,16 +44,15 @@ Json ItemsJson(const std::vector<TicketItemReport>& items)
         entry.set("key", item.key);
         entry.set("client", item.client);
         entry.set("type", item.type);
-        entry.set("value", item.value);
+        entry.set("value", Json::Value(item.value.get(), false));
     }
     return array;
 }
 
 }  // namespace
 
-std::string Report::text() const
+void Report::writeText(std::ostream& out) const
 {
-    std::ostringstream out;
     if (ppd) {
         out << "PPD: " << ppd->path << "\n";
         out << "  *PCFileName: " << (ppd->pcFileName ? "\"" + EscapedText(*ppd->pcFileName) + "\"" : "none") << "\n";
@@ -81,7 +84,7 @@ std::string Report::text() const
         for (const auto& [title, value] : panel.summary)
             out << "    " << title << (!title.empty() && title.back() == ':' ? " " : ": ") << value << "\n";
         out << "  print settings:\n";
-        WriteItems(out, panel.items, "    ");
+        for (const TicketItemReport& item : panel.items) WriteItem(out, item, "    ");
         if (panel.jobTicket) {
             out << "  job ticket " << panel.jobTicket->path << ":\n";
             if (!panel.jobTicket->error.empty()) out << "    unreadable: " << panel.jobTicket->error << "\n";
@@ -95,7 +98,7 @@ std::string Report::text() const
     for (const TicketItemReport& item : printSettings) {
         bool panelItem = false;
         for (const PanelReport& panel : panels) panelItem = panelItem || IsPanelItem(item, panel.bundleID);
-        if (!panelItem) WriteItems(out, {item}, "  ");
+        if (!panelItem) WriteItem(out, item, "  ");
     }
     for (const PrintRefusal& refusal : printRefused) {
         out << "Print refused: the dialog stayed open (";
@@ -116,10 +119,9 @@ std::string Report::text() const
         out << (alert.answer.empty() ? " not answered" : " answered " + alert.answer + " (\"" + alert.button + "\")")
             << (alert.shown ? ", shown" : ", not shown") << "\n";
     }
-    return out.str();
 }
 
-std::string Report::json() const
+void Report::writeJson(std::ostream& out) const
 {
     Json root = Json::Object();
     if (ppd) {
@@ -196,7 +198,8 @@ std::string Report::json() const
     }
     Json& errorList = root.set("errors", Json::Array());
     for (const std::string& error : errors) errorList.push(error);
-    return root.text() + "\n";
+    root.write(out);
+    out << "\n";
 }
 
 }  // namespace pdehost

@@ -8,6 +8,7 @@
 #include "MacTypes.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +19,8 @@ struct TicketItemReport
 {
     std::string key;
     std::string client;
-    std::string type;  // integer, real, boolean, string, data, array, dictionary, other
-    std::string text;  // the value for plain text (data as its size)
-    Json value;        // the value for JSON (data as Base64)
+    std::string type;         // integer, real, boolean, string, data, array, dictionary, other
+    CFRef<CFTypeRef> value;   // the ticket's own, written out only when the report is
 };
 
 struct JobTicketReport
@@ -88,8 +88,9 @@ struct Report
     std::vector<AlertReport> alerts;  // in the order they came
     std::vector<std::string> errors;  // in JSON only: the text form leaves them to standard error
 
-    std::string text() const;
-    std::string json() const;
+    // Both forms are written as they are made: a long value is never held twice.
+    void writeText(std::ostream& out) const;
+    void writeJson(std::ostream& out) const;
 };
 
 // Whether a print-settings item is the panel's: its client identifier or its key starts with the

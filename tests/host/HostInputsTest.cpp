@@ -173,7 +173,8 @@ TEST_F(HostInputsTest, BadInvocationsGiveOneMessageNamingTheOptionOrFileAndNoRep
     } variables[] = {
         {mDir.file("none.plist"),
          mDir.file("none.plist") + ": can't read the server fixture (PDE_LYR_FIXTURE): no such file"},
-        {mDir.file("Test.ppd"), mDir.file("Test.ppd") + ": not a server fixture: fixture: not a property list"},
+        {mDir.file("Test.ppd"), mDir.file("Test.ppd") + ": not a server fixture: fixture: not a property list (the "
+                                                      "data is not a well-formed property list)"},
     };
     for (const auto& v : variables) {
         SCOPED_TRACE(v.fixture);

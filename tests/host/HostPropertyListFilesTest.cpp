@@ -5,7 +5,7 @@
 // the colour-profile login file, the job-notes key file and a panel's saved model inside the
 // saved tickets; each is refused the way that reader refuses any malformed list, nothing crashes
 // and nothing is lost. An address entered over a store that can't be written is told, and serves
-// the dialog.
+// the dialog. A login setting longer than any account or password gives the guest, saying why.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +146,8 @@ TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithThei
         EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file (" + refused.why + ")\n");
         result = Host("--panel Tinctor --server " + file);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list\n");
+        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list (" + refused.why +
+                               ")\n");
     }
 }
 
@@ -179,17 +180,34 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
             Store()),
         "ok\n");
     const std::string file = mDir.file("login.plist");
+    auto complaint = [&](const std::string& bytes, const std::string& open = "open Tinctor\n") {
+        EXPECT_TRUE(WriteFile(file, bytes));
+        CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
+                                        " --script " + Script(open + "await QvFe 30\ncommit\n"),
+                                    "KORVO_SERVER_LOGIN=" + file);
+        EXPECT_EQ(result.status, 0) << mStderr;
+        return mStderr;
+    };
+    const std::string start = "ServerLogin: " + file + " (KORVO_SERVER_LOGIN): ";
     for (const char* open : {"open Tinctor\n", "wait 1\nopen Tinctor\n"}) {
         for (const Refused& refused : kRefused) {
             SCOPED_TRACE(std::string(refused.name) + ", " + open);
-            ASSERT_TRUE(WriteFile(file, refused.bytes));
-            CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
-                                            " --script " + Script(std::string(open) + "await QvFe 30\ncommit\n"),
-                                        "KORVO_SERVER_LOGIN=" + file);
-            EXPECT_EQ(result.status, 0) << mStderr;
-            EXPECT_EQ(mStderr, "ServerLogin: " + file +
-                                   " (KORVO_SERVER_LOGIN): not a login settings file; using the guest account\n");
+            EXPECT_EQ(complaint(refused.bytes, open), start + "not a login settings file; using the guest account\n");
         }
+    }
+    // A setting that long is no account or password: refused as it is read, never copied on.
+    const std::string huge(1 << 16, 'x');
+    const struct
+    {
+        const char* key;
+        std::string other;
+    } overlong[] = {{"Account", "<key>Password</key><string>p</string>"},
+                    {"Password", "<key>Account</key><string>a</string>"}};
+    for (const auto& c : overlong) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(complaint("<plist version=\"1.0\"><dict>" + c.other + "<key>" + c.key + "</key><string>" + huge +
+                            "</string></dict></plist>"),
+                  start + "\"" + c.key + "\" is longer than 1024 characters; using the guest account\n");
     }
 }
 

@@ -348,6 +348,13 @@ const std::string kOperator = TextDictionary({{"Account", "colour-operator"}, {"
 const std::string kWrongPassword = TextDictionary({{"Account", "colour-operator"}, {"Password", "guess"}});
 const std::string kNoPassword = TextDictionary({{"Account", "colour-operator"}});
 const std::string kNotAList = "Account=colour-operator\nPassword=t0ner-Key\n";
+// Settings at and just past the longest that is read.
+const std::string kLongestAccount =
+    TextDictionary({{"Account", std::string(ServerLogin::kLongestSetting, 'a')}, {"Password", "t0ner-Key"}});
+const std::string kOverlongAccount =
+    TextDictionary({{"Account", std::string(ServerLogin::kLongestSetting + 1, 'a')}, {"Password", "t0ner-Key"}});
+const std::string kOverlongPassword =
+    TextDictionary({{"Account", "colour-operator"}, {"Password", std::string(ServerLogin::kLongestSetting + 1, 'p')}});
 
 class Login : public Colour, public ::testing::WithParamInterface<LoginCase>
 {
@@ -397,7 +404,10 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         LoginCase{"AMissingPasswordIsEmpty", kNoPassword.c_str(), nullptr, kLyricaErrLoginRefused, false},
         LoginCase{"AnUnreadableFileGivesTheGuest", kNotAList.c_str(), kOperator.c_str(), 0, true},
-        LoginCase{"AnUnreadableBundleFileGivesTheGuest", nullptr, kNotAList.c_str(), 0, true}),
+        LoginCase{"AnUnreadableBundleFileGivesTheGuest", nullptr, kNotAList.c_str(), 0, true},
+        LoginCase{"TheLongestAccountIsSent", kLongestAccount.c_str(), nullptr, kLyricaErrLoginRefused, false},
+        LoginCase{"ALongerAccountGivesTheGuest", kOverlongAccount.c_str(), kOperator.c_str(), 0, true},
+        LoginCase{"ALongerPasswordGivesTheGuest", kOverlongPassword.c_str(), kOperator.c_str(), 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server whose colour-profile account has letters beyond ASCII.

@@ -102,12 +102,9 @@ public:
     // A localized text, kept as UTF-8 until a session asks for it in its encoding.
     std::string UnicodeText() const
     {
-        CFStringRef s = String();
-        CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-        std::string buffer(size_t(size), '\0');
-        if (!CFStringGetCString(s, buffer.data(), size, kCFStringEncodingUTF8)) Fail("unreadable string");
-        buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-        return buffer;
+        std::string text;
+        if (!UTF8Bytes(String(), text)) Fail("unreadable string");
+        return text;
     }
 
     int64_t Integer() const
@@ -400,22 +397,28 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
 
 } // namespace
 
-bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
+bool ReadFixture(std::string xml, Fixture& out, std::string& error)
 {
-    CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size()));
+    // One copy of the bytes at a time: the data while the list is read, the servers' program's
+    // copy once the list is gone.
+    using Holder = std::unique_ptr<const void, void (*)(CFTypeRef)>;
+    Holder data(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size())), CFRelease);
+    std::string().swap(xml);
     CFErrorRef cfError = nullptr;
-    CFPropertyListRef plist =
-        CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, &cfError);
-    CFRelease(data);
-    if (cfError) CFRelease(cfError);
+    Holder plist(
+        CFPropertyListCreateWithData(nullptr, CFDataRef(data.get()), kCFPropertyListImmutable, nullptr, &cfError),
+        CFRelease);
+    Holder errorHolder(cfError, CFRelease);
     if (!plist) {
         error = "fixture: not a property list";
+        Holder why(cfError ? CFErrorCopyDescription(cfError) : nullptr, CFRelease);
+        std::string reason;
+        if (why && UTF8Bytes(CFStringRef(why.get()), reason) && !reason.empty()) error += " (" + reason + ")";
         return false;
     }
-    std::unique_ptr<const void, void (*)(CFTypeRef)> holder(plist, CFRelease);
     try {
         Fixture fixture;
-        Node root(plist, "fixture");
+        Node root(plist.get(), "fixture");
         root.Known({"Servers"});
         for (const Node& s : root.Required("Servers").Items()) {
             ServerModel server = ReadServer(s, fixture.rules);
@@ -423,7 +426,9 @@ bool ReadFixture(const std::string& xml, Fixture& out, std::string& error)
                 if (fixture.Find(host)) s.Fail("host \"" + host + "\" is served twice");
             fixture.servers.push_back(std::move(server));
         }
-        fixture.bytes = xml;
+        plist.reset();
+        auto bytes = CFDataRef(data.get());
+        fixture.bytes.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(bytes)), size_t(CFDataGetLength(bytes)));
         out = std::move(fixture);
         return true;
     } catch (const Malformed& m) {

@@ -90,7 +90,7 @@ bool NumericHost(const std::string& host, in_addr& address);
 bool ServesHost(const std::vector<std::string>& hosts, const std::string& host);
 
 // Reads a fixture; false with a message that names the faulty entry.
-bool ReadFixture(const std::string& xml, Fixture& out, std::string& error);
+bool ReadFixture(std::string xml, Fixture& out, std::string& error);
 
 // Attribute scope of a key: its lower-case prefix and first capitalised word ("vidInput1Name" ->
 // "vidInput"), "general" when the key has no such shape.

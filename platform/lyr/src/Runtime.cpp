@@ -145,10 +145,10 @@ Runtime& Runtime::Instance()
     return *runtime;
 }
 
-bool Runtime::Load(const std::string& xml, std::string& error)
+bool Runtime::Load(std::string xml, std::string& error)
 {
     auto fixture = std::make_shared<Fixture>();
-    if (!ReadFixture(xml, *fixture, error)) return false;
+    if (!ReadFixture(std::move(xml), *fixture, error)) return false;
     LoopbackServers::Instance().StopAll();
     std::lock_guard lock(mMutex);
     mFixture = std::move(fixture);
@@ -178,7 +178,7 @@ std::shared_ptr<const Fixture> Runtime::CurrentFixture()
         std::ostringstream bytes;
         bytes << in.rdbuf();
         std::string error;
-        if (in) Load(bytes.str(), error);
+        if (in) Load(std::move(bytes).str(), error);
     }
     lock.lock();
     return mFixture;

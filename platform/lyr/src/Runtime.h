@@ -98,7 +98,7 @@ public:
     static Runtime& Instance();
 
     // Fixture: the one loaded, else the file named by PDE_LYR_FIXTURE (tried once).
-    bool Load(const std::string& xml, std::string& error);
+    bool Load(std::string xml, std::string& error);
     void Reset();
     std::shared_ptr<const Fixture> CurrentFixture();
 

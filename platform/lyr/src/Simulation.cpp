@@ -21,13 +21,13 @@ bool LoadFixture(const std::string& path, std::string* error)
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return LoadFixtureData(bytes.str(), error);
+    return LoadFixtureData(std::move(bytes).str(), error);
 }
 
-bool LoadFixtureData(const std::string& xml, std::string* error)
+bool LoadFixtureData(std::string xml, std::string* error)
 {
     std::string message;
-    bool ok = Runtime::Instance().Load(xml, message);
+    bool ok = Runtime::Instance().Load(std::move(xml), message);
     if (!ok && error) *error = message;
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <CoreFoundation/CFStringEncodingExt.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace lyrica {
@@ -25,15 +26,26 @@ bool EncodingNamed(const std::string& name, CFStringEncoding& out)
 }
 
 // The string's bytes in the encoding; lossByte 0 makes a missing character fail the conversion.
+// A long text is converted in pieces, so that no more than its result is held at once.
 bool Bytes(CFStringRef text, CFStringEncoding encoding, UInt8 lossByte, std::string& out)
 {
-    CFRange all = CFRangeMake(0, CFStringGetLength(text));
-    CFIndex size = 0;
-    if (CFStringGetBytes(text, all, encoding, lossByte, false, nullptr, 0, &size) != all.length) return false;
-    std::string bytes(size_t(size), '\0');
-    CFStringGetBytes(text, all, encoding, lossByte, false, reinterpret_cast<UInt8*>(bytes.data()), size,
-                     &size);
-    bytes.resize(size_t(size));
+    constexpr CFIndex kPiece = 1 << 16;
+    const CFIndex length = CFStringGetLength(text);
+    std::string bytes;
+    bytes.reserve(size_t(length));
+    for (CFIndex start = 0; start < length;) {
+        CFIndex end = std::min(length, start + kPiece);
+        // A surrogate pair stays in one piece.
+        if (end < length && (CFStringGetCharacterAtIndex(text, end - 1) & 0xFC00) == 0xD800) --end;
+        const CFRange range = CFRangeMake(start, end - start);
+        CFIndex size = 0;
+        if (CFStringGetBytes(text, range, encoding, lossByte, false, nullptr, 0, &size) != range.length) return false;
+        const size_t at = bytes.size();
+        bytes.resize(at + size_t(size));
+        CFStringGetBytes(text, range, encoding, lossByte, false, reinterpret_cast<UInt8*>(bytes.data() + at), size,
+                         &size);
+        start = end;
+    }
     out = std::move(bytes);
     return true;
 }
@@ -62,6 +74,11 @@ std::string ConvertFromUTF8(const std::string& text, const std::string& encoding
 bool MacRomanBytes(CFStringRef text, std::string& out)
 {
     return Bytes(text, kCFStringEncodingMacRoman, 0, out);
+}
+
+bool UTF8Bytes(CFStringRef text, std::string& out)
+{
+    return Bytes(text, kCFStringEncodingUTF8, 0, out);
 }
 
 } // namespace lyrica

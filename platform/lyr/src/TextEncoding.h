@@ -15,5 +15,7 @@ bool IsKnownEncoding(const std::string& name);
 std::string ConvertFromUTF8(const std::string& text, const std::string& encoding);
 // The string as Mac Roman bytes; false when it holds a character Mac Roman lacks.
 bool MacRomanBytes(CFStringRef text, std::string& out);
+// The string as UTF-8, exactly as long as it needs; false for a lone surrogate.
+bool UTF8Bytes(CFStringRef text, std::string& out);
 
 } // namespace lyrica

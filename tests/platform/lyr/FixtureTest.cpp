@@ -79,7 +79,7 @@ TEST(Fixture, RefusesMalformedFixturesNamingTheEntry)
         std::string xml;
         const char* message;
     } cases[] = {
-        {"not a property list", "not a property list"},
+        {"not a property list", "fixture: not a property list (the data is not a well-formed property list)"},
         {Plist("<array/>"), "fixture: expected a dictionary"},
         {Plist("<dict/>"), "fixture: missing Servers"},
         {Plist("<dict><key>Servers</key><array><dict/></array></dict>"), "fixture.Servers[0]: missing Hosts"},

@@ -58,7 +58,7 @@ struct JournalEntry
 // nothing and answers false with a message. Loading replaces the servers and the fixture's fault rules
 // and stops loopback servers of the old fixture; connections already open keep their server.
 bool LoadFixture(const std::string& path, std::string* error = nullptr);
-bool LoadFixtureData(const std::string& xml, std::string* error = nullptr);
+bool LoadFixtureData(std::string xml, std::string* error = nullptr);
 // Forgets the fixture, every fault rule and the journal, and stops the loopback servers. Without a
 // fixture, the first connect loads the file named by the environment variable PDE_LYR_FIXTURE.
 void Reset();
