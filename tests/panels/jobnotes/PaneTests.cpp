@@ -201,6 +201,37 @@ TEST_F(PaneTest, OnlyTheRowsWhollyInViewShowTheirFields)
     }
 }
 
+TEST_F(PaneTest, MoreNotesThanA16BitCountHoldsEachHaveARowAndTheLastShowsItsFieldWhenScrolledTo)
+{
+    constexpr UInt32 kNotes = 65537;
+    std::string text = "*PPD-Adobe: \"4.3\"\n*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+                       "*PCFileName: \"KORVO.PPD\"\n*%QalPropPage JxQvJob/Job: True\n"
+                       "*%QalGroupName JxQvScroll/Job Settings: True\n*%QalParent JxQvScroll/JxQvJob: True|Scrollpane\n"
+                       "*%QalGroupName JxQvNotes/Job Notes: True\n*%QalParent JxQvNotes/JxQvScroll: True|Rolldown\n";
+    for (UInt32 i = 0; i < kNotes; ++i)
+        text += "*%QalJobNote *N" + std::to_string(i) + "/Note " + std::to_string(i) + ": 8\n";
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("many.ppd"), text));
+    Build(dir.file("many.ppd"));
+    ItemCount count = 0;
+    GetDataBrowserItemCount(browser(), kDataBrowserNoItem, false, 0, &count);
+    ASSERT_EQ(count, kNotes);
+    DataBrowserItemID last = 0;
+    ASSERT_EQ(GetDataBrowserTableViewItemID(browser(), kNotes - 1, &last), noErr);
+    EXPECT_EQ(last, DataBrowserItemID(field(kNotes)));
+    EXPECT_EQ(field(kNotes)->Note()->getTitle(), "Note 65536");
+
+    ASSERT_EQ(RevealDataBrowserItem(browser(), last, 0, kDataBrowserRevealOnly), noErr);
+    table().draw();
+    toolbox::RunUntilIdle();
+    ASSERT_TRUE(field(kNotes)->IsInited());
+    EXPECT_TRUE(IsControlVisible(field(kNotes)->Control()));
+    EXPECT_FALSE(IsControlVisible(field(1)->Control()));
+    // Rows a multiple of 65,536 pixels above the last are not drawn over it.
+    const UInt32 wrapRows = 65536 / table().RowHeight();
+    EXPECT_FALSE(field(kNotes - wrapRows)->IsInited());
+}
+
 TEST_F(PaneTest, TypedTextReachesTheModelAtCommit)
 {
     Build();
