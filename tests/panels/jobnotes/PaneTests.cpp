@@ -204,15 +204,8 @@ TEST_F(PaneTest, OnlyTheRowsWhollyInViewShowTheirFields)
 TEST_F(PaneTest, MoreNotesThanA16BitCountHoldsEachHaveARowAndTheLastShowsItsFieldWhenScrolledTo)
 {
     constexpr UInt32 kNotes = 65537;
-    std::string text = "*PPD-Adobe: \"4.3\"\n*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-                       "*PCFileName: \"KORVO.PPD\"\n*%QalPropPage JxQvJob/Job: True\n"
-                       "*%QalGroupName JxQvScroll/Job Settings: True\n*%QalParent JxQvScroll/JxQvJob: True|Scrollpane\n"
-                       "*%QalGroupName JxQvNotes/Job Notes: True\n*%QalParent JxQvNotes/JxQvScroll: True|Rolldown\n";
-    for (UInt32 i = 0; i < kNotes; ++i)
-        text += "*%QalJobNote *N" + std::to_string(i) + "/Note " + std::to_string(i) + ": 8\n";
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.file("many.ppd"), text));
-    Build(dir.file("many.ppd"));
+    Build(ManyNotesPPD(dir, kNotes));
     ItemCount count = 0;
     GetDataBrowserItemCount(browser(), kDataBrowserNoItem, false, 0, &count);
     ASSERT_EQ(count, kNotes);
