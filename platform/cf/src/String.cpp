@@ -30,21 +30,38 @@ CFMutableStringRef StringObject::CreateMutable(std::u16string chars)
 
 void StringObject::MutationOfImmutable(const char* call) { Fatal(call, "the string is immutable"); }
 
+StringObject::~StringObject() { delete mCache.load(std::memory_order_acquire); }
+
+StringObject::CStringCache& StringObject::cache() const
+{
+    CStringCache* existing = mCache.load(std::memory_order_acquire);
+    if (existing) return *existing;
+    // Two threads may ask at once: the first cache stored wins and the other is dropped unused.
+    auto* made = new CStringCache;
+    if (mCache.compare_exchange_strong(existing, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made;
+    delete made;
+    return *existing;
+}
+
 std::u16string& StringObject::mutableChars()
 {
-    std::lock_guard guard(mCacheLock);
-    mCStrings.clear();
+    if (CStringCache* existing = mCache.load(std::memory_order_acquire)) {
+        std::lock_guard guard(existing->lock);
+        existing->strings.clear();
+    }
     return mChars;
 }
 
 const char* StringObject::cStringPtr(CFStringEncoding encoding) const
 {
-    std::lock_guard guard(mCacheLock);
-    auto found = mCStrings.find(encoding);
-    if (found != mCStrings.end()) return found->second.c_str();
+    CStringCache& c = cache();
+    std::lock_guard guard(c.lock);
+    auto found = c.strings.find(encoding);
+    if (found != c.strings.end()) return found->second.c_str();
     std::string bytes;
     if (!encoding::EncodeAll(encoding, mChars, bytes)) return nullptr;
-    return mCStrings.emplace(encoding, std::move(bytes)).first->second.c_str();
+    return c.strings.emplace(encoding, std::move(bytes)).first->second.c_str();
 }
 
 bool StringObject::equal(const CFObject& other) const

@@ -1,11 +1,12 @@
 // The object behind CFString and CFMutableString: UTF-16 units, and the C strings that
-// CFStringGetCStringPtr hands out, kept per encoding until the text changes.
+// CFStringGetCStringPtr hands out, kept per encoding until the text changes or the string goes.
 #pragma once
 
 #include "CFObject.h"
 
 #include <CoreFoundation/CFString.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,12 +33,21 @@ public:
     std::u16string description() const override { return mChars; }
 
 private:
+    // Few strings are ever asked for a C string pointer, and a parse makes millions of strings:
+    // the cache is made on the first ask, so a string that is never asked costs one pointer.
+    struct CStringCache
+    {
+        std::mutex lock;
+        std::map<CFStringEncoding, std::string> strings;
+    };
+
     StringObject(std::u16string chars, bool isMutable);
+    ~StringObject() override;
+    CStringCache& cache() const;
 
     std::u16string mChars;
     const bool mMutable;
-    mutable std::mutex mCacheLock;
-    mutable std::map<CFStringEncoding, std::string> mCStrings;
+    mutable std::atomic<CStringCache*> mCache{nullptr};
 };
 
 // The text of a string reference; empty for NULL or another type.

@@ -5,6 +5,8 @@
 #include "Objects.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace toolbox::detail {
@@ -23,6 +25,7 @@ struct BrowserColumn
 struct Browser
 {
     std::vector<BrowserColumn> columns;
+    // Changed only through Add, Remove and Select, which keep the look-ups beside them in step.
     std::vector<DataBrowserItemID> items;     // in the order they were added
     std::vector<DataBrowserItemID> selected;  // in the order they were selected
     DataBrowserSelectionFlags selectionFlags = 0;
@@ -38,13 +41,26 @@ struct Browser
     DataBrowserPropertyID sortProperty = 0;
 
     BrowserColumn* Column(DataBrowserPropertyID property);
-    bool Has(DataBrowserItemID item) const;
-    bool IsSelected(DataBrowserItemID item) const;
+    bool Has(DataBrowserItemID item) const { return positions.contains(item); }
+    bool IsSelected(DataBrowserItemID item) const { return selectedSet.contains(item); }
+    // The item's index in items; Has(item) must hold.
+    size_t Position(DataBrowserItemID item) const { return positions.at(item); }
+    // Appends items that are not there yet.
+    void Add(const std::vector<DataBrowserItemID>& adding);
+    void Remove(const std::unordered_set<DataBrowserItemID>& removing);
+    // Items present and not repeated.
+    void Select(std::vector<DataBrowserItemID> items);
+
+private:
+    // A table of many rows is filled, drawn and searched row by row: each look-up is constant.
+    std::unordered_map<DataBrowserItemID, size_t> positions;
+    std::unordered_set<DataBrowserItemID> selectedSet;
 };
 
 // The rows in display order (asks the compare callback).
 std::vector<DataBrowserItemID> DisplayOrder(Control& browser);
-// A cell's rectangle in window coordinates; false for an unknown item or property.
+// A cell's rectangle in window coordinates; false for an unknown item or property. order is
+// DisplayOrder's answer.
 bool CellRect(Control& browser, const std::vector<DataBrowserItemID>& order, DataBrowserItemID item,
               DataBrowserPropertyID property, Rect& rect);
 // What the item-data callback answers for a text cell ("" when it sets none).

@@ -7,6 +7,8 @@
 #include "Tracking.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 struct OpaqueDataBrowserItemDataRef
 {
@@ -45,6 +47,54 @@ SInt32 ContentBottom(const Control& c)
 }
 SInt32 VisibleHeight(const Control& c) { return std::max<SInt32>(0, ContentBottom(c) - ContentTop(c)); }
 
+// The top of a display row in window coordinates, wide enough for any row: a rectangle holds 16
+// bits, and the rows of a long table wrap round in it.
+int64_t RowTop(const Control& c, size_t row)
+{
+    return int64_t(ContentTop(c)) + int64_t(row) * c.browser->rowHeight - int64_t(c.browser->scrollTop);
+}
+
+// The display row of an item where the rows show in the order they were added (or its reverse):
+// without a compare callback. Nothing for an item not in the browser or another order.
+std::optional<size_t> AddedRow(const Browser& b, DataBrowserItemID item)
+{
+    if (b.callbacks.u.v1.itemCompareCallback || !b.Has(item)) return std::nullopt;
+    size_t at = b.Position(item);
+    return b.sortOrder == kDataBrowserOrderDecreasing ? b.items.size() - 1 - at : at;
+}
+
+// The display row of an item. With a compare callback it sorts the rows, so the control may be
+// gone after it.
+std::optional<size_t> DisplayRow(Control& control, DataBrowserItemID item)
+{
+    if (!control.browser->callbacks.u.v1.itemCompareCallback) return AddedRow(*control.browser, item);
+    std::vector<DataBrowserItemID> order = DisplayOrder(control);
+    auto it = std::find(order.begin(), order.end(), item);
+    if (it == order.end()) return std::nullopt;
+    return size_t(it - order.begin());
+}
+
+// The rectangle of a display row's cell; false for an unknown property.
+bool RowCellRect(Control& control, size_t row, DataBrowserPropertyID property, Rect& rect)
+{
+    Browser& b = *control.browser;
+    SInt32 left = control.bounds.left - SInt32(b.scrollLeft);
+    bool found = false;
+    UInt16 width = 0;
+    for (const auto& column : b.columns) {
+        if (column.property == property) {
+            found = true;
+            width = column.width;
+            break;
+        }
+        left += column.width;
+    }
+    if (!found) return false;
+    int64_t top = RowTop(control, row);
+    rect = Rect{SInt16(top), SInt16(left), SInt16(top + b.rowHeight), SInt16(left + width)};
+    return true;
+}
+
 void PinScroll(Control& c)
 {
     Browser& b = *c.browser;
@@ -78,11 +128,33 @@ BrowserColumn* Browser::Column(DataBrowserPropertyID property)
     return nullptr;
 }
 
-bool Browser::Has(DataBrowserItemID item) const { return std::find(items.begin(), items.end(), item) != items.end(); }
-
-bool Browser::IsSelected(DataBrowserItemID item) const
+void Browser::Add(const std::vector<DataBrowserItemID>& adding)
 {
-    return std::find(selected.begin(), selected.end(), item) != selected.end();
+    for (DataBrowserItemID item : adding)
+        if (positions.emplace(item, items.size()).second) items.push_back(item);
+}
+
+void Browser::Remove(const std::unordered_set<DataBrowserItemID>& removing)
+{
+    size_t first = items.size();
+    for (DataBrowserItemID item : removing)
+        if (auto found = positions.find(item); found != positions.end()) {
+            first = std::min(first, found->second);
+            positions.erase(found);
+            selectedSet.erase(item);
+        }
+    const auto gone = [&](DataBrowserItemID item) { return removing.contains(item); };
+    std::erase_if(items, gone);
+    std::erase_if(selected, gone);
+    for (size_t i = first; i < items.size(); ++i) positions[items[i]] = i;
+}
+
+void Browser::Select(std::vector<DataBrowserItemID> chosen)
+{
+    selected.clear();
+    selectedSet.clear();
+    for (DataBrowserItemID item : chosen)
+        if (Has(item) && selectedSet.insert(item).second) selected.push_back(item);
 }
 
 std::vector<DataBrowserItemID> DisplayOrder(Control& control)
@@ -106,24 +178,14 @@ std::vector<DataBrowserItemID> DisplayOrder(Control& control)
 bool CellRect(Control& control, const std::vector<DataBrowserItemID>& order, DataBrowserItemID item,
               DataBrowserPropertyID property, Rect& rect)
 {
-    Browser& b = *control.browser;
-    auto row = std::find(order.begin(), order.end(), item);
-    if (row == order.end()) return false;
-    SInt32 left = control.bounds.left - SInt32(b.scrollLeft);
-    bool found = false;
-    UInt16 width = 0;
-    for (const auto& column : b.columns) {
-        if (column.property == property) {
-            found = true;
-            width = column.width;
-            break;
-        }
-        left += column.width;
+    // Callers ask cell by cell: where the order is the order of adding, the row is known at once.
+    std::optional<size_t> row = AddedRow(*control.browser, item);
+    if (!row || *row >= order.size() || order[*row] != item) {
+        auto it = std::find(order.begin(), order.end(), item);
+        if (it == order.end()) return false;
+        row = size_t(it - order.begin());
     }
-    if (!found) return false;
-    SInt32 top = ContentTop(control) + SInt32(row - order.begin()) * b.rowHeight - SInt32(b.scrollTop);
-    rect = Rect{SInt16(top), SInt16(left), SInt16(top + b.rowHeight), SInt16(left + width)};
-    return true;
+    return RowCellRect(control, *row, property, rect);
 }
 
 std::u16string AskCellText(Control& control, DataBrowserItemID item, DataBrowserPropertyID property)
@@ -158,13 +220,16 @@ void DrawBrowserRows(Control& control)
     Id id = control.id;
     std::vector<DataBrowserItemID> order = DisplayOrder(control);
     std::vector<BrowserColumn> columns = control.browser->columns;
-    for (DataBrowserItemID item : order) {
+    for (size_t row = 0; row < order.size(); ++row) {
+        DataBrowserItemID item = order[row];
         for (const auto& column : columns) {
             Control* c = ControlById(id);
             if (!c || !c->browser) return;
+            const int64_t top = RowTop(*c, row);
+            if (top + c->browser->rowHeight <= ContentTop(*c)) break;
+            if (top >= ContentBottom(*c)) return;  // and so is every row after it
             Rect rect;
-            if (!CellRect(*c, order, item, column.property, rect)) continue;
-            if (rect.bottom <= ContentTop(*c) || rect.top >= ContentBottom(*c)) break;
+            if (!RowCellRect(*c, row, column.property, rect)) continue;
             if (column.type == kDataBrowserCustomType) {
                 if (auto draw = c->browser->custom.u.v1.drawItemCallback) {
                     DataBrowserItemState state = c->browser->IsSelected(item) ? DataBrowserItemState(kDataBrowserItemIsSelected) : 0;
@@ -180,48 +245,41 @@ void DrawBrowserRows(Control& control)
 void ChangeSelection(Control& control, const std::vector<DataBrowserItemID>& items, DataBrowserSetOption operation)
 {
     Browser& b = *control.browser;
-    std::vector<DataBrowserItemID> present;
-    for (DataBrowserItemID item : items)
-        if (b.Has(item)) present.push_back(item);
-    std::vector<DataBrowserItemID> before = b.selected;
-    std::vector<DataBrowserItemID> after;
-    switch (operation) {
-    case kDataBrowserItemsAssign:
-        after = present;
-        break;
-    case kDataBrowserItemsAdd:
-        after = before;
-        for (DataBrowserItemID item : present)
-            if (std::find(after.begin(), after.end(), item) == after.end()) after.push_back(item);
-        break;
-    case kDataBrowserItemsToggle:
-        after = before;
-        for (DataBrowserItemID item : present) {
-            auto it = std::find(after.begin(), after.end(), item);
-            if (it == after.end())
-                after.push_back(item);
-            else
-                after.erase(it);
-        }
-        break;
-    case kDataBrowserItemsRemove:
-        after = before;
-        for (DataBrowserItemID item : present) std::erase(after, item);
-        break;
-    default:
-        return;
+    if (operation > kDataBrowserItemsRemove) return;
+    const std::vector<DataBrowserItemID> before = b.selected;
+    // The selection in the order of selecting: an item taken out and put back goes to the end, so
+    // a taken-out item leaves a stale entry in order, told apart by its index in at.
+    std::vector<DataBrowserItemID> order;
+    std::unordered_map<DataBrowserItemID, size_t> at;
+    const auto put = [&](DataBrowserItemID item) {
+        if (at.emplace(item, order.size()).second) order.push_back(item);
+    };
+    if (operation != kDataBrowserItemsAssign)
+        for (DataBrowserItemID item : before) put(item);
+    for (DataBrowserItemID item : items) {
+        if (!b.Has(item)) continue;
+        if (operation == kDataBrowserItemsRemove || (operation == kDataBrowserItemsToggle && at.contains(item)))
+            at.erase(item);
+        else
+            put(item);
     }
+    std::vector<DataBrowserItemID> after;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (auto found = at.find(order[i]); found != at.end() && found->second == i) after.push_back(order[i]);
     if ((b.selectionFlags & kDataBrowserSelectOnlyOne) && after.size() > 1) after.erase(after.begin(), after.end() - 1);
-    b.selected = after;
+    b.Select(after);
+    // The notifications may change the browser: they are worked out from these copies.
+    const std::unordered_set<DataBrowserItemID> wasSelected(before.begin(), before.end());
+    const std::unordered_set<DataBrowserItemID> isSelected(after.begin(), after.end());
     Id id = control.id;
     bool changed = false;
     for (DataBrowserItemID item : before)
-        if (std::find(after.begin(), after.end(), item) == after.end()) {
+        if (!isSelected.contains(item)) {
             changed = true;
             if (Control* c = ControlById(id)) Notify(*c, item, kDataBrowserItemDeselected);
         }
     for (DataBrowserItemID item : after)
-        if (std::find(before.begin(), before.end(), item) == before.end()) {
+        if (!wasSelected.contains(item)) {
             changed = true;
             if (Control* c = ControlById(id)) Notify(*c, item, kDataBrowserItemSelected);
         }
@@ -547,14 +605,11 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, It
     Control* c = BrowserControl(browser);
     if (!c) return errUnknownControl;
     if (container != kDataBrowserNoItem || (numItems > 0 && !items)) return paramErr;
-    std::vector<DataBrowserItemID> adding;
-    for (ItemCount i = 0; i < numItems; ++i) {
-        if (items[i] == kDataBrowserNoItem || c->browser->Has(items[i]) ||
-            std::find(adding.begin(), adding.end(), items[i]) != adding.end())
-            return paramErr;
-        adding.push_back(items[i]);
-    }
-    c->browser->items.insert(c->browser->items.end(), adding.begin(), adding.end());
+    std::vector<DataBrowserItemID> adding(items, items + numItems);
+    std::unordered_set<DataBrowserItemID> seen;
+    for (DataBrowserItemID item : adding)
+        if (item == kDataBrowserNoItem || c->browser->Has(item) || !seen.insert(item).second) return paramErr;
+    c->browser->Add(adding);
     Invalidate(*c);
     Id id = c->id;
     for (DataBrowserItemID item : adding)
@@ -569,15 +624,10 @@ OSStatus RemoveDataBrowserItems(ControlRef browser, DataBrowserItemID container,
     if (!c) return errUnknownControl;
     if (container != kDataBrowserNoItem) return paramErr;
     std::vector<DataBrowserItemID> removing;
-    if (!items)
-        removing = c->browser->items;
-    else
-        for (ItemCount i = 0; i < numItems; ++i)
-            if (c->browser->Has(items[i])) removing.push_back(items[i]);
-    for (DataBrowserItemID item : removing) {
-        std::erase(c->browser->items, item);
-        std::erase(c->browser->selected, item);
-    }
+    std::unordered_set<DataBrowserItemID> gone;
+    for (DataBrowserItemID item : items ? std::vector<DataBrowserItemID>(items, items + numItems) : c->browser->items)
+        if (c->browser->Has(item) && gone.insert(item).second) removing.push_back(item);
+    c->browser->Remove(gone);
     PinScroll(*c);
     Invalidate(*c);
     Id id = c->id;
@@ -610,10 +660,9 @@ OSStatus GetDataBrowserTableViewItemRow(ControlRef browser, DataBrowserItemID it
 {
     Control* c = BrowserControl(browser);
     if (!c) return errUnknownControl;
-    std::vector<DataBrowserItemID> order = DisplayOrder(*c);
-    auto it = std::find(order.begin(), order.end(), item);
-    if (it == order.end() || !row) return paramErr;
-    *row = DataBrowserTableViewRowIndex(it - order.begin());
+    std::optional<size_t> at = DisplayRow(*c, item);
+    if (!at || !row) return paramErr;
+    *row = DataBrowserTableViewRowIndex(*at);
     return noErr;
 }
 
@@ -621,6 +670,12 @@ OSStatus GetDataBrowserTableViewItemID(ControlRef browser, DataBrowserTableViewR
 {
     Control* c = BrowserControl(browser);
     if (!c) return errUnknownControl;
+    const Browser& b = *c->browser;
+    if (!b.callbacks.u.v1.itemCompareCallback) {
+        if (row >= b.items.size() || !item) return paramErr;
+        *item = b.items[b.sortOrder == kDataBrowserOrderDecreasing ? b.items.size() - 1 - row : row];
+        return noErr;
+    }
     std::vector<DataBrowserItemID> order = DisplayOrder(*c);
     if (row >= order.size() || !item) return paramErr;
     *item = order[row];
@@ -633,23 +688,22 @@ OSStatus GetDataBrowserItemPartBounds(ControlRef browser, DataBrowserItemID item
     Control* c = BrowserControl(browser);
     if (!c) return errUnknownControl;
     if (!bounds) return paramErr;
-    std::vector<DataBrowserItemID> order = DisplayOrder(*c);
+    std::optional<size_t> row = DisplayRow(*c, item);
     c = BrowserControl(browser);
     if (!c) return errUnknownControl;
-    return CellRect(*c, order, item, property, *bounds) ? noErr : paramErr;
+    return row && RowCellRect(*c, *row, property, *bounds) ? noErr : paramErr;
 }
 
 OSStatus RevealDataBrowserItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID, DataBrowserRevealOptions)
 {
     Control* c = BrowserControl(browser);
     if (!c) return errUnknownControl;
-    std::vector<DataBrowserItemID> order = DisplayOrder(*c);
+    std::optional<size_t> row = DisplayRow(*c, item);
     c = BrowserControl(browser);
     if (!c) return errUnknownControl;
-    auto it = std::find(order.begin(), order.end(), item);
-    if (it == order.end()) return paramErr;
+    if (!row) return paramErr;
     Browser& b = *c->browser;
-    SInt32 top = SInt32(it - order.begin()) * b.rowHeight;
+    SInt32 top = SInt32(*row) * b.rowHeight;
     SInt32 bottom = top + b.rowHeight;
     if (top < SInt32(b.scrollTop))
         b.scrollTop = UInt32(top);
@@ -697,14 +751,23 @@ OSStatus GetDataBrowserSelectionAnchor(ControlRef browser, DataBrowserItemID* fi
     Control* c = BrowserControl(browser);
     if (!c) return errUnknownControl;
     DataBrowserItemID firstSelected = kDataBrowserNoItem, lastSelected = kDataBrowserNoItem;
-    std::vector<DataBrowserItemID> order = DisplayOrder(*c);
-    c = BrowserControl(browser);
-    if (!c) return errUnknownControl;
-    for (DataBrowserItemID item : order)
-        if (c->browser->IsSelected(item)) {
-            if (firstSelected == kDataBrowserNoItem) firstSelected = item;
-            lastSelected = item;
+    if (!c->browser->callbacks.u.v1.itemCompareCallback) {
+        size_t firstRow = SIZE_MAX, lastRow = 0;
+        for (DataBrowserItemID item : c->browser->selected) {
+            size_t row = *AddedRow(*c->browser, item);
+            if (row < firstRow) firstRow = row, firstSelected = item;
+            if (row >= lastRow) lastRow = row, lastSelected = item;
         }
+    } else {
+        std::vector<DataBrowserItemID> order = DisplayOrder(*c);
+        c = BrowserControl(browser);
+        if (!c) return errUnknownControl;
+        for (DataBrowserItemID item : order)
+            if (c->browser->IsSelected(item)) {
+                if (firstSelected == kDataBrowserNoItem) firstSelected = item;
+                lastSelected = item;
+            }
+    }
     if (first) *first = firstSelected;
     if (last) *last = lastSelected;
     return noErr;

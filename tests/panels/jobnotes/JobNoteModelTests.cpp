@@ -157,15 +157,8 @@ TEST(JobNoteModelTest, MoreNotesThanA16BitCountHoldsAreEachFoundByPosition)
     // 65,537 notes: the table's rows go up to the list's 32-bit count and find their notes by
     // position (a 16-bit position would wrap to the first note).
     constexpr UInt32 kNotes = 65537;
-    std::string text = "*PPD-Adobe: \"4.3\"\n*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-                       "*PCFileName: \"KORVO.PPD\"\n*%QalPropPage JxQvJob/Job: True\n"
-                       "*%QalGroupName JxQvScroll/Job Settings: True\n*%QalParent JxQvScroll/JxQvJob: True|Scrollpane\n"
-                       "*%QalGroupName JxQvNotes/Job Notes: True\n*%QalParent JxQvNotes/JxQvScroll: True|Rolldown\n";
-    for (UInt32 i = 0; i < kNotes; ++i)
-        text += "*%QalJobNote *N" + std::to_string(i) + "/Note " + std::to_string(i) + ": 8\n";
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.file("many.ppd"), text));
-    Model model(dir.file("many.ppd"));
+    Model model(ManyNotesPPD(dir, kNotes));
     ASSERT_TRUE(model.ok());
     ASSERT_EQ(model.notes->Count(), kNotes);
     for (UInt32 n : {0u, 65535u, 65536u})

@@ -42,6 +42,18 @@ std::string FixtureReplacing(const testsupport::TempDir& dir, const std::string&
     return path;
 }
 
+std::string ManyNotesPPD(const testsupport::TempDir& dir, UInt32 count)
+{
+    std::string text = "*PPD-Adobe: \"4.3\"\n*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+                       "*PCFileName: \"KORVO.PPD\"\n*%QalPropPage JxQvJob/Job: True\n"
+                       "*%QalGroupName JxQvScroll/Job Settings: True\n*%QalParent JxQvScroll/JxQvJob: True|Scrollpane\n"
+                       "*%QalGroupName JxQvNotes/Job Notes: True\n*%QalParent JxQvNotes/JxQvScroll: True|Rolldown\n";
+    for (UInt32 i = 0; i < count; ++i)
+        text += "*%QalJobNote *N" + std::to_string(i) + "/Note " + std::to_string(i) + ": 8\n";
+    std::string path = dir.file("many.ppd");
+    return testsupport::WriteFile(path, text) ? path : std::string();
+}
+
 Model::Model(const std::string& path, bool freshParse) : mPPD(panel_test::ParsePPD(path, {kAcceptedName}))
 {
     if (!mPPD) return;

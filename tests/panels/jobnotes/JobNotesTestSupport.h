@@ -27,6 +27,9 @@ std::string FixtureWith(const testsupport::TempDir& dir, const std::string& name
 // A copy of the fixture with every occurrence of from replaced by to.
 std::string FixtureReplacing(const testsupport::TempDir& dir, const std::string& name, const std::string& from,
                              const std::string& to, const std::string& copyName = "Variant.ppd");
+// A PPD of count job notes ("*N0" titled "Note 0", ...) and nothing else, written into dir; "" when
+// it can't be written.
+std::string ManyNotesPPD(const testsupport::TempDir& dir, UInt32 count);
 
 // The printer name the panel's bundle accepts.
 constexpr const char* kAcceptedName = "KORVO.PPD";

@@ -201,6 +201,30 @@ TEST_F(PaneTest, OnlyTheRowsWhollyInViewShowTheirFields)
     }
 }
 
+TEST_F(PaneTest, MoreNotesThanA16BitCountHoldsEachHaveARowAndTheLastShowsItsFieldWhenScrolledTo)
+{
+    constexpr UInt32 kNotes = 65537;
+    testsupport::TempDir dir;
+    Build(ManyNotesPPD(dir, kNotes));
+    ItemCount count = 0;
+    GetDataBrowserItemCount(browser(), kDataBrowserNoItem, false, 0, &count);
+    ASSERT_EQ(count, kNotes);
+    DataBrowserItemID last = 0;
+    ASSERT_EQ(GetDataBrowserTableViewItemID(browser(), kNotes - 1, &last), noErr);
+    EXPECT_EQ(last, DataBrowserItemID(field(kNotes)));
+    EXPECT_EQ(field(kNotes)->Note()->getTitle(), "Note 65536");
+
+    ASSERT_EQ(RevealDataBrowserItem(browser(), last, 0, kDataBrowserRevealOnly), noErr);
+    table().draw();
+    toolbox::RunUntilIdle();
+    ASSERT_TRUE(field(kNotes)->IsInited());
+    EXPECT_TRUE(IsControlVisible(field(kNotes)->Control()));
+    EXPECT_FALSE(IsControlVisible(field(1)->Control()));
+    // Rows a multiple of 65,536 pixels above the last are not drawn over it.
+    const UInt32 wrapRows = 65536 / table().RowHeight();
+    EXPECT_FALSE(field(kNotes - wrapRows)->IsInited());
+}
+
 TEST_F(PaneTest, TypedTextReachesTheModelAtCommit)
 {
     Build();

@@ -77,4 +77,32 @@ TEST(CFType, TypeIdsEqualityAndDescriptions)
     CFRelease(number);
 }
 
+TEST(CFType, CStringPtrsAskedFromSeveralThreadsAtOnceAreOnePerEncodingAndLastAsLongAsTheString)
+{
+    // Every round a fresh string, so that the threads race to make its C-string store.
+    for (int round = 0; round < 100; ++round) {
+        CFStringRef string = CFStringCreateWithCString(nullptr, "caf\xC3\xA9", kCFStringEncodingUTF8);
+        std::atomic<bool> go{false};
+        std::vector<const char*> utf8(4), latin1(4);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < utf8.size(); ++t)
+            threads.emplace_back([&, t] {
+                while (!go) {
+                }
+                utf8[t] = CFStringGetCStringPtr(string, kCFStringEncodingUTF8);
+                latin1[t] = CFStringGetCStringPtr(string, kCFStringEncodingISOLatin1);
+            });
+        go = true;
+        for (std::thread& thread : threads) thread.join();
+        for (size_t t = 0; t < utf8.size(); ++t) {
+            EXPECT_EQ(utf8[t], utf8[0]);
+            EXPECT_EQ(latin1[t], latin1[0]);
+        }
+        // Read after the threads are gone: a pointer into a store that lost the race would be freed.
+        EXPECT_STREQ(utf8[0], "caf\xC3\xA9");
+        EXPECT_STREQ(latin1[0], "caf\xE9");
+        CFRelease(string);
+    }
+}
+
 }  // namespace

@@ -307,4 +307,108 @@ TEST_F(DataBrowserTest, GeometryScrollingAndReveal)
     EXPECT_EQ(300 - 15 - 100, width);  // the last column fills up to the scroll bar
 }
 
+// Each operation takes an item once however often it is named, and only while it is a row; an
+// item toggled off and on again counts as selected last.
+TEST_F(DataBrowserTest, SelectionOperationsTakeEachRowOnce)
+{
+    AddRows({1, 2, 3, 4});
+    struct Case
+    {
+        DataBrowserSelectionFlags flags;
+        std::vector<DataBrowserItemID> before;
+        DataBrowserSetOption operation;
+        std::vector<DataBrowserItemID> items;
+        std::vector<DataBrowserItemID> after;
+    };
+    const Case cases[] = {
+        {0, {1}, kDataBrowserItemsAssign, {2, 2, 9, 3}, {2, 3}},
+        {0, {1}, kDataBrowserItemsAdd, {3, 3, 1}, {1, 3}},
+        {0, {1, 2}, kDataBrowserItemsToggle, {2, 3, 3}, {1}},
+        {0, {1}, kDataBrowserItemsToggle, {1, 1}, {1}},
+        {0, {1, 2, 3}, kDataBrowserItemsRemove, {2, 2, 9}, {1, 3}},
+        {kDataBrowserSelectOnlyOne, {1}, kDataBrowserItemsToggle, {1, 2, 1}, {1}},
+        {kDataBrowserSelectOnlyOne, {1}, kDataBrowserItemsAdd, {2, 3}, {3}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.operation) + " of " + std::to_string(c.items.size());
+        SetDataBrowserSelectionFlags(browser, 0);
+        SetDataBrowserSelectedItems(browser, c.before.size(), c.before.data(), kDataBrowserItemsAssign);
+        SetDataBrowserSelectionFlags(browser, c.flags);
+        SetDataBrowserSelectedItems(browser, c.items.size(), c.items.data(), c.operation);
+        std::vector<DataBrowserItemID> selected;
+        for (DataBrowserItemID item = 1; item <= 4; ++item)
+            if (IsDataBrowserItemSelected(browser, item)) selected.push_back(item);
+        EXPECT_EQ(c.after, selected) << name;
+        ItemCount count = 0;
+        GetDataBrowserItemCount(browser, kDataBrowserNoItem, false, kDataBrowserItemIsSelected, &count);
+        EXPECT_EQ(c.after.size(), count) << name;
+    }
+
+    model.notifications.clear();
+    const DataBrowserItemID removing[] = {2, 2, 9};
+    ASSERT_EQ(noErr, RemoveDataBrowserItems(browser, kDataBrowserNoItem, 3, removing, 0));
+    using N = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
+    EXPECT_EQ((std::vector<N>{{2, kDataBrowserItemRemoved}}), model.notifications);
+    DataBrowserItemID item = 0;
+    ASSERT_EQ(noErr, GetDataBrowserTableViewItemID(browser, 1, &item));
+    EXPECT_EQ(3u, item);
+}
+
+// The job-notes table holds a row per note, more than a 16-bit row number counts: each row is
+// added, found, revealed and drawn in its place, and every pass over the rows stays quick.
+TEST_F(DataBrowserTest, ATableOfMoreRowsThanSixteenBitsCountKeepsEachRowInItsPlace)
+{
+    constexpr DataBrowserItemID kRows = 70000;
+    for (DataBrowserItemID item = 1; item <= kRows; ++item) {
+        model.rows[item] = {"r" + std::to_string(item), ""};
+        ASSERT_EQ(noErr, AddDataBrowserItems(browser, kDataBrowserNoItem, 1, &item, 0));
+    }
+    for (DataBrowserItemID item = 1; item <= kRows; ++item) {
+        DataBrowserTableViewRowIndex row = 0;
+        ASSERT_EQ(noErr, GetDataBrowserTableViewItemRow(browser, item, &row));
+        ASSERT_EQ(item - 1, row);
+        DataBrowserItemID atRow = 0;
+        ASSERT_EQ(noErr, GetDataBrowserTableViewItemID(browser, row, &atRow));
+        ASSERT_EQ(item, atRow);
+        Rect cell;
+        ASSERT_EQ(noErr, GetDataBrowserItemPartBounds(browser, item, 2001, kDataBrowserPropertyEnclosingPart, &cell));
+    }
+    // Only the rows in view are drawn: rows whose place is a multiple of 65536 pixels further
+    // down must not wrap round into it.
+    const auto drawnTexts = [&] {
+        toolbox::ClearDrawLog(GetWindowPort(window));
+        UpdateDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, 0, 2001);
+        toolbox::RunUntilIdle();
+        std::vector<std::string> texts;
+        for (const auto& op : toolbox::DrawLog(GetWindowPort(window)))
+            if (op.op == "text") texts.push_back(op.text);
+        return texts;
+    };
+    EXPECT_EQ((std::vector<std::string>{"r1", "r2", "r3", "r4"}), drawnTexts());
+
+    DataBrowserItemID last = kRows;
+    SetDataBrowserSelectedItems(browser, 1, &last, kDataBrowserItemsAssign);
+    ASSERT_EQ(noErr, RevealDataBrowserItem(browser, last, 2001, kDataBrowserRevealOnly));
+    UInt32 top = 0, left = 0;
+    GetDataBrowserScrollPosition(browser, &top, &left);
+    EXPECT_EQ(kRows * 20 - 80, top);
+    EXPECT_EQ((std::vector<std::string>{"r69997", "r69998", "r69999", "r70000"}), drawnTexts());
+    DataBrowserItemID first = 0;
+    GetDataBrowserSelectionAnchor(browser, &first, &last);
+    EXPECT_EQ(kRows, first);
+
+    std::vector<DataBrowserItemID> odd;
+    for (DataBrowserItemID item = 1; item <= kRows; item += 2) odd.push_back(item);
+    ASSERT_EQ(noErr, RemoveDataBrowserItems(browser, kDataBrowserNoItem, odd.size(), odd.data(), 0));
+    DataBrowserTableViewRowIndex row = 0;
+    ASSERT_EQ(noErr, GetDataBrowserTableViewItemRow(browser, kRows, &row));
+    EXPECT_EQ(kRows / 2 - 1, row);
+    EXPECT_TRUE(IsDataBrowserItemSelected(browser, kRows));
+    ASSERT_EQ(noErr, RemoveDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, 0));
+    ItemCount count = 1;
+    GetDataBrowserItemCount(browser, kDataBrowserNoItem, false, 0, &count);
+    EXPECT_EQ(0u, count);
+    EXPECT_FALSE(IsDataBrowserItemSelected(browser, kRows));
+}
+
 }  // namespace
