@@ -106,33 +106,43 @@ print([(a["texts"], a["answer"]) for a in report["alerts"]], report["errors"])
     }
 }
 
+// An end of the colour walk: how the server is reached and how the walk then ends.
+struct WalkEnd
+{
+    const char* name;
+    bool reached; // the fixture's servers are stored, else an address nobody serves
+    const char* faults;
+    bool refused; // a login file of an account the server does not know
+    const char* end; // the walk completes ("server"), fails ("told"), or is ended by the commit
+};
+
+const WalkEnd kWalkEnds[] = {
+    {"Ready", true, "[]", false, "server"},
+    {"UnreachableAddress", false, "[]", false, "told"},
+    {"SlowThenDropped", true,
+     R"([{"Call": "FEAT_getFeatureList", "Action": "Delay", "Seconds": 2}, {"Call": "CLDF_openSession", "Action": "Drop"}])",
+     false, "told"},
+    {"HungPastFiveSeconds", true, R"([{"Call": "CLDF_getNextValue", "Action": "Hang"}])", false, "ended"},
+    {"RefusedLogin", true, "[]", true, "told"},
+};
+
+// One end of the walk a test, so each stays short on a busy machine.
+class WalkEndHostTest : public HostileServerHostTest, public ::testing::WithParamInterface<WalkEnd>
+{
+};
+
 // However the server walk ends, the job carries every expert feature and the summary lists the
 // same: the server's when the walk completed, else the PPD's, whether the pane was never opened
 // (the commit waits for the walk, at most 5 seconds) or the commit came right after opening it (a
 // failed walk told first, once, in an alert), in process and over loopback.
-TEST_F(HostileServerHostTest, EveryEndOfTheWalkKeepsEveryExpertFeatureInTheSummaryAndTheJob)
+TEST_P(WalkEndHostTest, KeepsEveryExpertFeatureInTheSummaryAndTheJob)
 {
+    const WalkEnd& c = GetParam();
     const std::string login = mDir.file("login.plist");
     CommandResult written = testsupport::RunPython(
         "import plistlib, sys\nplistlib.dump({'Account': 'stranger', 'Password': 'x'}, open(sys.stdin.read(), 'wb'))\n",
         login);
     ASSERT_EQ(written.status, 0) << written.out;
-    const struct
-    {
-        const char* name;
-        bool reached; // the fixture's servers are stored, else an address nobody serves
-        const char* faults;
-        bool refused; // a login file of an account the server does not know
-        const char* end; // the walk completes ("server"), fails ("told"), or is ended by the commit
-    } cases[] = {
-        {"ready", true, "[]", false, "server"},
-        {"unreachable address", false, "[]", false, "told"},
-        {"slow then dropped", true,
-         R"([{"Call": "FEAT_getFeatureList", "Action": "Delay", "Seconds": 2}, {"Call": "CLDF_openSession", "Action": "Drop"}])",
-         false, "told"},
-        {"hung past 5 s", true, R"([{"Call": "CLDF_getNextValue", "Action": "Hang"}])", false, "ended"},
-        {"refused login", true, "[]", true, "told"},
-    };
     const char* const counts = R"(
 import plistlib
 panel = report["panels"][0]
@@ -141,26 +151,27 @@ sites = entries[0::2]
 wkw = sum(b"WKWsetDynamicOption } if" in b for b in entries[1::2])
 print(sites.count(-9), sites.count(81), len(panel["summary"]), wkw, len(report["alerts"]), report["errors"])
 )";
-    for (const auto& c : cases) {
-        const std::string fixture = Fixture(0, c.faults);
-        const bool server = std::string(c.end) == "server", told = std::string(c.end) == "told";
-        for (const char* host : {"korvo-c7000.test", "korvo-loop.test"}) {
-            // An address nobody serves is the same for both.
-            if (!c.reached && std::string(host) == "korvo-loop.test") continue;
-            for (const bool opened : {false, true}) {
-                const std::string script =
-                    !opened ? "commit\n" : told ? "open Tinctor\nawait modal 10\nalert ok\ncommit\n" : "open Tinctor\ncommit\n";
-                SCOPED_TRACE(std::string(c.name) + ", " + host + ", " + script);
-                StorePrinter(c.reached ? host : "nosuch.test");
-                const std::string report =
-                    RunHost("--home " + mDir.file("home") + " --server " + fixture + " --script " + Script(script), "",
-                            c.refused ? "KORVO_SERVER_LOGIN=" + login : std::string());
-                EXPECT_EQ(Python(counts, report).out, std::string(server ? "23 23 23 4 " : "26 26 26 0 ") +
-                                                          (opened && told ? "1" : "0") + " []\n");
-            }
+    const std::string fixture = Fixture(0, c.faults);
+    const bool server = std::string(c.end) == "server", told = std::string(c.end) == "told";
+    for (const char* host : {"korvo-c7000.test", "korvo-loop.test"}) {
+        // An address nobody serves is the same for both.
+        if (!c.reached && std::string(host) == "korvo-loop.test") continue;
+        for (const bool opened : {false, true}) {
+            const std::string script =
+                !opened ? "commit\n" : told ? "open Tinctor\nawait modal 10\nalert ok\ncommit\n" : "open Tinctor\ncommit\n";
+            SCOPED_TRACE(std::string(host) + ", " + script);
+            StorePrinter(c.reached ? host : "nosuch.test");
+            const std::string report =
+                RunHost("--home " + mDir.file("home") + " --server " + fixture + " --script " + Script(script), "",
+                        c.refused ? "KORVO_SERVER_LOGIN=" + login : std::string());
+            EXPECT_EQ(Python(counts, report).out, std::string(server ? "23 23 23 4 " : "26 26 26 0 ") +
+                                                      (opened && told ? "1" : "0") + " []\n");
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, WalkEndHostTest, ::testing::ValuesIn(kWalkEnds),
+                         [](const ::testing::TestParamInfo<WalkEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(HostileServerHostTest, ARefusedLoginIsToldNamingTheAccountNeverThePassword)
 {
