@@ -540,13 +540,7 @@ TEST_F(ExpertColorServerTest, UpdateReadsTheServerAgainOrShowsWhyItCouldNot)
 // on choices other than the defaults (made and kept with OK first), then the feature is changed.
 TEST_F(ExpertColorServerTest, CancelDefaultsAndUpdateTreatEveryFeatureAlike)
 {
-    using Picks = std::vector<std::pair<int, std::string>>;
-    const struct
-    {
-        const char* name;
-        Picks kept;     // chosen and kept with OK: what the window then opens with
-        Picks changed;  // chosen in the window opened again
-    } cases[] = {
+    const KeptThenChanged cases[] = {
         {"RGBSource", {{kQvRGBOverrideIndex, "Adobe RGB (1998)"}}, {{kQvRGBOverrideIndex, "OTHER"}}},
         {"CustomGamma", {{kQvRGBOverrideIndex, "OTHER"}, {kQvRGBOtherGammaIndex, "G18"}},
          {{kQvRGBOtherGammaIndex, "G22"}}},
@@ -594,15 +588,7 @@ TEST_F(ExpertColorServerTest, CancelDefaultsAndUpdateTreatEveryFeatureAlike)
                 EXPECT_EQ(AllSelected(), defaults);
                 EXPECT_EQ(ModelSelected("*QvOutProfile"), defaultMedia);
             }
-            // Each control shows its item's choice when the window opens again.
-            expert.show();
-            for (const auto& [k, option] : AllSelected()) {
-                if (Feature(k) && Visible(Feature(k))) {
-                    EXPECT_EQ(Shown(k), option) << k;
-                }
-            }
-            ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
-            EXPECT_EQ(toolbox::BeepCount(), 0);
+            ExpectReopenedControlsShowTheirChoices();
         }
     }
 }

@@ -146,13 +146,7 @@ TEST_F(ExpertColorSessionTest, DefaultsResetEveryFeatureAndKeepTheWindowOpen)
 // first), then the feature is changed.
 TEST_F(ExpertColorSessionTest, CancelAndDefaultsTreatEveryFeatureAlike)
 {
-    using Picks = std::vector<std::pair<int, std::string>>;
-    const struct
-    {
-        const char* name;
-        Picks kept;     // chosen and kept with OK: what the window then opens with
-        Picks changed;  // chosen in the window opened again
-    } cases[] = {
+    const KeptThenChanged cases[] = {
         {"RGBSource", {{kQvRGBOverrideIndex, "NONE"}}, {{kQvRGBOverrideIndex, "OTHER"}}},
         {"RenderingStyle",
          {{kQvColorRendDictIndex, "Presentation"}},
@@ -194,15 +188,7 @@ TEST_F(ExpertColorSessionTest, CancelAndDefaultsTreatEveryFeatureAlike)
             }
             ASSERT_TRUE(toolbox::Click(W(cancel ? 'canc' : 'ok  ', 0)).ok());
             EXPECT_EQ(AllSelected(), cancel ? opened : defaults);
-            // Each control shows its item's choice when the window opens again.
-            expert.show();
-            for (const auto& [k, option] : AllSelected()) {
-                if (Feature(k) && Visible(Feature(k))) {
-                    EXPECT_EQ(Shown(k), option) << k;
-                }
-            }
-            ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
-            EXPECT_EQ(toolbox::BeepCount(), 0);
+            ExpectReopenedControlsShowTheirChoices();
         }
     }
 }

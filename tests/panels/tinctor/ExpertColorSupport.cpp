@@ -195,6 +195,18 @@ std::map<int, std::string> ExpertColorTest::AllSelected() const
     return ::testing::AssertionSuccess();
 }
 
+void ExpertColorTest::ExpectReopenedControlsShowTheirChoices()
+{
+    mExpert->show();
+    for (const auto& [k, option] : AllSelected()) {
+        if (Feature(k) && Visible(Feature(k))) {
+            EXPECT_EQ(Shown(k), option) << k;
+        }
+    }
+    ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
 std::string ExpertColorTest::Shown(int k) const
 {
     TinctorItem* item = Item(k);

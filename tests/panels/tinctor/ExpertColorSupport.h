@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,9 +72,21 @@ protected:
     // the media-defined-profile group's radio numbered by the option ("1" to "3").
     static constexpr int kMediaGroup = 0;
     ::testing::AssertionResult Pick(int k, const std::string& option);
+    // A row of the tables that treat every feature alike: choices made and kept with OK (what the
+    // window then opens with), then choices made in the window opened again.
+    using Picks = std::vector<std::pair<int, std::string>>;
+    struct KeptThenChanged
+    {
+        const char* name;
+        Picks kept;
+        Picks changed;
+    };
     // The option keyword feature k's control shows: a popup's item, the selected radio's, a check
     // box's "on" option when ticked, else its "off" one; "" for none.
     std::string Shown(int k) const;
+    // Opens the window again: each visible feature's control shows its item's choice; then Cancel,
+    // with no beep.
+    void ExpectReopenedControlsShowTheirChoices();
     // The popup's menu items that can be chosen.
     std::vector<std::string> EnabledItems(ControlRef popup) const;
     bool Visible(ControlRef control) const { return control && IsControlVisible(control); }
