@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tinctor_test {
