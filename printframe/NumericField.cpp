@@ -1,7 +1,6 @@
 #include "NumericField.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -26,10 +25,40 @@ void SetFieldText(ControlRef field, CFStringRef text)
     if (field && text) SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text);
 }
 
+bool ReadNumber(CFStringRef text, double& value)
+{
+    if (!text) return false;
+    CFIndex length = CFStringGetLength(text), i = 0;
+    auto at = [&](CFIndex k) { return k < length ? CFStringGetCharacterAtIndex(text, k) : UniChar(0); };
+    while (at(i) == ' ') ++i;
+    if (at(i) == '-') ++i;
+    bool digits = false, point = false;
+    for (; i < length; ++i) {
+        UniChar c = at(i);
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    while (at(i) == ' ') ++i;
+    if (!digits || i != length) return false;
+    // The whole text is the decimal number the platform reads from its start.
+    value = CFStringGetDoubleValue(text);
+    return true;
+}
+
+double NumberOrZero(CFStringRef text)
+{
+    double value = 0;
+    return ReadNumber(text, value) ? value : 0;
+}
+
 double FieldNumber(ControlRef field)
 {
     CFStringRef text = CopyFieldText(field);
-    double value = text ? CFStringGetDoubleValue(text) : 0;
+    double value = NumberOrZero(text);
     if (text) CFRelease(text);
     return value;
 }
@@ -66,10 +95,4 @@ CFStringRef CopyTextWithPastedNumber(ControlRef field)
 CFStringRef CreateHundredthsText(double value)
 {
     return CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%5.2f"), value);
-}
-
-double TruncateToHundredths(double value)
-{
-    constexpr double kSlack = 1e-6;
-    return std::trunc(value * 100 + (value < 0 ? -kSlack : kSlack)) / 100;
 }

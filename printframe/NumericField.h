@@ -1,5 +1,6 @@
-// NumericField: what the panels' number fields share: their text in and out, the keys a number
-// may be typed with, the text a paste leaves in a number field, and the two-decimal display.
+// NumericField: what the panels' number fields share: their text in and out, reading it as a
+// number, the keys a number may be typed with, the text a paste leaves in a number field, and the
+// two-decimal display.
 #pragma once
 
 #include <Carbon/Carbon.h>
@@ -8,7 +9,15 @@
 CFStringRef CopyFieldText(ControlRef field);
 // Replaces the edit field's text; nothing without a field or text.
 void SetFieldText(ControlRef field, CFStringRef text);
-// The number the field's text reads as; 0 without text.
+
+// The number a text spells out whole: an optional "-", then digits with at most one "." among or
+// around them, blanks allowed before and after (the fields show "%5.2f", padded on the left).
+// Anything else ("7,5", "0.5.5", "1e2", "+7", "-", "", null) is no number, never the number it
+// starts with: false, and value is left alone.
+bool ReadNumber(CFStringRef text, double& value);
+// The number the text spells out, 0 for no text or one that is not a number.
+double NumberOrZero(CFStringRef text);
+// NumberOrZero of the field's text.
 double FieldNumber(ControlRef field);
 
 // The keys a number field lets through: digits, ".", "-", backspace (8), and "," when allowComma.
@@ -21,6 +30,3 @@ CFStringRef CopyTextWithPastedNumber(ControlRef field);
 
 // A new "%5.2f" text of the value (the caller releases it).
 CFStringRef CreateHundredthsText(double value);
-// The value cut toward zero to two decimals. A value that lies within a millionth of a hundredth
-// below a hundredth (0.29 held as 0.28999...) counts as that hundredth.
-double TruncateToHundredths(double value);

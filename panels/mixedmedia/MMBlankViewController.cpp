@@ -104,7 +104,9 @@ OSStatus MMBlankViewController::SaveCurrentBlank()
     ControlRef radios = FindControl(kMMBlankPage);
     SInt32 which = radios ? GetControl32BitValue(radios) : 0;
     std::string number = which == kPageNumber ? GetCurPageNum() : "";
-    if (which == kPageNumber && number.empty()) {
+    // A page the document can't have (0, -3) or a text that is no page would reach the printer as
+    // a blank sheet nothing places.
+    if (which == kPageNumber && !IsPageNumber(number)) {
         SysBeep(1);
         return paramErr;
     }

@@ -32,7 +32,8 @@ public:
     // The page radios: the page number field takes text only for a page number.
     virtual OSStatus ProcessControlHit(EventRef event, ControlRef control);
     // The page, the location and the popups into the blank; a new blank joins the description,
-    // a stored one's row is redrawn. A page number left empty is refused with a beep (paramErr).
+    // a stored one's row is redrawn. A page number that is not a page of 1 or more (IsPageNumber)
+    // is refused with a beep (paramErr).
     virtual OSStatus SaveCurrentBlank();
 
     static OSStatus BlankViewEventHandler(EventHandlerCallRef call, EventRef event, void* userData);

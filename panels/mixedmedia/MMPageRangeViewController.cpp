@@ -5,7 +5,6 @@
 #include "MMPageRangeModel.h"
 #include "MMText.h"
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -34,16 +33,6 @@ std::vector<std::string> Pieces(const std::string& all)
         if (comma == std::string::npos) return pieces;
         start = comma + 1;
     }
-}
-
-// A page number as typed: digits only, 1 or more, within an int.
-bool IsPageNumber(const std::string& text)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    long long value = 0;
-    for (char c : text)
-        if ((value = value * 10 + (c - '0')) > INT_MAX) return false;
-    return value >= 1;
 }
 
 // Every piece names pages: a page number, or two around a "-" with the first not above the second.

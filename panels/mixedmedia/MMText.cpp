@@ -1,5 +1,6 @@
 #include "MMText.h"
 
+#include <climits>
 #include <vector>
 
 bool GetUTF8Text(CFStringRef string, std::string& out, size_t maxBytes)
@@ -48,4 +49,13 @@ std::string myIntToStdStr(int value)
 CFStringRef CopyHostLocalizedString(CFStringRef key)
 {
     return CFBundleCopyLocalizedString(CFBundleGetMainBundle(), key, key, nullptr);
+}
+
+bool IsPageNumber(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    long long value = 0;
+    for (char c : text)
+        if ((value = value * 10 + (c - '0')) > INT_MAX) return false;
+    return value >= 1;
 }

@@ -1,6 +1,6 @@
 // Text helpers of the mixed-media panel: CFStrings to and from UTF-8 std::strings (the form in
 // which ranges, the chapters text and the presets keep their texts), the host application's
-// strings, and the decimal text of an int.
+// strings, the decimal text of an int, and the page numbers a user types.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -24,3 +24,7 @@ CFStringRef CopyHostLocalizedString(CFStringRef key);
 
 // The decimal text of value.
 std::string myIntToStdStr(int value);
+
+// A page number as typed: digits only, 1 or more, within an int ("0", "-3", "+7", " 7", "1.5" and
+// "" are none).
+bool IsPageNumber(const std::string& text);

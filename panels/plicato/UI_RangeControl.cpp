@@ -91,7 +91,8 @@ bool UI_RangeControl::InitializeRange(CFStringRef text)
     SetControlReference(mEdit, SRefCon(this));
     SetControlReference(mArrows, SRefCon(this));
     SetArrowLimits();
-    SetTextDoubleValue(text ? CFStringGetDoubleValue(text) : RangeValueInDisplayUnit());
+    double value = 0;
+    SetTextDoubleValue(ReadNumber(text, value) ? value : RangeValueInDisplayUnit());
     if (!mInstalled) mInstalled = InstallHandlers();
     return mInstalled;
 }
@@ -194,9 +195,18 @@ double UI_RangeControl::RangeValueInDisplayUnit() const
 void UI_RangeControl::CommitValue()
 {
     if (!mRange || !mEdited) return;
-    // An emptied field is no value: the range keeps what it held.
-    if (CFRef<CFStringRef> text(CopyFieldText(mEdit)); text && CFStringGetLength(text.get()) > 0)
-        mRange->SetValue(InRangeUnit(GetInputtedValueAsDouble()));
+    double value = 0;
+    switch (ReadEntry(value)) {
+    case Entry::kNotANumber:
+        Refuse();
+        return;
+    case Entry::kNumber:
+        mRange->SetValue(InRangeUnit(value));
+        break;
+    case Entry::kEmpty:
+        // An emptied field is no value: the range keeps what it held.
+        break;
+    }
     mEdited = false;
     // The value that prints, after the range clamped and stepped it.
     SetTextDoubleValue(RangeValueInDisplayUnit());
@@ -216,11 +226,26 @@ int UI_RangeControl::Beyond(double value) const
     return entered > mRange->MaxVal() ? 1 : entered < mRange->MinVal() ? -1 : 0;
 }
 
-UI_RangeControl::Check UI_RangeControl::CheckLimits()
+UI_RangeControl::Entry UI_RangeControl::ReadEntry(double& value) const
 {
     CFRef<CFStringRef> text(CopyFieldText(mEdit));
-    if (!text || CFStringGetLength(text.get()) == 0) return Check::kNoText;
-    int beyond = Beyond(CFStringGetDoubleValue(text.get()));
+    if (!text || CFStringGetLength(text.get()) == 0) return Entry::kEmpty;
+    return ReadNumber(text.get(), value) ? Entry::kNumber : Entry::kNotANumber;
+}
+
+UI_RangeControl::Check UI_RangeControl::CheckLimits()
+{
+    double value = 0;
+    switch (ReadEntry(value)) {
+    case Entry::kEmpty:
+        return Check::kNoText;
+    case Entry::kNotANumber:
+        Refuse();
+        return Check::kReplaced;
+    case Entry::kNumber:
+        break;
+    }
+    int beyond = Beyond(value);
     if (beyond == 0) return Check::kWithin;
     if (mDisplayUnit == kUnitMillimetres || mDisplayUnit == kUnitInches)
         SetTextDoubleValue(beyond > 0 ? MaximumInDisplayUnit() : MinimumInDisplayUnit());
@@ -228,7 +253,12 @@ UI_RangeControl::Check UI_RangeControl::CheckLimits()
     return Check::kReplaced;
 }
 
-bool UI_RangeControl::ClampControlWithinLimits() { return CheckLimits() == Check::kWithin; }
+void UI_RangeControl::Refuse()
+{
+    mEdited = false;
+    if (mRange) SetTextDoubleValue(RangeValueInDisplayUnit());
+    SignalOutOfRange();
+}
 
 void UI_RangeControl::SignalOutOfRange()
 {
@@ -241,12 +271,13 @@ void UI_RangeControl::SignalOutOfRange()
 bool UI_RangeControl::DoPaste()
 {
     CFRef<CFStringRef> text(CopyTextWithPastedNumber(mEdit));
-    if (!text) {
+    double value = 0;
+    if (!text || !ReadNumber(text.get(), value)) {
         SignalOutOfRange();
         return false;
     }
     mEdited = true;
-    if (Beyond(CFStringGetDoubleValue(text.get())) == 0) {
+    if (Beyond(value) == 0) {
         SetFieldText(mEdit, text.get());
         Draw1Control(mEdit);
         return true;
@@ -264,9 +295,13 @@ bool UI_RangeControl::ProcessActionClick(ControlRef control, ControlPartCode par
     ControlRef focus = nullptr;
     if (GetKeyboardFocus(mWindow, &focus) != noErr || focus != mEdit)
         SetKeyboardFocus(mWindow, mEdit, kControlEditTextPart);
+    double value = 0;
+    if (ReadEntry(value) == Entry::kNotANumber) {
+        Refuse();
+        return true;
+    }
     double step = mDisplayUnit == kUnitInches ? kInchStep : mRange->Increment();
-    if (part == kControlDownButtonPart) step = -step;
-    double value = GetInputtedValueAsDouble() + step;
+    value += part == kControlDownButtonPart ? -step : step;
     mEdited = true;
     int beyond = Beyond(value);
     if (beyond == 0) {
@@ -276,12 +311,6 @@ bool UI_RangeControl::ProcessActionClick(ControlRef control, ControlPartCode par
     SetTextDoubleValue(beyond > 0 ? MaximumInDisplayUnit() : MinimumInDisplayUnit());
     SignalOutOfRange();
     return true;
-}
-
-double UI_RangeControl::GetInputtedValueAsDouble() const
-{
-    CFRef<CFStringRef> text(CopyFieldText(mEdit));
-    return text ? CFStringGetDoubleValue(text.get()) : 0;
 }
 
 OSStatus UI_RangeControl::EventHandler(EventHandlerCallRef, EventRef event, void* userData)

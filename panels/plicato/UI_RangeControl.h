@@ -34,7 +34,7 @@ public:
     // The user changed the field (typed, stepped or pasted) since the last commit.
     bool Edited() const { return mEdited; }
 
-    // Title, field (the text's value, else the range's value in the display unit), the arrows'
+    // Title, field (the text's number, else the range's value in the display unit), the arrows'
     // limits, and the handlers (once); false without a range or a handler.
     bool InitializeRange(CFStringRef text);
     // Takes the range (null detaches the row) and shows it afresh in the unit; the row is then
@@ -44,36 +44,41 @@ public:
     // in the new unit.
     void SetConversionUnit(ConversionUnitType unit);
     // Writes an edited field into the range (InRangeUnit); the range clamps and steps it, and the
-    // field then shows the range's value: what prints. An emptied field writes nothing.
+    // field then shows the range's value: what prints. An emptied field writes nothing; a text that
+    // is not a number is refused (Refuse).
     void CommitValue();
-    // False without text, and when the value lay beyond a limit (as the millimetres it goes in
-    // as): the field then shows the limit and the out-of-range signal follows.
-    bool ClampControlWithinLimits();
     // Shows the value clamped to the limits (millimetres and inches) and rounded to two decimals,
     // as the summary shows it; the arrows take its whole part.
     void SetTextDoubleValue(double value);
     // Pastes the scrap's number into the field's selection when the result lies within the limits;
-    // otherwise the field shows the range's default and the signal follows (a scrap that holds no
-    // number only signals). True when the pasted text was taken.
+    // otherwise the field shows the range's default and the signal follows (a scrap, or a text it
+    // would leave, that is not a number only signals). True when the pasted text was taken.
     bool DoPaste();
     // The row's own arrows: the field takes the focus and moves one step (the range's increment in
-    // millimetres, 0.1 in inches; down for part 21) up to a limit, which signals.
+    // millimetres, 0.1 in inches; down for part 21) up to a limit, which signals. A field whose
+    // text is not a number is refused (Refuse) and does not move.
     bool ProcessActionClick(ControlRef control, ControlPartCode part);
-    // The field's text as a number; 0 without text.
-    double GetInputtedValueAsDouble() const;
 
     // The limits in the display unit.
     double MinimumInDisplayUnit() const;
     double MaximumInDisplayUnit() const;
 
 private:
-    // What the field's value is against the limits.
+    // What the field holds: no text, a text that is not a number, or a number.
+    enum class Entry { kEmpty, kNotANumber, kNumber };
+    Entry ReadEntry(double& value) const;
+    // What the field's value is against the limits; a text that is not a number is refused and so
+    // replaced.
     enum class Check { kNoText, kWithin, kReplaced };
     Check CheckLimits();
+    // A text that is not a number is not taken, nor cut to the number it starts with: the field
+    // shows what the range holds again, unedited, and the signal follows.
+    void Refuse();
     // A limit of the range (millimetres) in the display unit; points are not converted.
     double InDisplayUnit(SInt32 limit) const;
     // The range's value in the display unit.
     double RangeValueInDisplayUnit() const;
+    // The beep and the 'RgEr' command of a value refused: beyond a limit or not a number.
     void SignalOutOfRange();
     // The whole millimetres a value in the display unit goes into the range as: inches to the
     // nearest millimetre, millimetres cut to their whole number.
@@ -88,8 +93,9 @@ private:
     OSStatus HandleEvent(EventRef event);
     // A click or hit on another control: noErr (stopped) when the value had to be corrected.
     OSStatus LeaveForElsewhere();
-    // The field is left: a value beyond a limit becomes the limit (and signals), an edited field
-    // is committed, and the field shows what the range then holds. True when a limit replaced it.
+    // The field is left: a value beyond a limit becomes the limit (and signals), a text that is not
+    // a number is refused, an edited field is committed, and the field shows what the range then
+    // holds. True when a limit or the range's value replaced the text.
     bool Leave();
     static void ArrowAction(ControlRef control, ControlPartCode part);
     static ControlKeyFilterResult KeyFilter(ControlRef control, SInt16* keyCode, SInt16* charCode,

@@ -449,12 +449,14 @@ void UI_Panel::DoPaste()
     CFStringRef result = CopyTextWithPastedNumber(field);
     int index = FieldIndex(field);
     if (index < 0) index = IdOf(field) < kVnFrontRangeMin + 2 ? kFrontX : kBackX;
-    double value = result ? CFStringGetDoubleValue(result) : 0;
-    if (result && value >= mData->GetMinAtIndex(index) && value <= mData->GetMaxAtIndex(index)) {
+    double value = 0;
+    if (result && !ReadNumber(result, value)) {
+        ShowValueErr(CFSTR("Value is not a number."), index);
+    } else if (result && value >= mData->GetMinAtIndex(index) && value <= mData->GetMaxAtIndex(index)) {
         SetFieldText(field, result);
         Draw1Control(field);
     } else {
-        ShowOutOfRangeErr(index);
+        ShowValueErr(CFSTR("Value is out of range."), index);
     }
     if (result) CFRelease(result);
 }

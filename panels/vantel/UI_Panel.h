@@ -92,9 +92,10 @@ private:
     void ConvertOffsetDisplays(int fromUnits, int toUnits);
     void DoInitialAlignment();
     void SetOffsetsToDefaults();
-    // The caution alert "<panel title>: Value is out of range.", explaining the range of the
-    // offset index in the current unit; one at a time in the process.
-    void ShowOutOfRangeErr(int index);
+    // The caution alert "<panel title>: <problem>" (the panel's text of the key problem, "Value is
+    // out of range." or "Value is not a number."), explaining the range of the offset index in the
+    // current unit; one at a time in the process.
+    void ShowValueErr(CFStringRef problem, int index);
     // The stored value of a field, else the number of its text.
     double FieldValue(int index);
 

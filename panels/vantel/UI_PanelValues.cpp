@@ -20,8 +20,8 @@ double Negated(double value) { return 0.0 - value; }
 // Whether two values show the same at hundredths.
 bool SameHundredths(double a, double b) { return std::round(a * 100) == std::round(b * 100); }
 
-// The alert of ShowOutOfRangeErr is up (one for the whole process).
-bool gOutOfRangeShowing = false;
+// The alert of ShowValueErr is up (one for the whole process).
+bool gValueAlertShowing = false;
 
 // A text whose sign is turned around: "-" removed, or put in front unless the number is 0.
 CFStringRef CopyNegated(CFStringRef text)
@@ -31,7 +31,7 @@ CFStringRef CopyNegated(CFStringRef text)
         CFStringDelete(negated, CFRangeMake(0, 1));
     if (CFStringHasPrefix(negated, CFSTR("-")))
         CFStringDelete(negated, CFRangeMake(0, 1));
-    else if (CFStringGetDoubleValue(negated) != 0)
+    else if (NumberOrZero(negated) != 0)
         CFStringInsert(negated, 0, CFSTR("-"));
     return negated;
 }
@@ -64,7 +64,7 @@ bool UI_Panel::MoveOffset(int page, int direction)
     double limit = value > maximum ? maximum : value < minimum ? minimum : value;
     if (limit != value) {
         // Only a step that would show beyond the limit is worth an alert.
-        if (!SameHundredths(value, limit)) ShowOutOfRangeErr(index);
+        if (!SameHundredths(value, limit)) ShowValueErr(CFSTR("Value is out of range."), index);
         value = limit;
     }
     mData->LastShown(index) = value;
@@ -88,20 +88,15 @@ bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int in
 {
     CFStringRef text = CopyFieldText(field);
     if (!text) return false;
-    CFIndex length = CFStringGetLength(text);
-    int dots = 0;
-    bool broken = false;
-    for (CFIndex i = 0; i < length; ++i) {
-        UniChar c = CFStringGetCharacterAtIndex(text, i);
-        if ((c == '-' && i != 0) || (c == '.' && ++dots > 1)) broken = true;
-    }
-    double typed = CFStringGetDoubleValue(text);
+    double typed = 0;
+    // An emptied field is 0, as any text of that number; any other text must be a number whole.
+    bool refused = CFStringGetLength(text) > 0 && !ReadNumber(text, typed);
     bool exactZero = CFStringCompare(text, CFSTR("0"), 0) == kCFCompareEqualTo;
     CFRelease(text);
-    if (broken) {
+    if (refused) {
         SetFieldText(field, CFSTR("0"));
         Draw1Control(field);
-        ShowOutOfRangeErr(index);
+        ShowValueErr(CFSTR("Value is not a number."), index);
         return false;
     }
     if (typed == 0 && !exactZero) {
@@ -148,7 +143,7 @@ bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int in
     }
     double limit = std::round((tested > maximum ? maximum : minimum) * 100) / 100;
     SetTextDoubleValue(stored, field, limit);
-    ShowOutOfRangeErr(index);
+    ShowValueErr(CFSTR("Value is out of range."), index);
     return false;
 }
 
@@ -157,9 +152,9 @@ void UI_Panel::ShowAsCommitted(ControlRef field, int index)
     CFStringRef text = CopyFieldText(field);
     if (!text) return;
     CFStringRef committed = ClampStringValue(text, mData->GetMaxAtIndex(index), mData->GetMinAtIndex(index));
-    double shown = CFStringGetDoubleValue(committed);
+    double shown = NumberOrZero(committed);
     // A text that reads as the same number stays as typed ("0.5", "0").
-    if (shown != CFStringGetDoubleValue(text)) {
+    if (shown != NumberOrZero(text)) {
         SetFieldText(field, committed);
         Draw1Control(field);
         // The stored value keeps its precision for a change of unit; this is what the field shows.
@@ -260,13 +255,13 @@ void UI_Panel::SetOffsetsToDefaults()
     mData->SetDisplayedLimits();
 }
 
-void UI_Panel::ShowOutOfRangeErr(int index)
+void UI_Panel::ShowValueErr(CFStringRef problem, int index)
 {
-    if (gOutOfRangeShowing) return;
+    if (gValueAlertShowing) return;
     CFMutableStringRef message = CFStringCreateMutable(kCFAllocatorDefault, 0);
     AppendLocalized(message, CFSTR("PDE Panel Title"));
     CFStringAppend(message, CFSTR(": "));
-    AppendLocalized(message, CFSTR("Value is out of range."));
+    AppendLocalized(message, problem);
     // The explanation says what the field takes, in the unit it shows.
     CFStringRef format = PDEBundle::GetLocalizedCFString(CFSTR("Enter a value from %.2f to %.2f %@."));
     CFStringRef units = mData->unitsString();
@@ -278,10 +273,10 @@ void UI_Panel::ShowOutOfRangeErr(int index)
     if (format) CFRelease(format);
     DialogRef alert = nullptr;
     if (CreateStandardAlert(kAlertCautionAlert, message, explanation, nullptr, &alert) == noErr) {
-        gOutOfRangeShowing = true;
+        gValueAlertShowing = true;
         DialogItemIndex hit = 0;
         RunStandardAlert(alert, nullptr, &hit);
-        gOutOfRangeShowing = false;
+        gValueAlertShowing = false;
     }
     if (explanation) CFRelease(explanation);
     CFRelease(message);

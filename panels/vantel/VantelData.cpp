@@ -32,13 +32,6 @@ constexpr double kMMMultiple = 0.352777778;
 const char* const kGroupNames[] = {"JxVantel", "JxFinishing", "JxLayout"};
 const char* const kRangeKeywords[kOffsetCount] = {kImageFrontX, kImageFrontY, kImageBackX, kImageBackY};
 
-// The number of a text that may come from a ticket: what is not a number counts as 0.
-double NumberOf(CFStringRef text)
-{
-    double value = text ? CFStringGetDoubleValue(text) : 0.0;
-    return std::isnan(value) ? 0.0 : value;
-}
-
 void Replace(CFStringRef& slot, CFStringRef text)
 {
     if (text) CFRetain(text);
@@ -68,7 +61,7 @@ LengthUnit VantelLengthUnit(SInt32 units)
 
 CFStringRef ClampStringValue(CFStringRef text, double upper, double lower)
 {
-    double value = std::max(std::min(NumberOf(text), upper), lower);
+    double value = std::max(std::min(NumberOrZero(text), upper), lower);
     return CreateHundredthsText(value);
 }
 
@@ -208,7 +201,7 @@ double VantelData::GetIncrementAtIndex(int index) const
 SInt32 VantelData::GetOneOffsetInPoints(int index) const
 {
     if (index < 0 || index >= kOffsetCount || !mOffsetText[index]) return 0;
-    double points = ConvertLength(NumberOf(mOffsetText[index]), VantelLengthUnit(mUnits), LengthUnit::kPoints);
+    double points = ConvertLength(NumberOrZero(mOffsetText[index]), VantelLengthUnit(mUnits), LengthUnit::kPoints);
     // A huge number still ends within what the range control can take (it clamps it further).
     return SInt32(std::clamp(std::round(points * 100.0), double(INT32_MIN), double(INT32_MAX)));
 }

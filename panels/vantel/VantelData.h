@@ -35,7 +35,8 @@ enum VantelOffset : int
 // A value that was never set (stored and last shown offsets).
 constexpr double kVantelUnset = -99999.999;
 
-// The text's number clamped to [lower, upper], as a new "%5.2f" text (the caller releases it).
+// The text's number (0 for a text that is not a number whole: the texts may come from a ticket)
+// clamped to [lower, upper], as a new "%5.2f" text (the caller releases it).
 CFStringRef ClampStringValue(CFStringRef text, double upper, double lower);
 
 class VantelData
@@ -73,8 +74,8 @@ public:
     double GetIncrementAtIndex(int index) const;
     double GetValueInCurrentUnits(double points) const { return points * GetCurrentUnitsMultiple(); }
     double GetCurrentUnitsMultiple() const;
-    // The offset's text in hundredths of a point, rounded half away from zero; 0 for another index
-    // or a missing text.
+    // The offset's text in hundredths of a point, rounded half away from zero; 0 for another index,
+    // a missing text or one that is not a number whole.
     SInt32 GetOneOffsetInPoints(int index) const;
 
     // Units and display units for 1 to 3; answers units - 1.

@@ -1,6 +1,7 @@
 // The edit sheets over the main mixed-media window through a user's actions: the page-range
 // sheet (its popups, their layout and "Document Default", the page text's key filter and paste,
-// the parse, OK, Apply and Cancel), the blank sheet's radios, and the cover sheet's two sides.
+// the parse, OK, Apply and Cancel), the blank sheet's radios and page numbers, and the cover
+// sheet's two sides.
 #include "MixedMediaTestSupport.h"
 
 #include "MMBlankModel.h"
@@ -382,6 +383,43 @@ TEST_F(EditSheetTest, BlankRadiosShowAndStoreThePage)
     EXPECT_EQ(blank->BlankPageNum(), "1");
     // The row is drawn again after the edit.
     EXPECT_EQ(ShownRows().back(), "First Page^|Document Default|Document Defa…|||Tab Stock");
+}
+
+TEST_F(EditSheetTest, ABlankPageNumberIsAPageOfOneOrMore)
+{
+    // As page ranges take pages: typed over a stored page 5 (through the key filter), or brought
+    // by presets and shown as they are. Refused: a beep, the sheet stays open and the page stays
+    // what it was.
+    struct Case
+    {
+        std::string text;
+        bool typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"7", true, true},         {"2147483647", true, true}, {"007", true, true},
+        {"0", true, false},        {"-3", true, false},        {"-1", true, false},
+        {"7,5", true, false},      {"0.5.5", true, false},     {"1.5", true, false},
+        {"4-2", true, false},      {"2147483648", true, false},
+        {"1e2", false, false},     {" 7", false, false},       {"7 ", false, false},
+        {"+7", false, false},      {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
+        auto* blank = new MMBlankModel(mPDE->Data()->PPD());
+        blank->SetBlankPageNum(c.typed ? "5" : c.text.c_str());
+        Description()->AddRange(blank);
+        Edit(UInt32(Rows().size()));
+        ASSERT_EQ(GetControl32BitValue(S(kMMBlankPage)), 2);
+        if (c.typed) ASSERT_TRUE(toolbox::Type(S(kMMBlankPageNumber), c.text).ok());
+        ASSERT_EQ(Text(S(kMMBlankPageNumber)), c.text);
+        toolbox::ClearRecords();
+        ASSERT_TRUE(ClickS(kMMBlankOK).ok());
+        EXPECT_EQ(toolbox::BeepCount(), c.taken ? 0 : 1);
+        EXPECT_EQ(Main()->OpenSheet() == nullptr, c.taken);
+        EXPECT_EQ(blank->BlankPageNum(), c.taken || !c.typed ? c.text : "5");
+        if (!c.taken) ASSERT_TRUE(ClickS(kMMBlankCancel).ok());
+    }
 }
 
 TEST_F(EditSheetTest, TheCoverSheetStoresTheSidesWhoseBoxIsOn)

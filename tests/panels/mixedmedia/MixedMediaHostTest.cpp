@@ -253,18 +253,23 @@ print([l["value"] for l in report["panels"][0]["summary"] if l["title"] == "Pape
               "[(103, 3, 'Transparency')]\n['Transparency']\n");
 }
 
-TEST_F(MixedMediaHostTest, PageTextsThatNameNoPagesAreRefusedInTheSheet)
+TEST_F(MixedMediaHostTest, PageTextsThatNameNoPagesAreRefusedInTheSheets)
 {
     // Refused: each beeps and leaves the sheet open for the next text (a text taken would close
     // it, and the next line would then fail).
     const char* refused[] = {"0", "-3", "4-2", "5-", "2--4", "1,,2", ",1", "1,", "1.5", "2-3-4", "3-0", "99999999999"};
     // Taken, each in a new page range, and sent as parsed.
     const char* taken[] = {"2-4", "1,3-5,9", "007", "5-5,2147483647"};
+    // A blank's page number is one page of 1 or more.
+    const char* refusedBlank[] = {"0", "-3", "-1", "7,5", "0.5.5", "1.5", "2-4", "2147483648"};
     std::string script = "open MixedMediaPanel\nclick Cntl 110\nclick MMui 303\n";
     for (const char* text : refused) script += std::string("type MMui 343 ") + text + "\nclick MMui 341\n";
     script += "click MMui 340\n";
     for (const char* text : taken)
         script += std::string("click MMui 303\ntype MMui 343 ") + text + "\nclick MMui 341\n";
+    script += "click MMui 304\n";
+    for (const char* text : refusedBlank) script += std::string("type MMui 353 ") + text + "\nclick MMui 356\n";
+    script += "type MMui 353 12\nclick MMui 356\n";
     std::string report = RunHost("--script " + Script(script + "click MMui 308\ncommit\n"));
     EXPECT_EQ(Python(R"(
 import base64, re
@@ -273,8 +278,9 @@ print(re.findall(r"\*RangeNum[0-9]+ [^\n]*", job), report["beeps"], report["erro
 )",
                      report)
                   .out,
-              "['*RangeNum0 2-4', '*RangeNum1 1,3-5,9', '*RangeNum2 7', '*RangeNum3 5-5,2147483647'] " +
-                  std::to_string(std::size(refused)) + " []\n");
+              "['*RangeNum0 2-4', '*RangeNum1 1,3-5,9', '*RangeNum2 7', '*RangeNum3 5-5,2147483647', "
+              "'*RangeNum4 ^12'] " +
+                  std::to_string(std::size(refused) + std::size(refusedBlank)) + " []\n");
 }
 
 }  // namespace

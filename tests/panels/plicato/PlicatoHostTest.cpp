@@ -62,8 +62,10 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
 
 TEST_F(PlicatoHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
 {
-    // Rows: creep (0 to 720 mm in 9 mm steps), center margin (0 to 50 mm), binding margin (0 to
-    // 30 mm). Each value is typed and left with Tab; beyond a limit it beeps and takes the limit.
+    // Rows: creep (0 to 720 mm in 9 mm steps, 0 at first), center margin (0 to 50 mm, 10), binding
+    // margin (0 to 30 mm, 5). Each value is typed (through the key filter) and left with Tab;
+    // beyond a limit it beeps and takes the limit; a text that is not a number beeps and puts the
+    // value back.
     const struct
     {
         int unit;  // 1 millimetres, 2 inches
@@ -76,6 +78,9 @@ TEST_F(PlicatoHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
         {1, {"720", "0.4", "29.9"}, "['720.00', ' 0.00', '29.00']", "[720, 0, 29]", 0},
         {2, {"0.5", "3", "0.29"}, "[' 0.35', ' 1.97', ' 0.28']", "[9, 50, 7]", 1},
         {2, {"30", "-0.1", "1.18"}, "['28.35', ' 0.00', ' 1.18']", "[720, 0, 30]", 2},
+        {1, {"7,5", "0.5.5", "1e2"}, "[' 0.00', '10.00', '12.00']", "[0, 10, 12]", 2},
+        {1, {"0", "+7", "7 "}, "[' 0.00', ' 7.00', ' 7.00']", "[0, 7, 7]", 0},
+        {2, {"0,5", "-", "1.2.3"}, "[' 0.00', ' 0.39', ' 0.20']", "[0, 10, 5]", 3},
     };
     const std::string program = R"(
 import base64, re

@@ -1,5 +1,6 @@
 // The frame's pieces that the panels share, as the booklet panel uses them: length conversions,
-// the two-decimal texts, number keys, the summary arrays and the current resource file.
+// the two-decimal texts, reading a text as a number, number keys, the summary arrays and the
+// current resource file.
 #include "PlicatoTestSupport.h"
 
 #include "CFText.h"
@@ -8,6 +9,8 @@
 #include "NumericField.h"
 #include "PDE/PDESummaryText.h"
 #include "PDE/ResourceFileScope.h"
+
+#include <Platform/CFRef.h>
 
 #include <gtest/gtest.h>
 
@@ -40,24 +43,52 @@ TEST(LengthUnitsTest, ConvertsWith72PointsAnd25Point4MillimetresToTheInch)
     EXPECT_NEAR(ConvertLength(50, U::kMillimetres, U::kInches), 1.9685, 1e-4);
 }
 
-TEST(NumericFieldTest, HundredthsAreCutTowardZeroAndShownWithTwoDecimals)
+TEST(NumericFieldTest, HundredthsAreShownWithTwoDecimals)
 {
     struct Case
     {
         double value;
-        double cut;
         std::string text;
     };
     const Case cases[] = {
-        {1.9685, 1.96, " 1.96"}, {0.29, 0.29, " 0.29"},   {0.3 - 0.1, 0.2, " 0.20"},
-        {-0.055, -0.05, "-0.05"}, {50, 50, "50.00"},      {0.004, 0, " 0.00"},
-        {-1.9685, -1.96, "-1.96"}, {123.456, 123.45, "123.45"},
+        {1.9685, " 1.97"}, {0.29, " 0.29"},   {0.3 - 0.1, " 0.20"},   {-0.055, "-0.06"},
+        {50, "50.00"},     {0.004, " 0.00"},  {-1.9685, "-1.97"},     {123.456, "123.46"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Adopt(CreateHundredthsText(c.value)), c.text) << c.value;
+}
+
+TEST(NumericFieldTest, ANumberIsTheWholeTextNeverTheNumberItStartsWith)
+{
+    struct Case
+    {
+        const char* text;
+        bool number;
+        double value;
+    };
+    const Case cases[] = {
+        // What the fields show themselves, padded on the left, and what a user types.
+        {" 1.97", true, 1.97}, {"0", true, 0},      {"-3", true, -3},     {"12.5", true, 12.5},
+        {"-0", true, 0},       {".5", true, 0.5},   {"5.", true, 5},      {"-.5", true, -0.5},
+        {" 7", true, 7},       {"7 ", true, 7},     {"  -7.25  ", true, -7.25},
+        // A text with anything else in it is no number at all.
+        {"7,5", false, 0},     {"0.5.5", false, 0}, {"1e2", false, 0},    {"+7", false, 0},
+        {"", false, 0},        {" ", false, 0},     {"-", false, 0},      {".", false, 0},
+        {"-.", false, 0},      {"--5", false, 0},   {"5-", false, 0},     {"1-2", false, 0},
+        {"- 5", false, 0},     {"7 5", false, 0},   {"\t7", false, 0},    {"0x10", false, 0},
+        {"inf", false, 0},     {"nan", false, 0},   {"12mm", false, 0},
     };
     for (const Case& c : cases) {
-        double cut = TruncateToHundredths(c.value);
-        EXPECT_DOUBLE_EQ(cut, c.cut) << c.value;
-        EXPECT_EQ(Adopt(CreateHundredthsText(cut)), c.text) << c.value;
+        SCOPED_TRACE('"' + std::string(c.text) + '"');
+        platform::CFRef<CFStringRef> text(CFStringCreateWithCString(kCFAllocatorDefault, c.text, kCFStringEncodingUTF8));
+        double value = -99;
+        EXPECT_EQ(ReadNumber(text.get(), value), c.number);
+        // A text that is no number leaves the value alone.
+        EXPECT_DOUBLE_EQ(value, c.number ? c.value : -99);
+        EXPECT_DOUBLE_EQ(NumberOrZero(text.get()), c.value);
     }
+    double value = -99;
+    EXPECT_FALSE(ReadNumber(nullptr, value));
+    EXPECT_EQ(NumberOrZero(nullptr), 0);
 }
 
 TEST(NumericFieldTest, NumberKeys)

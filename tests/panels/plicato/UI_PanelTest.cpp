@@ -1,7 +1,7 @@
 // The booklet pane through the toolbox's user actions: the rows built from the NIB windows, the
-// first unit, the key filter, leaving a field beyond a limit, the arrows, paste, the units popup,
-// what a commit writes (only edited rows, inches rounded, an emptied field nothing), the Print
-// button, Hide and ResetUI.
+// first unit, the key filter, leaving a field beyond a limit or with a text that is not a number,
+// the arrows, paste, the units popup, what a commit writes (only edited rows, inches rounded, an
+// emptied field nothing), the Print button, Hide and ResetUI.
 #include "PlicatoData.h"
 #include "PlicatoTestSupport.h"
 #include "UI_Panel.h"
@@ -221,6 +221,83 @@ TEST_F(PaneTest, LeavingAFieldBeyondALimitShowsTheLimitAndSignals)
     EXPECT_EQ(toolbox::BeepCount(), 2);
 }
 
+TEST_F(PaneTest, ATypedTextIsTakenOnlyWhenItIsANumberWhole)
+{
+    // Typed over a committed 22 mm (0.87 in) and left for the other field. A text that is not a
+    // number beeps and puts 22 back, never the number it starts with; an emptied field is no
+    // value.
+    struct Case
+    {
+        SInt32 unit;
+        const char* typed;  // through the key filter: digits, ".", ",", "-" and backspace
+        const char* shown;
+        SInt32 value;
+        int beeps;
+    };
+    const SInt32 mm = kUnitMillimetres, in = kUnitInches;
+    const Case cases[] = {
+        {mm, "7,5", "22.00", 22, 1},  {mm, "0.5.5", "22.00", 22, 1}, {mm, "1-2", "22.00", 22, 1},
+        {mm, "-", "22.00", 22, 1},    {mm, ".", "22.00", 22, 1},     {mm, ",", "22.00", 22, 1},
+        {mm, "--5", "22.00", 22, 1},  {in, "1,5", " 0.87", 22, 1},   {mm, "", "22.00", 22, 0},
+        {mm, "0", " 0.00", 0, 0},     {mm, "-3", " 0.00", 0, 1},     {mm, "7", " 7.00", 7, 0},
+        {mm, "5.", " 5.00", 5, 0},    {mm, ".5", " 0.00", 0, 0},     {in, "0.5", " 0.51", 13, 0},
+        // The key filter takes no exponent, sign or blank.
+        {mm, "1e2", "12.00", 12, 0},  {mm, "+7", " 7.00", 7, 0},     {mm, " 7", " 7.00", 7, 0},
+        {mm, "7 ", " 7.00", 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit == in ? "in " : "mm ") + '"' + c.typed + '"');
+        Pane();
+        Enter(0, "22");
+        if (c.unit != kUnitMillimetres) ChooseUnit(c.unit);
+        toolbox::ClearRecords();
+        ASSERT_TRUE(toolbox::Type(Field(0), c.typed).ok());
+        if (*c.typed == 0) ASSERT_TRUE(toolbox::PressKey(Field(0), *toolbox::KeyNamed("backspace")).ok());
+        ASSERT_TRUE(toolbox::Focus(Field(1)).ok());
+        EXPECT_EQ(FieldText(), c.shown);
+        EXPECT_EQ(Value(), c.value);
+        EXPECT_EQ(toolbox::BeepCount(), c.beeps);
+    }
+}
+
+TEST_F(PaneTest, ATextThatIsNotANumberIsRefusedHoweverTheFieldIsLeft)
+{
+    // A click that leaves the field is then stopped, as for a value beyond a limit: the popup
+    // keeps its unit, the arrows do not step.
+    const struct
+    {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"left for another field", [this] { ASSERT_TRUE(toolbox::Focus(Field(1)).ok()); }},
+        {"Print clicked", [this] { ASSERT_TRUE(toolbox::Click(mDialog->print).ok()); }},
+        {"committed in the field", [this] { mPane->CommitUserChanges(); }},
+        {"units popup chosen", [this] { ChooseUnit(kUnitInches); }},
+        {"arrows clicked", [this] { ASSERT_TRUE(toolbox::Click(Arrows()).ok()); }},
+        {"field clicked, then the arrows",
+         [this] {
+             ASSERT_TRUE(toolbox::Click(Field()).ok());
+             ASSERT_TRUE(toolbox::Click(Arrows()).ok());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane();
+        Enter(0, "22");
+        plicato_test::OutOfRangeCounter signals;
+        toolbox::ClearRecords();
+        ASSERT_TRUE(toolbox::Type(Field(0), "7,5").ok());
+        c.leave();
+        mPane->CommitUserChanges();
+        EXPECT_EQ(FieldText(), "22.00");
+        EXPECT_EQ(Value(), 22);
+        EXPECT_EQ(mData->Units(), kUnitMillimetres);
+        EXPECT_EQ(toolbox::BeepCount(), 1);
+        toolbox::RunUntilIdle();
+        EXPECT_EQ(signals.count(), 1);
+    }
+}
+
 TEST_F(PaneTest, AnEmptiedFieldKeepsWhatItsRangeHeld)
 {
     // Never set: the default stays; set before: that value stays. Whether the field is left for
@@ -311,7 +388,11 @@ TEST_F(PaneTest, PasteTakesOnlyANumberWithinTheLimits)
         {"12", "12", 0},
         {"1a", "12", 1},
         {std::string(30, '1'), "12", 2},
-        {"77", "10.00", 3},  // beyond the limit: the range's default
+        // Number characters that make no number.
+        {"7,5", "12", 3},
+        {"0.5.5", "12", 4},
+        {"-", "12", 5},
+        {"77", "10.00", 6},  // beyond the limit: the range's default
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(toolbox::Paste(Field(), c.pasted).ok());

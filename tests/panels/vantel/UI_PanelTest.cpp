@@ -187,21 +187,38 @@ TEST_F(PaneTest, PageArrowsHoldRepeatsAndStopsAtTheMaximumWithoutAlert)
         ASSERT_TRUE(toolbox::Click(C(moves[i].first)).ok());
         EXPECT_EQ(TextOf(moves[i].second), expected[i]) << moves[i].first;
     }
+
+    // A typed text that is not a number moves from 0, not from the number it starts with.
+    Pane(parts);
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "3-2").ok());
+    ASSERT_TRUE(toolbox::Click(C(kVnFrontUp)).ok());
+    EXPECT_EQ(TextOf(kVnFrontXField + 1), " 1.00");
+    EXPECT_EQ(AlertCount(), 0u);
 }
+
+constexpr const char* kOutOfRange = "Image Shift: Value is out of range.";
+constexpr const char* kNotANumber = "Image Shift: Value is not a number.";
 
 TEST_F(PaneTest, LeavingAFieldClampsItsValue)
 {
     struct Case
     {
-        const char* typed;
+        const char* typed;  // through the key filter: digits, ".", "-" and backspace
         const char* shown;
-        bool alert;
+        const char* alert;  // its message; null for none
     };
     // Within the range the field shows what its commit sends (a text that reads as that number
-    // stays as typed).
-    for (const Case& c : {Case{"80", "72.00", true}, Case{"-80", "-72.00", true}, Case{"1-2", "0", true},
-                          Case{"1.2.3", "0", true}, Case{"72.004", "72.00", false}, Case{"0.00", "0", false},
-                          Case{"5", "5", false}, Case{"-0.333", "-0.33", false}, Case{"0.5", "0.5", false}}) {
+    // stays as typed). A text that is not a number whole is 0, never the number it starts with.
+    for (const Case& c : {Case{"80", "72.00", kOutOfRange}, Case{"-80", "-72.00", kOutOfRange},
+                          Case{"1-2", "0", kNotANumber}, Case{"1.2.3", "0", kNotANumber},
+                          Case{"0.5.5", "0", kNotANumber}, Case{"-", "0", kNotANumber}, Case{".", "0", kNotANumber},
+                          Case{"--5", "0", kNotANumber}, Case{"72.004", "72.00", nullptr},
+                          Case{"0.00", "0", nullptr}, Case{"5", "5", nullptr}, Case{"-0.333", "-0.33", nullptr},
+                          Case{"0.5", "0.5", nullptr}, Case{"0", "0", nullptr}, Case{"-3", "-3", nullptr},
+                          Case{".5", ".5", nullptr}, Case{"5.", "5.", nullptr},
+                          // The key filter takes no comma, exponent, sign or blank.
+                          Case{"7,5", "72.00", kOutOfRange}, Case{"1e2", "12", nullptr}, Case{"+7", "7", nullptr},
+                          Case{" 7", "7", nullptr}, Case{"7 ", "7", nullptr}}) {
         SCOPED_TRACE(c.typed);
         Pane();
         toolbox::ClearRecords();
@@ -209,11 +226,20 @@ TEST_F(PaneTest, LeavingAFieldClampsItsValue)
         EXPECT_EQ(TextOf(kVnFrontXField), c.shown);
         ASSERT_EQ(AlertCount(), c.alert ? 1u : 0u);
         if (c.alert) {
-            EXPECT_EQ(toolbox::Alerts()[0].message, "Image Shift: Value is out of range.");
+            EXPECT_EQ(toolbox::Alerts()[0].message, c.alert);
             EXPECT_EQ(toolbox::Alerts()[0].explanation, "Enter a value from -72.00 to 72.00 Points.");
             EXPECT_EQ(toolbox::Alerts()[0].type, kAlertCautionAlert);
         }
     }
+    // An emptied field is 0, with no alert.
+    Pane();
+    toolbox::ClearRecords();
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "5").ok());
+    ASSERT_TRUE(toolbox::PressKey(C(kVnFrontXField), *toolbox::KeyNamed("backspace")).ok());
+    ASSERT_EQ(TextOf(kVnFrontXField), "");
+    ASSERT_TRUE(toolbox::Focus(C(kVnFrontXField + 1)).ok());
+    EXPECT_EQ(TextOf(kVnFrontXField), "0");
+    EXPECT_EQ(AlertCount(), 0u);
     // Accepted a hair beyond the limit, the value is the limit.
     Pane();
     Enter(kVnFrontXField, "72.004");
@@ -245,21 +271,25 @@ TEST_F(PaneTest, PasteTakesShortNumbersWithinTheRange)
         SInt32 field;
         const char* pasted;
         const char* shown;
-        bool alert;
+        const char* alert;  // its message; null for none
     };
+    // A scrap of other characters, or longer than 29, is refused as out of range.
     const Case cases[] = {
-        {kVnFrontXField, "12", "12", false},
-        {kVnFrontXField, "123456789012345678901234567890", "12", true},
-        {kVnFrontXField, "abc", "12", true},
-        {kVnFrontXField + 2, "100", "0", true},
-        {kVnFrontRangeMin + 2, "-50", "-50", false},
+        {kVnFrontXField, "12", "12", nullptr},
+        {kVnFrontXField, "123456789012345678901234567890", "12", kOutOfRange},
+        {kVnFrontXField, "abc", "12", kOutOfRange},
+        {kVnFrontXField, "7,5", "12", kNotANumber},
+        {kVnFrontXField, "0.5.5", "12", kNotANumber},
+        {kVnFrontXField + 2, "100", "0", kOutOfRange},
+        {kVnFrontRangeMin + 2, "-50", "-50", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
         toolbox::ClearRecords();
         ASSERT_TRUE(toolbox::Paste(C(c.field), c.pasted).ok());
         EXPECT_EQ(TextOf(c.field), c.shown);
-        EXPECT_EQ(AlertCount(), c.alert ? 1u : 0u);
+        ASSERT_EQ(AlertCount(), c.alert ? 1u : 0u);
+        if (c.alert) EXPECT_EQ(toolbox::Alerts()[0].message, c.alert);
     }
 }
 

@@ -154,8 +154,10 @@ TEST_F(VantelDataTest, UnitsConvertPointsAndSetTheStep)
 
 TEST_F(VantelDataTest, ClampStringValueKeepsTheTextWithinTheLimits)
 {
+    // A text that is not a number whole counts as 0, not as the number it starts with.
     const std::pair<const char*, const char*> cases[] = {
-        {"80", "72.00"}, {"-100", "-72.00"}, {"1.234", " 1.23"}, {"72", "72.00"}, {"abc", " 0.00"}, {"-0.5", "-0.50"},
+        {"80", "72.00"},    {"-100", "-72.00"}, {"1.234", " 1.23"}, {"72", "72.00"},   {"abc", " 0.00"},
+        {"-0.5", "-0.50"},  {"7,5", " 0.00"},   {"0.5.5", " 0.00"}, {" 7.00", " 7.00"}, {"1e2", " 0.00"},
     };
     for (const auto& [text, clamped] : cases) {
         CFStringRef input = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
@@ -174,10 +176,15 @@ TEST_F(VantelDataTest, OffsetsInHundredthsOfAPointRoundHalfAwayFromZero)
         SInt32 hundredths;
     };
     Session session(mDir.file("Korvo.ppd"));
+    // A whole number too large for 32 bits is held at their limit (the range control clamps it).
+    const std::string huge = "1" + std::string(300, '0');
     for (const Case& c : {Case{kVantelMM, "10", 2835}, Case{kVantelInches, "0.5", 3600},
                           Case{kVantelPoints, "-0.125", -13}, Case{kVantelPoints, "0.125", 13},
                           Case{kVantelMM, "-25.4", -7200}, Case{kVantelPoints, "abc", 0},
-                          Case{kVantelPoints, "nan", 0}, Case{kVantelPoints, "1e300", INT32_MAX}}) {
+                          Case{kVantelPoints, "nan", 0}, Case{kVantelPoints, "1e300", 0},
+                          Case{kVantelPoints, huge.c_str(), INT32_MAX},
+                          Case{kVantelPoints, "7,5", 0}, Case{kVantelPoints, "+7", 0},
+                          Case{kVantelPoints, " 7.00", 700}}) {
         SCOPED_TRACE(c.text);
         CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, c.text, kCFStringEncodingUTF8);
         PMTicketSetCFString(session.printSettings(), CFSTR("test"), VantelKey(kKeyFrontY), text, kPMUnlocked);

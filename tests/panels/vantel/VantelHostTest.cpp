@@ -68,13 +68,16 @@ print(report["alerts"], report["errors"])
 
 TEST_F(VantelHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
 {
-    // The four offsets range over -72 to 72 points (one inch, 25.4 mm). Each value is typed and
-    // left with Tab; one beyond the range is refused by the alert and takes the limit.
+    // The four offsets range over -72 to 72 points (one inch, 25.4 mm). Each value is typed
+    // (through the key filter) and left with Tab; one beyond the range is refused by the alert and
+    // takes the limit, one that is not a number by the alert and is 0.
     struct Offset
     {
         const char* typed;
-        bool beyond;
+        const char* alert;  // the alert's message; null for none
     };
+    const char* beyond = "Image Shift: Value is out of range.";
+    const char* notANumber = "Image Shift: Value is not a number.";
     const struct
     {
         int unit;  // 1 points, 2 inches, 3 millimetres
@@ -82,12 +85,16 @@ TEST_F(VantelHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
         const char* fields;
         const char* sent;  // hundredths of a point
     } cases[] = {
-        {1, {{"72.004", false}, {"-80", true}, {"-0.125", false}, {"10", false}},
+        {1, {{"72.004", nullptr}, {"-80", beyond}, {"-0.125", nullptr}, {"10", nullptr}},
          "['72.00', '-72.00', '-0.12', '10']", "[7200, -7200, -12, 1000]"},
-        {2, {{"-0.333", false}, {"2", true}, {"0.5", false}, {"-1.004", false}},
+        {2, {{"-0.333", nullptr}, {"2", beyond}, {"0.5", nullptr}, {"-1.004", nullptr}},
          "['-0.33', ' 1.00', '0.5', '-1.00']", "[-2376, 7200, 3600, -7200]"},
-        {3, {{"10.126", false}, {"-30", true}, {"25.4", false}, {"0", false}},
+        {3, {{"10.126", nullptr}, {"-30", beyond}, {"25.4", nullptr}, {"0", nullptr}},
          "['10.13', '-25.40', '25.4', '0']", "[2871, -7200, 7200, 0]"},
+        {1, {{"0.5.5", notANumber}, {"1e2", nullptr}, {"+7", nullptr}, {"-", notANumber}},
+         "['0', '12', '7', '0']", "[0, 1200, 700, 0]"},
+        {3, {{"7,5", beyond}, {"-3", nullptr}, {"1-2", notANumber}, {" 7", nullptr}},
+         "['25.40', '-3', '0', '7']", "[7200, -850, 0, 1984]"},
     };
     const std::string program = R"(
 import base64
@@ -108,16 +115,18 @@ print([abs(float(f) - s) < 0.005 and round(s * points * 100) == p for f, s, p in
     for (const auto& c : cases) {
         SCOPED_TRACE(units[c.unit]);
         std::string script = "open Vantel\nchoose VnTl 4202 " + std::to_string(c.unit) + "\n";
+        std::string alerts;
         for (int i = 0; i < 4; ++i) {
             std::string id = std::to_string(4203 + i);
             script += "type VnTl " + id + " " + c.offsets[i].typed + "\nkey VnTl " + id + " tab\n";
-            if (c.offsets[i].beyond) script += "alert ok\n";
+            if (!c.offsets[i].alert) continue;
+            script += "alert ok\n";
+            alerts += std::string(alerts.empty() ? "" : ", ") + "('" + c.offsets[i].alert + "', 'Enter a value from " +
+                      ranges[c.unit] + " " + units[c.unit] + ".')";
         }
         std::string report = RunHost("--script " + Script(script + "dump Vantel\ncommit\n"));
         EXPECT_EQ(Python(program, report).out,
-                  std::string(c.fields) + " " + c.sent + " []\n" +
-                      "[('Image Shift: Value is out of range.', 'Enter a value from " + ranges[c.unit] + " " +
-                      units[c.unit] + ".')]\n[True, True, True, True]\n");
+                  std::string(c.fields) + " " + c.sent + " []\n[" + alerts + "]\n[True, True, True, True]\n");
     }
 }
 TEST_F(VantelHostTest, SavedTicketsBringBackTheSamePane)
