@@ -33,7 +33,8 @@ int ServerInfo::GetNumberOfDevices()
 {
     if (mDeviceCount != -1) return mDeviceCount;
     SInt32 count = -1;
-    if (NoteStatus(DEV_getNumDevices(Server(), &count, nullptr)) != 0 || count < 0) return mDeviceCount = -1;
+    mLastError = NoteStatus(DEV_getNumDevices(Server(), &count, nullptr));
+    if (mLastError != 0 || count < 0) return mDeviceCount = -1;
     mDeviceCount = count;
     for (int i = 0; i < count; ++i)
         mDevices.push_back(new ServerDevice(mOwner, i));

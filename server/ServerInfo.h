@@ -12,7 +12,7 @@ class ServerDevice;
 class ServerInfo : public SessionBasedClass
 {
 public:
-    // Open from the start; asks for the device count at once.
+    // Open from the start; asks for the device count at once (its status the last error).
     explicit ServerInfo(Sonatina* owner);
     // Deletes the devices and the job session.
     ~ServerInfo() override;
@@ -22,8 +22,8 @@ public:
     AsyncTicket* OpenSessionAsync() override;
     LyricaStatus CloseSession() override { return 0; }
 
-    // The device count, asked for while it is not known (a failure is asked again next time); one
-    // ServerDevice is made per device, in order.
+    // The device count, asked for while it is not known (a failure is asked again next time; each
+    // ask's status is the last error); one ServerDevice is made per device, in order.
     int GetNumberOfDevices();
     // Asks for the display names in the background; the caller deletes the ticket.
     AsyncTicket* GetPrettyNamesAsync();

@@ -1,10 +1,10 @@
 #include "ServerLogin.h"
 
+#include "PDE/SettingsFile.h"
+
 #include <Platform/WholeFile.h>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string.h>
 
@@ -13,11 +13,13 @@ ServerLogin::ServerLogin(CFBundleRef bundle)
     Set(mAccount, "GUEST");
     Set(mPassword, "");
     mAccountName = "GUEST";
-    const char* chosen = std::getenv(kEnvironmentVariable);
-    if (chosen && *chosen)
-        Read(chosen, true);
-    else if (std::string path = BundleSettingsPath(bundle); !path.empty())
-        Read(path, false);
+    SettingsFile file(kEnvironmentVariable, bundle, "ServerLogin", "login settings file",
+                      platform::cf::kWholeFileLimit);
+    if (!file.Chosen()) return;
+    const std::string why = file.Settings() ? Read(file) : file.Problem();
+    if (!why.empty())
+        std::fprintf(stderr, "ServerLogin: %s: %s; using the guest account\n", file.Name().c_str(),
+                     why.c_str());
 }
 
 ServerLogin::~ServerLogin()
@@ -26,60 +28,24 @@ ServerLogin::~ServerLogin()
     explicit_bzero(mPassword.data(), mPassword.size());
 }
 
-std::string ServerLogin::BundleSettingsPath(CFBundleRef bundle)
+std::string ServerLogin::Read(const SettingsFile& file)
 {
-    CFURLRef url =
-        bundle ? CFBundleCopyResourceURL(bundle, CFSTR("ServerLogin"), CFSTR("plist"), nullptr) : nullptr;
-    if (!url) return {};
-    char path[PATH_MAX];
-    Boolean found = CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path);
-    CFRelease(url);
-    return found ? path : std::string();
-}
-
-void ServerLogin::Read(const std::string& path, bool named)
-{
-    std::string bytes;
-    platform::cf::WholeFileError problem = platform::cf::ReadWholeFile(path.c_str(), bytes);
-    const char* why = nullptr;
-    std::string longWhy;
-    if (problem != platform::cf::WholeFileError::None) {
-        // The bundle need not hold a file; one the variable names is the user's choice.
-        if (!named && problem == platform::cf::WholeFileError::Missing) return;
-        why = platform::cf::WholeFileErrorText(problem);
-    } else {
-        CFDataRef data =
-            CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size()));
-        explicit_bzero(bytes.data(), bytes.size());
-        std::string().swap(bytes);
-        CFPropertyListRef settings =
-            data ? CFPropertyListCreateWithData(kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr)
-                 : nullptr;
-        if (data) CFRelease(data);
-        auto dictionary = settings && CFGetTypeID(settings) == CFDictionaryGetTypeID()
-                              ? static_cast<CFDictionaryRef>(settings)
-                              : nullptr;
-        for (const char* key : {"Account", "Password"}) {
-            CFStringRef text = dictionary ? Setting(dictionary, key) : nullptr;
-            if (longWhy.empty() && text && CFStringGetLength(text) > kLongestSetting)
-                longWhy = std::string("\"") + key + "\" is longer than " + std::to_string(kLongestSetting) +
-                          " characters";
-        }
-        if (!longWhy.empty()) {
-            why = longWhy.c_str();
-        } else if (dictionary) {
-            if (!Take(dictionary, "Account", mAccount, &mAccountName))
-                mUnsendable = "Account";
-            else if (!Take(dictionary, "Password", mPassword, nullptr))
-                mUnsendable = "Password";
-        } else {
-            why = "not a login settings file";
-        }
-        if (settings) CFRelease(settings);
+    CFDictionaryRef settings = file.Settings();
+    for (const char* key : {"Account", "Password"}) {
+        CFStringRef text = Setting(settings, key);
+        if (text && CFStringGetLength(text) > kLongestSetting)
+            return std::string("\"") + key + "\" is longer than " + std::to_string(kLongestSetting) +
+                   " characters";
     }
-    if (why)
-        std::fprintf(stderr, "ServerLogin: %s%s: %s; using the guest account\n", path.c_str(),
-                     named ? (std::string(" (") + kEnvironmentVariable + ")").c_str() : "", why);
+    // The password belongs to the account: without the account it would go out with the guest's.
+    CFStringRef account = Setting(settings, "Account");
+    if (!account || CFStringGetLength(account) == 0)
+        return file.NotA("it needs the text \"Account\", not empty");
+    if (!Take(settings, "Account", mAccount, &mAccountName))
+        mUnsendable = "Account";
+    else if (!Take(settings, "Password", mPassword, nullptr))
+        mUnsendable = "Password";
+    return {};
 }
 
 bool ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name)

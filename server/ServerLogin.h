@@ -1,16 +1,20 @@
 // ServerLogin: the account and password of the colour-profile server session, settings read from a
 // property list (never from code): the file KORVO_SERVER_LOGIN names, else the panel bundle's
-// Resources/ServerLogin.plist, a dictionary with the texts "Account" and "Password". Missing file or
-// key: the guest account "GUEST" and an empty password. The frameworks read text arguments as Mac
-// Roman, so both go as Mac Roman bytes; a setting with a character Mac Roman lacks can't be sent.
-// A setting longer than kLongestSetting characters is no account or password: the file is refused.
-// The texts are wiped when the object goes.
+// Resources/ServerLogin.plist, a dictionary with the texts "Account" and "Password". No file: the
+// guest account "GUEST" and an empty password; a file without a password: an empty one. A file
+// whose account is missing, empty or no text is refused, so that its password never goes out
+// with the guest account. The frameworks read text arguments as Mac Roman, so both go as Mac Roman
+// bytes; a setting with a character Mac Roman lacks can't be sent. A setting longer than
+// kLongestSetting characters is no account or password: the file is refused. The texts are wiped
+// when the object goes.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <string>
 #include <vector>
+
+class SettingsFile;
 
 class ServerLogin
 {
@@ -20,10 +24,9 @@ public:
     // file of megabytes is refused as it is read rather than copied into every session.
     static constexpr long kLongestSetting = 1024;
 
-    // Reads the settings. A file that can't be read as such a dictionary gives the defaults and
-    // one line on standard error naming the file, the variable when it named the file, and why
-    // (never a value from it); so does a missing file the variable names (the bundle's need not
-    // be there).
+    // Reads the settings. A file that is refused gives the defaults and one line on standard
+    // error naming the file, the variable when it named the file, and why (never a value from
+    // it); so does a missing file the variable names (the bundle's need not be there).
     explicit ServerLogin(CFBundleRef bundle);
     ~ServerLogin();
     ServerLogin(const ServerLogin&) = delete;
@@ -39,10 +42,8 @@ public:
     const char* UnsendableSetting() const { return mUnsendable; }
 
 private:
-    // The bundle's Resources/ServerLogin.plist, or "".
-    static std::string BundleSettingsPath(CFBundleRef bundle);
-    // named: the path came from the variable.
-    void Read(const std::string& path, bool named);
+    // Takes the settings of the file's dictionary; "" or why the file is refused.
+    std::string Read(const SettingsFile& file);
     // The setting's text, when the dictionary holds one, as Mac Roman bytes into into; false when
     // it has a character Mac Roman lacks. name, when given, receives the text in UTF-8.
     static bool Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name);

@@ -22,14 +22,13 @@ public:
     JobNotesKeys& operator=(const JobNotesKeys&) = default;
 
     // The file that KORVO_JOBNOTES_KEYS names when it is set and not empty, else the bundle's
-    // Resources/JobNotesKeys.plist. When that file (the bundle's only when it is there) gives no
-    // valid keys, one line on standard error says why: the problem, which names the file and the
-    // variable when it named the file.
+    // Resources/JobNotesKeys.plist: a regular file of at most 64 KB (a FIFO or device is refused
+    // without opening it) holding a dictionary with the data items "NoteKeyTable", "NoteIV" and
+    // "TokenTransportKey" of exactly their sizes; anything else gives keys that are not valid.
+    // When that file (the bundle's only when it is there) gives no valid keys, one line on
+    // standard error says why: the problem, which names the file and the variable when it named
+    // the file.
     static JobNotesKeys Load(CFBundleRef bundle);
-    // A regular file of at most 64 KB (a FIFO or device is refused without opening it) holding a
-    // dictionary with the data items "NoteKeyTable", "NoteIV" and "TokenTransportKey" of exactly
-    // their sizes; anything else gives keys that are not valid.
-    static JobNotesKeys LoadFile(const char* path);
 
     // Only valid keys may be used: without them nothing is encrypted and no token is built.
     bool IsValid() const { return mValid; }
@@ -42,13 +41,6 @@ public:
 
 private:
     static JobNotesKeys Failed(std::string problem);
-    // LoadFile's reading; setting, when not empty, follows the path in the problem.
-    static JobNotesKeys Read(const char* path, const std::string& setting);
-    // The keys, after their problem went to standard error when they are not valid.
-    static JobNotesKeys Told(JobNotesKeys keys);
-    // where: the problem's start, naming the file.
-    bool ReadItem(CFDictionaryRef settings, const char* name, unsigned char* into, size_t size,
-                  const std::string& where);
 
     bool mValid = false;
     std::string mProblem;

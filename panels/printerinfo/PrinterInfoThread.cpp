@@ -95,6 +95,12 @@ bool PrinterInfoThread::ReadDevice(Sonatina& connection, PrinterInfoResult& resu
     connection.GetEncodings();
     ServerInfo* info = connection.GetServerInfoObject();
     if (!info) return true;
+    // The device count, asked as info was made, is a read too: one that failed or that the
+    // frameworks refused (beyond their bounds) is no server without devices.
+    if (ServerDevice::IsReadFailure(info->GetLastError())) {
+        mFailure = info->GetLastError();
+        return false;
+    }
     if (!info->GetPrettyNames()) {
         mFailure = info->GetLastError();
         return false;

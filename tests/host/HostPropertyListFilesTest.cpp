@@ -5,7 +5,8 @@
 // the colour-profile login file, the job-notes key file and a panel's saved model inside the
 // saved tickets; each is refused the way that reader refuses any malformed list, nothing crashes
 // and nothing is lost. An address entered over a store that can't be written is told, and serves
-// the dialog. A login setting longer than any account or password gives the guest, saying why.
+// the dialog. A login setting longer than any account or password, or a login file without an
+// account, gives the guest, saying why; a key file over 64 KB is refused, naming the limit.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +170,9 @@ TEST_F(HostPropertyListFilesTest, AddressStoreIsLeftAsItIs)
     }
 }
 
-// The colour panel opens its colour-profile session with the guest account and says so once: the
-// pane, opened at once or after the data's walk has ended, takes that walk over.
+// The colour panel opens its colour-profile session with the guest account (which the sample
+// server accepts, with an empty password) and says so once: the pane, opened at once or after the
+// data's walk has ended, takes that walk over.
 TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
 {
     ASSERT_EQ(
@@ -182,17 +184,22 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
     const std::string file = mDir.file("login.plist");
     auto complaint = [&](const std::string& bytes, const std::string& open = "open Tinctor\n") {
         EXPECT_TRUE(WriteFile(file, bytes));
-        CommandResult result = Host("--panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
-                                        " --script " + Script(open + "await QvFe 30\ncommit\n"),
-                                    "KORVO_SERVER_LOGIN=" + file);
+        CommandResult result =
+            Host("--json --panel Tinctor --server " + SourcePath("samples/server/korvo.plist") +
+                     " --script " + Script(open + "await QvFe 30\ncommit\n"),
+                 "KORVO_SERVER_LOGIN=" + file);
         EXPECT_EQ(result.status, 0) << mStderr;
+        EXPECT_EQ(
+            Python("import json, sys\nr = json.load(sys.stdin)\nprint(r['alerts'], r['errors'])", result.out),
+            "[] []\n");
         return mStderr;
     };
     const std::string start = "ServerLogin: " + file + " (KORVO_SERVER_LOGIN): ";
     for (const char* open : {"open Tinctor\n", "wait 1\nopen Tinctor\n"}) {
         for (const Refused& refused : kRefused) {
             SCOPED_TRACE(std::string(refused.name) + ", " + open);
-            EXPECT_EQ(complaint(refused.bytes, open), start + "not a login settings file; using the guest account\n");
+            EXPECT_EQ(complaint(refused.bytes, open),
+                      start + "not a login settings file (not a property list); using the guest account\n");
         }
     }
     // A setting that long is no account or password: refused as it is read, never copied on.
@@ -209,10 +216,21 @@ TEST_F(HostPropertyListFilesTest, LoginFileGivesTheGuestAccount)
                             "</string></dict></plist>"),
                   start + "\"" + c.key + "\" is longer than 1024 characters; using the guest account\n");
     }
+    // Its password never goes out with the guest account, which the server would refuse.
+    for (const char* account :
+         {"", "<key>Account</key><integer>7</integer>", "<key>Account</key><string></string>"}) {
+        SCOPED_TRACE(account);
+        EXPECT_EQ(complaint(std::string("<plist version=\"1.0\"><dict>") + account +
+                            "<key>Password</key><string>t0ner-Key</string></dict></plist>"),
+                  start +
+                      "not a login settings file (it needs the text \"Account\", not empty); using the guest "
+                      "account\n");
+    }
 }
 
-// The job-notes panel reads the key file as it reads one that is no property list: no keys, so
-// the note that must go encrypted is not sent, and the pane says so.
+// The job-notes panel reads the key file as it reads one that is no property list, or one too
+// large to be a key file: no keys, so the note that must go encrypted is not sent, and the pane
+// says so.
 TEST_F(HostPropertyListFilesTest, KeyFileReadsAsNoKeys)
 {
     const std::string file = mDir.file("keys.plist");
@@ -233,6 +251,14 @@ TEST_F(HostPropertyListFilesTest, KeyFileReadsAsNoKeys)
         ASSERT_TRUE(WriteFile(file, refused.bytes));
         EXPECT_EQ(message(), malformed);
     }
+    // The sample keys padded past the most a key file may have.
+    const std::string sample = ReadFile(SourcePath("samples/JobNotesKeys.sample.plist"));
+    const size_t end = sample.rfind("</dict>");
+    ASSERT_TRUE(WriteFile(file, sample.substr(0, end) + "<key>Padding</key><string>" +
+                                    std::string(64 * 1024, 'x') + "</string>" + sample.substr(end)));
+    EXPECT_EQ(message(), malformed);
+    EXPECT_EQ(mStderr, "job-notes keys: " + file +
+                           " (KORVO_JOBNOTES_KEYS): is larger than 64 KB, the most a key file may have\n");
 }
 
 // A saved model that can't be read is set up again from the PPD, and saved anew.

@@ -341,13 +341,22 @@ struct LoginCase
     const char* environment; // the settings file KORVO_SERVER_LOGIN names (content), or null
     const char* bundleFile;  // the bundle's Resources/ServerLogin.plist (content), or null
     SInt32 status;           // of the open
-    bool complains;          // one line on standard error
+    const char* why;         // the one line on standard error says, or null for none
 };
 
 const std::string kOperator = TextDictionary({{"Account", "colour-operator"}, {"Password", "t0ner-Key"}});
 const std::string kWrongPassword = TextDictionary({{"Account", "colour-operator"}, {"Password", "guess"}});
 const std::string kNoPassword = TextDictionary({{"Account", "colour-operator"}});
 const std::string kNotAList = "Account=colour-operator\nPassword=t0ner-Key\n";
+// The password without its account: sent with the guest account it would be refused.
+const std::string kNumberAccount =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+    "<key>Account</key><integer>7</integer>\n"
+    "<key>Password</key><string>t0ner-Key</string>\n</dict>\n</plist>\n";
+const std::string kEmptyAccount = TextDictionary({{"Account", ""}, {"Password", "t0ner-Key"}});
+const std::string kPasswordAlone = TextDictionary({{"Password", "t0ner-Key"}});
+const char kNotALoginFile[] = "not a login settings file (not a property list)";
+const char kNoAccount[] = "not a login settings file (it needs the text \"Account\", not empty)";
 // Settings at and just past the longest that is read.
 const std::string kLongestAccount =
     TextDictionary({{"Account", std::string(ServerLogin::kLongestSetting, 'a')}, {"Password", "t0ner-Key"}});
@@ -381,9 +390,10 @@ TEST_P(Login, TheProfileSessionLogsInWithTheSettingsAndNeverRecordsThem)
         std::vector<std::string>{DeviceArg() +
                                  " profileSet=\"CSET\" locale=\"de_DE\" client=\"MacSonatina\" ticket=NULL"},
         Args("COLR_openSession"));
-    if (c.complains) {
-        std::string file = c.environment ? settings : bundle.ResourcePath("ServerLogin.plist");
-        EXPECT_NE(std::string::npos, complaint.find(file)) << complaint;
+    if (c.why) {
+        std::string file =
+            c.environment ? settings + " (KORVO_SERVER_LOGIN)" : bundle.ResourcePath("ServerLogin.plist");
+        EXPECT_EQ("ServerLogin: " + file + ": " + c.why + "; using the guest account\n", complaint);
     } else {
         EXPECT_EQ("", complaint);
     }
@@ -397,17 +407,26 @@ TEST_P(Login, TheProfileSessionLogsInWithTheSettingsAndNeverRecordsThem)
 INSTANTIATE_TEST_SUITE_P(
     Table, Login,
     ::testing::Values(
-        LoginCase{"GuestWithoutSettings", nullptr, nullptr, 0, false},
-        LoginCase{"FromTheEnvironment", kOperator.c_str(), nullptr, 0, false},
-        LoginCase{"FromTheBundle", nullptr, kOperator.c_str(), 0, false},
+        LoginCase{"GuestWithoutSettings", nullptr, nullptr, 0, nullptr},
+        LoginCase{"FromTheEnvironment", kOperator.c_str(), nullptr, 0, nullptr},
+        LoginCase{"FromTheBundle", nullptr, kOperator.c_str(), 0, nullptr},
         LoginCase{"TheEnvironmentWins", kWrongPassword.c_str(), kOperator.c_str(), kLyricaErrLoginRefused,
-                  false},
-        LoginCase{"AMissingPasswordIsEmpty", kNoPassword.c_str(), nullptr, kLyricaErrLoginRefused, false},
-        LoginCase{"AnUnreadableFileGivesTheGuest", kNotAList.c_str(), kOperator.c_str(), 0, true},
-        LoginCase{"AnUnreadableBundleFileGivesTheGuest", nullptr, kNotAList.c_str(), 0, true},
-        LoginCase{"TheLongestAccountIsSent", kLongestAccount.c_str(), nullptr, kLyricaErrLoginRefused, false},
-        LoginCase{"ALongerAccountGivesTheGuest", kOverlongAccount.c_str(), kOperator.c_str(), 0, true},
-        LoginCase{"ALongerPasswordGivesTheGuest", kOverlongPassword.c_str(), kOperator.c_str(), 0, true}),
+                  nullptr},
+        LoginCase{"AMissingPasswordIsEmpty", kNoPassword.c_str(), nullptr, kLyricaErrLoginRefused, nullptr},
+        LoginCase{"AnUnreadableFileGivesTheGuest", kNotAList.c_str(), kOperator.c_str(), 0, kNotALoginFile},
+        LoginCase{"AnUnreadableBundleFileGivesTheGuest", nullptr, kNotAList.c_str(), 0, kNotALoginFile},
+        LoginCase{"TheLongestAccountIsSent", kLongestAccount.c_str(), nullptr, kLyricaErrLoginRefused,
+                  nullptr},
+        LoginCase{"ALongerAccountGivesTheGuest", kOverlongAccount.c_str(), kOperator.c_str(), 0,
+                  "\"Account\" is longer than 1024 characters"},
+        LoginCase{"ALongerPasswordGivesTheGuest", kOverlongPassword.c_str(), kOperator.c_str(), 0,
+                  "\"Password\" is longer than 1024 characters"},
+        // The file's password never goes out with the guest account.
+        LoginCase{"AnAccountThatIsNoTextGivesTheGuest", kNumberAccount.c_str(), kOperator.c_str(), 0,
+                  kNoAccount},
+        LoginCase{"AnEmptyAccountGivesTheGuest", kEmptyAccount.c_str(), nullptr, 0, kNoAccount},
+        LoginCase{"APasswordAloneGivesTheGuest", kPasswordAlone.c_str(), nullptr, 0, kNoAccount},
+        LoginCase{"ABundleFileWithoutAccountGivesTheGuest", nullptr, kPasswordAlone.c_str(), 0, kNoAccount}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server whose colour-profile account has letters beyond ASCII.

@@ -306,8 +306,10 @@ TEST_F(Device, AFailedDeviceCountIsAskedAgain)
     mConnection = std::make_unique<Sonatina>("korvo.test", 0);
     ASSERT_TRUE(mConnection->ConnectToServer(false, false));
     ServerInfo* info = mConnection->GetServerInfoObject();
+    EXPECT_EQ(kLyricaErrNoValue, info->GetLastError()); // the count's, for the caller to tell
     EXPECT_EQ(nullptr, info->FetchDeviceInfo(0));
     EXPECT_EQ(2, info->GetNumberOfDevices());
+    EXPECT_EQ(0, info->GetLastError());
     EXPECT_NE(nullptr, info->FetchDeviceInfo(0));
 }
 

@@ -60,6 +60,12 @@ std::string KeysFile(const std::string& path, const std::string& table, const st
     return path;
 }
 
+JobNotesKeys KeysFrom(const std::string& path)
+{
+    ScopedEnv env(JobNotesKeys::kEnvironmentVariable, path.c_str());
+    return JobNotesKeys::Load(nullptr);
+}
+
 bool HaveOpenSSL()
 {
     return testsupport::HaveCommand("openssl");

@@ -1,7 +1,8 @@
-// Helpers of the job-notes cryptography suites: hexadecimal, the sample keys, and the outside
-// oracles (openssl command line, libgcrypt).
+// Helpers of the job-notes cryptography suites: hexadecimal, the sample keys and keys files, and
+// the outside oracles (openssl command line, libgcrypt).
 #pragma once
 
+#include "JobNotesKeys.h"
 #include "TestSupport.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ std::string SampleTransportKey();
 // Writes a keys file with the given item values (an empty value leaves the item out).
 std::string KeysFile(const std::string& path, const std::string& table, const std::string& iv,
                      const std::string& transport);
+// The keys the panel loads with KORVO_JOBNOTES_KEYS naming path (no bundle).
+JobNotesKeys KeysFrom(const std::string& path);
 
 using testsupport::ScopedEnv;
 

@@ -429,7 +429,7 @@ TEST_F(JobNoteOutputTest, AnEncryptNoteThatCantBeEncryptedFailsTheCommit)
         EXPECT_TRUE(AtSite(entries, 30).empty());
         EXPECT_FALSE(Contains(entries, "secret"));
         EXPECT_FALSE(Contains(entries, "xxxxxxxx"));
-        gJobNotesKeys = JobNotesKeys::LoadFile(testsupport::SourcePath("samples/JobNotesKeys.sample.plist").c_str());
+        gJobNotesKeys = jncrypto::KeysFrom(jncrypto::SampleKeysPath());
     }
 }
 

@@ -1,5 +1,6 @@
 // The job-notes keys settings file: the sample file through the environment variable, and every
-// malformed or missing file refused as a whole, saying why (a FIFO without being opened).
+// malformed, missing or oversized file refused as a whole, saying why (a FIFO without being
+// opened).
 #include "CryptoTestSupport.h"
 #include "JobNotesKeys.h"
 #include "TestSupport.h"
@@ -104,7 +105,6 @@ TEST(JobNotesKeysTest, WithoutAFileThereAreNoKeys)
         ExpectNoKeyMaterial(JobNotesKeys::Load(nullptr));
     }
     ExpectNoKeyMaterial(JobNotesKeys());
-    ExpectNoKeyMaterial(JobNotesKeys::LoadFile(nullptr));
 
     testsupport::TempDir dir;
     jncrypto::ScopedEnv env(JobNotesKeys::kEnvironmentVariable, dir.file("missing.plist").c_str());
@@ -134,7 +134,7 @@ TEST(JobNotesKeysTest, MalformedFilesAreRefusedAsAWhole)
     };
     for (const Case& c : cases) {
         JobNotesKeys keys =
-            JobNotesKeys::LoadFile(jncrypto::KeysFile(dir.file(c.name), c.table, c.iv, c.transport).c_str());
+            jncrypto::KeysFrom(jncrypto::KeysFile(dir.file(c.name), c.table, c.iv, c.transport));
         SCOPED_TRACE(c.name);
         ExpectNoKeyMaterial(keys);
         EXPECT_NE(keys.Problem().find(c.blamed), std::string::npos) << keys.Problem();
@@ -144,27 +144,70 @@ TEST(JobNotesKeysTest, MalformedFilesAreRefusedAsAWhole)
     {
         const char* name;
         std::string content;
+        const char* why;
     } documents[] = {
-        {"empty", ""},
-        {"not-a-plist", "NoteKeyTable = 1234"},
-        {"array", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><data>AAAA</data></array></plist>"},
-        {"string-items", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                         "<key>NoteKeyTable</key><string>" +
-                             table +
-                             "</string>"
-                             "<key>NoteIV</key><string>" +
-                             iv +
-                             "</string>"
-                             "<key>TokenTransportKey</key><string>" +
-                             transport + "</string></dict></plist>"},
+        {"empty", "", "not a key file (not a property list)"},
+        {"not-a-plist", "NoteKeyTable = 1234", "not a key file (not a property list)"},
+        {"array", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><data>AAAA</data></array></plist>",
+         "not a key file (not a dictionary)"},
+        {"string-items",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+         "<key>NoteKeyTable</key><string>" +
+             table +
+             "</string>"
+             "<key>NoteIV</key><string>" +
+             iv +
+             "</string>"
+             "<key>TokenTransportKey</key><string>" +
+             transport + "</string></dict></plist>",
+         "not a key file (it needs the data item \"NoteKeyTable\" of 56 bytes)"},
     };
     for (const auto& d : documents) {
         ASSERT_TRUE(testsupport::WriteFile(dir.file(d.name), d.content));
         SCOPED_TRACE(d.name);
-        ExpectNoKeyMaterial(JobNotesKeys::LoadFile(dir.file(d.name).c_str()));
+        JobNotesKeys keys = jncrypto::KeysFrom(dir.file(d.name));
+        ExpectNoKeyMaterial(keys);
+        EXPECT_EQ(keys.Problem(), "job-notes keys: " + dir.file(d.name) + " (KORVO_JOBNOTES_KEYS): " + d.why);
     }
     // A folder is not a settings file.
-    ExpectNoKeyMaterial(JobNotesKeys::LoadFile(dir.path().c_str()));
+    JobNotesKeys keys = jncrypto::KeysFrom(dir.path());
+    ExpectNoKeyMaterial(keys);
+    EXPECT_EQ(keys.Problem(),
+              "job-notes keys: " + dir.path() + " (KORVO_JOBNOTES_KEYS): is a folder, not a file");
+}
+
+// The sample keys padded to the size: a file of 64 KB serves; one byte more is refused, naming
+// the limit.
+TEST(JobNotesKeysTest, AKeyFileOver64KBIsRefused)
+{
+    const std::string sample = testsupport::ReadFile(jncrypto::SampleKeysPath());
+    const std::string before = "<key>Padding</key><string>", after = "</string>";
+    const size_t end = sample.rfind("</dict>");
+    ASSERT_NE(end, std::string::npos);
+    testsupport::TempDir dir;
+    const struct
+    {
+        size_t size;
+        bool valid;
+    } cases[] = {{64 * 1024, true}, {64 * 1024 + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string padding(c.size - sample.size() - before.size() - after.size(), 'x');
+        const std::string file = dir.file("keys-" + std::to_string(c.size) + ".plist");
+        ASSERT_TRUE(testsupport::WriteFile(file, sample.substr(0, end) + before + padding + after +
+                                                     sample.substr(end)));
+        ASSERT_EQ(testsupport::ReadFile(file).size(), c.size);
+        JobNotesKeys keys = jncrypto::KeysFrom(file);
+        if (c.valid) {
+            EXPECT_TRUE(keys.IsValid()) << keys.Problem();
+            EXPECT_EQ(Bytes(keys.NoteIV(), 16), jncrypto::SampleNoteIV());
+        } else {
+            ExpectNoKeyMaterial(keys);
+            EXPECT_EQ(keys.Problem(),
+                      "job-notes keys: " + file +
+                          " (KORVO_JOBNOTES_KEYS): is larger than 64 KB, the most a key file may have");
+        }
+    }
 }
 
 // Opening a FIFO for reading waits for a writer. A guard stands by as one: it can open its end
@@ -187,12 +230,13 @@ TEST(JobNotesKeysTest, AFIFOIsRefusedWithoutBeingOpened)
             std::this_thread::yield();
         }
     });
-    JobNotesKeys keys = JobNotesKeys::LoadFile(fifo.c_str());
+    JobNotesKeys keys = jncrypto::KeysFrom(fifo);
     loaded = true;
     guard.join();
     EXPECT_FALSE(opened);
     ExpectNoKeyMaterial(keys);
-    EXPECT_EQ(keys.Problem(), "job-notes keys: " + fifo + ": is not a regular file (a FIFO, device or socket)");
+    EXPECT_EQ(keys.Problem(), "job-notes keys: " + fifo +
+                                  " (KORVO_JOBNOTES_KEYS): is not a regular file (a FIFO, device or socket)");
 }
 
 TEST(JobNotesKeysTest, ProblemNeverShowsKeyBytes)
@@ -200,10 +244,8 @@ TEST(JobNotesKeysTest, ProblemNeverShowsKeyBytes)
     testsupport::TempDir dir;
     const std::string marker = "KEYBYTES";
     std::string shortTable = marker + std::string(40, 'k'); // 48 bytes: refused
-    JobNotesKeys keys =
-        JobNotesKeys::LoadFile(jncrypto::KeysFile(dir.file("k.plist"), shortTable, jncrypto::SampleNoteIV(),
-                                                  jncrypto::SampleTransportKey())
-                                   .c_str());
+    JobNotesKeys keys = jncrypto::KeysFrom(jncrypto::KeysFile(
+        dir.file("k.plist"), shortTable, jncrypto::SampleNoteIV(), jncrypto::SampleTransportKey()));
     ASSERT_FALSE(keys.IsValid());
     EXPECT_EQ(keys.Problem().find(marker), std::string::npos);
     EXPECT_EQ(keys.Problem().find(jncrypto::SampleNoteIV()), std::string::npos);

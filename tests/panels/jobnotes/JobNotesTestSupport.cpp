@@ -1,5 +1,6 @@
 #include "JobNotesTestSupport.h"
 
+#include "CryptoTestSupport.h"
 #include "JobNotesGlobals.h"
 #include "JobNotesKeys.h"
 #include "QalJobNote.h"
@@ -95,7 +96,7 @@ void Model::Quiet()
 
 ScopedSampleKeys::ScopedSampleKeys()
 {
-    gJobNotesKeys = JobNotesKeys::LoadFile(testsupport::SourcePath("samples/JobNotesKeys.sample.plist").c_str());
+    gJobNotesKeys = jncrypto::KeysFrom(jncrypto::SampleKeysPath());
 }
 
 ScopedSampleKeys::~ScopedSampleKeys() { gJobNotesKeys = JobNotesKeys(); }

@@ -184,8 +184,8 @@ TEST_F(NoteCipherTest, WeakDESKeyOfTheTableIsUsedAsGiven)
 {
     testsupport::TempDir dir;
     std::string weakTable = jncrypto::Unhex("0101010101010101") + table.substr(8);
-    JobNotesKeys weak = JobNotesKeys::LoadFile(
-        jncrypto::KeysFile(dir.file("weak.plist"), weakTable, iv, jncrypto::SampleTransportKey()).c_str());
+    JobNotesKeys weak = jncrypto::KeysFrom(
+        jncrypto::KeysFile(dir.file("weak.plist"), weakTable, iv, jncrypto::SampleTransportKey()));
     ASSERT_TRUE(weak.IsValid()) << weak.Problem();
     EXPECT_EQ(Encrypt("weak key", 0, NoteCipherKind::DES, weak),
               OpenSSLNote("weak key", 0, NoteCipherKind::DES, weakTable, iv));

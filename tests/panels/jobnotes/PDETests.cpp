@@ -280,7 +280,7 @@ TEST_F(PDETest, ACommitThatCantEncryptFailsAndKeepsWhatWasTypedForTheNext)
     EXPECT_EQ(panel_test::SummaryOf(*pde)[1], (std::pair<std::string, std::string>{"Job Note 1", "Keep me"}));
     // Failing again says so again; with the keys installed the same rows go out.
     EXPECT_EQ(pde->Sync(session.get(), false), kJobNoteNotSentErr);
-    gJobNotesKeys = JobNotesKeys::LoadFile(testsupport::SourcePath("samples/JobNotesKeys.sample.plist").c_str());
+    gJobNotesKeys = jncrypto::KeysFrom(jncrypto::SampleKeysPath());
     ASSERT_EQ(pde->Sync(session.get(), false), noErr);
     std::string path = JobTicketPath(session);
     ASSERT_NE(path, "");
@@ -349,7 +349,7 @@ TEST_F(PDETest, EachInstanceEncryptsWithItsOwnPrintersCipher)
     ASSERT_EQ(Initialize(*other, des), noErr);
     other.reset();
     // Initialize loaded the bundle's keys (none there).
-    gJobNotesKeys = JobNotesKeys::LoadFile(jncrypto::SampleKeysPath().c_str());
+    gJobNotesKeys = jncrypto::KeysFrom(jncrypto::SampleKeysPath());
 
     // The AES instance's Encrypt note takes AES's 110 characters, not DES's 119, and goes out as
     // AES ciphertext.

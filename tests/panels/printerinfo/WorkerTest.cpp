@@ -51,6 +51,17 @@ protected:
         return std::move(worker.Result());
     }
 
+    // The run's error was told once: a beep and one alert with these texts (keys of "BidiStrings").
+    static void ExpectToldOnce(CFStringRef message, CFStringRef explanation)
+    {
+        EXPECT_EQ(toolbox::BeepCount(), 1);
+        std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].texts,
+                  (std::vector<std::string>{panel_test::Adopt(CopyBidiString(message)),
+                                            panel_test::Adopt(CopyBidiString(explanation))}));
+    }
+
     static OSStatus TakeFinish(EventHandlerCallRef, EventRef event, void* test)
     {
         auto* self = static_cast<WorkerTest*>(test);
@@ -121,12 +132,7 @@ TEST_F(WorkerTest, AnUnreachableServerIsToldWithABeepAndAnAlert)
     EXPECT_TRUE(result.toners.empty());
     EXPECT_EQ(mLog->events(),
               (std::vector<std::string>{"start 1", "error 0 0", "update 5", "end 0", "QvFe"}));
-    EXPECT_EQ(toolbox::BeepCount(), 1);
-    std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].texts,
-              (std::vector<std::string>{panel_test::Adopt(CopyBidiString(CFSTR("IP_NOT_CONFIG"))),
-                                        panel_test::Adopt(CopyBidiString(CFSTR("PRESS_OKAY")))}));
+    ExpectToldOnce(CFSTR("IP_NOT_CONFIG"), CFSTR("PRESS_OKAY"));
 }
 
 struct ReadFaultCase
@@ -176,12 +182,7 @@ TEST_P(ReadFaultTest, AReadThatFailsEndsTheRunWithItsError)
     const std::string error = "error " + std::to_string(UInt16(reads[1].status)) + " 8";
     EXPECT_EQ(mLog->events(),
               (std::vector<std::string>{"start 1", "update 8", error, "update 5", "end 0", "QvFe"}));
-    EXPECT_EQ(toolbox::BeepCount(), 1);
-    std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].texts,
-              (std::vector<std::string>{panel_test::Adopt(CopyBidiString(CFSTR("CONNECTION_LOST"))),
-                                        panel_test::Adopt(CopyBidiString(CFSTR("PRESS_REFRESH")))}));
+    ExpectToldOnce(CFSTR("CONNECTION_LOST"), CFSTR("PRESS_REFRESH"));
 }
 
 // A silent server over loopback costs the worker's connection its time cap (20 seconds of real
@@ -214,30 +215,45 @@ TEST_F(WorkerTest, AKeyTheServerLacksIsNoFailure)
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 
-// The display names and the status texts are reads too: a server that stops answering there is
-// no server without devices.
-TEST_F(WorkerTest, FailedNamesOrStatusTextsEndTheRun)
+// The device count, the display names and the status texts are reads too: a server that stops
+// answering there, or answers a count beyond the frameworks' bounds, is no server without
+// devices; each is told as a lost connection, with the read's status.
+TEST_F(WorkerTest, FailedCountNamesOrStatusTextsEndTheRun)
 {
+    using lyrica::sim::FaultAction;
+    const struct
+    {
+        const char* call;
+        FaultAction action;
+        long long count;   // of a Count rule
+        LyricaStatus told; // 0: the layer does not tell it
+    } cases[] = {
+        {"DEV_getNumDevices", FaultAction::Count, 100000, kLyricaErrAnswerTooLarge},
+        {"DEV_getNumDevices", FaultAction::Oversize, 0, kLyricaErrAnswerTooLarge},
+        {"DEV_getPrettyDeviceNameList", FaultAction::Drop, 0, 0},
+        {"DEV_getMessages", FaultAction::Drop, 0, kLyricaErrDisconnected},
+    };
     OKAnswerer answerer;
-    int beeps = 0;
-    for (const char* call : {"DEV_getPrettyDeviceNameList", "DEV_getMessages"}) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
         lyrica::sim::ClearFaultRules();
         lyrica::sim::FaultRule rule;
-        rule.call = call;
-        rule.action = lyrica::sim::FaultAction::Drop;
+        rule.call = c.call;
+        rule.action = c.action;
+        rule.count = c.count;
         lyrica::sim::AddFaultRule(rule);
         mLog->clear();
+        toolbox::ClearRecords();
         PrinterInfoResult result = Run("info.test");
-        EXPECT_FALSE(result.connected) << call;
-        EXPECT_TRUE(result.trays.empty()) << call;
-        EXPECT_TRUE(result.toners.empty()) << call;
-        ASSERT_EQ(mLog->events().size(), 6u) << call;
-        EXPECT_EQ(mLog->events()[2].substr(0, 6), "error ") << call;
+        EXPECT_FALSE(result.connected);
+        EXPECT_TRUE(result.trays.empty());
+        EXPECT_TRUE(result.toners.empty());
         // Code 8: the status read failed, after the connect.
-        EXPECT_EQ(mLog->events()[2].substr(mLog->events()[2].rfind(' ')), " 8") << call;
-        EXPECT_EQ(toolbox::BeepCount(), ++beeps) << call;
+        EXPECT_EQ(mLog->events(), (std::vector<std::string>{"start 1", "update 8",
+                                                            "error " + std::to_string(UInt16(c.told)) + " 8",
+                                                            "update 5", "end 0", "QvFe"}));
+        ExpectToldOnce(CFSTR("CONNECTION_LOST"), CFSTR("PRESS_REFRESH"));
     }
-    EXPECT_EQ(mLog->events()[2], "error " + std::to_string(UInt16(kLyricaErrDisconnected)) + " 8");
 }
 
 TEST_F(WorkerTest, AServerWithoutDevicesAnswersWithNothingToShow)
