@@ -25,4 +25,4 @@ bool ReadDecimal(std::string_view text, double& value)
     return true;
 }
 
-} // namespace pdehost
+}  // namespace pdehost

@@ -15,4 +15,4 @@ bool ReadDecimal(std::string_view text, SInt32& value);
 // anything else (an exponent, hexadecimal, inf, nan).
 bool ReadDecimal(std::string_view text, double& value);
 
-} // namespace pdehost
+}  // namespace pdehost

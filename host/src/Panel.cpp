@@ -164,7 +164,8 @@ bool Panel::hasLocalization(const std::string& language) const
 {
     // The bundle looks for its strings in a folder of that name, never along a path.
     if (!mBundle || language.empty() || language.find('/') != std::string::npos) return false;
-    CFRef<CFURLRef> folder(CFBundleCopyResourceURL(mBundle.get(), MakeString(language).get(), CFSTR("lproj"), nullptr));
+    CFRef<CFURLRef> folder(
+        CFBundleCopyResourceURL(mBundle.get(), MakeString(language).get(), CFSTR("lproj"), nullptr));
     return bool(folder);
 }
 

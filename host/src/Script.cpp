@@ -80,9 +80,9 @@ struct Grammar
 {
     const char* verb;
     ActionKind kind;
-    // P panel, S signature and id, N number, T seconds, X text to the end ('' for none), K key, A ok|cancel,
-    // W ticket name, Y key word, C command id, L the word, O the word or nothing (option),
-    // R an action the toolbox may refuse
+    // P panel, S signature and id, N number, T seconds, X text to the end ('' for none), K key,
+    // A ok|cancel, W ticket name, Y key word, C command id, L the word, O the word or nothing
+    // (option), R an action the toolbox may refuse
     const char* arguments;
     const char* synopsis;  // the arguments as --help shows them
     const char* help;

@@ -33,7 +33,7 @@ bool EachPiece(CFStringRef string, CFStringEncoding encoding, UInt8 lossByte,
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool StringBytesInPieces(CFStringRef string, CFStringEncoding encoding, UInt8 lossByte,
                          const std::function<void(const char* bytes, size_t size)>& take)
@@ -55,4 +55,4 @@ bool StringBytes(CFStringRef string, CFStringEncoding encoding, UInt8 lossByte, 
     return true;
 }
 
-} // namespace platform::cf
+}  // namespace platform::cf

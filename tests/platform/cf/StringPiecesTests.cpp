@@ -45,7 +45,7 @@ TEST(StringPieces, ALongTextComesWholeInPieces)
 TEST(StringPieces, ACharacterTheEncodingLacksFailsTheWholeConversion)
 {
     const std::string before(100000, 'a');
-    CFRef<CFStringRef> string = FromUtf8(before + "\xC3\xA9\xE2\x98\x85"); // é, then ★
+    CFRef<CFStringRef> string = FromUtf8(before + "\xC3\xA9\xE2\x98\x85");  // é, then ★
     ASSERT_TRUE(string);
     size_t handed = 0;
     EXPECT_FALSE(platform::cf::StringBytesInPieces(string.get(), kCFStringEncodingMacRoman, 0,
@@ -63,4 +63,4 @@ TEST(StringPieces, ACharacterTheEncodingLacksFailsTheWholeConversion)
     EXPECT_EQ(none, "");
 }
 
-} // namespace
+}  // namespace

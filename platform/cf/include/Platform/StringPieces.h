@@ -20,4 +20,4 @@ bool StringBytesInPieces(CFStringRef string, CFStringEncoding encoding, UInt8 lo
 // conversion fails as above.
 bool StringBytes(CFStringRef string, CFStringEncoding encoding, UInt8 lossByte, std::string& out);
 
-} // namespace platform::cf
+}  // namespace platform::cf
