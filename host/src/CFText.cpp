@@ -1,5 +1,7 @@
 #include "CFText.h"
 
+#include <Platform/StringPieces.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,37 +10,13 @@ namespace pdehost {
 std::string Utf8(CFStringRef string)
 {
     std::string text;
-    if (string) text.reserve(size_t(CFStringGetLength(string)));
-    if (!Utf8Pieces(string, [&](const char* bytes, size_t size) { text.append(bytes, size); })) return {};
+    platform::cf::StringBytes(string, kCFStringEncodingUTF8, 0, text);
     return text;
 }
 
 bool Utf8Pieces(CFStringRef string, const std::function<void(const char* bytes, size_t size)>& take)
 {
-    constexpr CFIndex kPiece = 1 << 16;
-    const CFIndex length = string ? CFStringGetLength(string) : 0;
-    std::string piece;
-    // The first pass only checks that every piece converts.
-    for (bool check : {true, false}) {
-        for (CFIndex start = 0; start < length;) {
-            CFIndex end = std::min(length, start + kPiece);
-            // A surrogate pair stays in one piece.
-            if (end < length && (CFStringGetCharacterAtIndex(string, end - 1) & 0xFC00) == 0xD800) --end;
-            const CFRange range = CFRangeMake(start, end - start);
-            CFIndex size = 0;
-            if (check) {
-                if (CFStringGetBytes(string, range, kCFStringEncodingUTF8, 0, false, nullptr, 0, &size) != range.length)
-                    return false;
-            } else {
-                piece.resize(size_t(range.length) * 3);
-                CFStringGetBytes(string, range, kCFStringEncodingUTF8, 0, false, reinterpret_cast<UInt8*>(piece.data()),
-                                 CFIndex(piece.size()), &size);
-                take(piece.data(), size_t(size));
-            }
-            start = end;
-        }
-    }
-    return true;
+    return platform::cf::StringBytesInPieces(string, kCFStringEncodingUTF8, 0, take);
 }
 
 CFRef<CFStringRef> MakeString(const std::string& text)

@@ -293,7 +293,7 @@ bool Host::prepareEnvironment()
 
 bool Host::prepare()
 {
-    CFRef<CFStringRef> language = MakeString(mOptions.language);
+    CFRef<CFStringRef> language = MakeString(mOptions.language.value_or("en"));
     platform::cf::SetPreferredLocalization(language.get());
     if (!prepareEnvironment()) return false;
     std::string error;
@@ -341,6 +341,12 @@ bool Host::loadPanels()
             return false;
         }
     }
+    // Strings of a localization no bundle carries would come in another language without a word.
+    if (mOptions.language && std::none_of(mPanels.begin(), mPanels.end(), [&](const auto& panel) {
+            return panel->hasLocalization(*mOptions.language);
+        }))
+        warn("--language " + Quoted(*mOptions.language) +
+             ": no loaded bundle carries that localization; the panels' strings come in their own language");
     return true;
 }
 

@@ -9,5 +9,7 @@ namespace pdehost {
 
 // False with "PATH: can't read WHAT: REASON" when the file can't be read whole.
 bool ReadHostFile(const std::string& path, const char* what, std::string& bytes, std::string& error);
+// The bound of that read as messages name it: "64 MB, the most pdehost reads".
+std::string ReadLimitText();
 
 }  // namespace pdehost

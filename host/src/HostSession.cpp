@@ -1,7 +1,10 @@
 #include "HostSession.h"
 
 #include "CFText.h"
+#include "Decimal.h"
 #include "HostFile.h"
+
+#include <Platform/WholeFile.h>
 
 #include <cerrno>
 #include <climits>
@@ -23,11 +26,10 @@ std::string FileName(const std::string& path)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// Whether the bytes begin as an XML or binary property list does: after white space (and a
-// UTF-8 byte-order mark), "<?xml", "<!DOCTYPE" or "<plist"; or "bplist".
-bool StartsAsPropertyList(const std::string& bytes)
+// Whether the bytes begin as an XML property list does: after white space (and a UTF-8
+// byte-order mark), "<?xml", "<!DOCTYPE" or "<plist".
+bool StartsAsXMLPropertyList(const std::string& bytes)
 {
-    if (bytes.starts_with("bplist")) return true;
     size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     at = bytes.find_first_not_of(" \t\r\n", at);
     if (at == std::string::npos) return false;
@@ -60,11 +62,9 @@ OSStatus HostSession::setItem(const std::string& ticketName, const std::string& 
 {
     PMTicketRef target = ticket(ticketName);
     CFRef<CFStringRef> keyString = MakeString(key);
-    errno = 0;
-    char* end = nullptr;
-    long long number = std::strtoll(value.c_str(), &end, 10);
-    if (!value.empty() && !*end && errno == 0 && number >= INT32_MIN && number <= INT32_MAX)
-        return PMTicketSetSInt32(target, kHostClient, keyString.get(), SInt32(number), kPMUnlocked);
+    SInt32 number = 0;
+    if (ReadDecimal(value, number))
+        return PMTicketSetSInt32(target, kHostClient, keyString.get(), number, kPMUnlocked);
     return PMTicketSetCFString(target, kHostClient, keyString.get(), MakeString(value).get(), kPMUnlocked);
 }
 
@@ -117,9 +117,15 @@ bool HostSession::build(const Options& options, std::string& error)
 
     if (!options.ticketsIn.empty()) {
         if (!ReadHostFile(options.ticketsIn, "the saved tickets", bytes, error)) return false;
+        // Tickets are saved as XML: a binary list never is saved tickets, and is refused before
+        // it is read whole.
+        if (bytes.starts_with("bplist")) {
+            error = options.ticketsIn + ": not a saved-tickets file (binary property lists are not saved tickets)";
+            return false;
+        }
         CFRef<CFDataRef> xml(
             CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
-        const bool startsAsList = StartsAsPropertyList(bytes);
+        const bool startsAsList = StartsAsXMLPropertyList(bytes);
         // One copy of the file while it is read.
         std::string().swap(bytes);
         if (PMSessionSetTicketsFromXML(mSession, xml.get()) != noErr) {
@@ -173,6 +179,13 @@ bool HostSession::saveTickets(const std::string& path, std::string& error) const
     CFRef<CFDataRef> xml(xmlRef);
     if (status != noErr) {
         error = path + ": the tickets can't be saved (" + std::to_string(status) + ")";
+        return false;
+    }
+    // What is saved must read back.
+    const size_t size = size_t(CFDataGetLength(xml.get()));
+    if (size > platform::cf::kWholeFileLimit) {
+        error = path + ": can't write the saved tickets: they would be " +
+                std::to_string((size + (1 << 20) - 1) >> 20) + " MB, larger than " + ReadLimitText();
         return false;
     }
     std::string temporary = path + ".XXXXXX";

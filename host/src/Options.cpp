@@ -79,7 +79,7 @@ const OptionSpec kOptions[] = {
      "set a ticket item first; NAME: print-settings, page-format or printer-info",
      [](Options& o, const std::string& v) { return ParseTicketAssignment(v, o); }},
     {"--language", nullptr, "LANG", Use::Once, "the localization of the panels' strings (default: en)",
-     [](Options& o, const std::string& v) { return TakeText("--language", v, o.language); }},
+     [](Options& o, const std::string& v) { return TakeText("--language", v, o.language.emplace()); }},
     {"--script", nullptr, "FILE", Use::Once, "the user actions to apply (below); default: open and close each panel",
      [](Options& o, const std::string& v) { o.script = v; return std::string(); }},
     {"--tickets-in", nullptr, "FILE", Use::Once, "start from tickets saved by --tickets-out",

@@ -1,6 +1,7 @@
 // The host's command line: the table of options (which --help prints) and its parse.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct Options
     std::string bundles;
     std::vector<std::string> panels;  // bundle names; empty: every bundle of the folder
     std::vector<TicketAssignment> tickets;
-    std::string language = "en";
+    std::optional<std::string> language;  // none: en
     std::string script;
     std::string ticketsIn;
     std::string ticketsOut;

@@ -160,4 +160,13 @@ CFIndex Panel::liveInstances() const
     return mFactoryID ? platform::cf::PlugInInstanceCount(mFactoryID.get()) : 0;
 }
 
+bool Panel::hasLocalization(const std::string& language) const
+{
+    // The bundle looks for its strings in a folder of that name, never along a path.
+    if (!mBundle || language.empty() || language.find('/') != std::string::npos) return false;
+    CFRef<CFURLRef> folder(
+        CFBundleCopyResourceURL(mBundle.get(), MakeString(language).get(), CFSTR("lproj"), nullptr));
+    return bool(folder);
+}
+
 }  // namespace pdehost

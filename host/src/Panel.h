@@ -34,6 +34,8 @@ public:
     void unload();
     // Instances of the panel's factory still alive.
     CFIndex liveInstances() const;
+    // Whether the bundle carries the localization (a folder Resources/LANGUAGE.lproj).
+    bool hasLocalization(const std::string& language) const;
 
     const std::string& name() const { return mName; }
     // The bundle, null before load.

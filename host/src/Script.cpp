@@ -1,12 +1,10 @@
 #include "Script.h"
 
 #include "CFText.h"
+#include "Decimal.h"
 
 #include <HIToolbox/UserActions.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 namespace pdehost {
@@ -62,26 +60,12 @@ private:
     size_t mPos = 0;
 };
 
-bool ParseInteger(const std::string& text, SInt32& value)
-{
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno || *end || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-    value = SInt32(parsed);
-    return true;
-}
-
 // The longest wait, hold or await a script may ask for: an hour.
 constexpr double kMaxSeconds = 3600;
 
 bool ParseSeconds(const std::string& text, double& value)
 {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !*end && std::isfinite(value) && value >= 0 && value <= kMaxSeconds;
+    return ReadDecimal(text, value) && value >= 0 && value <= kMaxSeconds;
 }
 
 bool ParseSignature(const std::string& text, OSType& value)
@@ -96,9 +80,9 @@ struct Grammar
 {
     const char* verb;
     ActionKind kind;
-    // P panel, S signature and id, N number, T seconds, X text to the end, K key, A ok|cancel,
-    // W ticket name, Y key word, C command id, L the word, O the word or nothing (option),
-    // R an action the toolbox may refuse
+    // P panel, S signature and id, N number, T seconds, X text to the end ('' for none), K key,
+    // A ok|cancel, W ticket name, Y key word, C command id, L the word, O the word or nothing
+    // (option), R an action the toolbox may refuse
     const char* arguments;
     const char* synopsis;  // the arguments as --help shows them
     const char* help;
@@ -167,7 +151,12 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
     bool tookRest = false;
     for (const char* a = grammar.arguments; *a; ++a) {
         if (*a == 'X') {
+            // A text left out would be typed (pasted, set) as nothing without a word; '' asks for
+            // that on purpose.
             action.text = reader.rest();
+            if (action.text.empty())
+                return std::string("\"") + grammar.verb + "\" is missing its text ('' for an empty one)";
+            if (action.text == "''") action.text.clear();
             tookRest = true;
             continue;
         }
@@ -188,7 +177,7 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
             if (!ParseSignature(word, action.signature))
                 return Quoted(word) + " is not a four-character signature";
             if (!reader.word(word)) return "a control id number is missing";
-            if (!ParseInteger(word, action.id)) return Quoted(word) + " is not a control id number";
+            if (!ReadDecimal(word, action.id)) return Quoted(word) + " is not a control id number";
             break;
         case 'C':
             if (!ParseSignature(word, action.command))
@@ -198,7 +187,7 @@ std::string ParseArguments(const Grammar& grammar, LineReader& reader, Action& a
             if (word != grammar.word) return std::string("\"") + grammar.verb + "\" wants " + grammar.word;
             break;
         case 'N':
-            if (!ParseInteger(word, action.number) || action.number < 1)
+            if (!ReadDecimal(word, action.number) || action.number < 1)
                 return Quoted(word) + " is not a number from 1 up";
             break;
         case 'T':

@@ -37,10 +37,11 @@ protected:
 
     // Runs pdehost with the arguments (a time limit guards against a wait); job tickets go to a
     // private folder unless environment says otherwise, standard error is kept apart in mStderr.
-    CommandResult Host(const std::string& arguments, const std::string& environment = "")
+    CommandResult Host(const std::string& arguments, const std::string& environment = "", int seconds = 20)
     {
-        CommandResult result = RunCommand("KORVO_JOB_TICKET_DIR=" + JobTickets() + " " + environment + " timeout 20 " +
-                                              PDEHOST_PATH + " " + arguments + " 2>" + mDir.file("stderr"),
+        CommandResult result = RunCommand("KORVO_JOB_TICKET_DIR=" + JobTickets() + " " + environment + " timeout " +
+                                              std::to_string(seconds) + " " + PDEHOST_PATH + " " + arguments + " 2>" +
+                                              mDir.file("stderr"),
                                           "", false);
         mStderr = ReadFile(mDir.file("stderr"));
         return result;
@@ -493,6 +494,46 @@ TEST_F(HostPPDReportTest, AJobTicketFolderThePanelsRefuseIsNamedWithTheReason)
         EXPECT_NE(text.out.find("  Sync to tickets failed: " + std::to_string(c.status) + " (" + c.problem + ")\n"),
                   std::string::npos)
             << text.out;
+    }
+}
+
+// A popup's options are saved under ids of 16 bits, with the popup's own id, 5001 and up, in the
+// upper half: a popup among the first 60,535 controls keeps its model in the print settings; one
+// further on makes Sync to tickets fail, and the report says why, naming the limits.
+TEST_F(HostPPDReportTest, AModelTooLargeForThePrintSettingsIsExplainedWithItsLimits)
+{
+    const std::string head = "*PPD-Adobe: \"4.3\"\n*PCFileName: \"KORVO.PPD\"\n"
+                             "*%QalPropPage QvPPKorvoPrint/Korvo Print: True\n"
+                             "*%QalGroupName QvKorvoPane/Korvo Print: True\n*%QalGroupName JxLayout/Layout: True\n"
+                             "*%QalParent QvKorvoPane/QvPPKorvoPrint: True|Scrollpane\n"
+                             "*%QalParent JxLayout/QvKorvoPane: True|Rolldown\n";
+    auto control = [](const std::string& keyword, const std::string& definition) {
+        return "*%QalFlags *" + keyword + ": Setup\n*%QalGroup *" + keyword + ": JxLayout\n" + definition;
+    };
+    const struct
+    {
+        int popupAt;  // the popup's place among the controls, from 1
+        std::string syncFailed;
+    } cases[] = {
+        {60535, ""},
+        {60536, "  Sync to tickets failed: -9561 (the PPD's model is too large to keep in the print settings: a "
+                "popup there holds at most 65536 options, and only the PPD's first 60535 controls can be popups)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popupAt);
+        // The booklet panel's margin, ranges up to the popup's place, and the popup.
+        std::string ppd = head + control("QvBookMargin", "*%QalRange *QvBookMargin/Margin: (0;72;1;0) \"pop\"\n");
+        for (int i = 2; i < c.popupAt; ++i)
+            ppd += control("Q" + std::to_string(i), "*%QalRange *Q" + std::to_string(i) + "/R: (0;1;1;0) \"pop\"\n");
+        ppd += control("QvLast", "*OpenUI *QvLast/Last: PickOne\n*DefaultQvLast: A\n*QvLast A/A: \"\"\n"
+                                 "*QvLast B/B: \"\"\n*CloseUI: *QvLast\n");
+        ASSERT_TRUE(WriteFile(mDir.file("Large.ppd"), ppd));
+        CommandResult text =
+            Host("--ppd " + mDir.file("Large.ppd") + " --bundles " + PDE_BUNDLES_DIR + " --panel Plicato", "", 300);
+        EXPECT_EQ(text.status, 0) << mStderr;
+        EXPECT_NE(text.out.find("  parse errors: none\n"), std::string::npos) << text.out.substr(0, 2000);
+        const size_t at = text.out.find("  Sync to tickets failed:");
+        EXPECT_EQ(at == std::string::npos ? "" : text.out.substr(at, text.out.find('\n', at) + 1 - at), c.syncFailed);
     }
 }
 

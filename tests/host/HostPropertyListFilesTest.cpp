@@ -69,7 +69,7 @@ struct Refused
 {
     const char* name;
     std::string bytes;
-    const char* why; // the reason the saved tickets' message gives
+    const char* why; // the reason the fixture's message gives (and the saved tickets', for XML)
 };
 
 const char* const kDeep = "property list nested too deeply";
@@ -144,7 +144,10 @@ TEST_F(HostPropertyListFilesTest, SavedTicketsAndServerFixtureAreRefusedWithThei
         ASSERT_TRUE(WriteFile(file, refused.bytes));
         CommandResult result = Host("--panel Vantel --tickets-in " + file);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file (" + refused.why + ")\n");
+        // Saved tickets are XML: a binary list is refused before anything in it is read.
+        const std::string ticketsWhy =
+            refused.bytes.starts_with("bplist") ? "binary property lists are not saved tickets" : refused.why;
+        EXPECT_EQ(mStderr, "pdehost: " + file + ": not a saved-tickets file (" + ticketsWhy + ")\n");
         result = Host("--panel Tinctor --server " + file);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(mStderr, "pdehost: " + file + ": not a server fixture: fixture: not a property list (" + refused.why +

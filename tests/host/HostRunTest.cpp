@@ -1,6 +1,6 @@
 // pdehost end to end with the test panel: the call order, the report, a declining panel, a Print
-// click the panel refuses, a failing Sync, saved tickets, localization, and the errors that stop a
-// run.
+// click the panel refuses, a failing Sync, saved tickets (binary ones refused, ones too large to
+// read back not written), localization, ticket values, and the errors that stop a run.
 #include "HostTestSupport.h"
 
 #include <sstream>
@@ -244,16 +244,97 @@ print([(s["title"], s["value"]) for s in report["panels"][0]["summary"]])
               "[('Staple', 'On'), ('Note', 'kept')]\n");
 }
 
+// A localization no bundle carries leaves the panels in their own language, and the run says so.
 TEST_F(HostRunTest, LanguageChoosesTheLocalizedStrings)
 {
-    CommandResult result = Host("--json --sheet --language fr");
-    ASSERT_EQ(result.status, 0) << result.out << mStderr;
-    EXPECT_EQ(CheckJson(R"(
+    const struct
+    {
+        const char* language;
+        const char* strings;
+        std::string stderrText;
+    } cases[] = {
+        {"fr", "Panneau d’essai Agrafer\n", ""},
+        {"xx", "Test Panel Staple\n",
+         "pdehost: warning: --language \"xx\": no loaded bundle carries that localization; the panels' strings "
+         "come in their own language\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        CommandResult result = Host(std::string("--json --sheet --language ") + c.language);
+        ASSERT_EQ(result.status, 0) << result.out << mStderr;
+        EXPECT_EQ(CheckJson(R"(
 panel = report["panels"][0]
 print(panel["title"], panel["summary"][0]["title"])
 )",
+                            result.out),
+                  c.strings);
+        EXPECT_EQ(mStderr, c.stderrText);
+    }
+}
+
+// A ticket value is an integer when it is written as a decimal one that fits 32 bits, else text;
+// '' is the empty text.
+TEST_F(HostRunTest, TicketValuesAreDecimalIntegersElseText)
+{
+    std::string script = Script("ticket print-settings T.Decimal 16\n"
+                                "ticket print-settings T.Negative -16\n"
+                                "ticket print-settings T.Hexadecimal 0x10\n"
+                                "ticket print-settings T.Plus +16\n"
+                                "ticket print-settings T.Exponent 1e3\n"
+                                "ticket print-settings T.Wide 2147483648\n"
+                                "ticket print-settings T.Blank  16\n"
+                                "ticket print-settings T.Empty ''\n");
+    CommandResult result = Host("--json --script " + script);
+    ASSERT_EQ(result.status, 0) << result.out << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+print([(i["key"], i["value"]) for i in report["printSettings"] if i["key"].startswith("T.")])
+)",
                         result.out),
-              "Panneau d’essai Agrafer\n");
+              "[('T.Blank', ' 16'), ('T.Decimal', 16), ('T.Empty', ''), ('T.Exponent', '1e3'), "
+              "('T.Hexadecimal', '0x10'), ('T.Negative', -16), ('T.Plus', '+16'), ('T.Wide', '2147483648')]\n");
+}
+
+// pdehost saves tickets as XML: a binary property list, even of saved tickets, is refused before
+// it is read, saying why.
+TEST_F(HostRunTest, BinarySavedTicketsAreRefusedSayingWhy)
+{
+    const std::string saved = mDir.file("tickets.plist"), binary = mDir.file("tickets.bplist");
+    ASSERT_EQ(Host("--tickets-out " + saved).status, 0) << mStderr;
+    CommandResult converted =
+        RunPython("import plistlib\nplistlib.dump(plistlib.load(open('" + saved + "', 'rb')), open('" + binary +
+                  "', 'wb'), fmt=plistlib.FMT_BINARY)\n");
+    ASSERT_EQ(converted.status, 0) << converted.out;
+    CommandResult result = Host("--tickets-in " + binary);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(mStderr,
+              "pdehost: " + binary + ": not a saved-tickets file (binary property lists are not saved tickets)\n");
+}
+
+// What a run saves, pdehost reads back: tickets larger than the 64 MB it reads are not written,
+// and the run says so. Saved tickets just within the limit come in, and a script line adds to them.
+TEST_F(HostRunTest, TicketsTooLargeToReadBackAreNotSaved)
+{
+    const std::string saved = mDir.file("tickets.plist"), large = mDir.file("large.plist"),
+                      out = mDir.file("out.plist");
+    ASSERT_EQ(Host("--tickets-out " + saved).status, 0) << mStderr;
+    CommandResult padded = RunPython(R"(
+import plistlib
+root = plistlib.load(open(")" + saved + R"(", "rb"))
+item = {"client": "pdehost", "locked": False, "value": ""}
+root["PMPageFormatTicket"]["items"]["Padding"] = item
+item["value"] = "p" * ((64 << 20) - 64 - len(plistlib.dumps(root)))
+open(")" + large + R"(", "wb").write(plistlib.dumps(root))
+)");
+    ASSERT_EQ(padded.status, 0) << padded.out;
+    std::string script = Script("ticket page-format More " + std::string(1000, 'm') + "\n");
+    CommandResult result = Host("--tickets-in " + large + " --script " + script + " --tickets-out " + out);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("Panel TestPDE"), std::string::npos);  // the run took place
+    EXPECT_EQ(mStderr, "pdehost: " + out +
+                           ": can't write the saved tickets: they would be 65 MB, larger than 64 MB, the most "
+                           "pdehost reads\n");
+    EXPECT_EQ(RunCommand("ls " + mDir.path()).out.find("out.plist"), std::string::npos);
 }
 
 TEST_F(HostRunTest, FailuresNameTheFileAndLeaveNoSavedTickets)

@@ -253,6 +253,17 @@ TEST_F(HostScriptTest, NewScriptLinesAreCheckedBeforeTheRun)
         {"click TsPD 1 inside", "too many arguments for \"click\""},
         {"dump", "\"dump\" is missing an argument"},
         {"dump window now", "too many arguments for \"dump\""},
+        // Numbers are decimal: nothing else is read as one.
+        {"wait 0x10", "\"0x10\" is not a number of seconds from 0 to 3600"},
+        {"hold TsPD 1 1e1", "\"1e1\" is not a number of seconds from 0 to 3600"},
+        {"click TsPD 0x1", "\"0x1\" is not a control id number"},
+        {"choose TsPD 4 +2", "\"+2\" is not a number from 1 up"},
+        // A text is never left out by accident: '' is the empty one.
+        {"type TsPD 2", "\"type\" is missing its text ('' for an empty one)"},
+        {"type TsPD 2 ", "\"type\" is missing its text ('' for an empty one)"},
+        {"paste TsPD 2", "\"paste\" is missing its text ('' for an empty one)"},
+        {"cell TsPD 7 1", "\"cell\" is missing its text ('' for an empty one)"},
+        {"ticket print-settings Key", "\"ticket\" is missing its text ('' for an empty one)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

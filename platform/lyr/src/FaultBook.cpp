@@ -3,8 +3,6 @@
 #include "Model.h"
 
 #include <algorithm>
-#include <cassert>
-#include <iterator>
 
 namespace lyrica {
 
@@ -14,21 +12,33 @@ FaultBook& FaultBook::Instance()
     return book;
 }
 
-bool FaultBook::KnowsCall(const std::string& call)
+std::span<const FaultBook::ServerCall> FaultBook::ServerCalls()
 {
-    static const char* const kCalls[] = {
-        "INIT_connect",
-        "ATTR_openSession", "ATTR_getAttributeValues", "ATTR_getScopes", "ATTR_getAttributeKeys", "ATTR_closeSession",
-        "DEV_getNumDevices", "DEV_getPrettyDeviceNameList", "DEV_getTrayInfo", "DEV_getMessages",
-        "FEAT_getFeatureList",
-        "LOCL_openSession", "LOCL_cacheStrings", "LOCL_getStringWithContext", "LOCL_getDefaultLocale",
-        "LOCL_getDefaultEncoding", "LOCL_getLocales", "LOCL_getEncodings", "LOCL_closeSession",
-        "JOBM_openSession", "JOBM_getNumJobs", "JOBM_closeSession",
-        "CLDF_openSession", "CLDF_setNextKey", "CLDF_setCurrentKey", "CLDF_getCurrentKey", "CLDF_getDefaultValue",
-        "CLDF_getNextValue", "CLDF_closeSession",
-        "COLR_openSession", "COLR_closeSession", "ICCM_mapDescriptionToProfile", "ICCM_doesDeviceLinkProfileExist",
+    static const ServerCall kCalls[] = {
+        {"INIT_connect", true},
+        {"ATTR_openSession", false}, {"ATTR_getAttributeValues", true}, {"ATTR_getScopes", true},
+        {"ATTR_getAttributeKeys", true}, {"ATTR_closeSession", false},
+        {"DEV_getNumDevices", false}, {"DEV_getPrettyDeviceNameList", false}, {"DEV_getTrayInfo", true},
+        {"DEV_getMessages", true},
+        {"FEAT_getFeatureList", false},
+        {"LOCL_openSession", true}, {"LOCL_cacheStrings", false}, {"LOCL_getStringWithContext", true},
+        {"LOCL_getDefaultLocale", false}, {"LOCL_getDefaultEncoding", false}, {"LOCL_getLocales", false},
+        {"LOCL_getEncodings", false}, {"LOCL_closeSession", false},
+        {"JOBM_openSession", false}, {"JOBM_getNumJobs", false}, {"JOBM_closeSession", false},
+        {"CLDF_openSession", true}, {"CLDF_setNextKey", false}, {"CLDF_setCurrentKey", true},
+        {"CLDF_getCurrentKey", false}, {"CLDF_getDefaultValue", false}, {"CLDF_getNextValue", false},
+        {"CLDF_closeSession", false},
+        {"COLR_openSession", true}, {"COLR_closeSession", false}, {"ICCM_mapDescriptionToProfile", true},
+        {"ICCM_doesDeviceLinkProfileExist", true},
     };
-    return std::find(std::begin(kCalls), std::end(kCalls), call) != std::end(kCalls);
+    return kCalls;
+}
+
+const FaultBook::ServerCall* FaultBook::FindCall(const std::string& name)
+{
+    for (const ServerCall& call : ServerCalls())
+        if (name == call.name) return &call;
+    return nullptr;
 }
 
 void FaultBook::Add(const sim::FaultRule& rule)
@@ -54,8 +64,6 @@ void FaultBook::Clear()
 Directive FaultBook::Match(const std::vector<std::string>& serverHosts, const std::string& call,
                            const std::string& key)
 {
-    // A call missing from the list could never be named by a fixture's rule.
-    assert(KnowsCall(call));
     Directive d;
     std::lock_guard lock(mMutex);
     for (Entry& e : mEntries) {

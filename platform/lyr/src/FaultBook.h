@@ -6,6 +6,7 @@
 #include <lyr10/LyricaSimulation.h>
 
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,16 @@ class FaultBook
 public:
     static FaultBook& Instance();
 
-    // Whether a rule can name the call: INIT_connect and every call that goes to the server (the
-    // ones that take a ticket). docs/lyr.md lists them.
-    static bool KnowsCall(const std::string& call);
+    // A call a rule can name: INIT_connect and every call that goes to the server (the ones that
+    // take a ticket), and whether the call has a key a rule can match. docs/lyr.md lists them.
+    struct ServerCall
+    {
+        const char* name;
+        bool keyed;
+    };
+    static std::span<const ServerCall> ServerCalls();
+    // The call of that name, or null.
+    static const ServerCall* FindCall(const std::string& name);
 
     void Add(const sim::FaultRule& rule);
     // Replaces the rules that came from a fixture; rules added by tests stay.

@@ -285,38 +285,68 @@ LocalizationModel ReadLocalization(const Node& node)
     return loc;
 }
 
-sim::FaultAction ReadAction(const Node& node)
+// An action, and the entry it can't do without (and why), if any.
+struct ActionSpec
 {
-    static const std::pair<const char*, sim::FaultAction> kActions[] = {
-        {"Status", sim::FaultAction::Status},   {"Delay", sim::FaultAction::Delay},
-        {"Hang", sim::FaultAction::Hang},       {"Drop", sim::FaultAction::Drop},
-        {"Empty", sim::FaultAction::Empty},     {"Oversize", sim::FaultAction::Oversize},
-        {"Count", sim::FaultAction::Count},     {"Refuse", sim::FaultAction::Refuse},
-        {"Silence", sim::FaultAction::Silence}, {"CloseAfter", sim::FaultAction::CloseAfter},
-        {"Reset", sim::FaultAction::Reset},
+    const char* name;
+    sim::FaultAction action;
+    const char* needs;
+    const char* why;
+};
+
+const ActionSpec& ReadAction(const Node& node)
+{
+    static const ActionSpec kActions[] = {
+        {"Status", sim::FaultAction::Status, "Status", "the status the call answers"},
+        {"Delay", sim::FaultAction::Delay, "Seconds", "a Delay waits that long"},
+        {"Hang", sim::FaultAction::Hang, nullptr, nullptr},
+        {"Drop", sim::FaultAction::Drop, nullptr, nullptr},
+        {"Empty", sim::FaultAction::Empty, nullptr, nullptr},
+        {"Oversize", sim::FaultAction::Oversize, nullptr, nullptr},
+        {"Count", sim::FaultAction::Count, "Count", "the count the answer declares"},
+        {"Refuse", sim::FaultAction::Refuse, nullptr, nullptr},
+        {"Silence", sim::FaultAction::Silence, nullptr, nullptr},
+        {"CloseAfter", sim::FaultAction::CloseAfter, "Bytes", "the bytes sent before the close"},
+        {"Reset", sim::FaultAction::Reset, nullptr, nullptr},
     };
     std::string name = node.Text();
-    for (auto& [text, action] : kActions)
-        if (name == text) return action;
+    for (const ActionSpec& spec : kActions)
+        if (name == spec.name) return spec;
     node.Fail("unknown action \"" + name + "\"");
 }
 
-sim::FaultRule ReadRule(const Node& node, const std::string& host)
+// A rule of the server that lists hosts.
+sim::FaultRule ReadRule(const Node& node, const std::vector<std::string>& hosts)
 {
     node.Known({"Call", "Key", "Occurrence", "Action", "Status", "Seconds", "Count", "Bytes"});
     sim::FaultRule rule;
-    rule.host = host;
-    // A rule that could never fire is refused: a fixture's author would wait for it in vain.
-    rule.call = node.TextOr("Call", "");
-    if (!rule.call.empty() && !FaultBook::KnowsCall(rule.call))
-        node.Get("Call").Fail("unknown call \"" + rule.call + "\" (docs/lyr.md lists the calls a rule can name)");
-    rule.key = node.TextOr("Key", "");
+    rule.host = hosts.front(); // names the server, so all its hosts
+    // A rule that could never fire is refused, and so is one that would fire on every call by
+    // mistake: a fixture's author would look for its effect in vain.
+    const FaultBook::ServerCall* call = nullptr;
+    if (Node named = node.Get("Call"); named.Present()) {
+        rule.call = named.Text();
+        if (rule.call.empty()) named.Fail("empty (a rule without Call fits every call)");
+        call = FaultBook::FindCall(rule.call);
+        if (!call) named.Fail("unknown call \"" + rule.call + "\" (docs/lyr.md lists the calls a rule can name)");
+    }
+    Node key = node.Get("Key");
+    rule.key = key.Present() ? key.Text() : "";
+    if (!rule.key.empty() && call && !call->keyed)
+        key.Fail(rule.call + " has no key (docs/lyr.md lists each call's key)");
+    if (!rule.key.empty() && rule.call == "INIT_connect" && !ServesHost(hosts, rule.key))
+        key.Fail("the server does not serve \"" + rule.key + "\"");
     rule.occurrence = int(node.IntegerOr("Occurrence", 0));
     if (rule.occurrence < 0) node.Get("Occurrence").Fail("expected 0 or more");
-    rule.action = ReadAction(node.Required("Action"));
+    Node actionNode = node.Required("Action");
+    const ActionSpec& action = ReadAction(actionNode);
+    rule.action = action.action;
+    if (action.needs && !node.Get(action.needs).Present())
+        node.Fail(std::string("missing ") + action.needs + " (" + action.why + ")");
+    if (rule.action == sim::FaultAction::Refuse && !rule.call.empty() && rule.call != "INIT_connect")
+        actionNode.Fail("Refuse refuses a connect; it never fires on " + rule.call);
     rule.status = LyricaStatus(node.IntegerOr("Status", 0));
     Node seconds = node.Get("Seconds");
-    if (rule.action == sim::FaultAction::Delay && !seconds.Present()) node.Fail("missing Seconds (a Delay waits that long)");
     rule.seconds = seconds.Present() ? seconds.Real() : 0;
     rule.count = node.IntegerOr("Count", 0);
     rule.bytes = node.IntegerOr("Bytes", 0);
@@ -391,7 +421,7 @@ ServerModel ReadServer(const Node& node, std::vector<sim::FaultRule>& rules)
     Node faults = node.Get("Faults");
     if (faults.Present())
         for (const Node& f : faults.Items())
-            rules.push_back(ReadRule(f, server.hosts.front())); // names the server, so all its hosts
+            rules.push_back(ReadRule(f, server.hosts));
     return server;
 }
 

@@ -1,8 +1,8 @@
 #include "TextEncoding.h"
 
 #include <CoreFoundation/CFStringEncodingExt.h>
+#include <Platform/StringPieces.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace lyrica {
@@ -25,31 +25,6 @@ bool EncodingNamed(const std::string& name, CFStringEncoding& out)
     return false;
 }
 
-// The string's bytes in the encoding; lossByte 0 makes a missing character fail the conversion.
-// A long text is converted in pieces, so that no more than its result is held at once.
-bool Bytes(CFStringRef text, CFStringEncoding encoding, UInt8 lossByte, std::string& out)
-{
-    constexpr CFIndex kPiece = 1 << 16;
-    const CFIndex length = CFStringGetLength(text);
-    std::string bytes;
-    bytes.reserve(size_t(length));
-    for (CFIndex start = 0; start < length;) {
-        CFIndex end = std::min(length, start + kPiece);
-        // A surrogate pair stays in one piece.
-        if (end < length && (CFStringGetCharacterAtIndex(text, end - 1) & 0xFC00) == 0xD800) --end;
-        const CFRange range = CFRangeMake(start, end - start);
-        CFIndex size = 0;
-        if (CFStringGetBytes(text, range, encoding, lossByte, false, nullptr, 0, &size) != range.length) return false;
-        const size_t at = bytes.size();
-        bytes.resize(at + size_t(size));
-        CFStringGetBytes(text, range, encoding, lossByte, false, reinterpret_cast<UInt8*>(bytes.data() + at), size,
-                         &size);
-        start = end;
-    }
-    out = std::move(bytes);
-    return true;
-}
-
 } // namespace
 
 bool IsKnownEncoding(const std::string& name)
@@ -66,19 +41,19 @@ std::string ConvertFromUTF8(const std::string& text, const std::string& encoding
                                                  CFIndex(text.size()), kCFStringEncodingUTF8, false);
     if (!string) return text;
     std::string out;
-    Bytes(string, target, '?', out);
+    platform::cf::StringBytes(string, target, '?', out);
     CFRelease(string);
     return out;
 }
 
 bool MacRomanBytes(CFStringRef text, std::string& out)
 {
-    return Bytes(text, kCFStringEncodingMacRoman, 0, out);
+    return platform::cf::StringBytes(text, kCFStringEncodingMacRoman, 0, out);
 }
 
 bool UTF8Bytes(CFStringRef text, std::string& out)
 {
-    return Bytes(text, kCFStringEncodingUTF8, 0, out);
+    return platform::cf::StringBytes(text, kCFStringEncodingUTF8, 0, out);
 }
 
 } // namespace lyrica

@@ -1,7 +1,10 @@
 // Fault rules per call, key and occurrence, and what the caller gets for each; rules that fit every
 // host of their server; the journal; two connections used from two threads at once.
+#include "FaultBook.h"
 #include "LyrTestSupport.h"
 
+#include <cstdlib>
+#include <functional>
 #include <set>
 
 using namespace lyrtest;
@@ -66,6 +69,263 @@ TEST_F(Faults, RulesShapeTheAnswer)
         EXPECT_EQ(c.count, count);
         EXPECT_EQ(0, INIT_disconnectFromServer(server, 0));
     }
+}
+
+// The list a fixture's rule is checked against holds exactly the calls that go to the server, each
+// with its key or without one: each call meets a rule that names it (and its key), a keyed call
+// only with its own key; the local calls are not in the list.
+TEST_F(Faults, EveryCallThatGoesToTheServerMeetsTheRulesThatNameIt)
+{
+    const LyricaStatus kMark = -77; // no call answers it by itself
+    LyricaServer s = mServer;
+    // A kind of session: its open (with the call's key, or a default for null) and its close.
+    struct Session
+    {
+        std::function<int(LyricaSession*, const char* key)> open;
+        std::function<int(LyricaSession*)> close;
+    };
+    const Session attr{[s](LyricaSession* x, const char*) { return int(ATTR_openSession(s, x, nullptr)); },
+                       [](LyricaSession* x) { return int(ATTR_closeSession(x, nullptr)); }};
+    const Session locl{[s](LyricaSession* x, const char* key) {
+                           return int(LOCL_openSession(s, 0, key ? key : "en_US", "", x, nullptr));
+                       },
+                       [](LyricaSession* x) { return int(LOCL_closeSession(x, nullptr)); }};
+    const Session jobm{[s](LyricaSession* x, const char*) { return int(JOBM_openSession(s, x, nullptr)); },
+                       [](LyricaSession* x) { return int(JOBM_closeSession(x, nullptr)); }};
+    const Session cldf{[s](LyricaSession* x, const char* key) {
+                           return int(CLDF_openSession(s, key, "", "", "", "", 2, x, nullptr));
+                       },
+                       [](LyricaSession* x) { return int(CLDF_closeSession(x, nullptr)); }};
+    const Session colr{[s](LyricaSession* x, const char* key) {
+                           return int(
+                               COLR_openSession(s, key, "CSET", "GUEST", "en_US", "test", "", x, nullptr));
+                       },
+                       [](LyricaSession* x) { return int(COLR_closeSession(x, nullptr)); }};
+    // The open's answer, the close's, and a call's on an open session.
+    auto opened = [](const Session& kind, const char* key) {
+        LyricaSession session{};
+        int status = kind.open(&session, key);
+        kind.close(&session);
+        return status;
+    };
+    auto closed = [](const Session& kind) {
+        LyricaSession session{};
+        kind.open(&session, nullptr);
+        return kind.close(&session);
+    };
+    auto within = [](const Session& kind, const std::function<int(LyricaSession*)>& call) {
+        LyricaSession session{};
+        kind.open(&session, nullptr);
+        int status = call(&session);
+        kind.close(&session);
+        return status;
+    };
+    // Whatever a call hands back is given back (lyrica_free passes over what the connection owns).
+    auto text = [](const std::function<int(char**)>& call) {
+        char* out = nullptr;
+        int status = call(&out);
+        lyrica_free(out);
+        return status;
+    };
+    auto list = [](const std::function<int(char***, SInt32*)>& call) {
+        char** out = nullptr;
+        SInt32 count = 0;
+        int status = call(&out, &count);
+        lyrica_free(out);
+        return status;
+    };
+    const struct
+    {
+        const char* name;
+        const char* key; // a key the call is made with, or null for a call without keys
+        std::function<int(const char* key)> make;
+    } calls[] = {
+        {"INIT_connect", "korvo.test",
+         [](const char* key) {
+             LyricaServer other = nullptr;
+             int status = INIT_connect(key, 0, 0, 0, 0, nullptr, -1, -1, 5, 1, 0, &other, nullptr);
+             if (status == 0) INIT_disconnectFromServer(other, 0);
+             return status;
+         }},
+        {"ATTR_openSession", nullptr, [&](const char* key) { return opened(attr, key); }},
+        {"ATTR_getAttributeValues", "vidPages",
+         [&](const char* key) {
+             return within(attr, [&](LyricaSession* session) {
+                 SInt32* aux = nullptr;
+                 int status = list([&](char*** values, SInt32* count) {
+                     return ATTR_getAttributeValues(session, 0, key, values, &aux, count, nullptr);
+                 });
+                 lyrica_free(aux);
+                 return status;
+             });
+         }},
+        {"ATTR_getScopes", "0",
+         [&](const char* key) {
+             return within(attr, [&](LyricaSession* session) {
+                 return list([&](char*** scopes, SInt32* count) {
+                     return ATTR_getScopes(session, std::atoi(key), scopes, count, nullptr);
+                 });
+             });
+         }},
+        {"ATTR_getAttributeKeys", "vidInput",
+         [&](const char* key) {
+             return within(attr, [&](LyricaSession* session) {
+                 return list([&](char*** keys, SInt32* count) {
+                     return ATTR_getAttributeKeys(session, 0, key, keys, count, nullptr);
+                 });
+             });
+         }},
+        {"ATTR_closeSession", nullptr, [&](const char*) { return closed(attr); }},
+        {"DEV_getNumDevices", nullptr,
+         [s](const char*) {
+             SInt32 count = 0;
+             return int(DEV_getNumDevices(s, &count, nullptr));
+         }},
+        {"DEV_getPrettyDeviceNameList", nullptr,
+         [&](const char*) {
+             return list([&](char*** names, SInt32* count) {
+                 return DEV_getPrettyDeviceNameList(s, names, count, nullptr);
+             });
+         }},
+        {"DEV_getTrayInfo", "0",
+         [s](const char* key) {
+             LyricaTrayRecord* records = nullptr;
+             SInt32 count = 0;
+             int status = DEV_getTrayInfo(s, std::atoi(key), &records, &count, nullptr);
+             lyrica_free(records);
+             return status;
+         }},
+        {"DEV_getMessages", "0",
+         [&](const char* key) {
+             char* error = nullptr;
+             int status = text(
+                 [&](char** status) { return DEV_getMessages(s, std::atoi(key), status, &error, nullptr); });
+             lyrica_free(error);
+             return status;
+         }},
+        {"FEAT_getFeatureList", nullptr,
+         [&](const char*) {
+             char** values = nullptr;
+             int status = list([&](char*** names, SInt32* count) {
+                 return FEAT_getFeatureList(s, names, &values, count, nullptr);
+             });
+             lyrica_free(values);
+             return status;
+         }},
+        {"LOCL_openSession", "en_US", [&](const char* key) { return opened(locl, key); }},
+        {"LOCL_cacheStrings", nullptr,
+         [&](const char*) {
+             return within(locl, [](LyricaSession* x) { return int(LOCL_cacheStrings(x, nullptr)); });
+         }},
+        {"LOCL_getStringWithContext", "ColorMode",
+         [&](const char* key) {
+             return within(locl, [&](LyricaSession* session) {
+                 return text([&](char** out) {
+                     return LOCL_getStringWithContext(session, nullptr, key, out, nullptr);
+                 });
+             });
+         }},
+        {"LOCL_getDefaultLocale", nullptr,
+         [&](const char*) {
+             return text([&](char** out) { return LOCL_getDefaultLocale(s, out, nullptr); });
+         }},
+        {"LOCL_getDefaultEncoding", nullptr,
+         [&](const char*) {
+             return text([&](char** out) { return LOCL_getDefaultEncoding(s, out, nullptr); });
+         }},
+        {"LOCL_getLocales", nullptr,
+         [&](const char*) {
+             return list([&](char*** out, SInt32* count) { return LOCL_getLocales(s, out, count, nullptr); });
+         }},
+        {"LOCL_getEncodings", nullptr,
+         [&](const char*) {
+             return list(
+                 [&](char*** out, SInt32* count) { return LOCL_getEncodings(s, out, count, nullptr); });
+         }},
+        {"LOCL_closeSession", nullptr, [&](const char*) { return closed(locl); }},
+        {"JOBM_openSession", nullptr, [&](const char* key) { return opened(jobm, key); }},
+        {"JOBM_getNumJobs", nullptr,
+         [&](const char*) {
+             return within(jobm, [](LyricaSession* session) {
+                 SInt32 count = 0;
+                 return int(JOBM_getNumJobs(session, &count, nullptr));
+             });
+         }},
+        {"JOBM_closeSession", nullptr, [&](const char*) { return closed(jobm); }},
+        {"CLDF_openSession", "Korvo C5000", [&](const char* key) { return opened(cldf, key); }},
+        {"CLDF_setNextKey", nullptr,
+         [&](const char*) {
+             return within(cldf, [](LyricaSession* x) { return int(CLDF_setNextKey(x, nullptr)); });
+         }},
+        {"CLDF_setCurrentKey", "USEMIXEDMEDIA",
+         [&](const char* key) {
+             return within(cldf, [&](LyricaSession* x) { return int(CLDF_setCurrentKey(x, key, nullptr)); });
+         }},
+        {"CLDF_getCurrentKey", nullptr,
+         [&](const char*) {
+             return within(cldf, [&](LyricaSession* x) {
+                 return text([&](char** out) { return int(CLDF_getCurrentKey(x, out, nullptr)); });
+             });
+         }},
+        {"CLDF_getDefaultValue", nullptr,
+         [&](const char*) {
+             return within(cldf, [&](LyricaSession* x) {
+                 return text([&](char** out) { return int(CLDF_getDefaultValue(x, out, nullptr)); });
+             });
+         }},
+        {"CLDF_getNextValue", nullptr,
+         [&](const char*) {
+             return within(cldf, [&](LyricaSession* x) {
+                 return text([&](char** out) { return int(CLDF_getNextValue(x, out, nullptr)); });
+             });
+         }},
+        {"CLDF_closeSession", nullptr, [&](const char*) { return closed(cldf); }},
+        {"COLR_openSession", "Korvo C5000", [&](const char* key) { return opened(colr, key); }},
+        {"COLR_closeSession", nullptr, [&](const char*) { return closed(colr); }},
+        {"ICCM_mapDescriptionToProfile", "Coated FOGRA39",
+         [&](const char* key) {
+             return within(colr, [&](LyricaSession* x) {
+                 return text(
+                     [&](char** out) { return int(ICCM_mapDescriptionToProfile(x, key, out, nullptr)); });
+             });
+         }},
+        {"ICCM_doesDeviceLinkProfileExist", "P-SRGB",
+         [&](const char* key) {
+             return within(colr, [&](LyricaSession* x) {
+                 return text([&](char** out) {
+                     return int(
+                         ICCM_doesDeviceLinkProfileExist(x, key, "P-FOGRA39", 0x7fffffff, out, nullptr));
+                 });
+             });
+         }},
+    };
+    std::set<std::string> names;
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        names.insert(c.name);
+        const lyrica::FaultBook::ServerCall* listed = lyrica::FaultBook::FindCall(c.name);
+        ASSERT_NE(nullptr, listed);
+        EXPECT_EQ(c.key != nullptr, listed->keyed);
+        FaultRule rule;
+        rule.call = c.name;
+        rule.key = c.key ? c.key : "";
+        rule.action = FaultAction::Status;
+        rule.status = kMark;
+        lyrica::sim::ClearFaultRules();
+        lyrica::sim::AddFaultRule(rule);
+        EXPECT_EQ(kMark, c.make(c.key));
+        if (!c.key) continue;
+        rule.key = "another key";
+        lyrica::sim::ClearFaultRules();
+        lyrica::sim::AddFaultRule(rule);
+        EXPECT_NE(kMark, c.make(c.key));
+    }
+    lyrica::sim::ClearFaultRules();
+    EXPECT_EQ(lyrica::FaultBook::ServerCalls().size(), names.size()); // none listed twice, none left untried
+    for (const char* local : {"INIT_setTimeout", "INIT_handleIsValid", "INIT_disconnectFromServer",
+                              "INIT_abortConnection", "NB_checkTicket", "NB_block", "NB_cancel", "NB_destroy",
+                              "lyrica_malloc", "lyrica_free", "lyrica_unload"})
+        EXPECT_EQ(nullptr, lyrica::FaultBook::FindCall(local)) << local;
 }
 
 TEST_F(Faults, ListAnswersOutOfBoundsAreRefusedWithoutAllocating)

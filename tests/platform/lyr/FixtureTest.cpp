@@ -113,6 +113,24 @@ TEST(Fixture, RefusesMalformedFixturesNamingTheEntry)
          "Servers[0].Faults[0]: missing Seconds"},
         {OneServer(Fault("<key>Action</key><string>CloseAfter</string><key>Bytes</key><integer>-1</integer>")),
          "Servers[0].Faults[0].Bytes: expected 0 or more"},
+        // A key on a call that has none, an action without its value, a refusal of anything but a
+        // connect, a connect from a host the server does not serve.
+        {OneServer(Fault("<key>Call</key><string>DEV_getNumDevices</string><key>Key</key><string>0</string>"
+                         "<key>Action</key><string>Drop</string>")),
+         "Servers[0].Faults[0].Key: DEV_getNumDevices has no key"},
+        {OneServer(Fault("<key>Call</key><string>FEAT_getFeatureList</string>"
+                         "<key>Action</key><string>Status</string>")),
+         "Servers[0].Faults[0]: missing Status"},
+        {OneServer(Fault("<key>Action</key><string>Count</string>")), "Servers[0].Faults[0]: missing Count"},
+        {OneServer(Fault("<key>Action</key><string>CloseAfter</string>")), "Servers[0].Faults[0]: missing Bytes"},
+        {OneServer(Fault("<key>Call</key><string>DEV_getNumDevices</string><key>Action</key><string>Refuse</string>")),
+         "Servers[0].Faults[0].Action: Refuse refuses a connect; it never fires on DEV_getNumDevices"},
+        {OneServer(Fault("<key>Call</key><string>INIT_connect</string><key>Key</key><string>elsewhere.test</string>"
+                         "<key>Action</key><string>Refuse</string>")),
+         "Servers[0].Faults[0].Key: the server does not serve \"elsewhere.test\""},
+        // An empty call would fit every call.
+        {OneServer(Fault("<key>Call</key><string></string><key>Action</key><string>Drop</string>")),
+         "Servers[0].Faults[0].Call: empty"},
         {Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><string>h</string></dict></array></dict>"),
          "Servers[0].Hosts: expected an array"},
         {OneServer("<key>ColorProfiles</key><dict><key>DeviceLinks</key><array><dict><key>Source</"
@@ -140,6 +158,25 @@ TEST(Fixture, RefusesMalformedFixturesNamingTheEntry)
         std::string error;
         EXPECT_FALSE(lyrica::ReadFixture(c.xml, f, error)) << c.message;
         EXPECT_NE(std::string::npos, error.find(c.message)) << error;
+    }
+
+    // Their neighbours can fire, and are read: a refusal of every call (connects included), a
+    // connect key naming the server's address written short, a key on a call that has one.
+    const std::string fires[] = {
+        Fault("<key>Action</key><string>Refuse</string>"),
+        Fault("<key>Call</key><string>INIT_connect</string><key>Key</key><string>127.0.10</string>"
+              "<key>Action</key><string>Refuse</string>"),
+        Fault("<key>Call</key><string>ATTR_getAttributeValues</string><key>Key</key><string>vidPages</string>"
+              "<key>Action</key><string>Status</string><key>Status</key><integer>-11</integer>"),
+    };
+    for (const std::string& rule : fires) {
+        lyrica::Fixture f;
+        std::string error;
+        EXPECT_TRUE(lyrica::ReadFixture(
+            Plist("<dict><key>Servers</key><array><dict><key>Hosts</key><array><string>h</string>"
+                  "<string>127.0.0.10</string></array>" + rule + "</dict></array></dict>"),
+            f, error))
+            << error;
     }
 }
 
