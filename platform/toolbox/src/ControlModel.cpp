@@ -205,12 +205,12 @@ Control* RadioGroupOf(const Control& control)
     return parent && parent->kind == kControlKindRadioGroup ? parent : nullptr;
 }
 
-UInt16 IndexInParent(const Control& control)
+UInt32 IndexInParent(const Control& control)
 {
     Control* parent = ControlById(control.parent);
     if (!parent) return 0;
     auto it = std::find(parent->children.begin(), parent->children.end(), control.id);
-    return it == parent->children.end() ? 0 : UInt16(it - parent->children.begin() + 1);
+    return it == parent->children.end() ? 0 : UInt32(it - parent->children.begin() + 1);
 }
 
 namespace {
@@ -241,7 +241,7 @@ std::u16string DisplayedText(const Control& control)
     if (control.kind == kControlKindStaticText) return control.text;
     if (control.kind == kControlKindPopupButton) {
         Menu* menu = MenuById(control.menu);
-        return menu && control.value > 0 ? ItemText(*menu, UInt16(control.value)) : std::u16string();
+        return menu && control.value > 0 ? ItemText(*menu, MenuItemIndex(control.value)) : std::u16string();
     }
     if (control.kind == kControlKindRadioGroup && control.value > 0 &&
         size_t(control.value) <= control.children.size())
