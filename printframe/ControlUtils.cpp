@@ -38,7 +38,7 @@ SInt16 TitleWidth(ControlRef control, WindowRef window)
 ControlRef RadioButton(ControlRef group, int index)
 {
     ControlRef button = nullptr;
-    if (index < 1 || GetIndexedSubControl(group, UInt16(index), &button) != noErr) return nullptr;
+    if (index < 1 || GetIndexedSubControl(group, UInt32(index), &button) != noErr) return nullptr;
     return button;
 }
 
@@ -207,13 +207,12 @@ CGRect ConvertQDRectToCGRect(GrafPtr port, const Rect& rect)
 
 ControlRef ControlUtils::FindControlInside(ControlRef container, const ControlID& id)
 {
-    UInt16 count = 0;
+    UInt32 count = 0;
     if (!container || CountSubControls(container, &count) != noErr) return nullptr;
-    // A wider counter: at a count of 65,535 a 16-bit one would wrap and never end.
     for (UInt32 i = 1; i <= count; ++i) {
         ControlRef control = nullptr;
         ControlID found{};
-        if (GetIndexedSubControl(container, UInt16(i), &control) != noErr) continue;
+        if (GetIndexedSubControl(container, i, &control) != noErr) continue;
         if (GetControlID(control, &found) == noErr && found.signature == id.signature && found.id == id.id)
             return control;
         if (ControlRef inside = FindControlInside(control, id)) return inside;

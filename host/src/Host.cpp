@@ -620,8 +620,7 @@ std::string Host::applyToControl(const Action& action, ControlRef control)
         break;
     }
     case ActionKind::Choose:
-        if (action.number > 0xFFFF) return "item " + std::to_string(action.number) + " out of range";
-        result = toolbox::Choose(control, UInt16(action.number));
+        result = toolbox::Choose(control, UInt32(action.number));
         break;
     case ActionKind::Type:
         result = toolbox::Type(control, action.text);

@@ -108,8 +108,8 @@ void UI_CustomRGBDialog::verifyRGBControl()
 
 void UI_CustomRGBDialog::show()
 {
-    mSavedGamma = mGammaItem ? SInt16(mGammaItem->getValue()) : 0;
-    mSavedWhitePoint = mWhitePointItem ? SInt16(mWhitePointItem->getValue()) : 0;
+    mSavedGamma = mGammaItem ? SInt32(mGammaItem->getValue()) : 0;
+    mSavedWhitePoint = mWhitePointItem ? SInt32(mWhitePointItem->getValue()) : 0;
     mClosed = 0;
     revertUserSettings();
     UI_TinctorDialogBase::show();
@@ -153,11 +153,11 @@ int UI_CustomRGBDialog::revertUserSettings()
 int UI_CustomRGBDialog::restoreDefaults()
 {
     if (mGammaItem) {
-        mSavedGamma = SInt16(mGammaItem->getDefaultValue());
+        mSavedGamma = SInt32(mGammaItem->getDefaultValue());
         setTinctorControl(getControlByID(kRGBSignature, kGammaPopup), mGammaItem, mSavedGamma, false);
     }
     if (mWhitePointItem) {
-        mSavedWhitePoint = SInt16(mWhitePointItem->getDefaultValue());
+        mSavedWhitePoint = SInt32(mWhitePointItem->getDefaultValue());
         setTinctorControl(getControlByID(kRGBSignature, kWhitePointPopup), mWhitePointItem, mSavedWhitePoint, false);
     }
     return 1;

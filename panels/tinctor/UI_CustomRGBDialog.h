@@ -53,8 +53,8 @@ private:
     TinctorItem* mWhitePointItem;
     SInt32 mClosed;
     SInt32 mInitialized;
-    SInt16 mSavedGamma;
-    SInt16 mSavedWhitePoint;
+    SInt32 mSavedGamma;
+    SInt32 mSavedWhitePoint;
     SInt16 mResult;
     // The control the user last clicked in this sheet and the item it carries.
     ControlRef mLastControl;

@@ -364,7 +364,7 @@ unsigned long UI_ExpertColor::InitializeUIFromPPD()
     for (TinctorItem* item = mPPDItemsList->FirstItem(); item; item = TinctorItemList::NextItem(item)) {
         ControlRef control = getTinctorUIControl(item->getKeywordIndex());
         if (!control) continue;
-        setTinctorControl(control, item, short(item->getValue()), false);
+        setTinctorControl(control, item, SInt32(item->getValue()), false);
         initializeUIControl(item, control);
     }
     // A device link takes the place of the stages it joins whatever order the server's items came in.
@@ -525,7 +525,7 @@ void UI_ExpertColor::InitializeCMYKRenderingStyle()
         // Bound like the control it replaces, so that its choices reach the item.
         if (TinctorItem* item = ItemOf(own)) {
             setTinctorControlData(alternative, item);
-            setTinctorControl(alternative, item, short(item->getValue()), false);
+            setTinctorControl(alternative, item, SInt32(item->getValue()), false);
         }
         return;
     }
@@ -572,12 +572,12 @@ void UI_ExpertColor::initializeMediaDefinedProfiles(bool reinit)
                                                         {3, CFSTR("Use Output Profile")}};
         for (const auto& [position, key] : texts) {
             ControlRef radio = nullptr;
-            if (GetIndexedSubControl(group, UInt16(position), &radio) != noErr) continue;
+            if (GetIndexedSubControl(group, UInt32(position), &radio) != noErr) continue;
             if (CFRef<CFStringRef> text{Localized(key)}) SetControlTitleWithCFString(radio, text.get());
         }
         // The server's default can't be chosen in server mode.
         ControlRef serverDefaultRadio = nullptr;
-        if (mServerMode && GetIndexedSubControl(group, UInt16(serverDefault), &serverDefaultRadio) == noErr)
+        if (mServerMode && GetIndexedSubControl(group, UInt32(serverDefault), &serverDefaultRadio) == noErr)
             DisableControl(serverDefaultRadio);
     }
     mMediaProfilesReady = true;

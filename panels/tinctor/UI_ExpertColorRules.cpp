@@ -292,10 +292,10 @@ void UI_ExpertColor::SyncRadioGroup(TinctorItem* item, ControlRef group, int val
     // value given (a restore, Defaults, a binding) moves the group; none takes the user's pick.
     if (value != 0) {
         item->setValue(static_cast<unsigned long>(value));
-        UInt16 count = 0;
+        UInt32 count = 0;
         if (group && CountSubControls(group, &count) == noErr) {
             SInt32 selected = 0;
-            for (UInt16 i = 1; i <= count && !selected; ++i) {
+            for (UInt32 i = 1; i <= count && !selected; ++i) {
                 ControlRef radio = nullptr;
                 if (GetIndexedSubControl(group, i, &radio) == noErr &&
                     GetControlReference(radio) == SRefCon(value))
@@ -305,7 +305,7 @@ void UI_ExpertColor::SyncRadioGroup(TinctorItem* item, ControlRef group, int val
         }
     } else if (SInt32 selected = group ? GetControl32BitValue(group) : 0) {
         ControlRef radio = nullptr;
-        if (GetIndexedSubControl(group, UInt16(selected), &radio) == noErr && GetControlReference(radio))
+        if (GetIndexedSubControl(group, UInt32(selected), &radio) == noErr && GetControlReference(radio))
             item->setValue(static_cast<unsigned long>(GetControlReference(radio)));
     }
 }
@@ -375,14 +375,14 @@ void UI_ExpertColor::setUIControlToValue(TinctorItem* item, long value, bool res
 {
     if (!item) return;
     item->setValue(static_cast<unsigned long>(value));
-    setTinctorControl(getTinctorUIControl(item->getKeywordIndex()), item, short(value), restrict);
+    setTinctorControl(getTinctorUIControl(item->getKeywordIndex()), item, SInt32(value), restrict);
 }
 
 void UI_ExpertColor::setUIControlToDefaultValue(TinctorItem* item, bool restrict)
 {
     if (!item) return;
     const unsigned long value = item->setDefaultValue();
-    setTinctorControl(getTinctorUIControl(item->getKeywordIndex()), item, short(value), restrict);
+    setTinctorControl(getTinctorUIControl(item->getKeywordIndex()), item, SInt32(value), restrict);
 }
 
 void UI_ExpertColor::setUIControlToDefault(short k, bool restrict)
@@ -429,7 +429,7 @@ void UI_ExpertColor::enableOffValue(short k)
     if (off == 0) return;
     mChanged = 1;
     setUIControlToValue(item, long(off), false);
-    if (MenuRef menu = MenuOf(getTinctorUIControl(k))) EnableOnly1MenuItem(menu, static_cast<unsigned short>(off));
+    if (MenuRef menu = MenuOf(getTinctorUIControl(k))) EnableOnly1MenuItem(menu, MenuItemIndex(off));
 }
 
 void UI_ExpertColor::enableDefaultandOnValue(short k)
@@ -574,7 +574,7 @@ void UI_ExpertColor::RefreshCustomRGBControls()
 {
     for (int k : {kQvRGBOtherGammaIndex, kQvRGBOtherWtPtIndex})
         if (TinctorItem* item = ItemOfIndex(k))
-            setTinctorControl(getTinctorUIControl(k), item, short(item->getValue()), false);
+            setTinctorControl(getTinctorUIControl(k), item, SInt32(item->getValue()), false);
 }
 
 bool UI_ExpertColor::ShowCustomRGBDialog()

@@ -132,7 +132,7 @@ void UI_TinctorDialogBase::setPPDFromRadioGroup(ControlRef control, TinctorItem*
 {
     SInt32 selected = GetControl32BitValue(control);
     ControlRef radio = nullptr;
-    if (!item || selected < 1 || GetIndexedSubControl(control, UInt16(selected), &radio) != noErr) return;
+    if (!item || selected < 1 || GetIndexedSubControl(control, UInt32(selected), &radio) != noErr) return;
     if (SRefCon value = GetControlReference(radio)) {
         item->setValue(static_cast<unsigned long>(value));
         mChanged = 1;
@@ -280,7 +280,7 @@ void UI_TinctorDialogBase::setTinctorControlData(ControlRef control, TinctorItem
     }
 }
 
-void UI_TinctorDialogBase::setTinctorControl(ControlRef control, TinctorItem* item, short value, bool restrict)
+void UI_TinctorDialogBase::setTinctorControl(ControlRef control, TinctorItem* item, SInt32 value, bool restrict)
 {
     if (!item) return;
     switch (KindOf(control)) {
@@ -288,7 +288,7 @@ void UI_TinctorDialogBase::setTinctorControl(ControlRef control, TinctorItem* it
         SetControl32BitValue(control, value);
         MenuRef menu = GetControlPopupMenuHandle(control);
         if (restrict)
-            EnableOnly1MenuItem(menu, static_cast<unsigned short>(value));
+            EnableOnly1MenuItem(menu, MenuItemIndex(value));
         else if (menu)
             EnableAllMenuItems(menu);
         break;

@@ -64,7 +64,7 @@ public:
     void setTinctorControlData(ControlRef control, TinctorItem* item);
     // Shows the value: a popup's value (with restrict only that menu item stays enabled), a check
     // box from the value's keyword; then the window's rules run, also without a control.
-    void setTinctorControl(ControlRef control, TinctorItem* item, short value, bool restrict);
+    void setTinctorControl(ControlRef control, TinctorItem* item, SInt32 value, bool restrict);
     // Writes the control's new value into the item by the control's kind, then the rules run.
     void setPPDFromControl(ControlRef control, TinctorItem* item, int value);
     bool setPPDControlOnOff(TinctorItem* item, bool on);

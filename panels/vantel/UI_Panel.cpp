@@ -134,7 +134,7 @@ bool UI_Panel::MergeEmbedUI(WindowRef window, ControlRef userPane, Rect& unionRe
     ControlRef root = nullptr;
     if (GetRootControl(window, &root) != noErr) return false;
     bool first = true;
-    UInt16 count = 0;
+    UInt32 count = 0;
     while (CountSubControls(root, &count) == noErr && count > 0) {
         ControlRef next = nullptr, control = nullptr;
         Rect bounds{};
@@ -145,9 +145,9 @@ bool UI_Panel::MergeEmbedUI(WindowRef window, ControlRef userPane, Rect& unionRe
         if ((mStatus = MyEmbedControl(window, userPane, next, &control)) != noErr) return false;
         UnionInto(unionRect, *GetControlBounds(control, &bounds), first);
         CacheOneControl(control);
-        UInt16 subCount = 0;
+        UInt32 subCount = 0;
         CountSubControls(control, &subCount);
-        for (UInt16 i = subCount; i >= 1; --i) {
+        for (UInt32 i = subCount; i >= 1; --i) {
             ControlRef sub = nullptr;
             if (GetIndexedSubControl(control, i, &sub) != noErr) continue;
             UnionInto(unionRect, *GetControlBounds(sub, &bounds), first);

@@ -5,13 +5,13 @@
 void resetMenu(MenuRef menu)
 {
     if (!menu) return;
-    for (UInt16 item = CountMenuItems(menu); item > 0; --item) DeleteMenuItem(menu, item);
+    for (MenuItemIndex item = CountMenuItems(menu); item > 0; --item) DeleteMenuItem(menu, item);
 }
 
-void EnableOnly1MenuItem(MenuRef menu, unsigned short item)
+void EnableOnly1MenuItem(MenuRef menu, MenuItemIndex item)
 {
     DisableAllMenuItems(menu);
-    EnableMenuItem(menu, MenuItemIndex(item));
+    EnableMenuItem(menu, item);
 }
 
 int SetupMenuFromPPDControl(PPDXPopupControl& popup, MenuRef menu)
@@ -21,7 +21,7 @@ int SetupMenuFromPPDControl(PPDXPopupControl& popup, MenuRef menu)
         ++number;
         CFStringRef name = item->mDisplayName;
         if (!name || CFStringGetLength(name) == 0) return 0;
-        if (number <= CountMenuItems(menu)) {
+        if (UInt32(number) <= CountMenuItems(menu)) {
             SetMenuItemTextWithCFString(menu, MenuItemIndex(number), name);
         } else if (AppendMenuItemTextWithCFString(menu, name, 0, 0, nullptr) != noErr) {
             return 0;

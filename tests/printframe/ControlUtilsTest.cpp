@@ -257,17 +257,21 @@ TEST_F(ControlUtilsTest, MenusAreFilledFromPopupOptions)
 
 TEST_F(ControlUtilsTest, ResetAndEnableOnlyOne)
 {
-    MenuRef menu = nullptr;
-    CreateNewMenu(301, 0, &menu);
-    for (const char* text : {"a", "b", "c"}) AppendMenuItemTextWithCFString(menu, Text(text).get(), 0, 0, nullptr);
-    EnableOnly1MenuItem(menu, 2);
-    EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
-    EXPECT_TRUE(IsMenuItemEnabled(menu, 2));
-    EXPECT_FALSE(IsMenuItemEnabled(menu, 3));
-    resetMenu(menu);
-    EXPECT_EQ(CountMenuItems(menu), 0);
+    // A small menu, and one of more items than 16 bits count, as a PPD option may have.
+    for (MenuItemIndex count : {3u, 65537u}) {
+        MenuRef menu = nullptr;
+        CreateNewMenu(301, 0, &menu);
+        for (MenuItemIndex item = 1; item <= count; ++item)
+            AppendMenuItemTextWithCFString(menu, CFSTR("item"), 0, 0, nullptr);
+        EnableOnly1MenuItem(menu, count - 1);
+        EXPECT_FALSE(IsMenuItemEnabled(menu, 1)) << count;
+        EXPECT_TRUE(IsMenuItemEnabled(menu, count - 1)) << count;
+        EXPECT_FALSE(IsMenuItemEnabled(menu, count)) << count;
+        resetMenu(menu);
+        EXPECT_EQ(CountMenuItems(menu), 0u) << count;
+        ReleaseMenu(menu);
+    }
     resetMenu(nullptr);
-    ReleaseMenu(menu);
 }
 
 }  // namespace

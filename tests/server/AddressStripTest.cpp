@@ -123,9 +123,9 @@ TEST_P(StripSizeTest, NothingIsBuiltBelow250By50)
     Make("ps.local", true, true, GetParam().bounds);
     EXPECT_EQ(strip->isInitialised(), GetParam().built);
     EXPECT_EQ(strip->checkBox() != nullptr, GetParam().built);
-    UInt16 controls = 0;
+    UInt32 controls = 0;
     CountSubControls(strip->userPane(), &controls);
-    EXPECT_EQ(controls, GetParam().built ? 5 : 0);
+    EXPECT_EQ(controls, GetParam().built ? 5u : 0u);
     toolbox::RunUntilIdle();
     EXPECT_TRUE(log.records().empty());
     // Switching off posts only from a strip that was built.
@@ -520,9 +520,9 @@ TEST_F(AddressStripTest, TheStripDisposesOfItsControls)
     strip = nullptr;
     for (ControlRef control : controls)
         EXPECT_FALSE(IsValidControlHandle(control));
-    UInt16 left = 1;
+    UInt32 left = 1;
     CountSubControls(printDialog.pane, &left);
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(left, 0u);
 }
 
 } // namespace

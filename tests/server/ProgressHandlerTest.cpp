@@ -424,7 +424,7 @@ TEST_P(ChasingArrowsLayoutTest, OneSixteenPixelRow)
     ControlRef parent = nullptr;
     const Rect parentBounds{0, 0, 100, 400};
     CreateUserPaneControl(pane.window, &parentBounds, kControlSupportsEmbedding, &parent);
-    UInt16 before = 0;
+    UInt32 before = 0;
     ControlRef root = nullptr;
     GetRootControl(pane.window, &root);
     CountSubControls(root, &before);
@@ -435,12 +435,12 @@ TEST_P(ChasingArrowsLayoutTest, OneSixteenPixelRow)
             EXPECT_EQ(arrows.captionControl(), nullptr);
             arrows.show();
             arrows.setCaption(CF("x").get(), true);
-            UInt16 after = 0;
+            UInt32 after = 0;
             CountSubControls(root, &after);
             EXPECT_EQ(after, before);
-            UInt16 inParent = 0;
+            UInt32 inParent = 0;
             CountSubControls(parent, &inParent);
-            EXPECT_EQ(inParent, 0);
+            EXPECT_EQ(inParent, 0u);
             return;
         }
         ASSERT_NE(arrows.arrows(), nullptr);
@@ -460,9 +460,9 @@ TEST_P(ChasingArrowsLayoutTest, OneSixteenPixelRow)
         arrows.hide();
         EXPECT_FALSE(IsControlVisible(arrows.arrows()));
     }
-    UInt16 left = 0;
+    UInt32 left = 0;
     CountSubControls(parent, &left);
-    EXPECT_EQ(left, 0); // the destructor disposed of both
+    EXPECT_EQ(left, 0u); // the destructor disposed of both
 }
 
 INSTANTIATE_TEST_SUITE_P(

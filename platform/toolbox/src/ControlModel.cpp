@@ -63,14 +63,19 @@ Control& NewControlObject(Window& window, OSType kind, const Rect& bounds)
     return control;
 }
 
-void DisposeControlTree(Id id)
+namespace {
+
+// embedderGoes: the control's embedder is being disposed too, so it is not told of each control
+// leaving it, which would cost time in the square of a large container's controls.
+void DisposeTree(Id id, bool embedderGoes)
 {
     Control* control = ControlById(id);
     if (!control) return;
     std::vector<Id> children = control->children;
-    for (Id child : children) DisposeControlTree(child);
+    for (Id child : children) DisposeTree(child, true);
     control = ControlById(id);
     if (!control) return;
+    control->children.clear();
     if (control->kind == kControlKindCustom && control->definition.defType == kControlDefProcPtr &&
         control->definition.u.defProc)
         control->definition.u.defProc(0, RefOf<ControlRef>(id), dispCntl, 0);
@@ -84,12 +89,16 @@ void DisposeControlTree(Id id)
         if (window->root == id) window->root = 0;
         InvalidateWindow(*window);
     }
-    if (Control* parent = ControlById(control->parent)) {
+    if (Control* parent = ControlById(control->parent); parent && !embedderGoes) {
         std::erase(parent->children, id);
         if (parent->kind == kControlKindRadioGroup) RecountRadioGroup(*parent);
     }
     Reg().controls.erase(id);
 }
+
+}  // namespace
+
+void DisposeControlTree(Id id) { DisposeTree(id, false); }
 
 OSStatus Embed(Control& control, Control& container)
 {
@@ -196,12 +205,12 @@ Control* RadioGroupOf(const Control& control)
     return parent && parent->kind == kControlKindRadioGroup ? parent : nullptr;
 }
 
-UInt16 IndexInParent(const Control& control)
+UInt32 IndexInParent(const Control& control)
 {
     Control* parent = ControlById(control.parent);
     if (!parent) return 0;
     auto it = std::find(parent->children.begin(), parent->children.end(), control.id);
-    return it == parent->children.end() ? 0 : UInt16(it - parent->children.begin() + 1);
+    return it == parent->children.end() ? 0 : UInt32(it - parent->children.begin() + 1);
 }
 
 namespace {
@@ -232,7 +241,7 @@ std::u16string DisplayedText(const Control& control)
     if (control.kind == kControlKindStaticText) return control.text;
     if (control.kind == kControlKindPopupButton) {
         Menu* menu = MenuById(control.menu);
-        return menu && control.value > 0 ? ItemText(*menu, UInt16(control.value)) : std::u16string();
+        return menu && control.value > 0 ? ItemText(*menu, MenuItemIndex(control.value)) : std::u16string();
     }
     if (control.kind == kControlKindRadioGroup && control.value > 0 &&
         size_t(control.value) <= control.children.size())

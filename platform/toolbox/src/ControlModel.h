@@ -30,7 +30,7 @@ bool IsFocusable(const Control& control);
 // The radio group a radio button is embedded in, or NULL.
 Control* RadioGroupOf(const Control& control);
 // 1-based index of a sub-control in its parent.
-UInt16 IndexInParent(const Control& control);
+UInt32 IndexInParent(const Control& control);
 
 // Depth first in embedding order, the root included; stops when visit answers false.
 void Walk(Control& root, const std::function<bool(Control&)>& visit);

@@ -108,16 +108,16 @@ OSStatus GetSuperControl(ControlRef inControl, ControlRef* outParent)
     return noErr;
 }
 
-OSStatus CountSubControls(ControlRef inControl, UInt16* outNumChildren)
+OSStatus CountSubControls(ControlRef inControl, UInt32* outNumChildren)
 {
     Control* c = FindControl(inControl);
     if (!c) return errUnknownControl;
     if (!c->IsEmbedder()) return errControlIsNotEmbedder;
-    if (outNumChildren) *outNumChildren = UInt16(c->children.size());
+    if (outNumChildren) *outNumChildren = UInt32(c->children.size());
     return noErr;
 }
 
-OSStatus GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef* outSubControl)
+OSStatus GetIndexedSubControl(ControlRef inControl, UInt32 inIndex, ControlRef* outSubControl)
 {
     Control* c = FindControl(inControl);
     if (!c) return errUnknownControl;

@@ -7,6 +7,7 @@
 #include "Tracking.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -90,7 +91,9 @@ bool RowCellRect(Control& control, size_t row, DataBrowserPropertyID property, R
         left += column.width;
     }
     if (!found) return false;
-    int64_t top = RowTop(control, row);
+    // A rectangle holds 16 bits: a row beyond them is answered whole at the edge they reach, far
+    // from any window's content, never wrapped round into view.
+    const int64_t top = std::clamp<int64_t>(RowTop(control, row), SHRT_MIN, SHRT_MAX - b.rowHeight);
     rect = Rect{SInt16(top), SInt16(left), SInt16(top + b.rowHeight), SInt16(left + width)};
     return true;
 }

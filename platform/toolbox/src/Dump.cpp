@@ -31,7 +31,7 @@ void SnapshotFrom(Control& control, int depth, std::vector<ControlSnapshot>& out
     s.bounds = control.bounds;
     if (control.kind == kControlKindPopupButton)
         if (Menu* menu = MenuById(control.menu))
-            for (UInt16 item = 1; item <= menu->items.size(); ++item)
+            for (MenuItemIndex item = 1; item <= menu->items.size(); ++item)
                 s.menu.push_back({Utf8(ItemText(*menu, item)), ItemEnabled(*menu, item)});
     out.push_back(std::move(s));
     for (Id child : control.children)

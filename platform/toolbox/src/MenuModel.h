@@ -12,7 +12,7 @@ void ReleaseMenuById(Id id);
 // Frees every menu (reset).
 void DisposeAllMenus();
 // Item from 1; "" when out of range.
-std::u16string ItemText(const Menu& menu, UInt16 item);
-bool ItemEnabled(const Menu& menu, UInt16 item);
+std::u16string ItemText(const Menu& menu, MenuItemIndex item);
+bool ItemEnabled(const Menu& menu, MenuItemIndex item);
 
 }  // namespace toolbox::detail

@@ -6,6 +6,7 @@
 #include <HIToolbox/TextMetrics.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace toolbox::detail {
 namespace {
@@ -40,12 +41,12 @@ void ReleaseMenuById(Id id)
 
 void DisposeAllMenus() { Reg().menus.clear(); }
 
-std::u16string ItemText(const Menu& menu, UInt16 item)
+std::u16string ItemText(const Menu& menu, MenuItemIndex item)
 {
     return item >= 1 && item <= menu.items.size() ? menu.items[item - 1].text : std::u16string();
 }
 
-bool ItemEnabled(const Menu& menu, UInt16 item)
+bool ItemEnabled(const Menu& menu, MenuItemIndex item)
 {
     return menu.enabled && item >= 1 && item <= menu.items.size() && menu.items[item - 1].enabled;
 }
@@ -134,10 +135,10 @@ MenuRef GetMenuHandle(MenuID menuID)
 
 MenuRef GetMenuRef(MenuID menuID) { return GetMenuHandle(menuID); }
 
-UInt16 CountMenuItems(MenuRef theMenu)
+UInt32 CountMenuItems(MenuRef theMenu)
 {
     Menu* menu = FindMenu(theMenu);
-    return menu ? UInt16(menu->items.size()) : 0;
+    return menu ? UInt32(menu->items.size()) : 0;
 }
 
 OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemAttributes,
@@ -296,6 +297,7 @@ SInt16 GetMenuWidth(MenuRef menu)
 SInt16 GetMenuHeight(MenuRef menu)
 {
     Menu* m = FindMenu(menu);
-    return m ? SInt16(18 * m->items.size()) : 0;
+    // Pinned, as a long menu's height passes what 16 bits hold.
+    return m ? SInt16(std::min<size_t>(18 * m->items.size(), SHRT_MAX)) : 0;
 }
 }

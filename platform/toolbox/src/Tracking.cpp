@@ -11,6 +11,7 @@
 #include <HIToolbox/UserActions.h>
 #include <Platform/Clock.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace toolbox::detail {
@@ -46,7 +47,7 @@ Gesture ImmediateGesture(const Control& control, Point where)
     g.inside = Inside(where, control.bounds);
     g.part = g.inside ? DefaultPart(control) : ControlPartCode(kControlNoPart);
     g.start = platform::clock::Now();
-    g.item = control.kind == kControlKindPopupButton ? UInt16(control.value) : 0;
+    g.item = ClickedItem(control);
     return g;
 }
 
@@ -100,6 +101,11 @@ GestureScope::GestureScope(const Gesture& gesture) { Gestures().push_back(gestur
 GestureScope::~GestureScope() { Gestures().pop_back(); }
 Gesture& GestureScope::gesture() { return Gestures().back(); }
 Gesture* CurrentGesture() { return Gestures().empty() ? nullptr : &Gestures().back(); }
+
+UInt32 ClickedItem(const Control& control)
+{
+    return control.kind == kControlKindPopupButton ? UInt32(std::max<SInt32>(control.value, 0)) : 0;
+}
 
 ControlPartCode DefaultPart(const Control& control)
 {
@@ -213,7 +219,7 @@ void ApplyClickValue(Id id, const Gesture& gesture)
         break;
     case kControlKindRadioGroup:
     case kControlKindPopupButton:
-        if (gesture.item > 0) SetValue(*control, gesture.item);
+        if (gesture.item > 0) SetValue(*control, SInt32(gesture.item));
         break;
     default:
         break;

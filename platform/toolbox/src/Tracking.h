@@ -21,7 +21,7 @@ struct Gesture
     double start = 0;
     double hold = 0;
     bool released = false;
-    UInt16 item = 0;  // the popup item or radio button chosen, the browser row clicked
+    UInt32 item = 0;  // the popup item or radio button chosen, the browser row clicked
     EventModifiers modifiers = 0;
     UInt32 clickCount = 1;
 };
@@ -39,6 +39,8 @@ public:
 // The innermost gesture, or NULL.
 Gesture* CurrentGesture();
 
+// The item a plain click chooses: a popup's current one (it chooses it again), else none (0).
+UInt32 ClickedItem(const Control& control);
 // The part a kind answers by default, and the point a part is pressed at.
 ControlPartCode DefaultPart(const Control& control);
 Point PartPoint(const Control& control, ControlPartCode part);

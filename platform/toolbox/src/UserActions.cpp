@@ -106,13 +106,13 @@ ActionResult Click(ControlRef ref, const ClickOptions& options)
     if (Control* group = RadioGroupOf(*control)) return ClickRadio(*group, *control, options);
     ControlPartCode part = options.part ? options.part : DefaultPart(*control);
     Gesture g = MakeGesture(*control, part, PartPoint(*control, part), options);
-    if (control->kind == kControlKindPopupButton) g.item = UInt16(std::max<SInt32>(control->value, 0));
+    g.item = ClickedItem(*control);
     PerformClick(control->id, g);
     RunUntilIdle();
     return {};
 }
 
-ActionResult Choose(ControlRef ref, UInt16 item)
+ActionResult Choose(ControlRef ref, UInt32 item)
 {
     RunUntilIdle();
     Control* control = FindControl(ref);
@@ -251,7 +251,7 @@ ActionResult SelectRow(ControlRef ref, UInt32 row, bool doubleClick)
     ClickOptions options;
     options.clickCount = doubleClick ? 2 : 1;
     Gesture g = MakeGesture(*control, kControlDataBrowserPart, Center(cell), options);
-    g.item = UInt16(row);
+    g.item = row;
     PerformClick(control->id, g);
     RunUntilIdle();
     return {};

@@ -229,6 +229,42 @@ TEST_F(PDETest, CommitWritesTheJobTicketAndTheSavedModelWithoutSecrets)
     EXPECT_EQ(store.out, "True False\n");
 }
 
+TEST_F(PDETest, NotesFarDownALongListAreTypedIntoAndReachSummaryAndJob)
+{
+    // 65,537 notes: a row past the 1,820th, where 36-pixel rows leave what 16-bit coordinates
+    // reach, and a row past what a 16-bit count reaches are each selected, typed into and
+    // committed.
+    constexpr UInt32 kNotes = 65537;
+    Session session(ManyNotesPPD(dir, kNotes));
+    pde = Make();
+    ASSERT_EQ(Initialize(*pde, session), noErr);
+    UI_JobNotesBrowser& table = *pde->Pane()->Table();
+    const struct
+    {
+        UInt32 row;
+        const char* text;
+    } typed[] = {{1830, "hello"}, {kNotes, "world"}};
+    for (const auto& t : typed) {
+        ASSERT_TRUE(toolbox::SelectRow(table.Browser(), t.row).ok());
+        ASSERT_EQ(table.Current(), table.Field(t.row - 1)) << t.row;
+        ASSERT_TRUE(toolbox::Type(table.Field(t.row - 1)->Control(), t.text).ok());
+    }
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
+
+    panel_test::SummaryLines lines = panel_test::SummaryOf(*pde);
+    ASSERT_EQ(lines.size(), size_t(kNotes));
+    EXPECT_EQ(lines[1829], (std::pair<std::string, std::string>{"Note 1829", "hello"}));
+    EXPECT_EQ(lines.back(), (std::pair<std::string, std::string>{"Note 65536", "world"}));
+    std::string path = JobTicketPath(session);
+    ASSERT_FALSE(path.empty());
+    testsupport::CommandResult sent = testsupport::RunPython(
+        "import plistlib, sys\nentries = plistlib.load(open(sys.stdin.read(), 'rb'))\n"
+        "print([e.split(b'\\n')[0].decode() for e in entries[1::2] if e.startswith(b'%%BeginFeature: *N')])",
+        path);
+    ASSERT_EQ(sent.status, 0) << sent.out;
+    EXPECT_EQ(sent.out, "['%%BeginFeature: *N1829 hello', '%%BeginFeature: *N65536 world']\n");
+}
+
 TEST_F(PDETest, ReinitializingRestoresTheSavedModelAndRebuildsTheRows)
 {
     Session session(FixturePath("JobNotes.ppd"));
@@ -262,7 +298,7 @@ TEST_F(PDETest, ACommitThatCantEncryptFailsAndKeepsWhatWasTypedForTheNext)
     UI_JobNotesBrowser& table = *pde->Pane()->Table();
     const auto type = [&](UInt32 row, const std::string& text) {
         ASSERT_TRUE(toolbox::SelectRow(table.Browser(), row).ok());
-        ASSERT_TRUE(toolbox::Type(table.Field((unsigned short)(row - 1))->Control(), text).ok());
+        ASSERT_TRUE(toolbox::Type(table.Field(row - 1)->Control(), text).ok());
     };
     type(2, "Keep me");
     type(3, "secret plan");

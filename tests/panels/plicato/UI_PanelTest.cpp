@@ -170,7 +170,7 @@ TEST_F(PaneTest, FirstUnitIsTheRestoredOneElseTheImageUnitDefault)
         EXPECT_EQ(mData->Units(), c.popup);
         EXPECT_EQ(FieldText(), c.shown) << c.imageUnit << " " << c.restored;
         EXPECT_EQ(toolbox::Snapshot(Popup()).front().text, c.popup == 1 ? "Millimeters" : "Inches");
-        EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(Popup())), 2);
+        EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(Popup())), 2u);
     }
 }
 

@@ -70,9 +70,9 @@ TEST_F(PDETest, APPDTheBundleDoesNotListLeavesThePanelOut)
     EXPECT_EQ(Initialize(), 1);
     EXPECT_EQ(mPDE->Pane(), nullptr);
     EXPECT_EQ(mPDE->Data(), nullptr);
-    UInt16 count = 0;
+    UInt32 count = 0;
     CountSubControls(mDialog.pane, &count);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(count, 0u);
 }
 
 struct SwitchCase

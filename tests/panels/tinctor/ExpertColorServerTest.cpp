@@ -129,9 +129,9 @@ protected:
     std::vector<std::string> Radios(ControlRef group) const
     {
         std::vector<std::string> radios;
-        UInt16 count = 0;
+        UInt32 count = 0;
         CountSubControls(group, &count);
-        for (UInt16 i = 1; i <= count; ++i) {
+        for (UInt32 i = 1; i <= count; ++i) {
             ControlRef radio = nullptr;
             GetIndexedSubControl(group, i, &radio);
             radios.push_back(IsControlVisible(radio) ? Title(radio) : "(hidden)");

@@ -172,9 +172,9 @@ std::map<int, std::string> ExpertColorTest::AllSelected() const
         return ChooseOption(k, option);
     case 'rgrp': {
         const SRefCon wanted = SRefCon(item->getValueByKeyword(option.c_str()));
-        UInt16 count = 0, radio = 0;
+        UInt32 count = 0, radio = 0;
         CountSubControls(control, &count);
-        for (UInt16 i = 1; i <= count && !radio; ++i) {
+        for (UInt32 i = 1; i <= count && !radio; ++i) {
             ControlRef button = nullptr;
             if (GetIndexedSubControl(control, i, &button) == noErr && GetControlReference(button) == wanted)
                 radio = i;
@@ -219,7 +219,7 @@ std::string ExpertColorTest::Shown(int k) const
     case 'popb': {
         // The output-profile menu may have lost its two special options.
         const bool reduced = k == kQvOutProfileIndex && item->getPPDControl() &&
-                             CountMenuItems(GetControlPopupMenuHandle(control)) <
+                             SInt32(CountMenuItems(GetControlPopupMenuHandle(control))) <
                                  static_cast<PPDXPopupControl*>(item->getPPDControl())->ItemCount();
         // Reduced, it stands for the output profile; the group shows the media's two choices.
         const SInt32 group = reduced ? GetControl32BitValue(W('mdpr', 100)) : 3;
@@ -253,7 +253,7 @@ std::string ExpertColorTest::Shown(int k) const
     unsigned long position = item->getValueByKeyword(keyword.c_str());
     // The output-profile menu may have lost its two special options.
     const bool reduced = k == kQvOutProfileIndex && item->getPPDControl() &&
-                         CountMenuItems(GetControlPopupMenuHandle(popup)) <
+                         SInt32(CountMenuItems(GetControlPopupMenuHandle(popup))) <
                              static_cast<PPDXPopupControl*>(item->getPPDControl())->ItemCount();
     const unsigned long shift = reduced ? 2 : 0;
     toolbox::ActionResult result = toolbox::Choose(popup, UInt16(position - shift));

@@ -34,9 +34,23 @@ protected:
         return popup;
     }
 
+    // seen becomes each command the control's handlers are given.
+    void WatchCommands(ControlRef control)
+    {
+        EventTypeSpec type{kEventClassCommand, kEventCommandProcess};
+        InstallEventHandler(GetControlEventTarget(control),
+                            [](EventHandlerCallRef, EventRef event, void* seen) {
+                                GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr,
+                                                  sizeof(HICommand), nullptr, seen);
+                                return OSStatus(eventNotHandledErr);
+                            },
+                            1, &type, &seen, nullptr);
+    }
+
     WindowRef window = nullptr;
     EventLog log;
     Recorder windowRecorder{&log, "window"};
+    HICommand seen{};
 };
 
 TEST_F(ClickTest, PushButtonGivesClickThenHitThenItsCommand)
@@ -121,15 +135,7 @@ TEST_F(ClickTest, ChoosingAPopupItemSetsTheValueAndSendsAMenuCommandNamingMenuAn
     ControlRef popup = Popup({CFSTR("A"), CFSTR("B"), CFSTR("C")}, 'MMCD');
     MenuRef menu = GetControlPopupMenuHandle(popup);
     SetMenuItemCommandID(menu, 3, 'itm3');
-    static HICommand seen;
-    EventTypeSpec type{kEventClassCommand, kEventCommandProcess};
-    InstallEventHandler(GetControlEventTarget(popup),
-                        [](EventHandlerCallRef, EventRef event, void*) {
-                            GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(seen),
-                                              nullptr, &seen);
-                            return OSStatus(eventNotHandledErr);
-                        },
-                        1, &type, nullptr, nullptr);
+    WatchCommands(popup);
 
     EXPECT_EQ(3, GetControl32BitMaximum(popup));
     EXPECT_TRUE(toolbox::Choose(popup, 2).ok());
@@ -137,13 +143,93 @@ TEST_F(ClickTest, ChoosingAPopupItemSetsTheValueAndSendsAMenuCommandNamingMenuAn
     EXPECT_EQ(UInt32(kHICommandFromMenu), seen.attributes & kHICommandFromMenu);
     EXPECT_EQ(UInt32('MMCD'), seen.commandID);  // the item has none: the popup's own
     EXPECT_EQ(menu, seen.menu.menuRef);
-    EXPECT_EQ(2, seen.menu.menuItemIndex);
+    EXPECT_EQ(2u, seen.menu.menuItemIndex);
 
     EXPECT_TRUE(toolbox::Choose(popup, 3).ok());
     EXPECT_EQ(UInt32('itm3'), seen.commandID);
     EXPECT_EQ((std::vector<std::string>{"window cntl 13", "window cntl 1", "window cmds 1 MMCD", "window cntl 13",
                                         "window cntl 1", "window cmds 1 itm3"}),
               log.lines);
+}
+
+TEST_F(ClickTest, APopupOfMoreItemsThan16BitsCountIsChosenFromAndSnapshottedToItsLast)
+{
+    // 70,000 options, as a PPD may give: every item is reached by its own number, none wraps round
+    // to an early one, and the snapshot's walk over the items ends.
+    constexpr UInt32 kItems = 70000;
+    MenuRef menu = nullptr;
+    ASSERT_EQ(noErr, CreateNewMenu(201, 0, &menu));
+    for (UInt32 i = 1; i <= kItems; ++i) {
+        CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("Item %u"), unsigned(i));
+        AppendMenuItemTextWithCFString(menu, text, 0, 0, nullptr);
+        CFRelease(text);
+    }
+    SetMenuItemCommandID(menu, kItems, 'last');
+    ControlRef popup = Popup({});
+    SetControlPopupMenuHandle(popup, menu);
+    ReleaseMenu(menu);
+    ASSERT_EQ(kItems, CountMenuItems(menu));
+    EXPECT_EQ(SInt32(kItems), GetControl32BitMaximum(popup));
+    // Its height is pinned where 16 bits end.
+    EXPECT_EQ(32767, GetMenuHeight(menu));
+
+    WatchCommands(popup);
+    const struct
+    {
+        UInt32 item;
+        UInt32 command;  // the item's, else the popup's (0)
+    } cases[] = {{65536, 0}, {65537, 0}, {kItems, 'last'}};
+    for (const auto& c : cases) {
+        seen = HICommand{};
+        ASSERT_TRUE(toolbox::Choose(popup, c.item).ok()) << c.item;
+        EXPECT_EQ(SInt32(c.item), GetControl32BitValue(popup)) << c.item;
+        EXPECT_EQ(c.item, seen.menu.menuItemIndex) << c.item;
+        EXPECT_EQ(c.command, seen.commandID) << c.item;
+    }
+    // A plain click chooses the item shown again.
+    seen = HICommand{};
+    ASSERT_TRUE(toolbox::Click(popup).ok());
+    EXPECT_EQ(kItems, seen.menu.menuItemIndex);
+    EXPECT_EQ(paramErr, toolbox::Choose(popup, kItems + 1).status);
+
+    std::vector<toolbox::ControlSnapshot> shot = toolbox::Snapshot(popup);
+    ASSERT_EQ(1u, shot.size());
+    EXPECT_EQ("Item 70000", shot[0].text);
+    ASSERT_EQ(size_t(kItems), shot[0].menu.size());
+    EXPECT_EQ("Item 65537", shot[0].menu[65536].text);
+    EXPECT_EQ("Item 70000", shot[0].menu.back().text);
+    const std::string line = toolbox::FormatSnapshot(shot);
+    EXPECT_NE(std::string::npos, line.find("\"Item 65536\", \"Item 65537\""));
+    EXPECT_TRUE(line.ends_with("\"Item 69999\", \"Item 70000\"]\n"));
+}
+
+TEST_F(ClickTest, ARadioGroupOfMoreButtonsThan16BitsCountIsChosenFromToItsLast)
+{
+    // More buttons than 16 bits count: each is counted, found and chosen by its own number, and a
+    // click on the last turns the group to it.
+    constexpr UInt32 kButtons = 65537;
+    Rect bounds{10, 10, 80, 150};
+    ControlRef group = nullptr;
+    ASSERT_EQ(noErr, CreateRadioGroupControl(window, &bounds, &group));
+    ControlRef last = nullptr;
+    for (UInt32 i = 1; i <= kButtons; ++i) {
+        ASSERT_EQ(noErr, CreateRadioButtonControl(window, &bounds, CFSTR("R"), i == 1, true, &last));
+        ASSERT_EQ(noErr, EmbedControl(last, group));
+    }
+    UInt32 count = 0;
+    ASSERT_EQ(noErr, CountSubControls(group, &count));
+    EXPECT_EQ(kButtons, count);
+    ControlRef indexed = nullptr;
+    ASSERT_EQ(noErr, GetIndexedSubControl(group, kButtons, &indexed));
+    EXPECT_EQ(last, indexed);
+    EXPECT_EQ(errInvalidPartCode, GetIndexedSubControl(group, kButtons + 1, &indexed));
+
+    ASSERT_TRUE(toolbox::Choose(group, kButtons).ok());
+    EXPECT_EQ(SInt32(kButtons), GetControl32BitValue(group));
+    EXPECT_EQ(1, GetControl32BitValue(last));
+    ASSERT_TRUE(toolbox::Choose(group, 1).ok());
+    ASSERT_TRUE(toolbox::Click(last).ok());
+    EXPECT_EQ(SInt32(kButtons), GetControl32BitValue(group));
 }
 
 TEST_F(ClickTest, RadioButtonsInAGroupAreClickedAsTheGroup)

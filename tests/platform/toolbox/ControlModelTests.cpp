@@ -116,15 +116,15 @@ TEST_F(ControlModelTest, EmbeddingMovesAControlIntoAnotherWindowThatOutlivesTheF
     DisposeWindow(nibWindow);
 
     EXPECT_TRUE(IsValidControlHandle(field));
-    UInt16 count = 0;
+    UInt32 count = 0;
     CountSubControls(pane, &count);
-    EXPECT_EQ(1, count);
+    EXPECT_EQ(1u, count);
     ControlRef sub = nullptr;
     GetIndexedSubControl(pane, 1, &sub);
     EXPECT_EQ(group, sub);
     EXPECT_EQ(noErr, EmbedControl(field, pane));
     CountSubControls(group, &count);
-    EXPECT_EQ(0, count);
+    EXPECT_EQ(0u, count);
 
     EXPECT_EQ(errCantEmbedIntoSelf, EmbedControl(pane, group));
     EXPECT_EQ(errControlIsNotEmbedder, EmbedControl(group, field));
@@ -198,7 +198,7 @@ TEST_F(ControlModelTest, MenusCountTextsEnablingAndWidth)
     ASSERT_EQ(noErr, CreateNewMenu(7, 0, &menu));
     AppendMenuItemTextWithCFString(menu, CFSTR("Points"), 0, 'pnts', nullptr);
     AppendMenuItemTextWithCFString(menu, CFSTR("Millimetres"), 0, 0, nullptr);
-    EXPECT_EQ(2, CountMenuItems(menu));
+    EXPECT_EQ(2u, CountMenuItems(menu));
     EXPECT_EQ(11 * 6 + 20, GetMenuWidth(menu));  // widest text in the 13-point system font, plus 20
     SetMenuItemTextWithCFString(menu, 2, CFSTR("MM"));
     CFStringRef text = nullptr;
@@ -212,11 +212,11 @@ TEST_F(ControlModelTest, MenusCountTextsEnablingAndWidth)
     DisableMenuItem(menu, 0);
     EXPECT_FALSE(IsMenuItemEnabled(menu, 2));
     DeleteMenuItems(menu, 1, 5);
-    EXPECT_EQ(0, CountMenuItems(menu));
+    EXPECT_EQ(0u, CountMenuItems(menu));
     EXPECT_EQ(0, GetMenuWidth(menu));
     DisposeMenu(menu);
     EXPECT_FALSE(IsValidMenu(menu));
-    EXPECT_EQ(0, CountMenuItems(menu));  // a disposed menu is refused, not reached
+    EXPECT_EQ(0u, CountMenuItems(menu));  // a disposed menu is refused, not reached
 }
 
 }  // namespace

@@ -386,16 +386,25 @@ TEST_F(DataBrowserTest, ATableOfMoreRowsThanSixteenBitsCountKeepsEachRowInItsPla
     };
     EXPECT_EQ((std::vector<std::string>{"r1", "r2", "r3", "r4"}), drawnTexts());
 
-    DataBrowserItemID last = kRows;
-    SetDataBrowserSelectedItems(browser, 1, &last, kDataBrowserItemsAssign);
-    ASSERT_EQ(noErr, RevealDataBrowserItem(browser, last, 2001, kDataBrowserRevealOnly));
+    // A click on the last row scrolls it into view and selects it, not the row its number cut to
+    // 16 bits would name.
+    ASSERT_TRUE(toolbox::SelectRow(browser, kRows).ok());
     UInt32 top = 0, left = 0;
     GetDataBrowserScrollPosition(browser, &top, &left);
     EXPECT_EQ(kRows * 20 - 80, top);
     EXPECT_EQ((std::vector<std::string>{"r69997", "r69998", "r69999", "r70000"}), drawnTexts());
-    DataBrowserItemID first = 0;
+    DataBrowserItemID first = 0, last = 0;
     GetDataBrowserSelectionAnchor(browser, &first, &last);
     EXPECT_EQ(kRows, first);
+    // Every other row's cell lies outside the view, where a rectangle's 16 bits end, also the rows
+    // a multiple of 65,536 pixels away that would wrap round into it.
+    const SInt16 viewTop = 10 + 17, viewBottom = viewTop + 80;
+    for (DataBrowserItemID item = 1; item <= kRows; ++item) {
+        Rect cell;
+        ASSERT_EQ(noErr, GetDataBrowserItemPartBounds(browser, item, 2001, kDataBrowserPropertyEnclosingPart, &cell));
+        ASSERT_EQ(item > kRows - 4, cell.bottom > viewTop && cell.top < viewBottom) << item;
+        ASSERT_EQ(20, cell.bottom - cell.top) << item;
+    }
 
     std::vector<DataBrowserItemID> odd;
     for (DataBrowserItemID item = 1; item <= kRows; item += 2) odd.push_back(item);

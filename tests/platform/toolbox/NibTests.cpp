@@ -79,7 +79,7 @@ TEST_F(NibTest, AWindowIsBuiltWithTheControlsItsDescriptionNames)
     EXPECT_EQ(2, GetControl32BitValue(group));  // the button that is on
     ControlRef popup = ByID(window, 'Cntl', 1020);
     EXPECT_EQ(2, GetControl32BitValue(popup));
-    EXPECT_EQ(2, CountMenuItems(GetControlPopupMenuHandle(popup)));
+    EXPECT_EQ(2u, CountMenuItems(GetControlPopupMenuHandle(popup)));
     ControlRef ok = nullptr;
     GetWindowDefaultButton(window, &ok);
     EXPECT_EQ(ByID(window, 'ok  ', 0), ok);

@@ -299,9 +299,9 @@ OSStatus GetControlKind(ControlRef inControl, ControlKind* outControlKind);
 // Embedding.
 OSStatus EmbedControl(ControlRef inControl, ControlRef inContainer);
 OSStatus GetSuperControl(ControlRef inControl, ControlRef* outParent);
-OSStatus CountSubControls(ControlRef inControl, UInt16* outNumChildren);
+OSStatus CountSubControls(ControlRef inControl, UInt32* outNumChildren);
 // index from 1.
-OSStatus GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef* outSubControl);
+OSStatus GetIndexedSubControl(ControlRef inControl, UInt32 inIndex, ControlRef* outSubControl);
 
 // Ids.
 OSStatus SetControlID(ControlRef inControl, const ControlID* inID);

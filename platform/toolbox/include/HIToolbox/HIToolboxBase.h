@@ -27,7 +27,8 @@ typedef uintptr_t SRefCon;
 typedef uintptr_t URefCon;
 
 typedef SInt16 ControlPartCode;
-typedef UInt16 MenuItemIndex;
+// 32 bits, not the original 16: a popup has as many items as its PPD option has choices.
+typedef UInt32 MenuItemIndex;
 typedef SInt16 MenuID;
 typedef UInt32 MenuCommand;
 typedef UInt16 EventModifiers;

@@ -42,7 +42,7 @@ void DeleteMenu(MenuID menuID);
 MenuRef GetMenuHandle(MenuID menuID);
 MenuRef GetMenuRef(MenuID menuID);
 
-UInt16 CountMenuItems(MenuRef theMenu);
+UInt32 CountMenuItems(MenuRef theMenu);
 OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemAttributes inAttributes,
                                         MenuCommand inCommandID, MenuItemIndex* outNewItem);
 OSStatus InsertMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemIndex inAfterItem,

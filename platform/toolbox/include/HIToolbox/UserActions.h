@@ -81,7 +81,7 @@ ActionResult Click(ControlRef control, const ClickOptions& options = {});
 // A popup's menu item (the command event names the menu and the item and carries
 // kHICommandFromMenu; its id is the item's command id, else the popup's own), or a radio
 // group's button; numbered from 1.
-ActionResult Choose(ControlRef control, UInt16 item);
+ActionResult Choose(ControlRef control, UInt32 item);
 // Presses and holds a control (little arrows: part up unless given) for seconds.
 ActionResult Hold(ControlRef control, double seconds, ControlPartCode part = kControlNoPart);
 // Gives the control the keyboard focus as Tab would (an edit field's text gets selected).
