@@ -3,6 +3,7 @@
 #include "ExpertColorFeaturesThread.h"
 #include "MediaProfileChoice.h"
 #include "OptionSpellings.h"
+#include "ServerChoices.h"
 #include "TinctorBIDIItem.h"
 #include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
@@ -10,6 +11,7 @@
 #include "TinctorKeywords.h"
 #include "TinctorProgressHandler.h"
 #include "TinctorServerData.h"
+#include "UI_ExpertColor.h"
 
 #include "Diagnostics.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
@@ -145,7 +147,13 @@ TinctorItemList* ExpertColorFeatures::refreshFeatures()
     resetFeatures();
     mRefreshed = true;
     if (mServerName) return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
-    return AdoptList(new TinctorPPDItemList(mPPD, true));
+    return AdoptList(NewPPDList());
+}
+
+TinctorItemList* ExpertColorFeatures::NewPPDList()
+{
+    ServerChoices::ToPPD(mPPD);
+    return new TinctorPPDItemList(mPPD, true);
 }
 
 bool ExpertColorFeatures::adoptModelsServerList()
@@ -166,7 +174,10 @@ TinctorItemList* ExpertColorFeatures::AdoptList(TinctorItemList* list)
     mError = kTinctorNoErr;
     mErrorDetail = {};
     mExpertList = list;
-    if (list->isValid()) return list;
+    if (list->isValid()) {
+        UI_ExpertColor::ApplyRules(list);
+        return list;
+    }
     // A PPD list's error was known when the features were made; a server's is the refresh's.
     if (auto* server = dynamic_cast<TinctorBIDIItemList*>(list)) {
         mError = list->getTinctorErr();
@@ -210,7 +221,7 @@ OSStatus ExpertColorFeatures::getExpertColorFeaturesAsync(TinctorProgressHandler
     if (!mServerName) {
         // The PPD alone needs no worker.
         mRun = ++sLastRun;
-        AdoptList(new TinctorPPDItemList(mPPD, true));
+        AdoptList(NewPPDList());
         if (mHandler) mHandler->postFinished(mRun);
         return noErr;
     }
@@ -282,7 +293,7 @@ void ExpertColorFeatures::FinishForCommit()
         platform::clock::WaitUntil(platform::clock::Now() + kCommitWait, [this] { return !isBusy(); });
         if (isBusy()) {
             CancelRun();
-            AdoptList(new TinctorPPDItemList(mPPD, true));
+            AdoptList(NewPPDList());
             // The pane waits for the run's end.
             if (mHandler) mHandler->postFinished(mRun);
         }
@@ -320,7 +331,10 @@ TinctorItemList* ExpertColorFeatures::JobFeatures()
 {
     if (TinctorItemList* list = getExpertColorFeatures()) return list;
     if (isBusy() || !mPPD) return nullptr;
-    if (!mStandIn) mStandIn = std::make_unique<TinctorPPDItemList>(mPPD, true);
+    if (!mStandIn) {
+        mStandIn.reset(NewPPDList());
+        if (mStandIn->isValid()) UI_ExpertColor::ApplyRules(mStandIn.get());
+    }
     return mStandIn->isValid() ? mStandIn.get() : nullptr;
 }
 

@@ -167,9 +167,12 @@ private:
     void CancelRun();
     // A server-backed list that a finished run left to be built (or updated) is not.
     void DropServerRun();
-    // The new expert list in place of the old, the error cleared; an invalid one is dropped, a
-    // server-backed one leaving its error. Answers the list or null.
+    // The new expert list in place of the old, the error cleared, the option rules run over its
+    // starting values (UI_ExpertColor::ApplyRules); an invalid one is dropped, a server-backed one
+    // leaving its error. Answers the list or null.
     TinctorItemList* AdoptList(TinctorItemList* list);
+    // The PPD's own expert list, which takes the server's choices first (ServerChoices::ToPPD).
+    TinctorItemList* NewPPDList();
     TinctorBIDIItemList* ServerList() const;
     bool NextSummaryLine(TinctorItemList* list, TinctorItem*& cursor, CFMutableStringRef title,
                          CFMutableStringRef value, bool& enabled);
