@@ -256,7 +256,7 @@ void ExpertColorFeatures::StartRun(Pending pending)
 {
     mRun = ++sLastRun;
     mPending = pending;
-    mThread = new ExpertColorFeaturesThread(this, mHandler, mRun, mServerRun.get());
+    mThread = new ExpertColorFeaturesThread(this, mRun, mServerRun.get());
     if (mThread->Created() && mThread->run() == 0) return;
     delete mThread;
     mThread = nullptr;
@@ -338,11 +338,16 @@ TinctorItemList* ExpertColorFeatures::JobFeatures()
     return mStandIn->isValid() ? mStandIn.get() : nullptr;
 }
 
-bool ExpertColorFeatures::TakeOverRefresh(const char* server, TinctorProgressHandler* handler)
+bool ExpertColorFeatures::RefreshedFor(bool twoWay, const char* server) const
 {
-    const bool same = server ? mServerName && *mServerName == server : !mServerName;
-    if (!mRefreshed || !same) return false;
-    if (handler) handler->reset();
+    if (!twoWay) server = nullptr;
+    return mRefreshed && (server ? mServerName && *mServerName == server : !mServerName);
+}
+
+bool ExpertColorFeatures::TakeOverRefresh(bool twoWay, const char* server, TinctorProgressHandler* handler)
+{
+    if (!RefreshedFor(twoWay, server)) return false;
+    if (handler && handler != mHandler) handler->reset();
     if (mThread && mPending == Pending::kRefresh && mThread->handOver(handler)) {
         mHandler = handler;
         return true;

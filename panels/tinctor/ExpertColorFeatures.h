@@ -96,12 +96,16 @@ public:
     // run that failed, or was cancelled, in place for the pane to tell.
     TinctorItemList* JobFeatures();
 
-    // The pane's takeover of the latest refresh when it was started for server (null: the PPD
-    // alone) and not replaced since (a list taken from the model is no refresh): handler, reset,
-    // becomes the stored one; a run still going reports and posts its 'QvFe' through it from now
-    // on, one that ended leaves its list or error and its 'QvFe' is posted now. False, and
-    // nothing changed, otherwise (also after a cancel).
-    bool TakeOverRefresh(const char* server, TinctorProgressHandler* handler);
+    // The latest refresh, running or ended, was started for these settings (the server only
+    // counts with twoWay, as updateTinctorSettings takes them) and not replaced since (a list
+    // taken from the model is no refresh): what the pane asks before it fetches for its strip.
+    bool RefreshedFor(bool twoWay, const char* server) const;
+    // The pane's takeover of the latest refresh when it is RefreshedFor the settings: handler becomes
+    // the stored one (reset, unless it already was); a run still going reports and posts its
+    // 'QvFe' through it from now on, one that ended leaves its list or error and its 'QvFe' is
+    // posted now (again, for a pane that was hidden when it came). False, and nothing changed,
+    // otherwise (also after a cancel).
+    bool TakeOverRefresh(bool twoWay, const char* server, TinctorProgressHandler* handler);
     // The own error when not 0, else the expert list's; 0 without a list (after a run, as above).
     unsigned long getTinctorErr();
     // What the own error says beyond its code (TinctorServerData::getTinctorErrDetail), borrowed;

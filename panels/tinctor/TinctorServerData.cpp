@@ -87,6 +87,12 @@ void TinctorServerData::SetHandler(ProgressHandler* handler)
     mHandler = handler;
 }
 
+void TinctorServerData::PostFinished(UInt32 run)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!mCancelled && mHandler) mHandler->postFinished(run);
+}
+
 void TinctorServerData::Cancel()
 {
     Sonatina* connection = nullptr;

@@ -48,6 +48,8 @@ public:
     bool isCancelled() const;
     // Any thread: the reports go to handler (null: nobody) from the next one on.
     void SetHandler(ProgressHandler* handler);
+    // Any thread: 'QvFe' for the run through the handler the reports go to, unless cancelled.
+    void PostFinished(UInt32 run);
 
     // Device-link pairs a run asks the server about, over both link types.
     static constexpr unsigned long kMaxLinkPairs = 4096;
