@@ -70,6 +70,7 @@ ExpertColorFeatures::ExpertColorFeatures(QalPPD* ppd, bool twoWay, const char* s
       mPending(Pending::kNone),
       mRun(0),
       mRefreshed(false),
+      mServerChoices(true),
       mUpdateError(kTinctorNoErr)
 {
     if (!ppd) {
@@ -146,19 +147,27 @@ TinctorItemList* ExpertColorFeatures::refreshFeatures()
 {
     resetFeatures();
     mRefreshed = true;
-    if (mServerName) return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
-    return AdoptList(NewPPDList());
+    if (!mServerName) return AdoptList(NewPPDList());
+    ChoicesToServer();
+    return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
 }
 
 TinctorItemList* ExpertColorFeatures::NewPPDList()
 {
-    ServerChoices::ToPPD(mPPD);
+    if (mServerChoices) ServerChoices::ToPPD(mPPD);
+    mServerChoices = false;
     return new TinctorPPDItemList(mPPD, true);
+}
+
+void ExpertColorFeatures::ChoicesToServer()
+{
+    if (!mServerChoices) ServerChoices::ToServer(mPPD);
 }
 
 bool ExpertColorFeatures::adoptModelsServerList()
 {
     if (!mServerName || !mPPD) return false;
+    ChoicesToServer();
     auto list = TinctorBIDIItemList::FromModel(mPPD, mServerName->c_str(), mDeviceLink);
     if (!list->isValid()) return false;
     CancelRun();
@@ -175,6 +184,7 @@ TinctorItemList* ExpertColorFeatures::AdoptList(TinctorItemList* list)
     mErrorDetail = {};
     mExpertList = list;
     if (list->isValid()) {
+        if (dynamic_cast<TinctorBIDIItemList*>(list)) mServerChoices = true;
         UI_ExpertColor::ApplyRules(list);
         return list;
     }
@@ -313,6 +323,7 @@ void ExpertColorFeatures::FinishRun()
     const Pending pending = mPending;
     mPending = Pending::kNone;
     if (pending == Pending::kRefresh && mServerRun) {
+        ChoicesToServer();
         AdoptList(new TinctorBIDIItemList(mPPD, std::move(mServerRun)));
     } else if (pending == Pending::kUpdate && mServerRun) {
         TinctorBIDIItemList* list = ServerList();

@@ -114,6 +114,14 @@ public:
     void setTinctorErr(unsigned long code) { mError = code; }
     TinctorPaneItemList* getPaneFeatures() const { return mPaneList; }
 
+    // Whether the model's server popups hold the user's expert choices (the server's list served
+    // last) rather than the PPD's own popups (the PPD's list did). A new model's are its server
+    // popups' unless told otherwise (TinctorData keeps it with the saved model). A PPD list in
+    // place of the server's takes the server's choices first, a server list in place of the PPD's
+    // the PPD's (ServerChoices).
+    bool serverChoices() const { return mServerChoices; }
+    void setServerChoices(bool held) { mServerChoices = held; }
+
     // The handler that runs report through (the pane's, not owned); a run that has a thread (busy,
     // or ended but not joined yet) is cancelled or joined before its handler is forgotten.
     void setProgressHandler(TinctorProgressHandler* handler);
@@ -175,8 +183,13 @@ private:
     // starting values (UI_ExpertColor::ApplyRules); an invalid one is dropped, a server-backed one
     // leaving its error. Answers the list or null.
     TinctorItemList* AdoptList(TinctorItemList* list);
-    // The PPD's own expert list, which takes the server's choices first (ServerChoices::ToPPD).
+    // The PPD's own expert list, which takes the server's choices first when they are the
+    // latest (ServerChoices::ToPPD).
     TinctorItemList* NewPPDList();
+    // Before a server-backed list over the model: the PPD's choices back into the server's
+    // popups when they are the latest (ServerChoices::ToServer), so that the popups reconciled
+    // keep them where the server still offers them.
+    void ChoicesToServer();
     TinctorBIDIItemList* ServerList() const;
     bool NextSummaryLine(TinctorItemList* list, TinctorItem*& cursor, CFMutableStringRef title,
                          CFMutableStringRef value, bool& enabled);
@@ -200,6 +213,7 @@ private:
     UInt32 mRun;
     // The latest list or run is a refresh's for the current model and server name.
     bool mRefreshed;
+    bool mServerChoices;
     unsigned long mUpdateError;
     // The server data of the latest run (with a server name), until the list takes them.
     std::unique_ptr<TinctorServerData> mServerRun;

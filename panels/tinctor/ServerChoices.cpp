@@ -42,6 +42,13 @@ std::vector<Twin> Twins(QalPPD* ppd)
     return twins;
 }
 
+// The output profile on the media's profile or the server's default: the same two options in
+// both lists, held by the PPD's popup.
+bool MediaChoice(const Twin& twin, const MediaProfileChoice& media)
+{
+    return twin.index == kQvOutProfileIndex && media.offered() && media.current() < MediaProfileChoice::kOutputProfile;
+}
+
 // The popup's option that stands for the keyword; 0 when none does.
 SInt32 StandingFor(PPDXPopupControl* popup, const char* keyword)
 {
@@ -56,23 +63,18 @@ void ServerChoices::ToPPD(QalPPD* ppd)
     const MediaProfileChoice media(ppd);
     for (const Twin& twin : Twins(ppd)) {
         const SInt32 chosen = twin.server->GetValue();
-        if (chosen < 1) continue;
-        // The media's profile and the server's default are the same two options in both lists.
-        const bool mediaChoice = twin.index == kQvOutProfileIndex && media.offered() &&
-                                 media.current() < MediaProfileChoice::kOutputProfile;
-        if (!mediaChoice) {
-            const SInt32 own = StandingFor(twin.own, twin.server->ItemKeyword(chosen));
-            twin.own->SetValue(own ? own : twin.own->DefaultValue());
-        }
-        twin.server->SetValue(0);
+        if (chosen < 1 || MediaChoice(twin, media)) continue;
+        const SInt32 own = StandingFor(twin.own, twin.server->ItemKeyword(chosen));
+        twin.own->SetValue(own ? own : twin.own->DefaultValue());
     }
 }
 
 void ServerChoices::ToServer(QalPPD* ppd)
 {
+    const MediaProfileChoice media(ppd);
     for (const Twin& twin : Twins(ppd)) {
         const SInt32 own = twin.own->GetValue();
-        if (twin.server->GetValue() >= 1 || own < 1) continue;
-        if (SInt32 standing = StandingFor(twin.server, twin.own->ItemKeyword(own))) twin.server->SetValue(standing);
+        if (own < 1 || MediaChoice(twin, media)) continue;
+        twin.server->SetValue(StandingFor(twin.server, twin.own->ItemKeyword(own)));
     }
 }

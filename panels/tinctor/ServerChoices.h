@@ -1,25 +1,25 @@
-// ServerChoices: where the PPD model keeps the user's Expert Color choices. While the print
-// server's list serves they are in its "Bidi" popups (and the PPD's "*QvOutProfile" popup holds
-// the media-defined-profile choice); otherwise in the PPD's own popups. Whichever list takes over
-// takes the other's choices, each as the option of its own that stands for it (FindOption), else
-// its default, never by the position an option has in the other list. A server popup that holds
-// no choice has left it to the PPD's, so a model saved afterwards says by itself where they are.
+// ServerChoices: the user's Expert Color choices carried between the PPD model's two sets of
+// popups when one list takes the other's place: the print server's "Bidi" popups, which hold them
+// while the server's list serves (the PPD's "*QvOutProfile" popup then holds the
+// media-defined-profile choice), and the PPD's own popups, which hold them otherwise. Each choice
+// becomes the option of the other popup that stands for it (FindOption), else that popup's
+// default; never the option at the same position in the other list. Which set holds them is the
+// features' to know (ExpertColorFeatures::serverChoices).
 #pragma once
 
 class QalPPD;
 
 namespace ServerChoices {
 
-// Before the PPD's list serves in place of the server's: each server popup's choice goes into the
-// PPD's own popup of its feature, where the PPD offers it, else that popup takes its default; the
-// media's profile and the server's default stay as the output profile's popup holds them, and
-// "Use Output Profile" takes the server's profile as the PPD offers it, else the PPD's default.
-// The server popups then hold none. Nothing for a model without server choices or a null model.
+// The server popups' choices into the PPD's own popups of their features, each where the PPD
+// offers it, else the PPD popup's default; the media's profile and the server's default stay as
+// the output profile's popup holds them, and "Use Output Profile" takes the server's profile as
+// the PPD offers it, else the PPD's default output profile. Nothing for a null model.
 void ToPPD(QalPPD* ppd);
 
-// Before the server's list serves over popups of the server's that the model already has: each
-// one that holds no choice takes the PPD's own choice of its feature where it offers it (else it
-// stays without one, and its list puts it on its default).
+// The PPD's own choices into the server popups the model has, each where the server offers it,
+// else the popup is left without a choice (its list puts it on the server's default); the media's
+// profile and the server's default stay in the output profile's PPD popup.
 void ToServer(QalPPD* ppd);
 
 } // namespace ServerChoices

@@ -2,7 +2,6 @@
 
 #include "DeviceLinkList.h"
 #include "MediaProfileChoice.h"
-#include "ServerChoices.h"
 #include "TinctorBIDIItem.h"
 #include "TinctorErrors.h"
 #include "TinctorServerData.h"
@@ -77,9 +76,6 @@ bool TinctorBIDIItemList::initialize()
     if (!controls) return false;
     const std::string outputTwin = std::string(gTinctorKeywords[kQvOutProfileIndex]) + "Bidi";
     const bool outputWasThere = controls->FindPopup(outputTwin.c_str(), true) != nullptr;
-    // The choices the PPD's popups hold since the PPD's list served come back first, so that
-    // the server's options that still offer them keep them.
-    ServerChoices::ToServer(mPPD);
     StTinctorToPPDManager popups(mServerData ? mServerData->getColourSession() : nullptr, mPPD);
     for (PPDXPopupControl* popup = controls->FirstPopupControl(); popup; popup = controls->NextPopupControl()) {
         const int index = ExpertColorKeywords::findTinctorKeywordIdx(Keyword(popup->Keyword()).c_str());

@@ -35,8 +35,7 @@ public:
     // (error 6) when the model holds none of them.
     static std::unique_ptr<TinctorBIDIItemList> FromModel(QalPPD* ppd, const char* server, bool deviceLinks);
 
-    // The server's popups made or brought up to date (those the model has taking back the
-    // choices the PPD's own popups hold, ServerChoices::ToServer), then one item per popup of the colour
+    // The server's popups made or brought up to date, then one item per popup of the colour
     // roll-down whose plain keyword is an expert keyword, in the PPD's order: a TinctorBIDIItem
     // for a "Bidi" popup, a TinctorPPDItem for the PPD's own custom RGB popups (14 to 16); the
     // PPD's own expert popups go into the control table. When the model gets the server's output
