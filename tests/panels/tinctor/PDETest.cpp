@@ -96,6 +96,11 @@ protected:
     void Open()
     {
         ASSERT_EQ(mPDE->Open(), noErr);
+        AwaitFetch();
+    }
+    // The pane's fetch, when one runs, finished.
+    void AwaitFetch()
+    {
         if (!mPDE->Pane()->CanHandle()) {
             ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
         }
@@ -542,8 +547,8 @@ TEST_F(PDETest, AfterTheFallbackThePPDsPopupsHoldTheChoices)
 
     // Two-way on again: the server's list takes the PPD's choices, in its own spelling.
     ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
-    ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
     toolbox::RunUntilIdle();
+    AwaitFetch();
     TinctorItemList* list = features->getExpertColorFeatures();
     ASSERT_NE(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
     EXPECT_EQ(Chosen(list, keywords), (std::vector<std::string>{"None", "ON", "Off"}));
