@@ -26,7 +26,7 @@ Sonatina::Sonatina() : Sonatina(nullptr, 0) {}
 Sonatina::Sonatina(const char* host, int timeout)
     : mHost(CopyHost(host)), mServer(nullptr), mConnected(false), mTimeout(timeout), mFeatures(nullptr),
       mServerInfo(nullptr), mTinctor(nullptr), mColr(nullptr), mLocalization(nullptr), mConnectTicket{},
-      mPending(kNoConnectPending), mCancelled(false)
+      mPending(kNoConnectPending), mFailure(0), mCancelled(false)
 {
 }
 
@@ -154,6 +154,7 @@ void Sonatina::Cancel()
 LyricaStatus Sonatina::NoteStatus(LyricaStatus status)
 {
     if (status == kLyricaErrTimedOut || status == kLyricaErrDisconnected) {
+        if (!mFailure) mFailure = status;
         std::lock_guard lock(mAbortLock);
         if (mServer) INIT_abortConnection(mServer, 0);
     }
@@ -185,6 +186,7 @@ void Sonatina::Disconnect()
     DeleteSessions();
     if (mServer && (mConnected || mServer->connection != 0)) INIT_disconnectFromServer(mServer, 0);
     mConnected = false;
+    mFailure = 0;
     SetServer(nullptr);
 }
 

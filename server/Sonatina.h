@@ -66,6 +66,10 @@ public:
     // dropped connection the connection is aborted, so a silent server costs one time cap, not one
     // per request. Answers status.
     LyricaStatus NoteStatus(LyricaStatus status);
+    // What ended the connection after it was made: kLyricaErrTimedOut or kLyricaErrDisconnected,
+    // the first that a call met; 0 while none did (a later call's kLyricaErrCancelled tells no
+    // more than that the connection is gone).
+    LyricaStatus Failure() const { return mFailure; }
 
 private:
     void DeleteSessions();
@@ -85,6 +89,7 @@ private:
     Localization* mLocalization;
     LyricaTicket mConnectTicket;
     int mPending;
+    LyricaStatus mFailure;
 
     std::mutex mAbortLock; // orders Cancel against the worker setting the server handle
     std::atomic<bool> mCancelled;

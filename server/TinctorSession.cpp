@@ -87,6 +87,8 @@ LyricaStatus TinctorSession::GetColorSettings()
         lyrica_free(text);
         if (status != 0) return status;
         if ((status = ReadValues(*container, localization, options)) != 0) return status;
+        // A feature the user could not choose from is no answer to go by.
+        if (container->GetSettingsCount() == 0) return kLyricaErrMalformedAnswer;
         Store(container.release());
         status = NoteStatus(CLDF_setNextKey(&mSession, nullptr));
     }
@@ -101,7 +103,9 @@ LyricaStatus TinctorSession::ReadValues(KeywordContainer& container, Localizatio
         LyricaStatus status = NoteStatus(CLDF_getNextValue(&mSession, &value, nullptr));
         if (status == 0 && (values == kMaxValues || options == kMaxOptions))
             status = kLyricaErrAnswerTooLarge;
-        if (status == 0 && value)
+        // An option without a name can't be shown or sent.
+        if (status == 0 && !value) status = kLyricaErrMalformedAnswer;
+        if (status == 0)
             container.AddSettingString(
                 value, localization ? localization->GetOptionString(container.GetKeyword(), value) : nullptr,
                 value);

@@ -44,7 +44,9 @@ public:
     // reaches (a server without it is no failure). A key read again replaces its container in its
     // first place. Answers 0 when the walk reached its end; else it stops at the first call that
     // fails, answering that call's status, or, when the server offers more than 1024 keys, 1024
-    // options a key or 16384 options in all, kLyricaErrAnswerTooLarge. What was read stays.
+    // options a key or 16384 options in all, kLyricaErrAnswerTooLarge, or, for a key without a
+    // name, a walked key without options or an option answered empty, kLyricaErrMalformedAnswer.
+    // What was read stays.
     LyricaStatus GetColorSettings();
 
     // Null when the server did not report that keyword.

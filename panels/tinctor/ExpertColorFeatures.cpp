@@ -3,6 +3,7 @@
 #include "ExpertColorFeaturesThread.h"
 #include "MediaProfileChoice.h"
 #include "OptionSpellings.h"
+#include "ServerChoices.h"
 #include "TinctorBIDIItem.h"
 #include "TinctorBIDIItemList.h"
 #include "TinctorErrors.h"
@@ -10,6 +11,7 @@
 #include "TinctorKeywords.h"
 #include "TinctorProgressHandler.h"
 #include "TinctorServerData.h"
+#include "UI_ExpertColor.h"
 
 #include "Diagnostics.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
@@ -68,6 +70,7 @@ ExpertColorFeatures::ExpertColorFeatures(QalPPD* ppd, bool twoWay, const char* s
       mPending(Pending::kNone),
       mRun(0),
       mRefreshed(false),
+      mServerChoices(true),
       mUpdateError(kTinctorNoErr)
 {
     if (!ppd) {
@@ -144,13 +147,27 @@ TinctorItemList* ExpertColorFeatures::refreshFeatures()
 {
     resetFeatures();
     mRefreshed = true;
-    if (mServerName) return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
-    return AdoptList(new TinctorPPDItemList(mPPD, true));
+    if (!mServerName) return AdoptList(NewPPDList());
+    ChoicesToServer();
+    return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
+}
+
+TinctorItemList* ExpertColorFeatures::NewPPDList()
+{
+    if (mServerChoices) ServerChoices::ToPPD(mPPD);
+    mServerChoices = false;
+    return new TinctorPPDItemList(mPPD, true);
+}
+
+void ExpertColorFeatures::ChoicesToServer()
+{
+    if (!mServerChoices) ServerChoices::ToServer(mPPD);
 }
 
 bool ExpertColorFeatures::adoptModelsServerList()
 {
     if (!mServerName || !mPPD) return false;
+    ChoicesToServer();
     auto list = TinctorBIDIItemList::FromModel(mPPD, mServerName->c_str(), mDeviceLink);
     if (!list->isValid()) return false;
     CancelRun();
@@ -166,7 +183,11 @@ TinctorItemList* ExpertColorFeatures::AdoptList(TinctorItemList* list)
     mError = kTinctorNoErr;
     mErrorDetail = {};
     mExpertList = list;
-    if (list->isValid()) return list;
+    if (list->isValid()) {
+        if (dynamic_cast<TinctorBIDIItemList*>(list)) mServerChoices = true;
+        UI_ExpertColor::ApplyRules(list);
+        return list;
+    }
     // A PPD list's error was known when the features were made; a server's is the refresh's.
     if (auto* server = dynamic_cast<TinctorBIDIItemList*>(list)) {
         mError = list->getTinctorErr();
@@ -210,7 +231,7 @@ OSStatus ExpertColorFeatures::getExpertColorFeaturesAsync(TinctorProgressHandler
     if (!mServerName) {
         // The PPD alone needs no worker.
         mRun = ++sLastRun;
-        AdoptList(new TinctorPPDItemList(mPPD, true));
+        AdoptList(NewPPDList());
         if (mHandler) mHandler->postFinished(mRun);
         return noErr;
     }
@@ -245,7 +266,7 @@ void ExpertColorFeatures::StartRun(Pending pending)
 {
     mRun = ++sLastRun;
     mPending = pending;
-    mThread = new ExpertColorFeaturesThread(this, mHandler, mRun, mServerRun.get());
+    mThread = new ExpertColorFeaturesThread(this, mRun, mServerRun.get());
     if (mThread->Created() && mThread->run() == 0) return;
     delete mThread;
     mThread = nullptr;
@@ -282,7 +303,7 @@ void ExpertColorFeatures::FinishForCommit()
         platform::clock::WaitUntil(platform::clock::Now() + kCommitWait, [this] { return !isBusy(); });
         if (isBusy()) {
             CancelRun();
-            AdoptList(new TinctorPPDItemList(mPPD, true));
+            AdoptList(NewPPDList());
             // The pane waits for the run's end.
             if (mHandler) mHandler->postFinished(mRun);
         }
@@ -302,6 +323,7 @@ void ExpertColorFeatures::FinishRun()
     const Pending pending = mPending;
     mPending = Pending::kNone;
     if (pending == Pending::kRefresh && mServerRun) {
+        ChoicesToServer();
         AdoptList(new TinctorBIDIItemList(mPPD, std::move(mServerRun)));
     } else if (pending == Pending::kUpdate && mServerRun) {
         TinctorBIDIItemList* list = ServerList();
@@ -320,15 +342,23 @@ TinctorItemList* ExpertColorFeatures::JobFeatures()
 {
     if (TinctorItemList* list = getExpertColorFeatures()) return list;
     if (isBusy() || !mPPD) return nullptr;
-    if (!mStandIn) mStandIn = std::make_unique<TinctorPPDItemList>(mPPD, true);
+    if (!mStandIn) {
+        mStandIn.reset(NewPPDList());
+        if (mStandIn->isValid()) UI_ExpertColor::ApplyRules(mStandIn.get());
+    }
     return mStandIn->isValid() ? mStandIn.get() : nullptr;
 }
 
-bool ExpertColorFeatures::TakeOverRefresh(const char* server, TinctorProgressHandler* handler)
+bool ExpertColorFeatures::RefreshedFor(bool twoWay, const char* server) const
 {
-    const bool same = server ? mServerName && *mServerName == server : !mServerName;
-    if (!mRefreshed || !same) return false;
-    if (handler) handler->reset();
+    if (!twoWay) server = nullptr;
+    return mRefreshed && (server ? mServerName && *mServerName == server : !mServerName);
+}
+
+bool ExpertColorFeatures::TakeOverRefresh(bool twoWay, const char* server, TinctorProgressHandler* handler)
+{
+    if (!RefreshedFor(twoWay, server)) return false;
+    if (handler && handler != mHandler) handler->reset();
     if (mThread && mPending == Pending::kRefresh && mThread->handOver(handler)) {
         mHandler = handler;
         return true;

@@ -96,12 +96,16 @@ public:
     // run that failed, or was cancelled, in place for the pane to tell.
     TinctorItemList* JobFeatures();
 
-    // The pane's takeover of the latest refresh when it was started for server (null: the PPD
-    // alone) and not replaced since (a list taken from the model is no refresh): handler, reset,
-    // becomes the stored one; a run still going reports and posts its 'QvFe' through it from now
-    // on, one that ended leaves its list or error and its 'QvFe' is posted now. False, and
-    // nothing changed, otherwise (also after a cancel).
-    bool TakeOverRefresh(const char* server, TinctorProgressHandler* handler);
+    // The latest refresh, running or ended, was started for these settings (the server only
+    // counts with twoWay, as updateTinctorSettings takes them) and not replaced since (a list
+    // taken from the model is no refresh): what the pane asks before it fetches for its strip.
+    bool RefreshedFor(bool twoWay, const char* server) const;
+    // The pane's takeover of the latest refresh when it is RefreshedFor the settings: handler becomes
+    // the stored one (reset, unless it already was); a run still going reports and posts its
+    // 'QvFe' through it from now on, one that ended leaves its list or error and its 'QvFe' is
+    // posted now (again, for a pane that was hidden when it came). False, and nothing changed,
+    // otherwise (also after a cancel).
+    bool TakeOverRefresh(bool twoWay, const char* server, TinctorProgressHandler* handler);
     // The own error when not 0, else the expert list's; 0 without a list (after a run, as above).
     unsigned long getTinctorErr();
     // What the own error says beyond its code (TinctorServerData::getTinctorErrDetail), borrowed;
@@ -109,6 +113,14 @@ public:
     CFStringRef getTinctorErrDetail() const { return mErrorDetail.get(); }
     void setTinctorErr(unsigned long code) { mError = code; }
     TinctorPaneItemList* getPaneFeatures() const { return mPaneList; }
+
+    // Whether the model's server popups hold the user's expert choices (the server's list served
+    // last) rather than the PPD's own popups (the PPD's list did). A new model's are its server
+    // popups' unless told otherwise (TinctorData keeps it with the saved model). A PPD list in
+    // place of the server's takes the server's choices first, a server list in place of the PPD's
+    // the PPD's (ServerChoices).
+    bool serverChoices() const { return mServerChoices; }
+    void setServerChoices(bool held) { mServerChoices = held; }
 
     // The handler that runs report through (the pane's, not owned); a run that has a thread (busy,
     // or ended but not joined yet) is cancelled or joined before its handler is forgotten.
@@ -167,9 +179,17 @@ private:
     void CancelRun();
     // A server-backed list that a finished run left to be built (or updated) is not.
     void DropServerRun();
-    // The new expert list in place of the old, the error cleared; an invalid one is dropped, a
-    // server-backed one leaving its error. Answers the list or null.
+    // The new expert list in place of the old, the error cleared, the option rules run over its
+    // starting values (UI_ExpertColor::ApplyRules); an invalid one is dropped, a server-backed one
+    // leaving its error. Answers the list or null.
     TinctorItemList* AdoptList(TinctorItemList* list);
+    // The PPD's own expert list, which takes the server's choices first when they are the
+    // latest (ServerChoices::ToPPD).
+    TinctorItemList* NewPPDList();
+    // Before a server-backed list over the model: the PPD's choices back into the server's
+    // popups when they are the latest (ServerChoices::ToServer), so that the popups reconciled
+    // keep them where the server still offers them.
+    void ChoicesToServer();
     TinctorBIDIItemList* ServerList() const;
     bool NextSummaryLine(TinctorItemList* list, TinctorItem*& cursor, CFMutableStringRef title,
                          CFMutableStringRef value, bool& enabled);
@@ -193,6 +213,7 @@ private:
     UInt32 mRun;
     // The latest list or run is a refresh's for the current model and server name.
     bool mRefreshed;
+    bool mServerChoices;
     unsigned long mUpdateError;
     // The server data of the latest run (with a server name), until the list takes them.
     std::unique_ptr<TinctorServerData> mServerRun;

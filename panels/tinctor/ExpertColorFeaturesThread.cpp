@@ -1,6 +1,5 @@
 #include "ExpertColorFeaturesThread.h"
 
-#include "TinctorProgressHandler.h"
 #include "TinctorServerData.h"
 
 #include "Diagnostics.h"
@@ -13,22 +12,15 @@ std::atomic<ExpertColorFeaturesThread::RunHook> sRunHook{nullptr};
 
 } // namespace
 
-ExpertColorFeaturesThread::ExpertColorFeaturesThread(ExpertColorFeatures* features, TinctorProgressHandler* handler,
-                                                     UInt32 run, TinctorServerData* server)
-    : QalThread(features),
-      mBusy(true),
-      mCancelled(false),
-      mCompleted(false),
-      mHandler(handler),
-      mRun(run),
-      mServer(server)
+ExpertColorFeaturesThread::ExpertColorFeaturesThread(ExpertColorFeatures* features, UInt32 run,
+                                                     TinctorServerData* server)
+    : QalThread(features), mBusy(true), mCancelled(false), mCompleted(false), mRun(run), mServer(server)
 {
 }
 
 ExpertColorFeaturesThread::~ExpertColorFeaturesThread()
 {
     cancel();
-    mHandler = nullptr;
 }
 
 void ExpertColorFeaturesThread::SetRunHook(RunHook hook)
@@ -40,7 +32,7 @@ void ExpertColorFeaturesThread::threadProc(void* features)
 {
     QalAssert(features == nullptr, "NO Features set", __FILE__, __LINE__);
     if (RunHook hook = sRunHook.load()) hook(*this);
-    if (mServer) mServer->Fetch();
+    mServer->Fetch();
 }
 
 void ExpertColorFeaturesThread::threadDone(void*)
@@ -54,7 +46,7 @@ void ExpertColorFeaturesThread::threadDone(void*)
         mCompleted = true;
         // Not busy before the finish is posted: the pane asks for the list when 'QvFe' arrives.
         mBusy = false;
-        if (mHandler) mHandler->postFinished(mRun);
+        mServer->PostFinished(mRun);
     }
     // A commit may be waiting for the run's end.
     platform::clock::Notify();
@@ -66,17 +58,16 @@ void ExpertColorFeaturesThread::cancelProc()
     // A run that has ended keeps its results and its connection.
     if (mCompleted) return;
     // The server data first, so that a run that sees the cancel finds its requests ended.
-    if (mServer) mServer->Cancel();
+    mServer->Cancel();
     mCancelled = true;
     mBusy = false;
 }
 
-bool ExpertColorFeaturesThread::handOver(TinctorProgressHandler* handler)
+bool ExpertColorFeaturesThread::handOver(ProgressHandler* handler)
 {
     std::lock_guard<std::mutex> guard(mEndLock);
     if (mCompleted || mCancelled) return false;
-    if (mServer) mServer->SetHandler(handler);
-    mHandler = handler;
+    mServer->SetHandler(handler);
     return true;
 }
 

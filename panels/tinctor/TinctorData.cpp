@@ -50,6 +50,11 @@ CFStringRef CopyColorModeKey()
     return CreateClientIdentifier(CFSTR(kColorModeKeySuffix));
 }
 
+CFStringRef CopyServerChoicesKey()
+{
+    return CreateClientIdentifier(CFSTR(kServerChoicesKeySuffix));
+}
+
 } // namespace
 
 TinctorData::TinctorData(PMPrintSession session, QalPPD* ppd)
@@ -76,6 +81,10 @@ TinctorData::TinctorData(PMPrintSession session, QalPPD* ppd)
     twoWay = twoWay && !server.Empty();
     mFeatures = std::make_unique<ExpertColorFeatures>(ppd, twoWay, twoWay ? static_cast<const char*>(server) : nullptr,
                                                       false, true, nullptr);
+    PrintSettingsTicket settings(session);
+    CFRef<CFStringRef> key(CopyServerChoicesKey());
+    SInt32 held = 1;
+    if (settings.Valid() && settings.GetInt(key.get(), held) == noErr) mFeatures->setServerChoices(held != 0);
     // A model saved with the server's popups gives the server's features without asking it.
     if (mFeatures->getPaneFeatures() && !mFeatures->adoptModelsServerList())
         mFeatures->getExpertColorFeaturesAsync(nullptr);
@@ -178,10 +187,15 @@ void TinctorData::SetColorMode(ColorModeValues mode)
 
 OSStatus TinctorData::SaveSettingsToJobTicket(PrintSettingsTicket* ticket, CFStringRef clientID)
 {
-    if (mColorModeValue < 0) return noErr;
     if (!ticket || !clientID) return paramErr;
-    CFRef<CFStringRef> key(CopyColorModeKey());
-    return ticket->Set(clientID, key.get(), SInt32(mColorModeValue), false);
+    if (mColorModeValue >= 0) {
+        CFRef<CFStringRef> key(CopyColorModeKey());
+        if (OSStatus status = ticket->Set(clientID, key.get(), SInt32(mColorModeValue), false)) return status;
+    }
+    if (!mFeatures) return noErr;
+    mFeatures->FinishForCommit();
+    CFRef<CFStringRef> key(CopyServerChoicesKey());
+    return ticket->Set(clientID, key.get(), SInt32(mFeatures->serverChoices()), false);
 }
 
 OSStatus TinctorData::RestoreSettingsFromJobTicket(PrintSettingsTicket* ticket)

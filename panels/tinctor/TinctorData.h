@@ -33,15 +33,19 @@ enum ColorModeValues : int
 // The panel's print-settings item: the bundle identifier followed by this, SInt32, unlocked,
 // holding the pane's colour mode (1 Standard, 2 Expert, 3 Grayscale; 0 taken as Standard).
 #define kColorModeKeySuffix ".ColorMode"
+// Beside the saved model, the same way: 1 when its print server's popups hold the expert choices
+// the commit sent, 0 when the PPD's own popups do (ExpertColorFeatures::serverChoices).
+#define kServerChoicesKeySuffix ".ServerChoices"
 
 class TinctorData
 {
 public:
     // Nothing without a model. With one, valid when the PPD passes VerifyPPD; then the printer's
-    // name, the address store and the features, refreshed at once for the printer's stored
-    // address and two-way flag (from the PPD alone unless both are set; a server's through a run,
-    // without a handler until the pane takes it over), so that a commit sends the same whether
-    // or not the pane was shown.
+    // name, the address store and the features, told where the saved model keeps its choices
+    // (the print settings' ".ServerChoices"; a model saved without it, its server popups) and
+    // refreshed at once for the printer's stored address and two-way flag (from the PPD alone
+    // unless both are set; a server's through a run, without a handler until the pane takes it
+    // over), so that a commit sends the same whether or not the pane was shown.
     TinctorData(PMPrintSession session, QalPPD* ppd);
     // Cancels and joins a run first.
     ~TinctorData();
@@ -62,7 +66,9 @@ public:
     // offers no Expert item); any other mode changes nothing.
     void SetColorMode(ColorModeValues mode);
 
-    // Sets the ".ColorMode" item once the pane chose a mode; 0 or the ticket's status.
+    // Sets the ".ColorMode" item once the pane chose a mode, and the ".ServerChoices" item as the
+    // job the commit sends leaves it (a server run still busy is waited for first,
+    // ExpertColorFeatures::FinishForCommit); 0 or the first failing set's status.
     OSStatus SaveSettingsToJobTicket(PrintSettingsTicket* ticket, CFStringRef clientID);
     // Takes the ticket's ".ColorMode" item when it holds 0 to 3; answers the read's status.
     OSStatus RestoreSettingsFromJobTicket(PrintSettingsTicket* ticket);

@@ -48,6 +48,8 @@ const char* TinctorErrors::TinctorErrorKey(unsigned long code)
     if (code < std::size(kKeys)) return kKeys[code];
     if (code == kTinctorUserCancelErr) return "kTinctorUserCancelErr";
     if (code == kTinctorGeneralErr) return "kTinctorGeneralErr";
+    if (code == kTinctorConnLostErr) return "kTinctorConnLostErr";
+    if (code == kTinctorServerSilentErr) return "kTinctorServerSilentErr";
     return nullptr;
 }
 

@@ -35,6 +35,10 @@ enum TinctorErr : unsigned long
     kTinctorServerErr = 24,
     kTinctorUserCancelErr = 1001, // the progress protocol's answer after a cancel
     kTinctorGeneralErr = 1002,
+    // The connection was made, then dropped, or a request met the time cap: the server was
+    // reached, so neither is told as one that could not be.
+    kTinctorConnLostErr = 1003,
+    kTinctorServerSilentErr = 1004,
 };
 
 class TinctorErrors

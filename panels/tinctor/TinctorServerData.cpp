@@ -87,6 +87,12 @@ void TinctorServerData::SetHandler(ProgressHandler* handler)
     mHandler = handler;
 }
 
+void TinctorServerData::PostFinished(UInt32 run)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!mCancelled && mHandler) mHandler->postFinished(run);
+}
+
 void TinctorServerData::Cancel()
 {
     Sonatina* connection = nullptr;
@@ -151,7 +157,7 @@ bool TinctorServerData::Fetch()
     }
     if (Progress(Report::Update, kProgressProcessingData) != noErr) return false;
     if (unsigned long error = mDeviceLinksWanted ? InitializeDeviceLinks() : kTinctorNoErr) {
-        RecordError(error);
+        RecordError(AfterConnect(error));
         return false;
     }
     Progress(Report::End, kProgressServerDone, "Done ");
@@ -234,13 +240,13 @@ unsigned long TinctorServerData::getSonatinaData()
     if (OSStatus status = Progress(Report::Update, kProgressInitializing)) return static_cast<unsigned long>(status);
     if (unsigned long error = initTinctorFeatures()) {
         QalAssert(true, "buildTinctorItemList server not contacted", __FILE__, __LINE__);
-        return error;
+        return AfterConnect(error);
     }
     if (OSStatus status = Progress(Report::Update, kProgressGettingFeatures))
         return static_cast<unsigned long>(status);
     if (unsigned long error = getTinctorData()) {
         QalAssert(true, "buildTinctorItemList getTinctorData failed", __FILE__, __LINE__);
-        return error;
+        return AfterConnect(error);
     }
     return static_cast<unsigned long>(Progress(Report::Update, kProgressProcessingData));
 }
@@ -251,7 +257,7 @@ unsigned long TinctorServerData::initTinctorFeatures()
     // never an empty list; a server that lists no features at all is taken as one that has them all.
     ServerFeatures* features = mConnection->GetFeaturesObject();
     if (!features) return kTinctorLyricaFeaturesErr;
-    if (!features->GetFeaturesList()) return ServerError(features->GetLastError(), kTinctorGeneralErr);
+    if (!features->GetFeaturesList()) return kTinctorGeneralErr;
     if (features->GetFeatureCount() > 0 && !features->SupportsTinctor()) return kTinctorNotSupportedErr;
     ServerInfo* info = mConnection->GetServerInfoObject();
     if (!info) return kTinctorLyricaFeaturesErr;
@@ -285,21 +291,23 @@ unsigned long TinctorServerData::getTinctorData()
     session->CloseSession();
     if (walk != 0) {
         QalAssert(true, "buildTinctorItemList colour walk failed", __FILE__, __LINE__, walk);
-        return ServerError(walk, kTinctorInvalidItemsListErr);
+        return kTinctorInvalidItemsListErr;
     }
     return kTinctorNoErr;
 }
 
-unsigned long TinctorServerData::ServerError(LyricaStatus status, unsigned long otherwise) const
+unsigned long TinctorServerData::AfterConnect(unsigned long error) const
 {
     if (isCancelled()) return kTinctorUserCancelErr;
-    switch (status) {
+    // Whatever a step made of it (no device name, a session that did not open), a connection
+    // that went is the reason.
+    switch (mConnection->Failure()) {
     case kLyricaErrDisconnected:
+        return kTinctorConnLostErr;
     case kLyricaErrTimedOut:
-    case kLyricaErrCancelled: // the connection aborted itself after a drop or a time-out
-        return kTinctorConnErr;
+        return kTinctorServerSilentErr;
     default:
-        return otherwise;
+        return error;
     }
 }
 
@@ -312,7 +320,7 @@ unsigned long TinctorServerData::ProfileSessionError(const ColrSession& session,
     else if (status == kLyricaErrLoginRefused)
         mErrorDetail = CFRef<CFStringRef>(
             TinctorErrors::TinctorErrorDetail("kTinctorAccountRefused", session.LoginAccount()));
-    return ServerError(LyricaStatus(status), kTinctorSessionErr);
+    return kTinctorSessionErr;
 }
 
 unsigned long TinctorServerData::InitializeDeviceLinks()
@@ -368,8 +376,7 @@ unsigned long TinctorServerData::FindDeviceLinks(DeviceLinkType type, const Keyw
             if (!session->GetDeviceLinkNameByKeywords(source, target, name, nullptr)) {
                 const LyricaStatus status = session->LastQueryStatus();
                 // No such profile or link is an answer; anything else is a failed query.
-                if (status != 0 && status != kLyricaErrNoValue)
-                    return ServerError(status, kTinctorInvalidItemsListErr);
+                if (status != 0 && status != kLyricaErrNoValue) return kTinctorInvalidItemsListErr;
                 continue;
             }
             CFRef<CFStringRef> text(

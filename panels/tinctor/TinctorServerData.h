@@ -48,22 +48,24 @@ public:
     bool isCancelled() const;
     // Any thread: the reports go to handler (null: nobody) from the next one on.
     void SetHandler(ProgressHandler* handler);
+    // Any thread: 'QvFe' for the run through the handler the reports go to, unless cancelled.
+    void PostFinished(UInt32 run);
 
     // Device-link pairs a run asks the server about, over both link types.
     static constexpr unsigned long kMaxLinkPairs = 4096;
 
     // The colour keywords anew: the colour session opened on the device, the localization
     // session opened and its strings cached, the keywords read, both sessions closed. 0; 14 when
-    // the colour session does not open; a walk that does not reach its end: 4 when the connection
-    // failed, else 15 (a failed read, or more keys or options than the session reads).
+    // the colour session does not open; 15 for a walk that does not reach its end (a failed read,
+    // an answer that can't be read, more keys or options than the session reads).
     unsigned long getTinctorData();
 
     // The links of one type over the options of the first keyword (RGB source or CMYK
     // simulation) and of the output keyword: each pair of options (1-based positions, the
     // positions their popups get) is asked of the open colour-profile session, and each link found
     // is added. 22 for a missing keyword or a first keyword without options, 20 when a link can't
-    // be kept, 1001 once cancelled; a query that fails ends it with 4 (the connection failed) or
-    // 15, and so does a pair beyond the run's kMaxLinkPairs (15); else 0.
+    // be kept, 1001 once cancelled; a query that fails, or a pair beyond the run's kMaxLinkPairs,
+    // ends it with 15; else 0.
     unsigned long FindDeviceLinks(DeviceLinkType type, const KeywordContainer* first, const KeywordContainer* output,
                                   ColrSession* session, DeviceLinkList& links);
 
@@ -95,9 +97,9 @@ private:
     // 14 for a colour-profile session that did not open, with the account the server refused or
     // the login setting that could not be sent as the error's detail.
     unsigned long ProfileSessionError(const ColrSession& session, SInt32 status);
-    // The run's error for a failed server call: 1001 once cancelled, 4 when the connection failed,
-    // else otherwise.
-    unsigned long ServerError(LyricaStatus status, unsigned long otherwise) const;
+    // The run's error for a step after the connect that failed with error: 1001 once cancelled;
+    // 1003 when the connection was dropped, 1004 when a request met the time cap; else error.
+    unsigned long AfterConnect(unsigned long error) const;
     // The handler's answer, or 1001 without asking it once cancelled.
     OSStatus Progress(Report report, unsigned long code, const char* text = nullptr);
     // Keeps the error and reports it, unless cancelled.

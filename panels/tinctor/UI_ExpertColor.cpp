@@ -367,6 +367,9 @@ unsigned long UI_ExpertColor::InitializeUIFromPPD()
         setTinctorControl(control, item, SInt32(item->getValue()), false);
         initializeUIControl(item, control);
     }
+    // Once every control shows its value, the rules again: showing a later feature's value
+    // undid what an earlier one's rule restricted in its menu.
+    if (mDialogWindow) RunRules();
     // A device link takes the place of the stages it joins whatever order the server's items came in.
     if (TinctorItem* output =
             mServerMode && IsDeviceLinkEnabled() ? ItemOfIndex(kQvOutProfileIndex) : nullptr)

@@ -156,6 +156,11 @@ public:
 
     // The option rules of a feature that changed or was shown (UI_ExpertColorRules.cpp).
     void updateUIControl(TinctorItem* item, ControlRef control, int value) override;
+    // Every item's rules over the value it has, in the list's order.
+    void RunRules();
+    // A list's starting values as the rules leave them, with no window (only the items and the
+    // PPD model change), so that the summary and the job say what the window would show.
+    static void ApplyRules(TinctorItemList* list);
     void InitializeRadioGroups(TinctorItem* item, ControlRef group) override;
     void setUIControlToValue(TinctorItem* item, long value, bool restrict);
     void setUIControlToDefaultValue(TinctorItem* item, bool restrict);
@@ -235,6 +240,8 @@ private:
     void HandleSpotColor(TinctorItem* item);
     void PureBlacksHandler(TinctorItem* item);
     void HandleBlackOverprint(TinctorItem* item, int k);
+    // The Black Overprint feature (10) is on.
+    bool BlackOverprintOn() const;
     void HandleBlackOverprintStyle(TinctorItem* item, ControlRef group, int value);
     // A server radio group and its item agree: the value given, else the button selected.
     void SyncRadioGroup(TinctorItem* item, ControlRef group, int value);

@@ -113,6 +113,20 @@ void UI_ExpertColor::updateUIControl(TinctorItem* item, ControlRef control, int 
         CheckForDeviceLink(item);
 }
 
+void UI_ExpertColor::RunRules()
+{
+    for (TinctorItem* item = mPPDItemsList ? mPPDItemsList->FirstItem() : nullptr; item;
+         item = TinctorItemList::NextItem(item))
+        updateUIControl(item, getTinctorUIControl(item->getKeywordIndex()), int(item->getValue()));
+}
+
+void UI_ExpertColor::ApplyRules(TinctorItemList* list)
+{
+    // A window object that never makes its window.
+    UI_ExpertColor rules(nullptr, nullptr);
+    if (rules.setExpertColorItemsList(list) == kTinctorNoErr) rules.RunRules();
+}
+
 void UI_ExpertColor::RGBSourceHandler(TinctorItem* item)
 {
     mRGBSourceValue = SInt16(item->getValue());
@@ -267,9 +281,12 @@ void UI_ExpertColor::HandleBlackOverprint(TinctorItem* item, int k)
 {
     char keyword[TinctorItem::kTextSize];
     const bool have = ValueKeyword(item, keyword);
+    // Black Overprint On keeps its style whatever the control is set to (pure black forces it
+    // off); the control's own default overprints as the printer does.
     if (have)
-        mBlackOverprintOn = k == kQvBlkOverprintIndex ? checkForBooleanValue(keyword, true)
-                                                      : !checkForBooleanValue(keyword, false);
+        mBlackOverprintOn = k == kQvBlkOverprintIndex
+                                ? checkForBooleanValue(keyword, true)
+                                : !checkForBooleanValue(keyword, false) || BlackOverprintOn();
     mBlackOverprintSeen = true;
     if (mBlackOverprintOn)
         EnableUIControl(kQvBlkOvpStyleIndex);
@@ -279,6 +296,12 @@ void UI_ExpertColor::HandleBlackOverprint(TinctorItem* item, int k)
         SetPaneSeparationsEnabled(have && (EqualIgnoringCase(keyword, "QvBlkOvpCtrlDEF") ||
                                            checkForBooleanValue(keyword, false)));
     Redraw({18, 20});
+}
+
+bool UI_ExpertColor::BlackOverprintOn() const
+{
+    char keyword[TinctorItem::kTextSize];
+    return ValueKeyword(ItemOfIndex(kQvBlkOverprintIndex), keyword) && checkForBooleanValue(keyword, true);
 }
 
 void UI_ExpertColor::HandleBlackOverprintStyle(TinctorItem* item, ControlRef group, int value)

@@ -93,7 +93,6 @@ bool HasID(ControlRef control, const ControlID& id)
 
 UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, TinctorData* data)
     : mData(data),
-      mProgressHandler(nullptr),
       mWindow(nullptr),
       mHandlerUPP(nullptr),
       mHandlerRef(nullptr),
@@ -107,8 +106,7 @@ UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, TinctorData* data)
       mSettingsButton(nullptr),
       mAddressBounds{},
       mPrinterName(nullptr),
-      mFetched(false),
-      mFetchedTwoWay(false),
+      mTakenRun(0),
       mHitControl(nullptr),
       mValid(false),
       mStatus(noErr),
@@ -402,7 +400,6 @@ OSStatus UI_Panel::ResetUI(TinctorData* data)
     mUITinctorPane.reset();
     mTinctorPaneItems = nullptr;
     mHitControl = nullptr;
-    mFetched = false;
     mData = data;
     EnableExpertSettings(true);
     if (!data || !mWindow) return noErr;
@@ -429,59 +426,58 @@ void UI_Panel::DeleteProgressHandler()
     mUpdating = false;
     if (!mProgressHandler) return;
     if (mData) mData->AddProgressHandler(nullptr, true);
-    delete mProgressHandler;
-    mProgressHandler = nullptr;
+    mProgressHandler.reset();
+}
+
+void UI_Panel::AwaitFetch()
+{
+    // A fetch takes the place of an Update that runs.
+    mUpdating = false;
+    EnableExpertSettings(false);
+    if (!mProgressHandler) mProgressHandler = std::make_unique<TinctorProgressHandler>(mWindow, nullptr);
+    if (mExpertWindow) {
+        // The fetch replaces the list the window holds.
+        mExpertWindow->resetExpertColorItemsList();
+        mExpertWindow->setExpertColorItemsList(nullptr);
+    }
 }
 
 void UI_Panel::SettingsChanged()
 {
     if (!mData) return;
-    // A fetch takes the place of an Update that runs.
-    mUpdating = false;
-    EnableExpertSettings(false);
-    if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
-    mData->AddProgressHandler(mProgressHandler, true);
-    if (mExpertWindow) {
-        // The refresh replaces the list the window holds.
-        mExpertWindow->resetExpertColorItemsList();
-        mExpertWindow->setExpertColorItemsList(nullptr);
-    }
-    const std::string address = mAddressPanel ? mAddressPanel->address() : std::string();
-    mFetched = true;
-    mFetchedAddress = address.c_str();
-    mFetchedTwoWay = TwoWay();
-    mData->UpdateSettings(nullptr, mFetchedTwoWay, address.c_str(), true);
+    AwaitFetch();
+    mData->AddProgressHandler(mProgressHandler.get(), true);
+    mData->UpdateSettings(nullptr, TwoWay(), StripAddress().c_str(), true);
 }
 
 void UI_Panel::InitializeExpertColorList()
 {
     ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
     if (!features) return;
-    if (!mFetched && TakeOverDataFetch()) return;
+    // A fetch the pane waits for that still runs starts again: closing and opening the pane is
+    // how a hung server is tried anew.
+    const bool stillWaiting = mProgressHandler && features->isBusy();
+    if (features->currentRun() != mTakenRun && !stillWaiting && TakeOverFetch()) return;
     TinctorItemList* list = features->getExpertColorFeatures();
     // The server's list exactly when the switch is on, and for the strip's address. A list from
     // a saved model never asked the server: the pane's first fetch does.
     const bool serverList = dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
-    if (!mFetched || !list || serverList != TwoWay() || (serverList && !FetchMatchesStrip()))
-        SettingsChanged();
-    else
+    if (list && serverList == TwoWay() && FetchMatchesStrip())
         UpdateExpertColorUI();
+    else
+        SettingsChanged();
 }
 
-bool UI_Panel::TakeOverDataFetch()
+bool UI_Panel::TakeOverFetch()
 {
-    ExpertColorFeatures* features = mData->Features();
-    const std::string address = mAddressPanel ? mAddressPanel->address() : std::string();
-    const bool twoWay = TwoWay();
-    if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
-    if (!features->TakeOverRefresh(twoWay ? address.c_str() : nullptr, mProgressHandler)) return false;
-    // As a fetch of the pane's own: clicks beep until its 'QvFe'.
-    mUpdating = false;
-    EnableExpertSettings(false);
-    mFetched = true;
-    mFetchedAddress = address.c_str();
-    mFetchedTwoWay = twoWay;
-    return true;
+    const bool made = !mProgressHandler;
+    if (made) mProgressHandler = std::make_unique<TinctorProgressHandler>(mWindow, nullptr);
+    if (mData->Features()->TakeOverRefresh(TwoWay(), StripAddress().c_str(), mProgressHandler.get())) {
+        AwaitFetch();
+        return true;
+    }
+    if (made) mProgressHandler.reset();
+    return false;
 }
 
 bool UI_Panel::UpdateExpertColorUI()
@@ -508,8 +504,8 @@ unsigned long UI_Panel::StartUpdate()
     ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
     if (!features) return kTinctorSessionErr;
     EnableExpertSettings(false);
-    if (!mProgressHandler) mProgressHandler = new TinctorProgressHandler(mWindow, nullptr);
-    mData->AddProgressHandler(mProgressHandler, true);
+    if (!mProgressHandler) mProgressHandler = std::make_unique<TinctorProgressHandler>(mWindow, nullptr);
+    mData->AddProgressHandler(mProgressHandler.get(), true);
     if (unsigned long error = features->updateExpertColorFeatures()) {
         DeleteProgressHandler();
         EnableExpertSettings(true);
@@ -527,10 +523,15 @@ void UI_Panel::CancelUpdate()
     EnableExpertSettings(true);
 }
 
+std::string UI_Panel::StripAddress() const
+{
+    return mAddressPanel ? mAddressPanel->address() : std::string();
+}
+
 bool UI_Panel::FetchMatchesStrip() const
 {
-    if (!mFetched || TwoWay() != mFetchedTwoWay) return false;
-    return !TwoWay() || mFetchedAddress == mAddressPanel->address().c_str();
+    ExpertColorFeatures* features = mData ? mData->Features() : nullptr;
+    return features && features->RefreshedFor(TwoWay(), StripAddress().c_str());
 }
 
 void UI_Panel::TwoWayChanged()
@@ -603,8 +604,10 @@ OSStatus UI_Panel::ProcessCommandEvent(const HICommand& command, EventRef event)
     case kPanelCommandFinished: {
         ExpertColorFeatures* features = mData->Features();
         // Only this pane's latest fetch; an earlier one's, or another pane's, goes on.
-        if (!features || !mProgressHandler || !IsPanelCommandFrom(event, mProgressHandler, features->currentRun()))
+        if (!features || !mProgressHandler ||
+            !IsPanelCommandFrom(event, mProgressHandler.get(), features->currentRun()))
             return eventNotHandledErr;
+        mTakenRun = features->currentRun();
         EnableExpertSettings(true);
         features->cancelExpertColorFeaturesAsync();
         const bool update = mUpdating;

@@ -12,6 +12,7 @@
 #include <Carbon/Carbon.h>
 
 #include <memory>
+#include <string>
 
 class TinctorData;
 class TinctorPaneItemList;
@@ -79,11 +80,12 @@ public:
     // Starts a fetch for the strip's address and switch (a running one is cancelled first);
     // clicks beep until its 'QvFe'.
     void SettingsChanged();
-    // At the pane's first Show (also after ResetUI) the data's own fetch, running or ended, is
-    // taken over as the pane's when it was for the strip's address and switch: its 'QvFe' (at
-    // once when it ended) brings its list or tells its error. Otherwise a fetch when the pane has
-    // fetched none yet, there are no features, or they are not the server's exactly when the
-    // switch is on, or the address changed since; else UpdateExpertColorUI.
+    // At Show: the features' latest fetch, when it was for the strip's address and switch
+    // (ExpertColorFeatures::RefreshedFor) and the pane has not taken its end yet, is taken as the
+    // pane's: the data's own fetch, running or ended, and the pane's own that ended while the
+    // pane was hidden; its 'QvFe' (at once when it ended) brings its list or tells its error,
+    // once. The pane's own fetch still running starts again. Otherwise UpdateExpertColorUI when
+    // the features are that fetch's and the server's exactly when the switch is on; else a fetch.
     void InitializeExpertColorList();
     // After a fetch: the features go to the Expert Color window (Settings enabled), or their
     // error is shown in an alert and the strip's switch goes off (which fetches from the PPD).
@@ -99,7 +101,7 @@ public:
 
     // The strip's two-way switch.
     bool TwoWay() const;
-    TinctorProgressHandler* ProgressHandler() const { return mProgressHandler; }
+    TinctorProgressHandler* ProgressHandler() const { return mProgressHandler.get(); }
     UI_IPAddressPanel* AddressPanel() const { return mAddressPanel.get(); }
     UI_ExpertColor* ExpertWindow() const { return mExpertWindow.get(); }
 
@@ -120,19 +122,23 @@ private:
     OSStatus OpenExpertSettings();
     // The model's "*QvSeparations" boolean is on.
     bool SeparationsOn() const;
-    // The last fetch (done or running) was started with the strip's switch and, two-way on,
-    // its address.
+    std::string StripAddress() const;
+    // The features' latest fetch (done or running) is for the strip's address and switch.
     bool FetchMatchesStrip() const;
-    // The data's latest fetch taken as the pane's (ExpertColorFeatures::TakeOverRefresh); false
-    // when there was none to take for the strip's address and switch.
-    bool TakeOverDataFetch();
+    // The features' latest fetch taken as the pane's (ExpertColorFeatures::TakeOverRefresh);
+    // false when there was none to take for the strip's address and switch.
+    bool TakeOverFetch();
+    // From a fetch's start (or takeover) until its 'QvFe': Settings disabled, clicks beep, the
+    // Expert Color window without a list, the handler the fetch reports through made.
+    void AwaitFetch();
     // The strip's switch (and for 'IPcm' its new address) stored; a fetch (a running one
     // restarted) unless the last one's settings are the strip's.
     void TwoWayChanged();
     void AddressChanged();
 
     TinctorData* mData;
-    TinctorProgressHandler* mProgressHandler;
+    // While the pane waits for a fetch's 'QvFe'.
+    std::unique_ptr<TinctorProgressHandler> mProgressHandler;
     std::unique_ptr<UI_IPAddressPanel> mAddressPanel;
     std::unique_ptr<UI_ExpertColor> mExpertWindow;
     WindowRef mWindow;
@@ -150,12 +156,10 @@ private:
     // The address placeholder's bounds in the pane, kept for the strips ResetUI makes.
     Rect mAddressBounds;
     CFStringRef mPrinterName;
-    // The printer's address read from the store at Show, and the address and switch the last
-    // fetch was started with.
+    // The printer's address read from the store at Show.
     CString mStoredAddress;
-    bool mFetched;
-    CString mFetchedAddress;
-    bool mFetchedTwoWay;
+    // The run whose 'QvFe' the pane took last (run numbers never repeat in a process).
+    UInt32 mTakenRun;
     // The pane control whose hit the control's command follows.
     ControlRef mHitControl;
     bool mValid;

@@ -213,6 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                       kLyricaErrMalformedAnswer, {"*QvSimulation"}, false},
         WalkFaultCase{"KeyWithoutAName", "CLDF_getCurrentKey", FaultAction::Empty, 0, 1, kLyricaErrMalformedAnswer,
                       {}, false},
+        // A key nobody could choose from, or an option without a name, is no answer to go by.
+        WalkFaultCase{"KeyWithoutOptions", "CLDF_getNextValue", FaultAction::Status, kLyricaErrEndOfWalk, 5,
+                      kLyricaErrMalformedAnswer, {"*QvSimulation"}, false},
+        WalkFaultCase{"OptionAnsweredEmpty", "CLDF_getNextValue", FaultAction::Empty, 0, 2,
+                      kLyricaErrMalformedAnswer, {}, false},
         WalkFaultCase{"NamedKeyDropped", "CLDF_setCurrentKey", FaultAction::Drop, 0, 1, kLyricaErrDisconnected,
                       kAllKeys, true},
         // A server without the named key has simply none.

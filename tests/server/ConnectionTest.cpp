@@ -451,6 +451,7 @@ TEST_P(SilentServer, ADeviceReadCostsOneTimeCapNotOnePerRequest)
     ASSERT_TRUE(connection.ConnectToServer(false, false));
     ServerInfo* info = connection.GetServerInfoObject();
     ASSERT_NE(nullptr, info);
+    EXPECT_EQ(0, connection.Failure());
     AddRule(GetParam().action, "ATTR_getAttributeValues", "vidInput2MaxCapacity");
     ServerDevice* device = nullptr;
     double waited = RunWaitingOnClock([&] { device = info->FetchDeviceInfo(0); });
@@ -464,6 +465,7 @@ TEST_P(SilentServer, ADeviceReadCostsOneTimeCapNotOnePerRequest)
               silent->status);
     for (auto later = silent + 1; later != reads.end(); ++later)
         EXPECT_EQ(kLyricaErrCancelled, later->status) << later->args; // answered unsent
+    EXPECT_EQ(silent->status, connection.Failure()) << "what ended the connection stays known";
     ASSERT_NE(nullptr, device);
     // The failed read ends the fetch: nothing of a half-answered device is kept, and no later read
     // is even asked for.

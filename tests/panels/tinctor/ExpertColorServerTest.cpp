@@ -102,8 +102,9 @@ protected:
         ExpertColorTest::TearDown();
     }
 
-    // The window over the features of a printer with two-way on, read at once from the server.
-    UI_ExpertColor& MakeServer(const std::string& controls = ServerPPD())
+    // The window over the features of a printer with two-way on, read at once from the server
+    // (with it off, the PPD's own list the features build).
+    UI_ExpertColor& MakeServer(const std::string& controls = ServerPPD(), bool twoWay = true)
     {
         mExpert.reset();
         mItems = nullptr;
@@ -112,9 +113,9 @@ protected:
         parts.controls = controls;
         mPPD = panel_test::ParsePPD(mDir, "Server" + std::to_string(++mFiles) + ".ppd", tinctor_test::MakePPD(parts));
         EXPECT_NE(mPPD, nullptr);
-        mFeatures = std::make_unique<ExpertColorFeatures>(mPPD.get(), true, "colour.test", true, false, nullptr);
+        mFeatures = std::make_unique<ExpertColorFeatures>(mPPD.get(), twoWay, "colour.test", true, false, nullptr);
         mItems = mFeatures->getExpertColorFeatures();
-        EXPECT_NE(dynamic_cast<TinctorBIDIItemList*>(mItems), nullptr) << mFeatures->getTinctorErr();
+        EXPECT_EQ(dynamic_cast<TinctorBIDIItemList*>(mItems) != nullptr, twoWay) << mFeatures->getTinctorErr();
         mExpert = std::make_unique<UI_ExpertColor>(mDialog->window, nullptr);
         EXPECT_EQ(mExpert->setExpertColorFeatures(mFeatures.get()), 0u);
         return *mExpert;
@@ -465,6 +466,44 @@ TEST_F(ExpertColorServerTest, OKWithNothingChangedChangesNothingInTheJob)
         ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
         EXPECT_EQ(job(), before);
         EXPECT_STREQ(own->ItemKeyword(own->GetValue()), media);
+    }
+}
+
+// The rules hold from the values a list starts with, in PPD and in server mode, whether or not
+// the window is opened: a forcing pure-black default sends the overprint control Off and leaves
+// only Off to choose; Black Overprint On keeps its style enabled.
+TEST_F(ExpertColorServerTest, TheRulesHoldForTheValuesAListStartsWith)
+{
+    ServerSpec spec = Spec();
+    for (ColourKey& key : spec.walk) {
+        if (key.key == "*QvBlkOverprint") key.defaultValue = "ON";
+        if (key.key == "*QvBlkOvpCtrl") key.defaultValue = "TextGraphics";
+    }
+    spec.walk.push_back({"*QvPureBlack", "BLACKRICHON", {"OFF", "ON", "BLACKRICHON"}});
+    mServer.Load(spec);
+    const std::string ppd = tinctor_test::ExpertControls(
+        {{"*QvPureBlack", {{"OFF", "BLACKNORMAL", "BLACKRICHON"}, "BLACKRICHON"}},
+         {"*QvBlkOverprint", {{"OFF", "ON"}, "ON"}},
+         {"*QvBlkOvpCtrl", {{"QvBlkOvpCtrlDEF", "OFF", "TEXTONLY", "TEXTGRAPHICS"}, "TEXTONLY"}}});
+    for (const bool server : {false, true}) {
+        for (const bool opened : {false, true}) {
+            SCOPED_TRACE(std::string(server ? "server" : "PPD") + (opened ? ", window opened" : ""));
+            UI_ExpertColor& expert = MakeServer(server ? ServerPPD() : ppd, server);
+            if (opened) {
+                expert.show();
+                ASSERT_NE(expert.window(), nullptr);
+                EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), Strings{server ? "OFF" : "OFF name"});
+                EXPECT_TRUE(Enabled(Feature(kQvBlkOvpStyleIndex)));
+                ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+            }
+            EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "OFF");
+            TinctorItem* control = Item(kQvBlkOvpCtrlIndex);
+            std::string code(size_t(-mFeatures->getPostscriptFeatureData(control, nullptr, 0)), '\0');
+            mFeatures->getPostscriptFeatureData(control, reinterpret_cast<unsigned char*>(code.data()), int(code.size()));
+            EXPECT_EQ(code.substr(0, code.find('\n')), "%%BeginFeature: *QvBlkOvpCtrl OFF");
+            EXPECT_EQ(Selected(kQvBlkOverprintIndex), "ON");
+            EXPECT_TRUE(Item(kQvBlkOvpStyleIndex)->isEnabled());
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // The colour panel through pdehost against the sample server made hostile: option texts of 255,
 // 256, 300 and 4096 bytes keep every feature in the summary and the job; a walk dropped part way
-// (in process and over loopback) and a refused colour-profile login are told in the panel's alert,
-// after which the PPD's own features serve and no server value is shown or sent; every end of the
-// walk keeps every expert feature in the summary and the job, the pane opened or not.
+// (in process and over loopback, told as a lost connection) and a refused colour-profile login are
+// told in the panel's alert, after which the PPD's own features serve and no server value is shown
+// or sent; every end of the walk keeps every expert feature in the summary and the job, the pane
+// opened or not.
 #include "TinctorHostSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,8 @@ print([(a["texts"], a["answer"]) for a in report["alerts"]], report["errors"])
         EXPECT_EQ(Python(summary, RunWithServer(fixture, script)).out,
                   ppdLines +
                       "[(['The color settings could not be read from the print server.', "
-                      "'The print server could not be reached.'], 'ok')] []\n");
+                      "'The connection to the print server was lost while the color settings were read.'], "
+                      "'ok')] []\n");
     }
 }
 

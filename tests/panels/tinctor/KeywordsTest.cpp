@@ -133,13 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorKey{19, "kTinctorPPDErr"}, ErrorKey{20, "kTinctorMemoryErr"},
                       ErrorKey{21, "kTinctorBidiPPDErr"}, ErrorKey{22, "kTinctorParamErr"},
                       ErrorKey{23, "kTinctorHostNotFoundErr"}, ErrorKey{24, "kTinctorServerErr"},
-                      ErrorKey{1001, "kTinctorUserCancelErr"}, ErrorKey{1002, "kTinctorGeneralErr"}),
+                      ErrorKey{1001, "kTinctorUserCancelErr"}, ErrorKey{1002, "kTinctorGeneralErr"},
+                      ErrorKey{1003, "kTinctorConnLostErr"}, ErrorKey{1004, "kTinctorServerSilentErr"}),
     [](const auto& info) { return std::string(info.param.key); });
 
 TEST(ErrorTextTest, CodesWithoutAKeyHaveNoText)
 {
     ASSERT_NE(tinctor_test::TinctorBundle(), nullptr);
-    for (unsigned long code : {25ul, 101ul, 1000ul, 1003ul}) {
+    for (unsigned long code : {25ul, 101ul, 1000ul, 1005ul}) {
         EXPECT_EQ(TinctorErrors::TinctorErrorKey(code), nullptr) << code;
         EXPECT_EQ(TinctorErrors::TinctorErrorString(code), nullptr) << code;
     }

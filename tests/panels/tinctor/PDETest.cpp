@@ -1,16 +1,23 @@
 // The colour panel's PDE object with a print session: when Initialize leaves the panel out, a
 // commit (the colour-mode item, the job-ticket file read by plistlib, the saved model), Sync from
 // the tickets, the summary, failures that reach Sync's answer, the pane taking over the data's
-// walk, and tearing down (a Sync from the tickets, Terminate) while a refresh run is held (a
-// commit meanwhile waits for it) or its server request hangs.
+// walk (also one that failed before the pane was first shown, or while it was hidden), the PPD's
+// list in place of the server's keeping the choices it offers, and tearing down (a Sync from the
+// tickets, Terminate) while a refresh run is held (a commit meanwhile waits for it) or its server
+// request hangs.
 #include "ExpertColorFeatures.h"
+#include "OptionSpellings.h"
 #include "TinctorBIDIItemList.h"
 #include "TinctorData.h"
+#include "TinctorErrors.h"
 #include "TinctorPDE.h"
 #include "TinctorServerSupport.h"
 #include "TinctorTestSupport.h"
 #include "UI_Panel.h"
 
+#include "UI_IPAddressPanel.h"
+
+#include "AbortSteps.h"
 #include "CFText.h"
 #include "JobTicketFiles.h"
 #include "PDECalls.h"
@@ -44,6 +51,7 @@ using panel_test::Session;
 using panel_test::Text;
 using tinctor_test::ColorMode;
 using tinctor_test::Popup;
+using tinctor_test::ServerSpec;
 
 constexpr Rect kPaneBounds{10, 20, 210, 545};
 
@@ -77,10 +85,22 @@ protected:
         return path;
     }
     OSStatus Initialize(Session& session) { return panel_test::InitializePDE(*mPDE, mDialog->pane, session.get()); }
+    // Another dialog with a PDE object of its own, the last one gone first.
+    void NewDialog()
+    {
+        mPDE.reset();
+        mDialog.emplace(kPaneBounds);
+        mPDE = std::make_unique<TinctorPDE>();
+    }
     // Open, and the fetch that it may start finished.
     void Open()
     {
         ASSERT_EQ(mPDE->Open(), noErr);
+        AwaitFetch();
+    }
+    // The pane's fetch, when one runs, finished.
+    void AwaitFetch()
+    {
         if (!mPDE->Pane()->CanHandle()) {
             ASSERT_TRUE(toolbox::RunUntilCommand(kPanelCommandFinished, 10).ok());
         }
@@ -303,9 +323,7 @@ TEST_F(PDETest, ThePaneTakesOverTheDatasWalkRunningOrEnded)
                                            "update 4", "end 5", "QvFe"};
     for (const bool ended : {false, true}) {
         SCOPED_TRACE(ended ? "shown after the walk ended" : "shown while the walk is held at its start");
-        mPDE.reset();
-        mDialog.emplace(kPaneBounds);
-        mPDE = std::make_unique<TinctorPDE>();
+        NewDialog();
         lyrica::sim::ClearJournal();
         Session session(mPath);
         std::optional<tinctor_test::RunHold> hold;
@@ -330,6 +348,223 @@ TEST_F(PDETest, ThePaneTakesOverTheDatasWalkRunningOrEnded)
             sessions += call.call == "CLDF_openSession";
         EXPECT_EQ(sessions, 1) << "one walk";
         mPDE.reset();
+    }
+}
+
+// The walk ends before the pane is first shown, or while it is hidden after it took the walk over:
+// the next Show takes its end, tells its error once, and fetches nothing more than the PPD's list
+// the switch going off asks for; the server opens one colour session.
+TEST_F(PDETest, AWalkThatFailedWhileThePaneWasHiddenIsToldAtTheNextShow)
+{
+    tinctor_test::ServerScope server;
+    mHome.Store("Korvo", "colour.test", true);
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst ? "hidden after the pane took the walk over" : "never shown before");
+        NewDialog();
+        lyrica::sim::ClearJournal();
+        lyrica::sim::ClearFaultRules();
+        lyrtest::AddRule(lyrica::sim::FaultAction::Drop, "CLDF_getNextValue", "", 2);
+        Session session(mPath);
+        std::optional<tinctor_test::RunHold> hold(std::in_place);
+        ASSERT_EQ(Initialize(session), noErr);
+        if (shownFirst) {
+            ASSERT_EQ(mPDE->Open(), noErr);
+            ASSERT_EQ(mPDE->Close(), noErr);
+        }
+        hold.reset();
+        while (mPDE->Data()->Features()->isBusy())
+            toolbox::RunFor(0);
+        toolbox::RunUntilIdle();
+        toolbox::ScopedModalDriver driver(
+            [](const toolbox::ModalContext&) { return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok(); });
+        Open();
+        toolbox::RunUntilIdle();
+        std::vector<toolbox::ModalWindowRecord> alerts = toolbox::ModalWindows();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].texts.back(), Adopt(TinctorErrors::TinctorErrorString(kTinctorConnLostErr)));
+        EXPECT_FALSE(mPDE->Pane()->TwoWay()) << "the error switches two-way off";
+        EXPECT_TRUE(mPDE->Pane()->CanHandle()) << "the PPD's list came";
+        EXPECT_EQ(dynamic_cast<TinctorBIDIItemList*>(mPDE->Data()->Features()->getExpertColorFeatures()), nullptr);
+        int sessions = 0;
+        for (const lyrica::sim::JournalEntry& call : lyrica::sim::Journal())
+            sessions += call.call == "CLDF_openSession";
+        EXPECT_EQ(sessions, 1) << "no second walk";
+        ASSERT_EQ(mPDE->Close(), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        toolbox::RunUntilIdle();
+        EXPECT_EQ(toolbox::ModalWindows().size(), 1u) << "told once";
+        mPDE.reset();
+        toolbox::ClearRecords();
+        mHome.Store("Korvo", "colour.test", true);
+    }
+}
+
+// ---- The PPD's list in place of the server's ----------------------------------------------------
+
+// A server whose options the PPD offers in its own spelling (None, Off), exactly (BLACKRICHON), or
+// not at all ("Adobe RGB (1998)", its output profiles).
+ServerSpec ChoicesServer()
+{
+    ServerSpec spec;
+    spec.walk = {{"*QvSimulation", "Coated FOGRA39", {"Coated FOGRA39", "SWOP Coated", "None"}},
+                 {"*QvRGBOverride", "sRGB", {"sRGB", "Adobe RGB (1998)"}},
+                 {"*QvOutProfile", "Korvo Coated", {"Korvo Coated", "Korvo Plain"}},
+                 {"*QvSpotColors", "On", {"On", "Off"}},
+                 {"*QvPureBlack", "OFF", {"OFF", "ON", "BLACKRICHON"}}};
+    return spec;
+}
+
+std::string ChoicesControls()
+{
+    return tinctor_test::StandardControls() +
+           Popup("*QvOutProfile", {"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain", "Coated"}) +
+           Popup("*QvPureBlack", {"OFF", "ON", "BLACKRICHON"});
+}
+
+// The option that stands for each keyword chosen in the list's items.
+void Choose(TinctorItemList* list, const std::vector<std::pair<const char*, const char*>>& choices)
+{
+    for (const auto& [keyword, option] : choices) {
+        TinctorItem* item = list ? list->findByKeyword(keyword) : nullptr;
+        ASSERT_NE(item, nullptr) << keyword;
+        item->setValue(FindOption(item, option));
+    }
+}
+
+// The option each keyword's item has selected.
+std::vector<std::string> Chosen(TinctorItemList* list, const std::vector<const char*>& keywords)
+{
+    std::vector<std::string> chosen;
+    for (const char* keyword : keywords) {
+        TinctorItem* item = list ? list->findByKeyword(keyword) : nullptr;
+        const char* option = item ? item->getValueKeyword() : nullptr;
+        chosen.push_back(option ? option : "<none>");
+    }
+    return chosen;
+}
+
+// Whichever way the PPD's list comes to take the place of the server's, each expert feature keeps
+// the choice the user or the tickets had where the PPD offers it (matched as server spellings
+// are), else takes the PPD's default; "Use Output Profile" with a profile the PPD lacks is the
+// PPD's default output profile, never the PPD's third option. The summary says what the job sends.
+TEST_F(PDETest, ThePPDsListInPlaceOfTheServersKeepsTheChoicesItOffers)
+{
+    tinctor_test::ServerScope server(ChoicesServer());
+    mPath = Write("Choices.ppd", ChoicesControls());
+    enum class Path { SwitchOff, FailedHidden, FailedShown, Unreachable, Reopen };
+    const std::pair<const char*, Path> paths[] = {
+        {"two-way switched off", Path::SwitchOff},
+        {"a walk for another address that fails while the pane is hidden", Path::FailedHidden},
+        {"saved tickets, then a walk that fails", Path::FailedShown},
+        {"saved tickets, then an unreachable server", Path::Unreachable},
+        {"saved tickets, then a Sync from them with two-way off", Path::Reopen}};
+    toolbox::ScopedModalDriver driver(
+        [](const toolbox::ModalContext&) { return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok(); });
+    // Each path's job-ticket file, read by plistlib at the end.
+    std::string jobs;
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        mHome.Store("Korvo", "colour.test", true);
+        Session session(mPath);
+        // Server mode: the choices made, the output profile left on "Use Output Profile".
+        NewDialog();
+        ASSERT_EQ(Initialize(session), noErr);
+        Open();
+        TinctorItemList* list = mPDE->Data()->Features()->getExpertColorFeatures();
+        ASSERT_NE(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+        Choose(list, {{"*QvSimulation", "None"},
+                      {"*QvRGBOverride", "Adobe RGB (1998)"},
+                      {"*QvSpotColors", "Off"},
+                      {"*QvPureBlack", "BLACKRICHON"}});
+        switch (path) {
+        case Path::SwitchOff:
+            ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+            break;
+        case Path::FailedHidden:
+            lyrtest::AddRule(lyrica::sim::FaultAction::Drop, "CLDF_getNextValue");
+            mPDE->Pane()->AddressPanel()->setIPAddress("127.0.0.61");
+            servertest::SendPanelCommand(mDialog->window, kPanelCommandAddress, mPDE->Pane()->AddressPanel());
+            ASSERT_EQ(mPDE->Close(), noErr);
+            break;
+        case Path::FailedShown:
+        case Path::Unreachable:
+            // The next dialog starts from the tickets; its pane's first Show asks the server.
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+            if (path == Path::Unreachable) mHome.Store("Korvo", "nowhere.test", true);
+            lyrtest::AddRule(lyrica::sim::FaultAction::Drop, "CLDF_getNextValue");
+            NewDialog();
+            ASSERT_EQ(Initialize(session), noErr);
+            Open();
+            break;
+        case Path::Reopen:
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+            mHome.Store("Korvo", "colour.test", false);
+            ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+            break;
+        }
+        toolbox::RunUntilIdle();
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        jobs += JobTicketPath(session) + "\n";
+        const std::vector<std::string> summary = Summary();
+        EXPECT_EQ(std::vector<std::string>(summary.end() - 5, summary.end()),
+                  (std::vector<std::string>{"QvSimulation title|NONE name", "QvRGBOverride title|sRGB name",
+                                            "QvSpotColors title|OFF name", "QvOutProfile title|DEFAULT_MEDIA name",
+                                            "QvPureBlack title|BLACKRICHON name"}));
+        EXPECT_EQ(toolbox::ModalWindows().size(), path == Path::FailedShown || path == Path::Unreachable ? 1u : 0u);
+        mPDE.reset();
+        toolbox::ClearRecords();
+        lyrica::sim::ClearFaultRules();
+    }
+    testsupport::CommandResult sent = testsupport::RunPython(
+        "import plistlib, sys\nfor path in sys.stdin.read().split():\n    entries = plistlib.load(open(path, 'rb'))\n"
+        "    print([b.decode().splitlines()[0][16:] for s, b in zip(entries[0::2], entries[1::2]) if s == 81][-5:])",
+        jobs);
+    const std::string job = "['*QvSimulation NONE', '*QvRGBOverride sRGB', '*QvSpotColors OFF', "
+                            "'*QvOutProfile DEFAULT_MEDIA', '*QvPureBlack BLACKRICHON']\n";
+    EXPECT_EQ(sent.out, job + job + job + job + job);
+}
+
+// The choices live in one place: after two-way went off, the PPD's popups hold them. A change made
+// in PPD mode is what the next dialog from the tickets sends with two-way still off, and what the
+// server's list takes back where it offers it, when two-way is on again in this dialog or the
+// next one.
+TEST_F(PDETest, AfterTheFallbackThePPDsPopupsHoldTheChoices)
+{
+    tinctor_test::ServerScope server(ChoicesServer());
+    mPath = Write("Choices.ppd", ChoicesControls());
+    const std::vector<const char*> keywords = {"*QvSimulation", "*QvPureBlack", "*QvSpotColors"};
+    mHome.Store("Korvo", "colour.test", true);
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    Open();
+    ExpertColorFeatures* features = mPDE->Data()->Features();
+    Choose(features->getExpertColorFeatures(), {{"*QvSimulation", "None"}, {"*QvPureBlack", "BLACKRICHON"}});
+    ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+    toolbox::RunUntilIdle();
+    ASSERT_EQ(dynamic_cast<TinctorBIDIItemList*>(features->getExpertColorFeatures()), nullptr);
+    Choose(features->getExpertColorFeatures(), {{"*QvPureBlack", "ON"}, {"*QvSpotColors", "OFF"}});
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+
+    // Two-way on again: the server's list takes the PPD's choices, in its own spelling.
+    ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+    toolbox::RunUntilIdle();
+    AwaitFetch();
+    TinctorItemList* list = features->getExpertColorFeatures();
+    ASSERT_NE(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+    EXPECT_EQ(Chosen(list, keywords), (std::vector<std::string>{"None", "ON", "Off"}));
+
+    // The next dialogs from the tickets saved in PPD mode, the pane never shown: with two-way still
+    // off the PPD's own choices, with it on the list over the saved server popups takes them too.
+    for (const bool twoWay : {false, true}) {
+        SCOPED_TRACE(twoWay ? "two-way on" : "two-way off");
+        mHome.Store("Korvo", "colour.test", twoWay);
+        NewDialog();
+        ASSERT_EQ(Initialize(session), noErr);
+        list = mPDE->Data()->Features()->JobFeatures();
+        EXPECT_EQ(dynamic_cast<TinctorBIDIItemList*>(list) != nullptr, twoWay);
+        EXPECT_EQ(Chosen(list, keywords),
+                  twoWay ? (std::vector<std::string>{"None", "ON", "Off"})
+                         : (std::vector<std::string>{"NONE", "ON", "OFF"}));
     }
 }
 

@@ -1,8 +1,10 @@
 // A print server that fails or misbehaves after the connect, against simulated servers of the tests'
-// own (in process on virtual time, and over loopback): a colour walk that fails part way, a device-
-// link search over too many options, a refused or unsendable colour-profile login, a server without
-// colour keys, a feature list that can't be read. Each ends the refresh with its error and leaves
-// no list that looks complete.
+// own (in process on virtual time, and over loopback): a colour walk that fails part way, a
+// connection that goes at any step (told as lost, or as a server that stopped answering, never as
+// one that could not be reached), answers that can't be read, a device-link search over too many
+// options, a refused or unsendable colour-profile login, a server without colour keys, a feature
+// list that can't be read. Each ends the refresh with its error and leaves no list that looks
+// complete.
 #include "DeviceLinkList.h"
 #include "ExpertColorFeatures.h"
 #include "TinctorBIDIItem.h"
@@ -117,7 +119,8 @@ protected:
 // ---- The colour walk ----------------------------------------------------------------------------
 
 // The connection fails at the second call of the walk's key or option steps: the run ends with the
-// failed connection's error, reported, and the model gets none of the server's popups.
+// failed connection's error (a silent server one that stopped answering, else a lost connection),
+// reported, and the model gets none of the server's popups.
 TEST_F(ServerFailureTest, AWalkThatFailsPartWayEndsTheRunWithItsError)
 {
     const FaultAction actions[] = {FaultAction::Drop, FaultAction::Reset, FaultAction::Silence,
@@ -138,9 +141,11 @@ TEST_F(ServerFailureTest, AWalkThatFailsPartWayEndsTheRunWithItsError)
                 auto ppd = Parse();
                 tinctor_test::EventLog log;
                 auto features = Refresh(*ppd, log);
-                EXPECT_EQ(features->getTinctorErr(), kTinctorConnErr);
+                const unsigned long lost =
+                    action == FaultAction::Silence ? kTinctorServerSilentErr : kTinctorConnLostErr;
+                EXPECT_EQ(features->getTinctorErr(), lost);
                 EXPECT_EQ(features->getExpertColorFeatures(), nullptr);
-                EXPECT_EQ(Errors(log), std::vector<std::string>{"error 4 code 0"});
+                EXPECT_EQ(Errors(log), std::vector<std::string>{"error " + std::to_string(lost) + " code 0"});
                 EXPECT_TRUE(ServerPopups(*ppd).empty());
                 lyrica::sim::ClearFaultRules();
             }
@@ -158,7 +163,7 @@ TEST_F(ServerFailureTest, AFeatureListThatCantBeReadEndsTheRun)
         FaultAction action;
         unsigned long error;
     } cases[] = {
-        {FaultAction::Drop, kTinctorConnErr},
+        {FaultAction::Drop, kTinctorConnLostErr},
         {FaultAction::Oversize, kTinctorGeneralErr},
         {FaultAction::Count, kTinctorGeneralErr},
     };
@@ -212,8 +217,8 @@ TEST_F(ServerFailureTest, TheDeviceLinkSearchIsBounded)
         unsigned long error;
         size_t queries;
     } cases[] = {
-        {"exactly the bound", 64, 0, 64, kTinctorNoErr, 4096},
-        {"one simulation more", 64, 1, 64, kTinctorInvalidItemsListErr, 4096},
+        {"exactly the bound", 63, 1, 64, kTinctorNoErr, 4096},
+        {"one simulation more", 63, 2, 64, kTinctorInvalidItemsListErr, 4096},
         {"1024 options a key", 1024, 2, 1024, kTinctorInvalidItemsListErr, 4096},
     };
     for (const auto& c : cases) {
@@ -243,19 +248,57 @@ TEST_F(ServerFailureTest, TheDeviceLinkSearchIsBounded)
     }
 }
 
-// A query the server does not answer is no "no link": the run ends with the connection's error.
-TEST_F(ServerFailureTest, AFailedDeviceLinkQueryEndsTheRun)
+// ---- Where the run broke ------------------------------------------------------------------------
+
+// What the alert tells follows where the run broke: "could not be reached" only when the connect
+// failed; a connection dropped at any later step (a query the server does not answer is no "no
+// link") is a lost one, a request held to the time cap a server that stopped answering; a walk
+// with a feature of no options, or an option answered empty, gave an answer that can't be read.
+// Each run ends with no list, the PPD's own features serving.
+TEST_F(ServerFailureTest, TheErrorSaysWhereTheRunBroke)
 {
-    ServerSpec spec;
-    spec.profiles = {{"sRGB", "P1"}, {"Korvo Coated", "P6"}};
-    mServer.Load(spec);
-    lyrtest::AddRule(FaultAction::Drop, "ICCM_mapDescriptionToProfile", "", 2);
-    auto ppd = Parse(PPDControls(kDeviceLinks));
-    tinctor_test::EventLog log;
-    auto features = Refresh(*ppd, log);
-    EXPECT_EQ(features->getTinctorErr(), kTinctorConnErr);
-    EXPECT_EQ(features->getExpertColorFeatures(), nullptr);
-    EXPECT_EQ(Errors(log), std::vector<std::string>{"error 4 code 0"});
+    const struct
+    {
+        const char* call;
+        FaultAction action;
+        int occurrence;
+        unsigned long error;
+        const char* text;
+    } cases[] = {
+        {"INIT_connect", FaultAction::Refuse, 0, kTinctorConnErr, "The print server could not be reached."},
+        {"DEV_getPrettyDeviceNameList", FaultAction::Drop, 0, kTinctorConnLostErr, nullptr},
+        {"CLDF_openSession", FaultAction::Drop, 0, kTinctorConnLostErr, nullptr},
+        {"CLDF_getDefaultValue", FaultAction::Drop, 2, kTinctorConnLostErr, nullptr},
+        {"COLR_openSession", FaultAction::Drop, 0, kTinctorConnLostErr, nullptr},
+        {"ICCM_mapDescriptionToProfile", FaultAction::Drop, 2, kTinctorConnLostErr,
+         "The connection to the print server was lost while the color settings were read."},
+        {"ICCM_doesDeviceLinkProfileExist", FaultAction::Drop, 0, kTinctorConnLostErr, nullptr},
+        {"CLDF_getNextValue", FaultAction::Hang, 3, kTinctorServerSilentErr,
+         "The print server stopped answering while the color settings were read."},
+        {"CLDF_getNextValue", FaultAction::Empty, 2, kTinctorInvalidItemsListErr, "The color settings are not usable."},
+        {"", FaultAction::Empty, 0, kTinctorInvalidItemsListErr, nullptr}, // a feature without options
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(*c.call ? c.call : "no options") + " action " + std::to_string(int(c.action)));
+        ServerSpec spec;
+        spec.profiles = {{"sRGB", "P1"}, {"Adobe RGB (1998)", "P2"}, {"Korvo RGB", "P3"}, {"Coated FOGRA39", "P4"},
+                         {"SWOP Coated", "P5"}, {"Korvo Coated", "P6"}, {"Korvo Plain", "P7"}};
+        if (!*c.call) spec.walk[1].values.clear();
+        mServer.Load(spec);
+        if (*c.call) lyrtest::AddRule(c.action, c.call, "", c.occurrence);
+        auto ppd = Parse(PPDControls(kDeviceLinks));
+        tinctor_test::EventLog log;
+        auto features = Refresh(*ppd, log);
+        EXPECT_EQ(features->getTinctorErr(), c.error);
+        if (c.text) {
+            EXPECT_EQ(panel_test::Adopt(TinctorErrors::TinctorErrorString(c.error)), c.text);
+        }
+        EXPECT_EQ(Errors(log), std::vector<std::string>{"error " + std::to_string(c.error) + " code 0"});
+        EXPECT_EQ(features->getExpertColorFeatures(), nullptr);
+        EXPECT_NE(dynamic_cast<TinctorPPDItemList*>(features->JobFeatures()), nullptr);
+        EXPECT_TRUE(ServerPopups(*ppd).empty());
+        lyrica::sim::ClearFaultRules();
+    }
 }
 
 // ---- The colour-profile login -------------------------------------------------------------------

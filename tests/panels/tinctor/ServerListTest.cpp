@@ -478,7 +478,8 @@ TEST_F(ServerListTest, ATwinWritesThePPDsCodeAtTheOptionThatStandsForItsAndTheSu
         {"no PPD popup", "*QvKOnlyGrayCMYK", {}, {"OFF", "ON"}, "", ""},
         // The server's default is matched to its option as any option is; one that names no
         // option stands for the first, so the feature is never left out nor sent as the PPD's own.
-        {"a default in another case", "*QvKOnlyGrayRGB", {"OFF", "ON"}, {"OFF", "ON"}, "ON", "ON", "on"},
+        {"a default in another case", "*QvBlkOvpStyle", {"TEXTONLY", "TEXTGRAPHICS"}, {"TextOnly", "TextGraphics"},
+         "TEXTGRAPHICS", "TextGraphics", "textgraphics"},
         {"a dynamic option's default in another case", "*QvSimulation", {}, {"Coated FOGRA39", "SWOP Coated"},
          "SWOP Coated", "SWOP Coated", "swop coated"},
         {"a default in another case the PPD spells otherwise", "*QvBlkOvpCtrl",
