@@ -193,22 +193,18 @@ bool SetEntry(CFMutableDictionaryRef dictionary, const char* key, CFTypeRef valu
 CFTypeRef MakeArray(bool mutableContainers, const std::function<bool(CFMutableArrayRef)>& fill)
 {
     CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-    const bool filled = fill(array);
-    CFArrayRef result = !filled ? nullptr : mutableContainers ? array : CreateArrayCopy(array);
-    if (result != array) CFRelease(array);
-    return result;
+    if (fill(array)) return mutableContainers ? array : FreezeArray(array);
+    CFRelease(array);
+    return nullptr;
 }
 
 CFTypeRef MakeDictionary(bool mutableContainers, const std::function<bool(CFMutableDictionaryRef)>& fill)
 {
-    CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                                                  &kCFTypeDictionaryValueCallBacks);
-    const bool filled = fill(dictionary);
-    CFDictionaryRef result = !filled             ? nullptr
-                             : mutableContainers ? dictionary
-                                                 : CreateDictionaryCopy(dictionary);
-    if (result != dictionary) CFRelease(dictionary);
-    return result;
+    CFMutableDictionaryRef dictionary =
+        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    if (fill(dictionary)) return mutableContainers ? dictionary : FreezeDictionary(dictionary);
+    CFRelease(dictionary);
+    return nullptr;
 }
 
 // The CF tree of a plist node; null (with why) for types and texts outside the subset.
