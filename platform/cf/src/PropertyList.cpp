@@ -359,15 +359,16 @@ public:
         const LongContainer& long_ = mFound.containers[size_t(container)];
         size_t from = long_.begin;
         for (const Piece& piece : long_.pieces) {
-            std::string document(long_.dictionary ? kDictionaryStart : kArrayStart);
-            if (piece.inner < 0) {
-                document.append(mXml.substr(from, piece.end - from));
-            } else {
-                const LongContainer& inner = mFound.containers[size_t(piece.inner)];
-                document.append(mXml.substr(from, inner.begin - from))
-                    .append(mXml.substr(inner.end, piece.end - inner.end));
-            }
-            document.append(long_.dictionary ? kDictionaryEnd : kArrayEnd);
+            // The piece's bytes less those of the long container it holds, in a document made at its
+            // size (a piece may be one long text).
+            const size_t cut = piece.inner < 0 ? piece.end : Inner(piece).begin;
+            const size_t resume = piece.inner < 0 ? piece.end : Inner(piece).end;
+            const std::string_view open = long_.dictionary ? kDictionaryStart : kArrayStart;
+            const std::string_view close = long_.dictionary ? kDictionaryEnd : kArrayEnd;
+            std::string document;
+            document.reserve(open.size() + (cut - from) + (piece.end - resume) + close.size());
+            document.append(open).append(mXml.substr(from, cut - from));
+            document.append(mXml.substr(resume, piece.end - resume)).append(close);
             from = piece.end;
             const Node tree = ParseTree(document, mWhy);
             const auto item = [&](const char* key, plist_t node) { return take(key, node, piece.inner); };
@@ -403,6 +404,8 @@ public:
     }
 
 private:
+    const LongContainer& Inner(const Piece& piece) const { return mFound.containers[size_t(piece.inner)]; }
+
     std::string_view mXml;
     std::string& mWhy;
     LongContainers mFound;
