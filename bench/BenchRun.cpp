@@ -49,6 +49,16 @@ BenchMedians RunInterleaved(int argc, char** argv)
     return reporter.medians;
 }
 
+std::vector<double> ScalingSteps(const BenchMedians& medians, const std::string& kind, long size)
+{
+    const auto time = [&](long at) {
+        const auto found = medians.real.find(kind + "/" + std::to_string(at));
+        return found == medians.real.end() ? 0.0 : found->second;
+    };
+    const double x1 = time(size), x4 = time(size * 4), x16 = time(size * 16);
+    return {x1, x4, x16, x1 > 0 ? x4 / x1 : 0, x4 > 0 ? x16 / x4 : 0};
+}
+
 void BenchTable::Add(const std::string& row, std::vector<double> values)
 {
     mRows.emplace_back(row, std::move(values));

@@ -20,6 +20,19 @@ struct BenchMedians
 // line's --benchmark options say otherwise.
 BenchMedians RunInterleaved(int argc, char** argv);
 
+// A kind of generated input of a scaling benchmark: what makes it of a size, and its smallest
+// size; the others are four and sixteen times it.
+struct ScalingKind
+{
+    const char* name;
+    std::string (*make)(int);
+    int size;
+};
+
+// The medians of a kind's benchmarks at a size, four times it and sixteen times it (named
+// "kind/size"), then the ratio of each step: {x1, x4, x16, x4/x1, x16/x4} in milliseconds.
+std::vector<double> ScalingSteps(const BenchMedians& medians, const std::string& kind, long size);
+
 class BenchTable
 {
 public:

@@ -36,13 +36,6 @@ void Parse(benchmark::State& state, const Subject* subject)
     }
 }
 
-struct Kind
-{
-    const char* name;
-    std::string (*make)(int);
-    int size; // the smallest size; the others are four and sixteen times it
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,7 +45,7 @@ int main(int argc, char** argv)
         std::perror("ppd_scaling: mkdtemp");
         return 1;
     }
-    const Kind kinds[] = {
+    const ScalingKind kinds[] = {
         {"controls", ppdtest::ManyControlsPPD, 5000},
         {"group names", ppdtest::ManyGroupNamesPPD, 5000},
         {"parent chain", ppdtest::ParentChainPPD, 5000},
@@ -60,7 +53,7 @@ int main(int argc, char** argv)
     };
     std::vector<Subject> subjects;
     subjects.reserve(std::size(kinds) * 3);
-    for (const Kind& kind : kinds) {
+    for (const ScalingKind& kind : kinds) {
         for (int size : {kind.size, kind.size * 4, kind.size * 16}) {
             const std::string text = kind.make(size);
             const std::string path = std::string(folder) + "/" + std::to_string(subjects.size()) + ".ppd";
@@ -76,15 +69,14 @@ int main(int argc, char** argv)
     const BenchMedians medians = RunInterleaved(argc, argv);
 
     std::printf("\nReal time, median of the repetitions (ms):\n");
-    BenchTable table("kind", {{"size", 0}, {"KB", 0}, {"ms", 2}, {"x4 ms", 2}, {"x16 ms", 2}, {"x4/x1", 2}, {"x16/x4", 2}});
-    const auto time = [&](const Subject& s) {
-        const auto found = medians.real.find(s.kind + "/" + std::to_string(s.size));
-        return found == medians.real.end() ? 0.0 : found->second;
-    };
+    BenchTable table(
+        "kind",
+        {{"size", 0}, {"KB", 0}, {"ms", 2}, {"x4 ms", 2}, {"x16 ms", 2}, {"x4/x1", 2}, {"x16/x4", 2}});
     for (size_t i = 0; i + 2 < subjects.size(); i += 3) {
-        const double a = time(subjects[i]), b = time(subjects[i + 1]), c = time(subjects[i + 2]);
-        table.Add(subjects[i].kind, {double(subjects[i].size), subjects[i].bytes / 1024.0, a, b, c, a > 0 ? b / a : 0,
-                                     b > 0 ? c / b : 0});
+        std::vector<double> row{double(subjects[i].size), subjects[i].bytes / 1024.0};
+        for (double value : ScalingSteps(medians, subjects[i].kind, subjects[i].size))
+            row.push_back(value);
+        table.Add(subjects[i].kind, row);
     }
     table.Print(stdout, BenchTable::Summary::kNone);
     std::printf("linear: about 4 a step\n");

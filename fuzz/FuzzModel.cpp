@@ -52,6 +52,11 @@ private:
     CFURLRef mURL;
 };
 
+// The look-ups of a control by option keyword and by value search its options: each is asked for
+// this many options (or values) at most, so that the walk's time stays linear in the model and a
+// time-out means slow model code.
+constexpr SInt32 kAsked = 64;
+
 // Both calls of the size protocol.
 template <class Produce> void Send(Produce produce)
 {
@@ -78,15 +83,17 @@ void ExerciseControl(QalPPD& model, PPDXControl* control, CNTL_TYPE kind)
     if (auto* popup = dynamic_cast<PPDXPopupControl*>(control)) {
         values = PopupItemCount(popup) + 1;
         PopupItemInfo info;
+        SInt32 asked = 0;
         for (bool more = FirstItem(popup, &info); more; more = NextItem(popup, &info)) {
-            if (!info.keyword) continue;
+            if (!info.keyword || asked == kAsked) continue;
+            ++asked;
             GetKeywordLocalName(popup, info.keyword);
             IsKeywordSelected(popup, info.keyword);
             Send([&](unsigned char* buffer) { return GetKeywordPSData(popup, info.keyword, buffer); });
         }
         SetPopupValue(popup, GetPopupDefaultValue(popup));
     }
-    for (SInt32 value = 0; value < values && value < 64; ++value) {
+    for (SInt32 value = 0; value < values && value < kAsked; ++value) {
         SharedConstraintRec* records = nullptr;
         model.GetConstraintList(control, value, &records);
         QalPPD::ReleaseConstraintList(records);

@@ -5,21 +5,20 @@
 #include <Platform/CFRef.h>
 
 #include <algorithm>
+#include <vector>
 
 using platform::CFRef;
 
 CFStringRef CreatePresetKey(CFStringRef prefix, const std::string& suffix)
 {
     if (!prefix) return nullptr;
-    CFMutableStringRef key = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, prefix);
-    CFRef<CFStringRef> tail(CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(suffix.data()),
-                                                    CFIndex(suffix.size()), kCFStringEncodingISOLatin1, false));
-    if (!key || !tail) {
-        if (key) CFRelease(key);
-        return nullptr;
-    }
-    CFStringAppend(key, tail.get());
-    return key;
+    // Made at its length and immutable: a saved key lives as long as the presets.
+    const CFIndex length = CFStringGetLength(prefix);
+    std::vector<UniChar> chars(size_t(length) + suffix.size());
+    CFStringGetCharacters(prefix, CFRangeMake(0, length), chars.data());
+    std::transform(suffix.begin(), suffix.end(), chars.begin() + length,
+                   [](char byte) { return UniChar(static_cast<unsigned char>(byte)); });
+    return CFStringCreateWithCharacters(kCFAllocatorDefault, chars.data(), CFIndex(chars.size()));
 }
 
 int SavePresetText(MMSaveProc save, CFStringRef prefix, const std::string& suffix, const std::string& text)

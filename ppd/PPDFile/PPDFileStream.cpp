@@ -6,8 +6,8 @@
 #include <cstring>
 
 PPDFileStream::PPDFileStream(PPDFile* file, bool chunked)
-    : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mFileEnded(false), mHasPushedBack(false),
-      mLineNumber(0), mLineTooLong(false)
+    : mBuffer(nullptr), mTemporary(false), mChunked(chunked), mFile(file), mFileEnded(false),
+      mHasPushedBack(false), mLineNumber(0), mLineTooLong(false), mEndedWithChunkCR(false)
 {
     if (!file) {
         mStatus = kBad;
@@ -81,15 +81,21 @@ bool PPDFileStream::GetLine(char* line)
         line[length] = 0;
         return true;
     }
+    const bool afterSplitCR = mEndedWithChunkCR;
     bool read = PPDStream::GetLine(line);
+    // The LF of a CR LF split by the end of a chunk comes as an empty line of its own, which is
+    // no line of the file: it takes no number.
+    bool splitLF = false;
     if (!read && mChunked && mStatus == kEndOfData) {
         Setup();
         read = FixLine(line);
+        splitLF = afterSplitCR && read && !line[0] && mCurrent == mStart + 1 && *mStart == '\n';
     } else if (!read && mStatus == kGood) {
         mLineTooLong = true;
         SkipRestOfLine();
     }
-    if (read || line[0] || mLineTooLong) ++mLineNumber;
+    mEndedWithChunkCR = read && mChunked && mCurrent == mEnd && mCurrent > mStart && mCurrent[-1] == '\r';
+    if ((read || line[0] || mLineTooLong) && !splitLF) ++mLineNumber;
     return read;
 }
 

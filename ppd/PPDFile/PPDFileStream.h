@@ -31,7 +31,8 @@ public:
     // reading on, so a reader may look at the next line wherever chunks end.
     void PushBackLine(const char* line);
     // The number, from 1, of the line GetLine answered last (also of a line that ended the file
-    // by being too long); 0 before the first. A line handed back counts once.
+    // by being too long); 0 before the first. A line handed back counts once, and the empty line
+    // that the LF of a CR LF split by a chunk's end gives takes the number of the line before it.
     long LineNumber() const { return mLineNumber; }
 
 private:
@@ -48,4 +49,6 @@ private:
     bool mHasPushedBack;
     long mLineNumber;
     bool mLineTooLong;
+    // The last line read ended with a CR that was its chunk's last byte.
+    bool mEndedWithChunkCR;
 };

@@ -43,6 +43,27 @@ std::string PaddedPageWithoutName(int paddingLines)
     return text + "*%QalPropPage /Nameless: True\n";
 }
 
+// CR LF lines in which a line of the given length (a comment) ends with its CR as the last byte
+// of the parser's first 10000-byte chunk and its LF as the first of the next, followed by a page
+// without a name (error 4). The numbers of that line and of the error's.
+struct SplitLineEnd
+{
+    std::string content;
+    long line, errorLine;
+};
+SplitLineEnd CrLfSplitAfterALineOf(size_t length)
+{
+    SplitLineEnd split{"*PPD-Adobe: \"4.3\"\r\n*PCFileName: \"KORVO.PPD\"\r\n", 0, 0};
+    while (split.content.size() + 100 + length + 2 <= 10000)
+        split.content += "*%" + std::string(96, 'x') + "\r\n";
+    split.content += std::string(10000 - 1 - length - split.content.size(), '\n');
+    split.content += "*%" + std::string(length - 2, 'y') + "\r\n";
+    split.line = long(std::count(split.content.begin(), split.content.end(), '\n'));
+    split.errorLine = split.line + 1;
+    split.content += "*%QalPropPage /Nameless: True\r\n";
+    return split;
+}
+
 TEST(ParseErrorLines, EachErrorCarriesItsLine)
 {
     const std::string e04 = testsupport::ReadFile(FixturePath("e04_page_without_name.ppd"));
@@ -54,6 +75,9 @@ TEST(ParseErrorLines, EachErrorCarriesItsLine)
         const char* fixture;
         std::vector<CodeAndLine> expected;
     };
+    const SplitLineEnd split = CrLfSplitAfterALineOf(100), longSplit = CrLfSplitAfterALineOf(400);
+    ASSERT_EQ(split.content.substr(9999, 2), "\r\n");
+    ASSERT_EQ(longSplit.content.substr(9999, 2), "\r\n");
     const Case cases[] = {
         {"page without name", "", "e04_page_without_name.ppd", {{4, 5}}},
         {"CR LF line ends", Replaced(e04, "\n", "\r\n"), nullptr, {{4, 5}}},
@@ -64,6 +88,10 @@ TEST(ParseErrorLines, EachErrorCarriesItsLine)
         // The reserved keyword is refused on its line; a missing control shows only at the end.
         {"shortcuts", "", "e19_shortcut.ppd", {{19, 10}, {19, 0}}},
         {"past the first chunk", PaddedPageWithoutName(150), nullptr, {{4, 153}, {25, 0}, {26, 0}, {27, 0}}},
+        {"a CR LF split by the first chunk's end", split.content, nullptr,
+         {{4, split.errorLine}, {25, 0}, {26, 0}, {27, 0}}},
+        {"a long line whose CR LF the first chunk's end splits", longSplit.content, nullptr,
+         {{37, longSplit.line}, {4, longSplit.errorLine}, {25, 0}, {26, 0}, {27, 0}}},
         {"wrong header", "", "header_bad_version.ppd", {{28, 1}, {25, 0}, {26, 0}, {27, 0}}},
         {"unreadable", "", "no_such_file.ppd", {{18, 0}, {25, 0}, {26, 0}, {27, 0}}},
         {"empty", "", nullptr, {{18, 0}, {25, 0}, {26, 0}, {27, 0}}},

@@ -160,6 +160,15 @@ TEST_F(FileStreamTest, LineEndsSplitAcrossTheChunkBoundary)
     EXPECT_EQ(lines[lines.size() - 4], (Line{"crlf12345", true}));
     EXPECT_EQ(lines[lines.size() - 3], (Line{"", true}));
     EXPECT_EQ(lines[lines.size() - 2], (Line{"next", true}));
+    // That empty line is no line of the file: "next" is line 102 (the filler holds 100).
+    auto file = Open(head + "crlf12345\r\nnext\n");
+    PPDFileStream stream(file.get(), true);
+    std::vector<std::pair<std::string, long>> numbered;
+    for (char line[256]; stream.GetLine(line);) numbered.emplace_back(line, stream.LineNumber());
+    ASSERT_EQ(numbered.size(), 103u);
+    EXPECT_EQ(numbered[100], std::make_pair(std::string("crlf12345"), 101L));
+    EXPECT_EQ(numbered[101], std::make_pair(std::string(), 101L));
+    EXPECT_EQ(numbered[102], std::make_pair(std::string("next"), 102L));
 
     // A lone LF or CR that is the chunk's last byte ends its line and nothing more.
     for (const char* end : {"\n", "\r"}) {

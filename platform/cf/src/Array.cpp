@@ -36,6 +36,7 @@ public:
     [[noreturn]] static void MutationOfImmutable(const char* call) { Fatal(call, "the array is immutable"); }
 
     bool isMutable() const { return mMutable; }
+    void freeze() { mMutable = false; }
     const CFArrayCallBacks& callBacks() const { return mCallBacks; }
     const std::vector<const void*>& values() const { return mValues; }
     std::vector<const void*>& values() { return mValues; }
@@ -83,7 +84,7 @@ public:
 private:
     std::vector<const void*> mValues;
     CFArrayCallBacks mCallBacks{};
-    const bool mMutable;
+    bool mMutable;
 };
 
 ArrayObject* Mutable(CFMutableArrayRef array, const char* call) { return AsMutable<ArrayObject>(array, call); }
@@ -99,7 +100,11 @@ CFMutableArrayRef CopyOf(CFArrayRef array, bool isMutable)
 
 }  // namespace
 
-CFArrayRef CreateArrayCopy(CFArrayRef array) { return CopyOf(array, false); }
+CFArrayRef FreezeArray(CFMutableArrayRef array)
+{
+    if (ArrayObject* object = Mutable(array, "FreezeArray")) object->freeze();
+    return array;
+}
 
 }  // namespace platform::cf
 

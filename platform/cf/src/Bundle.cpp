@@ -101,21 +101,14 @@ public:
         return As<StringObject>(value) ? static_cast<CFStringRef>(value) : nullptr;
     }
 
-    // The .lproj folders to search, most wanted first.
-    std::vector<std::string> localizationFolders(const std::string& preferred) const
+    // The .lproj folders to search, most wanted first; looked for once per language, as the
+    // tables in them are read once, so that a look-up per summary line costs no file-system call.
+    std::vector<std::string> localizationFolders(const std::string& preferred)
     {
-        std::vector<std::string> languages{preferred};
-        if (const StringObject* region = As<StringObject>(CFDictionaryGetValue(mInfo, kCFBundleDevelopmentRegionKey)))
-            languages.push_back(encoding::ToUtf8(region->chars()));
-        languages.push_back("en");
-        std::vector<std::string> folders;
-        for (const std::string& language : languages) {
-            std::string folder = resources() + "/" + language + ".lproj";
-            if (language.empty() || language.find('/') != std::string::npos) continue;
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end() && IsDirectory(folder))
-                folders.push_back(folder);
-        }
-        return folders;
+        std::lock_guard guard(mLock);
+        auto found = mFolders.find(preferred);
+        if (found == mFolders.end()) found = mFolders.emplace(preferred, findLocalizationFolders(preferred)).first;
+        return found->second;
     }
 
     // A string table by file path, read once.
@@ -155,6 +148,22 @@ public:
     }
 
 private:
+    std::vector<std::string> findLocalizationFolders(const std::string& preferred) const
+    {
+        std::vector<std::string> languages{preferred};
+        if (const StringObject* region = As<StringObject>(CFDictionaryGetValue(mInfo, kCFBundleDevelopmentRegionKey)))
+            languages.push_back(encoding::ToUtf8(region->chars()));
+        languages.push_back("en");
+        std::vector<std::string> folders;
+        for (const std::string& language : languages) {
+            std::string folder = resources() + "/" + language + ".lproj";
+            if (language.empty() || language.find('/') != std::string::npos) continue;
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end() && IsDirectory(folder))
+                folders.push_back(folder);
+        }
+        return folders;
+    }
+
     bool IsHost() const
     {
         char self[PATH_MAX];
@@ -168,6 +177,7 @@ private:
     CFDictionaryRef mInfo = nullptr;
     std::mutex mLock;
     std::map<std::string, CFDictionaryRef> mTables;
+    std::map<std::string, std::vector<std::string>> mFolders; // by preferred language
     void* mHandle = nullptr;
 };
 

@@ -34,6 +34,7 @@ public:
     [[noreturn]] static void MutationOfImmutable(const char* call) { Fatal(call, "the dictionary is immutable"); }
 
     bool isMutable() const { return mMutable; }
+    void freeze() { mMutable = false; }
     const CFDictionaryKeyCallBacks& keyCallBacks() const { return mKeyCallBacks; }
     const CFDictionaryValueCallBacks& valueCallBacks() const { return mValueCallBacks; }
     size_t count() const { return mMap.size(); }
@@ -132,7 +133,7 @@ private:
 
     const CFDictionaryKeyCallBacks mKeyCallBacks;
     const CFDictionaryValueCallBacks mValueCallBacks;
-    const bool mMutable;
+    bool mMutable;
     std::unordered_map<const void*, const void*, KeyHash, KeyEqual> mMap;
 };
 
@@ -153,6 +154,12 @@ CFMutableDictionaryRef CopyOf(CFDictionaryRef theDict, bool isMutable)
 }  // namespace
 
 CFDictionaryRef CreateDictionaryCopy(CFDictionaryRef dictionary) { return CopyOf(dictionary, false); }
+
+CFDictionaryRef FreezeDictionary(CFMutableDictionaryRef dictionary)
+{
+    if (DictionaryObject* object = Mutable(dictionary, "FreezeDictionary")) object->freeze();
+    return dictionary;
+}
 
 }  // namespace platform::cf
 

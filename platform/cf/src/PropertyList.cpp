@@ -145,36 +145,66 @@ bool EachItem(plist_t array, const std::function<bool(plist_t)>& take)
     }
 }
 
-// The array of a plist array node's items, each made by item (+1), mutable or not; null when an
-// item is null.
-CFTypeRef MakeArray(plist_t node, const std::function<CFTypeRef(plist_t)>& item, bool mutableContainers)
+// The same for a plist dictionary node's entries, each with its key (UTF-8 C text, or null).
+bool EachEntry(plist_t dictionary, const std::function<bool(const char* key, plist_t value)>& take)
 {
-    CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-    const bool made = EachItem(node, [&](plist_t child) {
-        CFTypeRef value = item(child);
-        if (value) {
-            CFArrayAppendValue(array, value);
-            CFRelease(value);
-        }
-        return value != nullptr;
-    });
-    if (!made) {
-        CFRelease(array);
-        return nullptr;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    const std::unique_ptr<void, void (*)(void*)> holder(iterator, std::free);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        const std::unique_ptr<char, void (*)(void*)> keyHolder(key, std::free);
+        if (!value) return true;
+        if (!take(key, value)) return false;
     }
-    if (mutableContainers) return array;
-    CFArrayRef frozen = CreateArrayCopy(array);
-    CFRelease(array);
-    return frozen;
 }
 
-// The dictionary as the caller asked for it (consumes the mutable one).
-CFTypeRef Finish(CFMutableDictionaryRef dictionary, bool mutableContainers)
+// Takes value (+1) into the array; false for null.
+bool Append(CFMutableArrayRef array, CFTypeRef value)
 {
-    if (mutableContainers) return dictionary;
-    CFDictionaryRef frozen = CreateDictionaryCopy(dictionary);
+    if (!value) return false;
+    CFArrayAppendValue(array, value);
+    CFRelease(value);
+    return true;
+}
+
+// Takes value (+1) into the dictionary under key (a later value of a key replaces the earlier, as
+// in libplist's tree); false (with why) for a null value or a key that is not UTF-8.
+bool SetEntry(CFMutableDictionaryRef dictionary, const char* key, CFTypeRef value, std::string& why)
+{
+    std::u16string keyChars;
+    const bool validKey = key && encoding::Decode(kCFStringEncodingUTF8, reinterpret_cast<const UInt8*>(key),
+                                                  std::strlen(key), false, keyChars);
+    if (!validKey && value) why = "property list key is not valid UTF-8";
+    if (!validKey || !value) {
+        if (value) CFRelease(value);
+        return false;
+    }
+    CFStringRef keyString = StringObject::Create(std::move(keyChars));
+    CFDictionarySetValue(dictionary, keyString, value);
+    CFRelease(keyString);
+    CFRelease(value);
+    return true;
+}
+
+// An array or a dictionary that fill fills, mutable or not; null when fill answers false.
+CFTypeRef MakeArray(bool mutableContainers, const std::function<bool(CFMutableArrayRef)>& fill)
+{
+    CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    if (fill(array)) return mutableContainers ? array : FreezeArray(array);
+    CFRelease(array);
+    return nullptr;
+}
+
+CFTypeRef MakeDictionary(bool mutableContainers, const std::function<bool(CFMutableDictionaryRef)>& fill)
+{
+    CFMutableDictionaryRef dictionary =
+        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    if (fill(dictionary)) return mutableContainers ? dictionary : FreezeDictionary(dictionary);
     CFRelease(dictionary);
-    return frozen;
+    return nullptr;
 }
 
 // The CF tree of a plist node; null (with why) for types and texts outside the subset.
@@ -227,40 +257,17 @@ CFTypeRef FromNode(plist_t node, CFOptionFlags mutability, int depth, std::strin
         return data;
     }
     case PLIST_ARRAY:
-        return MakeArray(
-            node, [&](plist_t item) { return FromNode(item, mutability, depth + 1, why); }, mutableContainers);
-    case PLIST_DICT: {
-        CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                                                      &kCFTypeDictionaryValueCallBacks);
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
-        for (;;) {
-            char* key = nullptr;
-            plist_t child = nullptr;
-            plist_dict_next_item(node, iterator, &key, &child);
-            if (!child) {
-                std::free(key);
-                break;
-            }
-            std::u16string keyChars;
-            bool validKey = key && encoding::Decode(kCFStringEncodingUTF8, reinterpret_cast<const UInt8*>(key),
-                                                    std::strlen(key), false, keyChars);
-            std::free(key);
-            CFTypeRef item = validKey ? FromNode(child, mutability, depth + 1, why) : nullptr;
-            if (!item) {
-                if (!validKey) why = "property list key is not valid UTF-8";
-                std::free(iterator);
-                CFRelease(dictionary);
-                return nullptr;
-            }
-            CFStringRef keyString = StringObject::Create(std::move(keyChars));
-            CFDictionarySetValue(dictionary, keyString, item);
-            CFRelease(keyString);
-            CFRelease(item);
-        }
-        std::free(iterator);
-        return Finish(dictionary, mutableContainers);
-    }
+        return MakeArray(mutableContainers, [&](CFMutableArrayRef array) {
+            return EachItem(node, [&](plist_t item) {
+                return Append(array, FromNode(item, mutability, depth + 1, why));
+            });
+        });
+    case PLIST_DICT:
+        return MakeDictionary(mutableContainers, [&](CFMutableDictionaryRef dictionary) {
+            return EachEntry(node, [&](const char* key, plist_t value) {
+                return SetEntry(dictionary, key, FromNode(value, mutability, depth + 1, why), why);
+            });
+        });
     default: why = "property list holds a type this platform does not read (date or uid)"; return nullptr;
     }
 }
@@ -270,33 +277,153 @@ bool IsBinary(std::string_view bytes)
     return bytes.starts_with("bplist00");
 }
 
-// libplist's tree of a document whose bytes are followed by a NUL (libplist reads XML up to it);
-// null, with why, for anything but a property list libplist may be given.
-Node ParseTree(std::string_view bytes, std::string& why)
+// libplist's tree of a document whose bytes are followed by a NUL (libplist reads XML up to it)
+// and that FitForLibplist passed; null, with why, when libplist can't read it.
+Node ParseFitTree(std::string_view bytes, std::string& why)
 {
-    if (bytes.empty() || bytes.size() > UINT32_MAX) {
-        why = "no property-list data";
-        return nullptr;
-    }
-    const bool binary = IsBinary(bytes);
-    if (!FitForLibplist(bytes.data(), bytes.size(), binary, kMaximumDepth, why)) return nullptr;
     plist_t root = nullptr;
     {
         CLocaleScope cLocale;
-        if (binary) plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);
+        if (IsBinary(bytes)) plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);
         else plist_from_xml(bytes.data(), uint32_t(bytes.size()), &root);
     }
     if (!root) why = "the data is not a well-formed property list";
     return Node(root);
 }
 
+// Whether libplist may be given the document (FitForLibplist); false, with why, if not.
+bool FitDocument(std::string_view bytes, std::string& why)
+{
+    if (bytes.empty() || bytes.size() > UINT32_MAX) {
+        why = "no property-list data";
+        return false;
+    }
+    return FitForLibplist(bytes.data(), bytes.size(), IsBinary(bytes), kMaximumDepth, why);
+}
+
+// libplist's tree of a document (followed by a NUL); null, with why, for anything but a property
+// list libplist may be given and can read.
+Node ParseTree(std::string_view bytes, std::string& why)
+{
+    return FitDocument(bytes, why) ? ParseFitTree(bytes, why) : nullptr;
+}
+
+// A piece of a long array's or dictionary's XML: whole items, read or written as the content of
+// a document of their own. Big enough that libplist's work per document is lost in its work per
+// item; few enough items that its work per dictionary key (it looks for each key among the keys
+// before it) stays small.
+constexpr size_t kPieceSize = 256 << 10;
+constexpr size_t kPieceItems = 1024;
+constexpr std::string_view kArrayStart = "<plist version=\"1.0\">\n<array>\n",
+                           kArrayEnd = "</array>\n</plist>\n";
+constexpr std::string_view kDictionaryStart = "<plist version=\"1.0\">\n<dict>\n",
+                           kDictionaryEnd = "</dict>\n</plist>\n";
+
+// An XML document (followed by a NUL) that FitForLibplist passed, its long arrays and
+// dictionaries read a piece at a time (PropertyListScan.h), so that neither libplist's time per
+// dictionary key nor its tree grows with the document.
+class PieceReader
+{
+public:
+    PieceReader(std::string_view xml, std::string& why) : mXml(xml), mWhy(why) {}
+
+    // Finds the long containers; false (with why) when the document can't be read in pieces.
+    bool Scan() { return FindLongContainers(mXml, kMaximumDepth, kPieceSize, kPieceItems, mFound, mWhy); }
+    // The document's value, when it is a long container; -1 otherwise.
+    int Root() const { return mFound.root; }
+    bool IsDictionary(int container) const { return mFound.containers[size_t(container)].dictionary; }
+
+    // Whether what lies around the long root reads as the root emptied (an empty container of
+    // its kind); false with why if not.
+    bool AroundRootReads()
+    {
+        const LongContainer& root = mFound.containers[size_t(Root())];
+        std::string around(mXml.substr(0, root.begin));
+        around += mXml.substr(root.end);
+        const Node tree = ParseTree(around, mWhy);
+        if (!tree) return false;
+        const bool empties =
+            root.dictionary
+                ? plist_get_node_type(tree.get()) == PLIST_DICT && plist_dict_get_size(tree.get()) == 0
+                : plist_get_node_type(tree.get()) == PLIST_ARRAY && plist_array_get_size(tree.get()) == 0;
+        if (!empties) mWhy = "the data is not a well-formed property list";
+        return empties;
+    }
+
+    // Hands take each item of a long container in order while it answers true: its key (null
+    // in an array), its node, and the long container it is (-1 for none; its node, an empty
+    // container, stands in for it). False when take answered false or a piece can't be read.
+    bool EachPieceItem(int container,
+                       const std::function<bool(const char* key, plist_t node, int inner)>& take)
+    {
+        const LongContainer& long_ = mFound.containers[size_t(container)];
+        size_t from = long_.begin;
+        for (const Piece& piece : long_.pieces) {
+            // The piece's bytes less those of the long container it holds, in a document made at its
+            // size (a piece may be one long text).
+            const size_t cut = piece.inner < 0 ? piece.end : Inner(piece).begin;
+            const size_t resume = piece.inner < 0 ? piece.end : Inner(piece).end;
+            const std::string_view open = long_.dictionary ? kDictionaryStart : kArrayStart;
+            const std::string_view close = long_.dictionary ? kDictionaryEnd : kArrayEnd;
+            std::string document;
+            document.reserve(open.size() + (cut - from) + (piece.end - resume) + close.size());
+            document.append(open).append(mXml.substr(from, cut - from));
+            document.append(mXml.substr(resume, piece.end - resume)).append(close);
+            from = piece.end;
+            const Node tree = ParseTree(document, mWhy);
+            const auto item = [&](const char* key, plist_t node) { return take(key, node, piece.inner); };
+            const bool taken =
+                tree &&
+                (long_.dictionary ? EachEntry(tree.get(), item)
+                                  : EachItem(tree.get(), [&](plist_t node) { return item(nullptr, node); }));
+            if (!taken) return false;
+        }
+        return true;
+    }
+
+    // The CF tree of an item EachPieceItem handed over (+1); null with why.
+    CFTypeRef Make(plist_t node, int inner, CFOptionFlags mutability, int depth)
+    {
+        return inner < 0 ? FromNode(node, mutability, depth, mWhy) : MakeLong(inner, mutability, depth);
+    }
+
+    CFTypeRef MakeLong(int container, CFOptionFlags mutability, int depth)
+    {
+        const bool mutableContainers = mutability != kCFPropertyListImmutable;
+        if (IsDictionary(container))
+            return MakeDictionary(mutableContainers, [&](CFMutableDictionaryRef dictionary) {
+                return EachPieceItem(container, [&](const char* key, plist_t node, int inner) {
+                    return SetEntry(dictionary, key, Make(node, inner, mutability, depth + 1), mWhy);
+                });
+            });
+        return MakeArray(mutableContainers, [&](CFMutableArrayRef array) {
+            return EachPieceItem(container, [&](const char*, plist_t node, int inner) {
+                return Append(array, Make(node, inner, mutability, depth + 1));
+            });
+        });
+    }
+
+private:
+    const LongContainer& Inner(const Piece& piece) const { return mFound.containers[size_t(piece.inner)]; }
+
+    std::string_view mXml;
+    std::string& mWhy;
+    LongContainers mFound;
+};
+
 CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListFormat* format, std::string& why)
 {
     const std::string_view bytes = TerminatedBytes(data);
-    Node tree = ParseTree(bytes, why);
-    CFPropertyListRef result = tree ? FromNode(tree.get(), mutability, 0, why) : nullptr;
-    if (result && format)
-        *format = IsBinary(bytes) ? kCFPropertyListBinaryFormat_v1_0 : kCFPropertyListXMLFormat_v1_0;
+    const bool binary = IsBinary(bytes);
+    PieceReader reader(bytes, why);
+    if (!FitDocument(bytes, why) || (!binary && !reader.Scan())) return nullptr;
+    CFPropertyListRef result = nullptr;
+    if (!binary && reader.Root() >= 0) {
+        if (reader.AroundRootReads()) result = reader.MakeLong(reader.Root(), mutability, 0);
+    } else if (const Node tree = ParseFitTree(bytes, why)) {
+        result = FromNode(tree.get(), mutability, 0, why);
+    }
+    if (result && format) *format = binary ? kCFPropertyListBinaryFormat_v1_0 : kCFPropertyListXMLFormat_v1_0;
     return result;
 }
 
@@ -338,70 +465,38 @@ CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std
     return CreateDataTaking(std::move(document));
 }
 
-// A piece of a long array's XML: whole items, read or written as the array of a document of
-// their own. Big enough that libplist's work per document is lost in its work per item.
-constexpr size_t kPieceSize = 256 << 10;
-constexpr CFIndex kPieceItems = 4096;
-constexpr std::string_view kArrayStart = "<plist version=\"1.0\">\n<array>\n", kArrayEnd = "</array>\n</plist>\n";
-
-// Hands visit the items of a tree whose root is an array, each made just before it is handed over
-// and released after (texts longer than longestText bytes not made: null in their place). False
-// (with why) for another root or an item that can't be made.
-bool VisitItems(const Node& tree, size_t longestText, const std::function<void(CFPropertyListRef)>& visit,
-                std::string& why)
-{
-    if (!tree) return false;
-    if (plist_get_node_type(tree.get()) != PLIST_ARRAY) {
-        why = "property list root is not an array";
-        return false;
-    }
-    return EachItem(tree.get(), [&](plist_t node) {
-        uint64_t length = 0;
-        if (plist_get_node_type(node) == PLIST_STRING && plist_get_string_ptr(node, &length) && length > longestText) {
-            visit(nullptr);
-            return true;
-        }
-        CFPropertyListRef item = FromNode(node, kCFPropertyListImmutable, 1, why);
-        if (item) {
-            visit(item);
-            CFRelease(item);
-        }
-        return item != nullptr;
-    });
-}
-
-// The tree of a piece of a long array's XML, its items read as the array of a document of their
-// own; the document is let go before any item is made of the tree.
-Node PieceTree(std::string_view items, std::string& why)
-{
-    std::string document(kArrayStart);
-    document.append(items).append(kArrayEnd);
-    return ParseTree(document, why);
-}
-
-}  // namespace
+} // namespace
 
 bool ReadArrayItems(CFDataRef data, size_t longestText, const std::function<void(CFPropertyListRef)>& visit,
                     std::string& why)
 {
     const std::string_view bytes = TerminatedBytes(data);
-    ArrayPieces pieces;
-    if (IsBinary(bytes) || !CutRootArray(bytes, kMaximumDepth, kPieceSize, pieces, why)) {
-        why.clear();
-        return VisitItems(ParseTree(bytes, why), longestText, visit, why);
+    const bool binary = IsBinary(bytes);
+    PieceReader reader(bytes, why);
+    if (!FitDocument(bytes, why) || (!binary && !reader.Scan())) return false;
+    const bool pieces = !binary && reader.Root() >= 0;
+    const Node tree = pieces ? nullptr : ParseFitTree(bytes, why);
+    if (!pieces && !tree) return false;
+    if (pieces ? reader.IsDictionary(reader.Root()) : plist_get_node_type(tree.get()) != PLIST_ARRAY) {
+        why = "property list root is not an array";
+        return false;
     }
-    // What lies around the items must read as the (emptied) array; each piece of items, as the
-    // array of a document of its own.
-    std::string around(bytes.substr(0, pieces.begin));
-    around += bytes.substr(pieces.end);
-    if (!VisitItems(ParseTree(around, why), longestText, [](CFPropertyListRef) {}, why)) return false;
-    pieces.cuts.push_back(pieces.end);
-    size_t from = pieces.begin;
-    for (size_t cut : pieces.cuts) {
-        if (!VisitItems(PieceTree(bytes.substr(from, cut - from), why), longestText, visit, why)) return false;
-        from = cut;
-    }
-    return true;
+    // Each item is made just before it is handed over and released after.
+    const auto take = [&](const char*, plist_t node, int inner) {
+        uint64_t length = 0;
+        if (plist_get_node_type(node) == PLIST_STRING && plist_get_string_ptr(node, &length) && length > longestText) {
+            visit(nullptr);
+            return true;
+        }
+        CFPropertyListRef item = reader.Make(node, inner, kCFPropertyListImmutable, 1);
+        if (item) {
+            visit(item);
+            CFRelease(item);
+        }
+        return item != nullptr;
+    };
+    if (!pieces) return EachItem(tree.get(), [&](plist_t node) { return take(nullptr, node, -1); });
+    return reader.AroundRootReads() && reader.EachPieceItem(reader.Root(), take);
 }
 
 CFDataRef CreateArrayXMLData(CFIndex count, const std::function<CFPropertyListRef(CFIndex)>& item)
@@ -414,7 +509,7 @@ CFDataRef CreateArrayXMLData(CFIndex count, const std::function<CFPropertyListRe
         const bool first = index == 0;
         CFMutableArrayRef piece = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
         bool made = true;
-        while (made && index < count && CFArrayGetCount(piece) < kPieceItems) {
+        while (made && index < count && CFArrayGetCount(piece) < CFIndex(kPieceItems)) {
             CFPropertyListRef value = item(index++);
             made = value != nullptr;
             if (made) {

@@ -1,6 +1,6 @@
 // What XML and binary property-list documents hold that libplist must not see (too deep a
-// nesting, U+0000 in a string), and the pieces of a long XML array, found on the bytes without
-// building anything.
+// nesting, U+0000 in a string), and the pieces of long XML arrays and dictionaries, found on the
+// bytes without building anything.
 #include "PropertyListScan.h"
 
 #include <algorithm>
@@ -251,27 +251,78 @@ bool BinaryFitForLibplist(const unsigned char* bytes, size_t length, int limit, 
 
 } // namespace
 
-bool CutRootArray(std::string_view xml, int limit, size_t pieceSize, ArrayPieces& pieces, std::string& why)
+bool FindLongContainers(std::string_view xml, int limit, size_t pieceBytes, size_t pieceItems,
+                        LongContainers& found, std::string& why)
 {
-    pieces = ArrayPieces{};
-    size_t values = 0, pieceStart = 0;
-    bool array = false, closed = false;
-    const bool walked = WalkElements(xml, limit, why, [&](const Tag& tag) {
-        if (tag.depth == 0 && !tag.closing) {
-            array = ++values == 1 && tag.name == "array";
-            pieces.begin = pieces.end = pieceStart = tag.end;
-            closed = tag.empty;
-        } else if (tag.depth == 0) {
-            pieces.end = tag.begin;
-            closed = true;
-        } else if (tag.depth == 1 && (tag.closing || tag.empty) && tag.end - pieceStart >= pieceSize) {
-            pieces.cuts.push_back(tag.end);
-            pieceStart = tag.end;
+    found = LongContainers{};
+    // An open element of the document's value; an array or dictionary also keeps its pieces so far.
+    struct Open
+    {
+        bool container, dictionary;
+        size_t begin;                   // of the content
+        size_t pieceStart, itemEnd;     // where the current piece starts; the end of the last whole item
+        size_t elements = 0, items = 0; // elements in the content; whole items in the current piece
+        std::vector<Piece> pieces;
+    };
+    std::vector<Open> open;
+    bool valueRead = false, emptyContainerRead = false;
+    // An element of the document's value has ended at end (long: the long container it is, or -1).
+    auto ended = [&](size_t end, int long_) {
+        if (open.empty()) {
+            valueRead = true;
+            found.root = long_;
+            return true;
         }
+        Open& parent = open.back();
+        if (!parent.container)
+            return long_ < 0 ||
+                   Refuse(why, "property list holds a long container inside an element that is not one");
+        ++parent.elements;
+        // A dictionary's item ends with its value.
+        if (parent.dictionary && parent.elements % 2)
+            return long_ < 0 ||
+                   Refuse(why, "property list holds a long container where a dictionary's key belongs");
+        if (long_ >= 0) {
+            if (parent.items) parent.pieces.push_back({parent.itemEnd});
+            parent.pieces.push_back({end, long_});
+            parent.pieceStart = end;
+            parent.items = 0;
+        } else if (++parent.items >= pieceItems || end - parent.pieceStart >= pieceBytes) {
+            parent.pieces.push_back({end});
+            parent.pieceStart = end;
+            parent.items = 0;
+        }
+        parent.itemEnd = end;
         return true;
+    };
+    const bool walked = WalkElements(xml, limit, why, [&](const Tag& tag) {
+        // libplist reads the values after an empty array or dictionary at the top into it.
+        if (valueRead)
+            return !emptyContainerRead || tag.closing ||
+                   Refuse(why, "property list holds a value after an empty array or dictionary at its top");
+        if (!tag.closing && tag.empty) {
+            emptyContainerRead = open.empty() && (tag.name == "dict" || tag.name == "array");
+            return ended(tag.end, -1);
+        }
+        if (!tag.closing) {
+            const bool dictionary = tag.name == "dict";
+            open.push_back({.container = dictionary || tag.name == "array",
+                            .dictionary = dictionary,
+                            .begin = tag.end,
+                            .pieceStart = tag.end,
+                            .itemEnd = tag.end,
+                            .pieces = {}});
+            return true;
+        }
+        Open element = std::move(open.back());
+        open.pop_back();
+        if (element.pieces.empty()) return ended(tag.end, -1);
+        element.pieces.push_back({tag.begin});
+        found.containers.push_back({element.dictionary, element.begin, tag.begin, std::move(element.pieces)});
+        return ended(tag.end, int(found.containers.size() - 1));
     });
-    if (walked && !(values == 1 && array && closed)) why = "property list root is not one array";
-    return walked && values == 1 && array && closed;
+    // libplist refuses a value that is not closed, but only once it has read all of it.
+    return walked && (open.empty() || Refuse(why, "property list value is not closed"));
 }
 
 bool FitForLibplist(const char* bytes, size_t length, bool binary, int limit, std::string& why)

@@ -2,8 +2,8 @@
 // (libplist's parsers and its plist_free recurse, so a document nested deeply enough would
 // overflow the stack before any check on the tree it built could run), whether a string holds
 // U+0000 (libplist takes text as C text: it cuts such a string short, or aborts when asked for
-// it), and where the items of an XML document's root array end (so a long array can be read a
-// piece at a time).
+// it), and where the items of an XML document's long arrays and dictionaries end (so that they can
+// be read a piece at a time).
 #pragma once
 
 #include <cstddef>
@@ -24,16 +24,38 @@ namespace platform::cf {
 // U+0000 in a string, or one whose structure can't be followed.
 bool FitForLibplist(const char* bytes, size_t length, bool binary, int limit, std::string& why);
 
-// The content of an XML document's root array, [begin, end), and the item ends that cut it into
-// pieces of at least pieceSize bytes (each piece whole items, with what lies between them).
-struct ArrayPieces
+// A long container of an XML document: an array or dictionary of more items or bytes than a
+// piece holds, or one that holds such a container. Its content is cut into pieces of whole items
+// (a dictionary's item is its key and its value) with what lies between them, each of which reads
+// as the content of a container of its own; a long container inside another is the one item of
+// its piece. Pieces are [the previous piece's end (the content's begin for the first), end).
+struct Piece
 {
-    size_t begin = 0, end = 0;
-    std::vector<size_t> cuts;
+    size_t end;
+    int inner = -1; // the long container the piece holds, its one item; -1 for none
 };
 
-// False (with why) unless the document's one value is an array whose items nest no deeper
-// than limit, read as FitForLibplist reads the document.
-bool CutRootArray(std::string_view xml, int limit, size_t pieceSize, ArrayPieces& pieces, std::string& why);
+struct LongContainer
+{
+    bool dictionary;
+    size_t begin, end; // the content, between the start tag and the closing tag
+    std::vector<Piece> pieces;
+};
+
+struct LongContainers
+{
+    std::vector<LongContainer> containers; // each after the long containers it holds
+    int root = -1;                         // the document's value, when it is a long container
+};
+
+// The long containers of the document's value (its first value at the top: libplist reads no
+// further), read as FitForLibplist reads the document, with pieces of at most pieceItems items
+// and about pieceBytes bytes. False (with why) for markup FitForLibplist refuses; a value that is
+// not closed (libplist refuses it, but only once it has read it all); a value after an empty
+// array or dictionary at the top (libplist reads it into that container); and a long container
+// that a piece can't hold as its one item: inside an element other than an array or dictionary,
+// or where a dictionary's key belongs.
+bool FindLongContainers(std::string_view xml, int limit, size_t pieceBytes, size_t pieceItems,
+                        LongContainers& found, std::string& why);
 
 } // namespace platform::cf

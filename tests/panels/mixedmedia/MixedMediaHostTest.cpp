@@ -48,6 +48,27 @@ const char* const kDemoRows =
     "['2-4', 'Tray 1', 'Document Defa…', 'Two-Sided', '', ''], "
     "['4^', 'Document Default', 'Document Defa…', '', '', 'Tab Stock']]]\n";
 
+// Writes saved tickets for the sample PPD with plistlib, the print settings holding the presets
+// item that the Python code makes (a dictionary named presets); "" or what failed.
+std::string WriteSavedTickets(const std::string& path, const std::string& makePresets)
+{
+    const CommandResult written = testsupport::RunPython(
+        "import plistlib, sys\npath, ppd, key = sys.stdin.read().split('\\n')\n" + makePresets + R"(
+def item(value, client="pdehost"):
+    return {"client": client, "locked": False, "value": value}
+plistlib.dump({
+    "PMPrintSettingsTicket": {"type": "com.apple.print.PrintSettingsTicket", "items": {key: item(presets, "")}},
+    "PMPageFormatTicket": {"type": "com.apple.print.PageFormatTicket",
+                           "items": {"com.apple.print.PageFormat.PMOrientation": item(1)}},
+    "PMPrinterInfoTicket": {"type": "com.apple.print.PrinterInfoTicket",
+                            "items": {"com.apple.print.PrinterInfo.PMCompiledPPD": item(ppd)}},
+}, open(path, "wb"))
+)",
+        path + "\n" + testsupport::SourcePath("samples/Korvo.ppd") +
+            "\ncom.korvo.print.pde.F88CEBC4-18D2-4928-9EA4-A83B6DB58BD6.PTmp.MixedMediaKey");
+    return written.status == 0 ? "" : written.out;
+}
+
 TEST_F(MixedMediaHostTest, DemoSectionDefinesACoverAPageRangeAndABlank)
 {
     std::string section = panel_test::DemoSection("MixedMediaPanel");
@@ -138,9 +159,7 @@ TEST_F(MixedMediaHostTest, PresetsInSavedTicketsComeBackAsTheirFeatureText)
     // *InputSlot, *QvMediaType, *QvMMDuplex, *QvMMStaple; blanks *InputSlot, *QvMediaType,
     // *QvMMInsertStock; covers *InputSlot, *QvMediaType, *QvMMCover).
     std::string tickets = mDir.file("presets.xml");
-    CommandResult written = testsupport::RunPython(R"(
-import plistlib, sys
-path, ppd, key = sys.stdin.read().split("\n")
+    ASSERT_EQ(WriteSavedTickets(tickets, R"(
 presets = {
     "SaveNum0.NumDataModels": "3",
     "SaveNum0.0.Type": "PageRangeModel", "SaveNum0.0.DataModelArraySize": "4",
@@ -159,21 +178,8 @@ presets = {
     "SaveNum0.2.isFrontCover": "1",
     "SaveNum0.ChapterString": "3,7\n12", "SaveNum0.FinishSeperately": "1",
 }
-def item(value, client="pdehost"):
-    return {"client": client, "locked": False, "value": value}
-plistlib.dump({
-    "PMPrintSettingsTicket": {"type": "com.apple.print.PrintSettingsTicket", "items": {key: item(presets, "")}},
-    "PMPageFormatTicket": {"type": "com.apple.print.PageFormatTicket",
-                           "items": {"com.apple.print.PageFormat.PMOrientation": item(1)}},
-    "PMPrinterInfoTicket": {"type": "com.apple.print.PrinterInfoTicket",
-                            "items": {"com.apple.print.PrinterInfo.PMCompiledPPD": item(ppd)}},
-}, open(path, "wb"))
-print(len(presets))
-)",
-                                                   tickets + "\n" + testsupport::SourcePath("samples/Korvo.ppd") +
-                                                       "\ncom.korvo.print.pde.F88CEBC4-18D2-4928-9EA4-A83B6DB58BD6.PTmp"
-                                                       ".MixedMediaKey");
-    ASSERT_EQ(written.status, 0) << written.out;
+)"),
+              "");
     std::string report = RunHost("--tickets-in " + tickets + " --script " +
                                  Script("open MixedMediaPanel\ndump MixedMediaPanel\ncommit\n"));
     ASSERT_EQ(mJobTickets.paths().size(), 1u);
@@ -235,6 +241,43 @@ print(before == after, len(after))
 )",
                                 report);
     EXPECT_EQ(same.out, "True 30\n");
+}
+
+TEST_F(MixedMediaHostTest, ALongDescriptionInSavedTicketsComesBackWhole)
+{
+    // 1,500 blank insertions: a presets dictionary of 12,003 keys, deep in the tickets, which the
+    // tickets' reader takes a piece at a time.
+    std::string tickets = mDir.file("long.xml");
+    ASSERT_EQ(WriteSavedTickets(tickets, R"(
+presets = {"SaveNum0.NumDataModels": "1500", "SaveNum0.ChapterString": "", "SaveNum0.FinishSeperately": "0"}
+for k in range(1500):
+    r = "SaveNum0.%d." % k
+    presets.update({r + "Type": "Blank", r + "DataModelArraySize": "3", r + "ControlValue.*InputSlot": "2",
+                    r + "ControlValue.*QvMediaType": "-1", r + "ControlValue.*QvMMInsertStock": "2",
+                    r + "PageRangeString": "", r + "BlankPageNumber": str(k + 2), r + "blankWhere": "2"})
+)"),
+              "");
+    std::string report = RunHost("--tickets-in " + tickets + " --script " + Script("commit\n"));
+    // Every range in its slot: the summary's items, the feature text's ranges and the presets
+    // written back.
+    EXPECT_EQ(Python(R"py(
+import base64, plistlib, re
+panel = report["panels"][0]
+key = panel["bundleId"] + ".MixedMediaKey"
+titles = [l["title"] for l in panel["summary"]]
+pages = [l["value"] for l in panel["summary"] if l["title"] == "Page Number:"]
+job = "".join(base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"])
+ranges = re.findall(r"\*RangeNum([0-9]+) ([^\n]*)", job)
+print(titles.count("Blank Location:"), titles[-3:], pages[0], pages[-1])
+print(len(ranges), ranges[-1], job.count("QvMediaType"), job.count("QvMMInsertStock:Tab"))
+saved = plistlib.load(open(")py" + tickets + R"py(", "rb"))["PMPrintSettingsTicket"]["items"][key]["value"]
+print([i["value"] for i in report["printSettings"] if i["key"] == key][0] == saved, report["errors"])
+)py",
+                     report)
+                  .out,
+              "1500 ['Insert Stock', 'Chapter Starts:', 'Finish Separately:'] 2 1501\n"
+              "1500 ('1499', '1501^') 0 1500\n"
+              "True []\n");
 }
 
 TEST_F(MixedMediaHostTest, SavedTicketsBringBackTheBodysPaperType)

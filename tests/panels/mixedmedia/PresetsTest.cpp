@@ -1,4 +1,5 @@
-// The presets and the cancel cache: the exact items each kind writes, restoring them (slots from
+// The presets and the cancel cache: the exact items each kind writes (keys of any keyword's
+// bytes), restoring them (slots from
 // 0, chapters, finishing), presets as outside input (missing keys, forged counts, wrong types, an
 // over-long chapters text), the presets item in the print-settings ticket, and the cache that
 // belongs to its panel data.
@@ -7,6 +8,7 @@
 #include "MMBlankModel.h"
 #include "MMCoverModel.h"
 #include "MMPageRangeModel.h"
+#include "MMPresetItems.h"
 #include "MixedMediaData.h"
 
 #include "CFText.h"
@@ -252,6 +254,17 @@ TEST_F(PresetsTest, AnOverlongChaptersTextIsNotTaken)
     EXPECT_EQ(mController->GetChaptersString(), std::string(998, '7'));
     Restore({{"SaveNum0.ChapterString", "3\n9"}});
     EXPECT_EQ(mController->GetChaptersString(), "3\n9");
+}
+
+// A key is its prefix followed by the suffix's bytes read as ISO Latin 1, so that a keyword of
+// any bytes makes one.
+TEST(PresetKeys, TheSuffixBytesAreReadAsLatin1)
+{
+    CFStringRef key = CreatePresetKey(CFSTR("SaveNum0.1"), ".ControlValue.*Q\xE9\x80");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(panel_test::Text(key), "SaveNum0.1.ControlValue.*Q\xC3\xA9\xC2\x80");
+    CFRelease(key);
+    EXPECT_EQ(CreatePresetKey(nullptr, ".Type"), nullptr);
 }
 
 // The panel data on a print session over the test PPD.
