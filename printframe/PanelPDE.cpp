@@ -144,6 +144,10 @@ OSStatus PanelPDE::GetSummaryText(CFArrayRef* titles, CFArrayRef* values)
         {
             return pde.SummaryLine(title, value, more);
         }
+        void AppendSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values)
+        {
+            pde.AppendSummaryText(titles, values);
+        }
     } lines{*this};
     return CollectSummaryText(&lines, titles, values);
 }

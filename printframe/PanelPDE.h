@@ -99,6 +99,9 @@ protected:
     virtual OSStatus WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket) = 0;
     // The data's next summary line (more true), false after the last one or without data.
     virtual bool SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) = 0;
+    // Lines appended whole after those of SummaryLine, when it gave any, so that a long summary
+    // is handed over without a copy of each line; none by default.
+    virtual void AppendSummaryText(CFMutableArrayRef, CFMutableArrayRef) {}
 
 private:
     OSStatus Rebuild(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);

@@ -12,6 +12,8 @@ bool ReadJobTicketFile(const std::string& path, std::vector<InjectionEntry>& ent
     if (!ReadHostFile(path, "the job ticket", bytes, error)) return false;
     CFRef<CFDataRef> data(
         CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())));
+    // One copy of the file while it is read.
+    std::string().swap(bytes);
     CFRef<CFPropertyListRef> plist(
         CFPropertyListCreateWithData(kCFAllocatorDefault, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
     if (!plist || CFGetTypeID(plist.get()) != CFArrayGetTypeID()) {

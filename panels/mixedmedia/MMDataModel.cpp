@@ -27,14 +27,6 @@ _PopupItem* OptionAt(PPDXPopupControl* popup, int value)
     return nullptr;
 }
 
-// A boolean's display text (raw PPD bytes) as UTF-8.
-std::string BooleanText(const char* text)
-{
-    if (!text) return "";
-    CFRef<CFStringRef> string(CFStringCreateWithCString(kCFAllocatorDefault, text, GetApplicationTextEncoding()));
-    return UTF8Text(string.get());
-}
-
 int Get(const std::vector<int>& vector, int i)
 {
     return i >= 0 && size_t(i) < vector.size() ? vector[size_t(i)] : kMMNoValue;
@@ -197,16 +189,28 @@ std::string MMDataModel::GetControlSelection(int i)
 
 std::string MMDataModel::GetControlSelectionDisplayName(int i)
 {
+    CFRef<CFStringRef> text(CopyControlSelectionDisplayName(i));
+    return UTF8Text(text.get());
+}
+
+CFStringRef MMDataModel::CopyControlSelectionDisplayName(int i)
+{
     PPDXControl* control = GetPPDControl(i);
-    if (!control) return "";
+    if (!control) return CFSTR("");
     int value = EffectiveValue(i);
-    if (value == kMMDocumentDefault) return GetPreserveString();
-    if (control->Type() == kBooleanControl) {
+    CFStringRef text = nullptr;
+    if (value == kMMDocumentDefault) {
+        text = CreateCFStringFromUTF8(GetPreserveString());
+    } else if (control->Type() == kBooleanControl) {
+        // Raw PPD bytes.
         auto* boolean = static_cast<PPDXBooleanControl*>(control);
-        return BooleanText(value == 2 ? boolean->TrueDisplayText() : boolean->FalseDisplayText());
+        const char* bytes = value == 2 ? boolean->TrueDisplayText() : boolean->FalseDisplayText();
+        if (bytes) text = CFStringCreateWithCString(kCFAllocatorDefault, bytes, GetApplicationTextEncoding());
+    } else if (_PopupItem* option = OptionAt(static_cast<PPDXPopupControl*>(control), value)) {
+        // The option's own text: a summary line per setting shares it.
+        if (option->mDisplayName) text = static_cast<CFStringRef>(CFRetain(option->mDisplayName));
     }
-    _PopupItem* option = OptionAt(static_cast<PPDXPopupControl*>(control), value);
-    return option ? UTF8Text(option->mDisplayName) : "";
+    return text ? text : CFSTR("");
 }
 
 void MMDataModel::GetAllValues(std::vector<MMField>* out)
@@ -282,7 +286,7 @@ void MMDataModel::AppendControlSummary(CFMutableArrayRef titles, CFMutableArrayR
 {
     for (int i = 0; i < GetNumSavedValues(); ++i) {
         PPDXControl* control = GetPPDControl(i);
-        CFRef<CFStringRef> value(CreateCFStringFromUTF8(GetControlSelectionDisplayName(i)));
+        CFRef<CFStringRef> value(CopyControlSelectionDisplayName(i));
         AppendSummaryPair(titles, values, control ? control->CFStringUserName() : nullptr, value.get());
     }
 }

@@ -90,6 +90,8 @@ public:
     virtual std::string GetControlSelection(int i);
     // The text shown for value i: its option's display name, or the document-default text.
     virtual std::string GetControlSelectionDisplayName(int i);
+    // The same as a CFString, never null (the caller releases it); a popup's is its option's own.
+    CFStringRef CopyControlSelectionDisplayName(int i);
     // The text of the main window's "Page Range" column.
     virtual std::string GetPageRange();
     virtual void SetPageRange(const std::string& text);

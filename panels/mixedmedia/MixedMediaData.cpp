@@ -78,12 +78,21 @@ OSStatus MixedMediaData::OutPostscriptData(QalJobTicket& jobTicket)
 // ---- Presets and the cancel cache ----
 
 CFMutableDictionaryRef MixedMediaData::mSaveTarget = nullptr;
+CFDictionaryRef MixedMediaData::mSaveReplaced = nullptr;
 CFDictionaryRef MixedMediaData::mRestoreSource = nullptr;
 
 int MixedMediaData::SaveMixedMediaCallback(CFStringRef key, CFStringRef value)
 {
     if (!mSaveTarget) return -1;
-    CFDictionarySetValue(mSaveTarget, key, value);
+    // Until the ticket takes the new item it holds the old one too: what the two have in common is
+    // held once.
+    const void* sharedKey = key;
+    const void* sharedValue = value;
+    if (mSaveReplaced && CFDictionaryGetKeyIfPresent(mSaveReplaced, key, &sharedKey)) {
+        CFTypeRef replaced = CFDictionaryGetValue(mSaveReplaced, sharedKey);
+        if (replaced && CFEqual(replaced, value)) sharedValue = replaced;
+    }
+    CFDictionarySetValue(mSaveTarget, sharedKey, sharedValue);
     return 0;
 }
 
@@ -107,9 +116,12 @@ OSStatus MixedMediaData::SaveMMPresets(PrintSettingsTicket* ticket, CFStringRef 
         kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     platform::CFRef<CFMutableStringRef> key(CreateClientIdentifier(kMixedMediaPresetsSuffix));
     if (!presets || !key) return -108;
+    CFDictionaryRef replaced = nullptr;
+    mSaveReplaced = ticket->Get(key.get(), replaced) == noErr ? replaced : nullptr;
     mSaveTarget = presets.get();
     int status = mController->SaveSettings(SaveMixedMediaCallback, CFSTR("SaveNum0"));
     mSaveTarget = nullptr;
+    mSaveReplaced = nullptr;
     if (status != 0) return -108;
     return ticket->Set(clientID, key.get(), presets.get(), false);
 }

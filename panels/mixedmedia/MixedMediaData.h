@@ -53,13 +53,15 @@ public:
 
 private:
     // The save and read callbacks of the presets and the cache, over the dictionary that a walk
-    // is writing (mSaveTarget) or reading (mRestoreSource) while it runs.
+    // is writing (mSaveTarget) or reading (mRestoreSource) while it runs. A save takes the key and
+    // an equal value from the presets item it replaces (mSaveReplaced), when there is one.
     static int SaveMixedMediaCallback(CFStringRef key, CFStringRef value);
     static int RestoreMixedMediaCallback(CFStringRef key, CFStringRef& value);
     // Replaces the description by the one saved in dictionary under prefix.
     void RestoreFrom(CFDictionaryRef dictionary, CFStringRef prefix);
 
     static CFMutableDictionaryRef mSaveTarget;
+    static CFDictionaryRef mSaveReplaced;
     static CFDictionaryRef mRestoreSource;
 
     MixedMediaPPDItemList* mFeatures;

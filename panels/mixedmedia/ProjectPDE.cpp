@@ -4,6 +4,8 @@
 #include "MixedMediaData.h"
 #include "UI_Panel.h"
 
+#include <Platform/CFRef.h>
+
 using platform::CFRef;
 
 ProjectPDE::ProjectPDE() = default;
@@ -60,38 +62,24 @@ OSStatus ProjectPDE::WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket&
     return status != noErr ? status : mData->OutPostscriptData(jobTicket);
 }
 
-void ProjectPDE::CollectSummary()
-{
-    mSummary.clear();
-    if (!mData || !mData->EntryController()) return;
-    for (bool more = true; more;) {
-        CFRef<CFMutableStringRef> title(CFStringCreateMutable(kCFAllocatorDefault, 0));
-        CFRef<CFMutableStringRef> value(CFStringCreateMutable(kCFAllocatorDefault, 0));
-        bool show = false;
-        more = title && value && mData->GetSummaryLine(title.get(), value.get(), show);
-        if (more && show) mSummary.emplace_back(CFRef<CFStringRef>(title.release()), CFRef<CFStringRef>(value.release()));
-    }
-    if (mSummary.empty()) return;
-    CFRef<CFMutableArrayRef> titles(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
-    CFRef<CFMutableArrayRef> values(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
-    if (!titles || !values) return;
-    mData->EntryController()->GetSummaryText(titles.get(), values.get());
-    for (CFIndex i = 0; i < CFArrayGetCount(titles.get()) && i < CFArrayGetCount(values.get()); ++i)
-        mSummary.emplace_back(CFRef<CFStringRef>::Retained(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles.get(), i))),
-                              CFRef<CFStringRef>::Retained(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values.get(), i))));
-}
-
 bool ProjectPDE::SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more)
 {
-    if (mSummaryNext == 0) CollectSummary();
-    more = mSummaryNext < mSummary.size();
-    if (!more) {
-        mSummaryNext = 0;
-        mSummary.clear();
-        return false;
+    more = false;
+    if (!mData || !mData->EntryController()) return false;
+    CFRef<CFMutableStringRef> lineTitle(CFStringCreateMutable(kCFAllocatorDefault, 0));
+    CFRef<CFMutableStringRef> lineValue(CFStringCreateMutable(kCFAllocatorDefault, 0));
+    bool show = false;
+    while (lineTitle && lineValue && mData->GetSummaryLine(lineTitle.get(), lineValue.get(), show)) {
+        if (!show) continue;
+        CFStringAppend(title, lineTitle.get());
+        CFStringAppend(value, lineValue.get());
+        more = true;
+        return true;
     }
-    CFStringAppend(title, mSummary[mSummaryNext].first.get());
-    CFStringAppend(value, mSummary[mSummaryNext].second.get());
-    ++mSummaryNext;
-    return true;
+    return false;
+}
+
+void ProjectPDE::AppendSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values)
+{
+    if (mData && mData->EntryController()) mData->EntryController()->GetSummaryText(titles, values);
 }

@@ -5,11 +5,7 @@
 
 #include "PanelPDE.h"
 
-#include <Platform/CFRef.h>
-
 #include <memory>
-#include <utility>
-#include <vector>
 
 class MixedMediaData;
 class UI_Panel;
@@ -38,14 +34,12 @@ private:
     void CommitPane() override {}
     // The presets (client "") first, then the feature text at site 81.
     OSStatus WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket) override;
-    // The lines of the summary that starts with the first call: the shown feature lines, then the
-    // description's; none at all without a feature line to show.
+    // The shown feature lines; after them the description's lines go into the arrays whole. None
+    // at all without a feature line to show.
     bool SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) override;
-    void CollectSummary();
+    void AppendSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) override;
 
     // Declared in this order so that the pane goes before the data it shows.
     std::unique_ptr<MixedMediaData> mData;
     std::unique_ptr<UI_Panel> mPane;
-    std::vector<std::pair<platform::CFRef<CFStringRef>, platform::CFRef<CFStringRef>>> mSummary;
-    size_t mSummaryNext = 0;
 };

@@ -5,7 +5,9 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 // Data answers GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more): true
-// with the next line appended to title and value, false after the last line.
+// with the next line appended to title and value, false after the last line. A Data that has
+// AppendSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) appends further lines to
+// the arrays after those, when there are any: a long summary is then not copied line by line.
 //
 // *titles and *values are set to null; with data and at least one line they receive two new arrays
 // that the dialog owns. 0, or -108 when the arrays can't be made or there is nowhere to put them.
@@ -32,6 +34,8 @@ template <class Data> OSStatus CollectSummaryText(Data* data, CFArrayRef* titles
         if (value) CFRelease(value);
     }
     if (CFArrayGetCount(titleArray) > 0) {
+        if constexpr (requires { data->AppendSummaryText(titleArray, valueArray); })
+            data->AppendSummaryText(titleArray, valueArray);
         *titles = titleArray;
         *values = valueArray;
         return 0;

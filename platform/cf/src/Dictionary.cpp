@@ -39,12 +39,18 @@ public:
     const CFDictionaryValueCallBacks& valueCallBacks() const { return mValueCallBacks; }
     size_t count() const { return mMap.size(); }
 
+    // The stored key and value whose key equals key, or null.
+    const std::pair<const void* const, const void*>* entry(const void* key) const
+    {
+        auto found = mMap.find(key);
+        return found == mMap.end() ? nullptr : &*found;
+    }
     // The stored value; found tells presence (a stored value may be NULL with NULL callbacks).
     const void* find(const void* key, bool& found) const
     {
-        auto entry = mMap.find(key);
-        found = entry != mMap.end();
-        return found ? entry->second : nullptr;
+        auto stored = entry(key);
+        found = stored != nullptr;
+        return found ? stored->second : nullptr;
     }
     // Adds when absent; replaces when present only with replace.
     void put(const void* key, const void* value, bool replace)
@@ -209,6 +215,14 @@ Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef theDict, const void* key, 
     const void* stored = dictionary->find(key, found);
     if (found && value) *value = stored;
     return found;
+}
+
+Boolean CFDictionaryGetKeyIfPresent(CFDictionaryRef theDict, const void* key, const void** actualKey)
+{
+    const DictionaryObject* dictionary = As<DictionaryObject>(theDict);
+    auto entry = dictionary ? dictionary->entry(key) : nullptr;
+    if (entry && actualKey) *actualKey = entry->first;
+    return entry != nullptr;
 }
 
 const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key)

@@ -346,6 +346,39 @@ TEST_F(DataPresetsTest, OneDictionaryUnderTheBundleKeyWithAnEmptyClient)
     EXPECT_EQ(restored->GetCompleteOutput(), data->EntryController()->GetCompleteOutput());
 }
 
+TEST_F(DataPresetsTest, ACommitOverPresetsWritesTheDescriptionAsItIsNow)
+{
+    // Two covers and an item no description writes.
+    SetPresets(MakeDictionary({{"SaveNum0.NumDataModels", "2"},
+                               {"SaveNum0.0.Type", "Cover"},
+                               {"SaveNum0.0.DataModelArraySize", "1"},
+                               {"SaveNum0.0.ControlValue.*QvMediaType", "3"},
+                               {"SaveNum0.0.PageRangeString", "Front"},
+                               {"SaveNum0.0.isFrontCover", "1"},
+                               {"SaveNum0.1.Type", "Cover"},
+                               {"SaveNum0.1.ControlValue.*QvMediaType", "2"},
+                               {"SaveNum0.1.PageRangeString", "Back"},
+                               {"SaveNum0.1.isFrontCover", "0"},
+                               {"SaveNum0.Extra", "1"},
+                               {"SaveNum0.ChapterString", "4"},
+                               {"SaveNum0.FinishSeperately", "0"}}));
+    auto data = NewData();
+    MMMainEntryController* description = data->EntryController();
+    ASSERT_EQ(description->GetNumRanges(), 2);
+    description->GetNthRange(0)->SetControlValue(0, 2);
+    description->RemoveRange(1);
+    ASSERT_EQ(SavePresets(*data), noErr);
+    // The item that replaces them holds the description as it is now, and nothing else.
+    EXPECT_EQ(Items(Presets()), (Map{{"SaveNum0.NumDataModels", "1"},
+                                     {"SaveNum0.0.Type", "Cover"},
+                                     {"SaveNum0.0.DataModelArraySize", "1"},
+                                     {"SaveNum0.0.ControlValue.*QvMediaType", "2"},
+                                     {"SaveNum0.0.PageRangeString", "Front"},
+                                     {"SaveNum0.0.isFrontCover", "1"},
+                                     {"SaveNum0.ChapterString", "4"},
+                                     {"SaveNum0.FinishSeperately", "0"}}));
+}
+
 TEST_F(DataPresetsTest, PresetsAreOutsideInput)
 {
     // Items that are not texts are not taken; a count beyond the items ends with them.

@@ -116,6 +116,16 @@ struct ThreeLines
     }
 };
 
+// Three lines, then one appended whole.
+struct ThreeLinesAndOneWhole : ThreeLines
+{
+    void AppendSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values)
+    {
+        CFArrayAppendValue(titles, CFSTR("W"));
+        CFArrayAppendValue(values, CFSTR("whole"));
+    }
+};
+
 TEST(PDESummaryTextTest, ArraysOnlyWithLines)
 {
     ThreeLines data;
@@ -133,6 +143,25 @@ TEST(PDESummaryTextTest, ArraysOnlyWithLines)
     EXPECT_EQ(titles, nullptr);
     EXPECT_EQ(values, nullptr);
     EXPECT_EQ(CollectSummaryText(&data, nullptr, &values), -108);
+}
+
+TEST(PDESummaryTextTest, LinesAppendedWholeFollowTheLinesOnlyWhenThereAreAny)
+{
+    ThreeLinesAndOneWhole data;
+    CFArrayRef titles = nullptr, values = nullptr;
+    ASSERT_EQ(CollectSummaryText(&data, &titles, &values), 0);
+    ASSERT_NE(titles, nullptr);
+    ASSERT_EQ(CFArrayGetCount(titles), 4);
+    EXPECT_EQ(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, 2))), "b");
+    EXPECT_EQ(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, 3))), "whole");
+    CFRelease(titles);
+    CFRelease(values);
+
+    // No line of its own: no arrays, whatever it would append.
+    data.next = 3;
+    ASSERT_EQ(CollectSummaryText(&data, &titles, &values), 0);
+    EXPECT_EQ(titles, nullptr);
+    EXPECT_EQ(values, nullptr);
 }
 
 TEST(ResourceFileScopeTest, PutsBackTheFileThatWasCurrent)

@@ -124,7 +124,8 @@ TEST(CFArray, ChangingAnImmutableArrayAborts)
     CFRelease(source);
 }
 
-// Add keeps an existing value, Set replaces it; keys compare by value, not by object.
+// Add keeps an existing value, Set replaces it; keys compare by value, not by object, and the
+// stored key object is the first one added.
 TEST(CFDictionary, AddAndSet)
 {
     CFMutableDictionaryRef dictionary =
@@ -135,6 +136,12 @@ TEST(CFDictionary, AddAndSet)
     EXPECT_EQ(CFDictionaryGetValue(dictionary, CFSTR("key")), CFSTR("first"));
     CFDictionarySetValue(dictionary, CFSTR("key"), CFSTR("third"));
     EXPECT_EQ(CFDictionaryGetValue(dictionary, key), CFSTR("third"));
+    // The dictionary's own key object comes back for an equal key.
+    const void* stored = nullptr;
+    EXPECT_TRUE(CFDictionaryGetKeyIfPresent(dictionary, CFSTR("key"), &stored));
+    EXPECT_EQ(stored, key);
+    EXPECT_FALSE(CFDictionaryGetKeyIfPresent(dictionary, CFSTR("absent"), &stored));
+    EXPECT_EQ(stored, key);
     EXPECT_FALSE(CFDictionaryContainsKey(dictionary, CFSTR("absent")));
     EXPECT_EQ(CFDictionaryGetCount(dictionary), 1);
     EXPECT_EQ(CFGetRetainCount(key), 2);

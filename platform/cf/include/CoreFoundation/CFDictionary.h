@@ -57,6 +57,8 @@ CFIndex CFDictionaryGetCount(CFDictionaryRef theDict);
 const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key);
 Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef theDict, const void* key, const void** value);
 Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void* key);
+// The dictionary's own key equal to key (borrowed), so that a caller can share it.
+Boolean CFDictionaryGetKeyIfPresent(CFDictionaryRef theDict, const void* key, const void** actualKey);
 // Keys and values in the same order; either array may be NULL.
 void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, const void** values);
 void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunction applier, void* context);
