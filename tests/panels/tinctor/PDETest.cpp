@@ -391,6 +391,7 @@ TEST_F(PDETest, AWalkThatFailedWhileThePaneWasHiddenIsToldAtTheNextShow)
         EXPECT_EQ(sessions, 1) << "no second walk";
         ASSERT_EQ(mPDE->Close(), noErr);
         ASSERT_EQ(mPDE->Open(), noErr);
+        EXPECT_TRUE(IsControlEnabled(C(kSettingsButtonID))) << "a fetch whose end the pane took is not awaited again";
         toolbox::RunUntilIdle();
         EXPECT_EQ(toolbox::ModalWindows().size(), 1u) << "told once";
         mPDE.reset();
