@@ -161,18 +161,7 @@ print([int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1))
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string edited = mDir.file("edited.xml");
-        if (c.value) {
-            testsupport::CommandResult edit = testsupport::RunPython(
-                std::string("import plistlib, sys\n"
-                            "source, target = sys.stdin.read().split('\\n')\n"
-                            "tickets = plistlib.load(open(source, 'rb'))\n"
-                            "tickets['PMPrintSettingsTicket']['items']['.UnitsKey']['value'] = ") +
-                    c.value +
-                    "\n"
-                    "plistlib.dump(tickets, open(target, 'wb'))\n",
-                tickets + "\n" + edited);
-            ASSERT_EQ(edit.status, 0) << edit.out;
-        }
+        if (c.value) EditSavedTickets(tickets, edited, ".UnitsKey", c.value);
         std::string report = RunHost("--tickets-in " + (c.value ? edited : tickets) + " --script " +
                                      Script("open Plicato\ndump Plicato\n"));
         EXPECT_EQ(Python(program, report).out,

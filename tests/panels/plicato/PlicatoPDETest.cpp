@@ -105,6 +105,17 @@ protected:
         return panel_test::SummaryTexts(*mPDE);
     }
 
+    // A first dialog commits in inches with 1 inch in the first row, which goes in as 25 mm.
+    void CommitOneInch(Session& session)
+    {
+        ASSERT_EQ(Initialize(session), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
+        ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "1").ok());
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        JobTicketPath(session);
+    }
+
     panel_test::ToolboxScope mToolbox;
     testsupport::TempDir mDir;
     std::string mPath;
@@ -186,12 +197,7 @@ TEST_F(PDETest, CommitWritesThePostScriptTheUnitAndTheModel)
 TEST_F(PDETest, SyncFromTheTicketsRestoresTheUnitOnlyWithTheSavedModel)
 {
     Session session(mPath);
-    ASSERT_EQ(Initialize(session), noErr);
-    ASSERT_EQ(mPDE->Open(), noErr);
-    ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
-    ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "1").ok());
-    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-    JobTicketPath(session);
+    CommitOneInch(session);
 
     // The saved model brings back the value (1 inch went in as 25 mm), the unit its item.
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
@@ -215,14 +221,8 @@ TEST_F(PDETest, SyncFromTheTicketsRestoresTheUnitOnlyWithTheSavedModel)
 
 TEST_F(PDETest, AUnitItemThatCantBeOneLeavesThePanelOnItsDefaults)
 {
-    // Saved in inches: 1 inch went into the first range as 25 mm.
     Session session(mPath);
-    ASSERT_EQ(Initialize(session), noErr);
-    ASSERT_EQ(mPDE->Open(), noErr);
-    ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
-    ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "1").ok());
-    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-    JobTicketPath(session);
+    CommitOneInch(session);
     CFTypeRef item = nullptr;
     ASSERT_EQ(PMTicketGetItem(session.printSettings(), kPMTopLevel, kPMTopLevel, GetBundleID(), &item), noErr);
     using Value = platform::CFRef<CFTypeRef>;

@@ -196,18 +196,7 @@ print([e for e in entries if e.startswith("*")])
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string edited = mDir.file("edited.xml");
-        if (c.value) {
-            testsupport::CommandResult edit = testsupport::RunPython(
-                std::string("import plistlib, sys\n"
-                            "source, target = sys.stdin.read().split('\\n')\n"
-                            "tickets = plistlib.load(open(source, 'rb'))\n"
-                            "tickets['PMPrintSettingsTicket']['items']['com.korvo.vantel.") +
-                    c.key + "']['value'] = " + c.value +
-                    "\n"
-                    "plistlib.dump(tickets, open(target, 'wb'))\n",
-                tickets + "\n" + edited);
-            ASSERT_EQ(edit.status, 0) << edit.out;
-        }
+        if (c.value) EditSavedTickets(tickets, edited, std::string("com.korvo.vantel.") + c.key, c.value);
         std::string report =
             RunHost("--tickets-in " + (c.value ? edited : tickets) + " --script " + Script("open Vantel\ndump Vantel\n"));
         EXPECT_EQ(Python(program, report).out,
