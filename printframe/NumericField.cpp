@@ -1,7 +1,11 @@
 #include "NumericField.h"
 
+#include <Platform/CFRef.h>
+
 #include <algorithm>
-#include <cstring>
+#include <string>
+
+using platform::CFRef;
 
 namespace {
 
@@ -63,33 +67,45 @@ double FieldNumber(ControlRef field)
     return value;
 }
 
-bool IsNumberKey(SInt16 charCode, bool allowComma)
+bool IsNumberKey(SInt16 charCode)
 {
-    return (charCode >= '0' && charCode <= '9') || charCode == '.' || charCode == '-' || charCode == 8 ||
-           (allowComma && charCode == ',');
+    return (charCode >= '0' && charCode <= '9') || charCode == '.' || charCode == ',' || charCode == '-' ||
+           charCode == 8;
 }
 
-CFStringRef CopyTextWithPastedNumber(ControlRef field)
+PastedNumber ReadPastedNumber(ControlRef field, CFStringRef& text, double& value)
 {
+    text = nullptr;
     ScrapRef scrap = nullptr;
     Size size = 0;
-    char bytes[kMaxPastedBytes + 1] = {};
     if (!field || GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr ||
-        size < 1 || size > kMaxPastedBytes || GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, bytes) != noErr ||
-        std::strspn(bytes, kNumberBytes) != size_t(size))
-        return nullptr;
-    CFStringRef pasted = CFStringCreateWithCString(kCFAllocatorDefault, bytes, kCFStringEncodingASCII);
-    CFStringRef text = CopyFieldText(field);
-    CFMutableStringRef result = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, text ? text : CFSTR(""));
+        size < 1)
+        return PastedNumber::kNotANumber;
+    std::string bytes(size_t(size), '\0');
+    if (GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, bytes.data()) != noErr) return PastedNumber::kNotANumber;
+    bytes.resize(size_t(size));
+    if (bytes.empty() || bytes.find_first_not_of(kNumberBytes) != std::string::npos) return PastedNumber::kNotANumber;
+    CFRef<CFStringRef> pasted(CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()),
+                                                      CFIndex(bytes.size()), kCFStringEncodingASCII, false));
+    double number = 0;
+    // Too long to take, told as what it is: a number beyond the field, or no number at all.
+    if (Size(bytes.size()) > kMaxPastedBytes)
+        return ReadNumber(pasted.get(), number) ? PastedNumber::kTooLong : PastedNumber::kNotANumber;
+    CFRef<CFStringRef> old(CopyFieldText(field));
+    CFMutableStringRef result = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, old ? old.get() : CFSTR(""));
     ControlEditTextSelectionRec selection{};
     GetControlData(field, kControlEntireControl, kControlEditTextSelectionTag, sizeof(selection), &selection, nullptr);
     CFIndex length = CFStringGetLength(result);
     CFIndex start = std::clamp<CFIndex>(selection.selStart, 0, length);
     CFIndex end = std::clamp<CFIndex>(selection.selEnd, start, length);
-    CFStringReplace(result, CFRangeMake(start, end - start), pasted);
-    CFRelease(pasted);
-    if (text) CFRelease(text);
-    return result;
+    CFStringReplace(result, CFRangeMake(start, end - start), pasted.get());
+    if (!ReadNumber(result, number)) {
+        CFRelease(result);
+        return PastedNumber::kNotANumber;
+    }
+    text = result;
+    value = number;
+    return PastedNumber::kNumber;
 }
 
 CFStringRef CreateHundredthsText(double value)

@@ -20,13 +20,22 @@ double NumberOrZero(CFStringRef text);
 // NumberOrZero of the field's text.
 double FieldNumber(ControlRef field);
 
-// The keys a number field lets through: digits, ".", "-", backspace (8), and "," when allowComma.
-bool IsNumberKey(SInt16 charCode, bool allowComma);
+// The keys a number field lets through: digits, ".", ",", "-" and backspace (8). A comma reaches
+// the field, so that "1,5" is seen as the text it is (no number), not read as 15.
+bool IsNumberKey(SInt16 charCode);
 
-// The field's text with its selection replaced by the scrap's text (+1, the caller releases it),
-// when the scrap's 'TEXT' holds 1 to 29 bytes of digits, ".", "," and "-"; null otherwise. The
+// What a paste into a number field comes to.
+enum class PastedNumber
+{
+    kNumber,      // the field would hold a number
+    kNotANumber,  // no text on the scrap, other bytes than digits, ".", "," and "-", or a field
+                  // text that is no number (ReadNumber)
+    kTooLong,     // a number of more than 29 bytes, more than the field takes
+};
+// Reads the scrap's 'TEXT' for a paste into the field's selection; for kNumber, text is the
+// field's text with the selection replaced (+1, the caller releases it) and value its number. The
 // field itself is not changed.
-CFStringRef CopyTextWithPastedNumber(ControlRef field);
+PastedNumber ReadPastedNumber(ControlRef field, CFStringRef& text, double& value);
 
 // A new "%5.2f" text of the value (the caller releases it).
 CFStringRef CreateHundredthsText(double value);

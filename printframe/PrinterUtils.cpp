@@ -97,6 +97,16 @@ OSStatus JobTicket::GetInt(CFStringRef key, SInt32& value)
     return Result(PMTicketGetSInt32(mTicket, kPMTopLevel, kPMTopLevel, key, &value));
 }
 
+SavedItem ReadSavedNumber(JobTicket& ticket, CFStringRef key, SInt32 low, SInt32 high, SInt32& value)
+{
+    SInt32 number = 0;
+    OSStatus status = ticket.GetInt(key, number);
+    if (status == kPMKeyNotFound) return SavedItem::kMissing;
+    if (status != noErr || number < low || number > high) return SavedItem::kUnreadable;
+    value = number;
+    return SavedItem::kTaken;
+}
+
 OSStatus JobTicket::Set(CFStringRef clientID, CFStringRef key, CFArrayRef value, Boolean locked)
 {
     return Result(mTicket ? PMTicketSetCFArray(mTicket, clientID, key, value, locked) : kPMInvalidTicket);

@@ -63,6 +63,17 @@ public:
     explicit PrintSettingsTicket(PMPrintSession session);
 };
 
+// What a panel finds under one of its own print-settings keys: nothing, a value that is what the
+// key claims, or one that can't be (of another type, a number beyond 32 bits or the key's values).
+enum class SavedItem
+{
+    kMissing,
+    kTaken,
+    kUnreadable,
+};
+// The 32-bit number under key, taken when it lies within [low, high].
+SavedItem ReadSavedNumber(JobTicket& ticket, CFStringRef key, SInt32 low, SInt32 high, SInt32& value);
+
 class PrinterInfoTicket : public JobTicket
 {
 public:

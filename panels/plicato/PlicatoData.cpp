@@ -9,6 +9,7 @@
 #include "PPDObjects/Controls/PPDXRangeControl.h"
 #include "PPDObjects/PPDXControls.h"
 #include "PPDX/QalPPD.h"
+#include "PrinterUtils.h"
 #include "QalJobTicket.h"
 
 #include <Platform/CFRef.h>
@@ -77,9 +78,16 @@ OSStatus PlicatoData::RestoreNonPSSettings(PrintSettingsTicket* ticket)
     if (!CanMakeUnitsIdentifier()) return noErr;
     SInt32 units = 0;
     // The item is outside input: only a unit the panel knows is taken.
-    mRestored = ticket->GetInt(kPlicatoUnitsKey, units) == noErr && (units == kUnitMillimetres || units == kUnitInches);
+    mRestored = ReadSavedNumber(*ticket, kPlicatoUnitsKey, kUnitMillimetres, kUnitInches, units) == SavedItem::kTaken;
     if (mRestored) mUnits = ConversionUnitType(units);
     return noErr;
+}
+
+bool PlicatoData::SavedSettingsReadable(PrintSettingsTicket& ticket)
+{
+    SInt32 units = 0;
+    return !ticket.Valid() ||
+           ReadSavedNumber(ticket, kPlicatoUnitsKey, kUnitMillimetres, kUnitInches, units) != SavedItem::kUnreadable;
 }
 
 void PlicatoData::setUnitsIndex(int unit)

@@ -45,6 +45,9 @@ public:
     // Takes ".UnitsKey" when it holds millimetres or inches (restored then true, else false);
     // -1 without a usable ticket, else 0.
     OSStatus RestoreNonPSSettings(PrintSettingsTicket* ticket);
+    // Whether the ticket's ".UnitsKey" is missing or holds millimetres or inches; one of another
+    // type or value can't be what it claims. A ticket that is not valid holds nothing to misread.
+    static bool SavedSettingsReadable(PrintSettingsTicket& ticket);
 
     // Millimetres (1) or inches (2); anything else changes nothing.
     void setUnitsIndex(int unit);

@@ -4,6 +4,7 @@
 #include "UI_Panel.h"
 
 #include "PDE/PDEIdentity.h"
+#include "PrinterUtils.h"
 
 PlicatoPDE::PlicatoPDE() = default;
 
@@ -13,6 +14,12 @@ void PlicatoPDE::PaneSize(unsigned long& width, unsigned long& height)
 {
     width = 500;
     height = 100;
+}
+
+bool PlicatoPDE::TakesSavedModel() const
+{
+    PrintSettingsTicket ticket(Session());
+    return PlicatoData::SavedSettingsReadable(ticket);
 }
 
 bool PlicatoPDE::MakeData(QalPPD& model)

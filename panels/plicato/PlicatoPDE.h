@@ -18,6 +18,9 @@ public:
     void PaneSize(unsigned long& width, unsigned long& height);
 
 private:
+    // Only with a unit item that is missing or can be read (PlicatoData::SavedSettingsReadable): a
+    // unit item that can't be one leaves the panel on its defaults, the PPD parsed afresh.
+    bool TakesSavedModel() const override;
     bool MakeData(QalPPD& model) override;
     // The unit item: at Initialize whether or not a saved model came back; at a Sync from the
     // tickets only together with the saved model (a fresh parse keeps the new data's unit).

@@ -270,12 +270,13 @@ void UI_RangeControl::SignalOutOfRange()
 
 bool UI_RangeControl::DoPaste()
 {
-    CFRef<CFStringRef> text(CopyTextWithPastedNumber(mEdit));
+    CFStringRef pasted = nullptr;
     double value = 0;
-    if (!text || !ReadNumber(text.get(), value)) {
+    if (ReadPastedNumber(mEdit, pasted, value) != PastedNumber::kNumber) {
         SignalOutOfRange();
         return false;
     }
+    CFRef<CFStringRef> text(pasted);
     mEdited = true;
     if (Beyond(value) == 0) {
         SetFieldText(mEdit, text.get());
@@ -378,7 +379,11 @@ void UI_RangeControl::ArrowAction(ControlRef control, ControlPartCode part)
 
 ControlKeyFilterResult UI_RangeControl::KeyFilter(ControlRef control, SInt16*, SInt16* charCode, EventModifiers*)
 {
-    if (!IsNumberKey(*charCode, true)) return kControlKeyFilterBlockKey;
+    if (!IsNumberKey(*charCode)) {
+        // A key the field does not take is refused aloud, never dropped without a word.
+        SysBeep(1);
+        return kControlKeyFilterBlockKey;
+    }
     if (auto* row = reinterpret_cast<UI_RangeControl*>(GetControlReference(control))) {
         row->mKeyTyped = true;
         row->mEdited = true;

@@ -52,7 +52,8 @@ public:
     void SetTextDoubleValue(double value);
     // Pastes the scrap's number into the field's selection when the result lies within the limits;
     // otherwise the field shows the range's default and the signal follows (a scrap, or a text it
-    // would leave, that is not a number only signals). True when the pasted text was taken.
+    // would leave, that is not a number, or a number too long to paste, only signals). True when
+    // the pasted text was taken.
     bool DoPaste();
     // The row's own arrows: the field takes the focus and moves one step (the range's increment in
     // millimetres, 0.1 in inches; down for part 21) up to a limit, which signals. A field whose
@@ -98,6 +99,8 @@ private:
     // holds. True when a limit or the range's value replaced the text.
     bool Leave();
     static void ArrowAction(ControlRef control, ControlPartCode part);
+    // Lets the keys of a number through (IsNumberKey) and marks the row typed and edited; any
+    // other key beeps and is refused.
     static ControlKeyFilterResult KeyFilter(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                             EventModifiers* modifiers);
 

@@ -432,13 +432,16 @@ ControlKeyFilterResult UI_Panel::NumericKeyFilterProcPtr(ControlRef control, SIn
 {
     auto* self = reinterpret_cast<UI_Panel*>(GetControlReference(control));
     SInt16 c = *charCode;
-    if (IsNumberKey(c, false)) return kControlKeyFilterPassKey;
+    if (IsNumberKey(c)) return kControlKeyFilterPassKey;
     int index = self && self->mData ? self->FieldIndex(control) : -1;
     if (index >= 0 && (c == 30 || c == 31)) {
         bool x = index == kFrontX || index == kBackX;
         int direction = c == 30 ? (x ? kRight : kUp) : (x ? kLeft : kDown);
         self->MoveOffset(index < kBackX ? 1 : 2, direction);
+        return kControlKeyFilterBlockKey;
     }
+    // A key the field does not take is refused aloud, never dropped without a word.
+    SysBeep(1);
     return kControlKeyFilterBlockKey;
 }
 
@@ -446,19 +449,27 @@ void UI_Panel::DoPaste()
 {
     ControlRef field = nullptr;
     GetKeyboardFocus(mWindow, &field);
-    CFStringRef result = CopyTextWithPastedNumber(field);
     int index = FieldIndex(field);
     if (index < 0) index = IdOf(field) < kVnFrontRangeMin + 2 ? kFrontX : kBackX;
+    CFStringRef result = nullptr;
     double value = 0;
-    if (result && !ReadNumber(result, value)) {
+    switch (ReadPastedNumber(field, result, value)) {
+    case PastedNumber::kNotANumber:
         ShowValueErr(CFSTR("Value is not a number."), index);
-    } else if (result && value >= mData->GetMinAtIndex(index) && value <= mData->GetMaxAtIndex(index)) {
-        SetFieldText(field, result);
-        Draw1Control(field);
-    } else {
+        break;
+    case PastedNumber::kTooLong:
         ShowValueErr(CFSTR("Value is out of range."), index);
+        break;
+    case PastedNumber::kNumber:
+        if (value >= mData->GetMinAtIndex(index) && value <= mData->GetMaxAtIndex(index)) {
+            SetFieldText(field, result);
+            Draw1Control(field);
+        } else {
+            ShowValueErr(CFSTR("Value is out of range."), index);
+        }
+        CFRelease(result);
+        break;
     }
-    if (result) CFRelease(result);
 }
 
 OSStatus UI_Panel::ProcessControlLoseFocus(EventRef event, ControlRef control)

@@ -76,8 +76,12 @@ private:
     OSStatus ProcessControlLoseFocus(EventRef event, ControlRef control);
     static void ArrowActionProcPtr(ControlRef control, ControlPartCode part);
     static void TimerMouseDownAction(EventLoopTimerRef timer, void* userData);
+    // Lets the keys of a number through (IsNumberKey); the up- and down-arrow keys move an offset
+    // field one step; any other key beeps and is refused.
     static ControlKeyFilterResult NumericKeyFilterProcPtr(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                                           EventModifiers* modifiers);
+    // Pastes the scrap's number into the focused field when the result lies within its range;
+    // otherwise the field keeps its text and the alert says why: not a number, or out of range.
     void DoPaste();
     // The clamp of a field that loses the focus, and its mirror on the aligned partner.
     void LeaveField(int index);

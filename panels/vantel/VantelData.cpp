@@ -14,12 +14,14 @@
 #include "PPDObjects/PPDXGroup.h"
 #include "PPDObjects/PPDXGroups.h"
 #include "PPDX/QalPPD.h"
+#include "PrinterUtils.h"
 #include "QalJobTicket.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -43,6 +45,42 @@ bool AddKeyword(QalJobTicket& jobTicket, PPDXControl* control)
 {
     const char* keyword = control->Keyword();
     return jobTicket.Add(kFeatureKeywordSite, reinterpret_cast<const unsigned char*>(keyword), std::strlen(keyword));
+}
+
+// The panel's keys as a ticket holds them, each one present read whole.
+struct SavedKeys
+{
+    std::optional<SInt32> numbers[kKeyUnits + 1];  // switch, alignment, units
+    CFStringRef offsets[kOffsetCount] = {};        // borrowed from the ticket
+};
+
+// Reads every key present; false as soon as one can't be what it claims.
+bool ReadSavedKeys(PrintSettingsTicket& ticket, SavedKeys& keys)
+{
+    // The switch and the alignment are 1 or 0, the units one of the three.
+    const SInt32 highest[] = {1, 1, kVantelMM}, lowest[] = {0, 0, kVantelPoints};
+    for (int k = kKeyImageFlag; k <= kKeyUnits; ++k) {
+        SInt32 value = 0;
+        switch (ReadSavedNumber(ticket, VantelKey(VantelKeyIndex(k)), lowest[k], highest[k], value)) {
+        case SavedItem::kMissing:
+            break;
+        case SavedItem::kTaken:
+            keys.numbers[k] = value;
+            break;
+        case SavedItem::kUnreadable:
+            return false;
+        }
+    }
+    for (int i = 0; i < kOffsetCount; ++i) {
+        CFStringRef text = nullptr;
+        OSStatus status = ticket.Get(VantelKey(VantelKeyIndex(kKeyFrontX + i)), text);
+        if (status == kPMKeyNotFound) continue;
+        // An offset is the text of a number as the field showed it.
+        double value = 0;
+        if (status != noErr || !ReadNumber(text, value)) return false;
+        keys.offsets[i] = text;
+    }
+    return true;
 }
 
 }  // namespace
@@ -256,24 +294,30 @@ CFStringRef VantelData::unitsString() const
     }
 }
 
+bool VantelData::SavedSettingsReadable(PrintSettingsTicket& ticket)
+{
+    SavedKeys keys;
+    return !ticket.Valid() || ReadSavedKeys(ticket, keys);
+}
+
 OSStatus VantelData::RestoreNonPSSettings(PrintSettingsTicket* ticket)
 {
     if (!ticket || !ticket->Valid()) return -1;
-    SInt32 number = 0;
-    if (ticket->GetInt(VantelKey(kKeyImageFlag), number) == noErr) mEnabled = number == 1;
-    if (ticket->GetInt(VantelKey(kKeyFrontBackAlign), number) == noErr) mAlign = number == 1;
-    // Anything but a known unit keeps the PPD's; a restored unit shows the ranges in that unit.
-    if (ticket->GetInt(VantelKey(kKeyUnits), number) == noErr && number >= kVantelPoints && number <= kVantelMM) {
-        setUnitsIndex(number);
+    SavedKeys keys;
+    // Read whole or not at all: offsets are never read in a unit they were not saved in.
+    if (!ReadSavedKeys(*ticket, keys)) return noErr;
+    if (keys.numbers[kKeyImageFlag]) mEnabled = *keys.numbers[kKeyImageFlag] == 1;
+    if (keys.numbers[kKeyFrontBackAlign]) mAlign = *keys.numbers[kKeyFrontBackAlign] == 1;
+    // A restored unit shows the ranges in that unit.
+    if (keys.numbers[kKeyUnits]) {
+        setUnitsIndex(*keys.numbers[kKeyUnits]);
         SetRangesForUnits();
     }
     for (int i = 0; i < kOffsetCount; ++i) {
-        CFStringRef text = nullptr;
-        if (ticket->Get(VantelKey(VantelKeyIndex(kKeyFrontX + i)), text) == noErr && text) {
-            CFStringRef copy = CFStringCreateCopy(kCFAllocatorDefault, text);
-            if (mOffsetText[i]) CFRelease(mOffsetText[i]);
-            mOffsetText[i] = copy;
-        }
+        if (!keys.offsets[i]) continue;
+        CFStringRef copy = CFStringCreateCopy(kCFAllocatorDefault, keys.offsets[i]);
+        if (mOffsetText[i]) CFRelease(mOffsetText[i]);
+        mOffsetText[i] = copy;
     }
     return noErr;
 }

@@ -35,8 +35,8 @@ enum VantelOffset : int
 // A value that was never set (stored and last shown offsets).
 constexpr double kVantelUnset = -99999.999;
 
-// The text's number (0 for a text that is not a number whole: the texts may come from a ticket)
-// clamped to [lower, upper], as a new "%5.2f" text (the caller releases it).
+// The text's number (0 for a text that is not a number whole) clamped to [lower, upper], as a new
+// "%5.2f" text (the caller releases it).
 CFStringRef ClampStringValue(CFStringRef text, double upper, double lower);
 
 class VantelData
@@ -97,8 +97,13 @@ public:
     // A new localized name of the current unit; null for an unknown unit.
     CFStringRef unitsString() const;
 
-    // -1 for a null or invalid ticket; else takes every key present and answers 0.
+    // -1 for a null or invalid ticket; else answers 0 and takes every key present, or none when
+    // one can't be what it claims (SavedSettingsReadable): the object then keeps its values.
     OSStatus RestoreNonPSSettings(PrintSettingsTicket* ticket);
+    // Whether the ticket's keys of the panel can be read whole: each one present is what it
+    // claims (the switch and the alignment 1 or 0, units 1 to 3, an offset the text of a number,
+    // each of its own type). Missing keys, and a ticket that is not valid, hold nothing to misread.
+    static bool SavedSettingsReadable(PrintSettingsTicket& ticket);
     // -1 for a null or invalid ticket or a null client; else writes the seven keys in order and
     // answers the first failure (the keys after it are not written), or 0.
     OSStatus SaveNonPSSettings(PrintSettingsTicket* ticket, CFStringRef clientID);

@@ -28,6 +28,12 @@ bool VantelPDE::CurrentOrientationPortrait(PMPrintSession session)
     return orientation == 1 || orientation == 3;
 }
 
+bool VantelPDE::TakesSavedModel() const
+{
+    PrintSettingsTicket ticket(Session());
+    return VantelData::SavedSettingsReadable(ticket);
+}
+
 bool VantelPDE::MakeData(QalPPD& model)
 {
     mData = std::make_unique<VantelData>(model);

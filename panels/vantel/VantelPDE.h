@@ -22,6 +22,9 @@ public:
     bool CurrentOrientationPortrait(PMPrintSession session);
 
 private:
+    // Only with keys that can be read whole (VantelData::SavedSettingsReadable): saved keys that
+    // can't be what they claim leave the panel on its defaults, the PPD parsed afresh.
+    bool TakesSavedModel() const override;
     bool MakeData(QalPPD& model) override;
     OSStatus RestoreSettings(PrintSettingsTicket& ticket, bool modelRestored) override;
     bool MakePane(IBNibRef nib, ControlRef userPane) override;

@@ -107,6 +107,41 @@ TEST_F(TicketTest, TypedItemsGoToTheTicketUnderTheClient)
     platform::printing::ClearFaults();
 }
 
+TEST_F(TicketTest, SavedNumbersAreMissingTakenOrUnreadable)
+{
+    // A panel's saved unit of 1 or 2.
+    frametest::Session session;
+    PrintSettingsTicket ticket(session.get());
+    ASSERT_TRUE(ticket.Valid());
+    auto number = [](SInt64 value) { return CFRef<CFTypeRef>(CFNumberCreate(nullptr, kCFNumberSInt64Type, &value)); };
+    double two = 2;
+    struct Case
+    {
+        CFRef<CFTypeRef> item;  // none: no item
+        SavedItem read;
+        SInt32 value;
+    };
+    const Case cases[] = {
+        {CFRef<CFTypeRef>(), SavedItem::kMissing, -5},
+        {number(1), SavedItem::kTaken, 1},
+        {number(2), SavedItem::kTaken, 2},
+        {number(0), SavedItem::kUnreadable, -5},
+        {number(3), SavedItem::kUnreadable, -5},
+        {number(-1), SavedItem::kUnreadable, -5},
+        {number(4294967298), SavedItem::kUnreadable, -5},
+        {CFRef<CFTypeRef>(CFNumberCreate(nullptr, kCFNumberDoubleType, &two)), SavedItem::kUnreadable, -5},
+        {CFRef<CFTypeRef>::Retained(CFSTR("2")), SavedItem::kUnreadable, -5},
+    };
+    for (const Case& c : cases) {
+        PMTicketReleaseItem(ticket.Ticket(), CFSTR("unit"));
+        if (c.item) PMTicketSetItem(ticket.Ticket(), kClient, CFSTR("unit"), c.item.get(), false);
+        SInt32 value = -5;
+        EXPECT_EQ(ReadSavedNumber(ticket, CFSTR("unit"), 1, 2, value), c.read);
+        // Only a number taken is handed out.
+        EXPECT_EQ(value, c.value);
+    }
+}
+
 TEST_F(TicketTest, OnlyAWrapperThatMadeItsTicketReleasesIt)
 {
     PMTicketRef made = nullptr;

@@ -63,9 +63,9 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
 TEST_F(PlicatoHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
 {
     // Rows: creep (0 to 720 mm in 9 mm steps, 0 at first), center margin (0 to 50 mm, 10), binding
-    // margin (0 to 30 mm, 5). Each value is typed (through the key filter) and left with Tab;
-    // beyond a limit it beeps and takes the limit; a text that is not a number beeps and puts the
-    // value back.
+    // margin (0 to 30 mm, 5). Each value is typed (through the key filter, which beeps at a key it
+    // refuses) and left with Tab; beyond a limit it beeps and takes the limit; a text that is not
+    // a number beeps and puts the value back.
     const struct
     {
         int unit;  // 1 millimetres, 2 inches
@@ -78,8 +78,9 @@ TEST_F(PlicatoHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
         {1, {"720", "0.4", "29.9"}, "['720.00', ' 0.00', '29.00']", "[720, 0, 29]", 0},
         {2, {"0.5", "3", "0.29"}, "[' 0.35', ' 1.97', ' 0.28']", "[9, 50, 7]", 1},
         {2, {"30", "-0.1", "1.18"}, "['28.35', ' 0.00', ' 1.18']", "[720, 0, 30]", 2},
-        {1, {"7,5", "0.5.5", "1e2"}, "[' 0.00', '10.00', '12.00']", "[0, 10, 12]", 2},
-        {1, {"0", "+7", "7 "}, "[' 0.00', ' 7.00', ' 7.00']", "[0, 7, 7]", 0},
+        {1, {"7,5", "0.5.5", "1e2"}, "[' 0.00', '10.00', '12.00']", "[0, 10, 12]", 3},
+        {1, {"0", "+7", "7 "}, "[' 0.00', ' 7.00', ' 7.00']", "[0, 7, 7]", 2},
+        {1, {"1e1", "+3", "1,5"}, "[' 9.00', ' 3.00', ' 5.00']", "[9, 3, 5]", 3},
         {2, {"0,5", "-", "1.2.3"}, "[' 0.00', ' 0.39', ' 0.20']", "[0, 10, 5]", 3},
     };
     const std::string program = R"(
@@ -104,6 +105,72 @@ print([abs(float(f) - s) < 0.005 and abs(s - (m / 25.4 if inches else m)) < 0.00
         std::string report = RunHost("--script " + Script(script + "dump Plicato\ncommit\n"));
         EXPECT_EQ(Python(program, report).out, std::string(c.fields) + " " + c.sent + " " +
                                                    std::to_string(c.beeps) + " []\n[True, True, True]\n");
+    }
+}
+
+TEST_F(PlicatoHostTest, APasteThatIsNoNumberBeepsAndChangesNothing)
+{
+    // Pasted into the three rows and committed: only the number within the limits is taken.
+    std::string report = RunHost("--script " + Script("open Plicato\n"
+                                                      "paste Edit 1010 abc\n"
+                                                      "paste Edit 1011 1e1\n"
+                                                      "paste Edit 1011 1,5\n"
+                                                      "paste Edit 1012 12\n"
+                                                      "key Edit 1012 tab\n"
+                                                      "dump Plicato\ncommit\n"));
+    EXPECT_EQ(Python(R"(
+import base64, re
+fields = [c["text"] for c in report["dumps"][0]["controls"] if c["signature"] == "Edit" and c["visible"]]
+panel = report["panels"][0]
+sent = [int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1)) for e in panel["jobTicket"]["entries"]]
+print(fields, [l["value"] for l in panel["summary"]], sent, report["beeps"], report["errors"])
+)",
+                     report)
+                  .out,
+              "[' 0.00', '10.00', '12.00'] [' 0.00  Millimeters', '10.00  Millimeters', '12.00  Millimeters'] "
+              "[0, 10, 12] 3 []\n");
+}
+
+TEST_F(PlicatoHostTest, AUnitItemThatCantBeOneLeavesThePanelOnItsDefaults)
+{
+    // The demo's booklet saved (inches; creep 9 mm, center margin 50 mm, binding margin 8 mm),
+    // then read back with a unit item that no commit writes: the panel starts from the PPD (its
+    // own margins, in millimetres), never from the saved ones under another unit.
+    std::string tickets = mDir.file("tickets.xml");
+    RunHost("--tickets-out " + tickets + " --script " + Script(panel_test::DemoSection("Plicato")));
+    const struct
+    {
+        const char* value;  // a Python expression; null: as saved
+        const char* what;
+    } cases[] = {
+        {nullptr, "as saved"},
+        {"4294967298", "too big for 32 bits"},
+        {"-1", "negative"},
+        {"70000", "no unit"},
+        {"'2'", "a text"},
+    };
+    const std::string program = R"(
+import base64, re
+dump = report["dumps"][0]["controls"]
+panel = report["panels"][0]
+print([c["value"] for c in dump if c["signature"] == "Cntl" and c["id"] == 1020],
+      [c["text"] for c in dump if c["signature"] == "Edit" and c["visible"]])
+print([l["value"] for l in panel["summary"]])
+print([int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1)) for e in panel["jobTicket"]["entries"]])
+)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string edited = mDir.file("edited.xml");
+        if (c.value) EditSavedTickets(tickets, edited, ".UnitsKey", c.value);
+        std::string report = RunHost("--tickets-in " + (c.value ? edited : tickets) + " --script " +
+                                     Script("open Plicato\ndump Plicato\n"));
+        EXPECT_EQ(Python(program, report).out,
+                  c.value ? "[1] [' 0.00', '10.00', ' 5.00']\n"
+                            "[' 0.00  Millimeters', '10.00  Millimeters', ' 5.00  Millimeters']\n"
+                            "[0, 10, 5]\n"
+                          : "[2] [' 0.35', ' 1.97', ' 0.31']\n"
+                            "[' 0.35  Inches', ' 1.97  Inches', ' 0.31  Inches']\n"
+                            "[9, 50, 8]\n");
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
+#include <Platform/CFRef.h>
 #include <Platform/PrintFaults.h>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,17 @@ protected:
         return panel_test::SummaryTexts(*mPDE);
     }
 
+    // A first dialog commits in inches with 1 inch in the first row, which goes in as 25 mm.
+    void CommitOneInch(Session& session)
+    {
+        ASSERT_EQ(Initialize(session), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
+        ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "1").ok());
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        JobTicketPath(session);
+    }
+
     panel_test::ToolboxScope mToolbox;
     testsupport::TempDir mDir;
     std::string mPath;
@@ -185,12 +197,7 @@ TEST_F(PDETest, CommitWritesThePostScriptTheUnitAndTheModel)
 TEST_F(PDETest, SyncFromTheTicketsRestoresTheUnitOnlyWithTheSavedModel)
 {
     Session session(mPath);
-    ASSERT_EQ(Initialize(session), noErr);
-    ASSERT_EQ(mPDE->Open(), noErr);
-    ASSERT_TRUE(toolbox::Choose(C('Cntl', 1020), 2).ok());
-    ASSERT_TRUE(toolbox::Type(C(kRowEditSignature, kFirstRowID), "1").ok());
-    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-    JobTicketPath(session);
+    CommitOneInch(session);
 
     // The saved model brings back the value (1 inch went in as 25 mm), the unit its item.
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
@@ -210,6 +217,62 @@ TEST_F(PDETest, SyncFromTheTicketsRestoresTheUnitOnlyWithTheSavedModel)
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
     EXPECT_EQ(GetControl32BitValue(C('Cntl', 1020)), 1);
     EXPECT_EQ(FieldText(0), "10.00");
+}
+
+TEST_F(PDETest, AUnitItemThatCantBeOneLeavesThePanelOnItsDefaults)
+{
+    Session session(mPath);
+    CommitOneInch(session);
+    CFTypeRef item = nullptr;
+    ASSERT_EQ(PMTicketGetItem(session.printSettings(), kPMTopLevel, kPMTopLevel, GetBundleID(), &item), noErr);
+    using Value = platform::CFRef<CFTypeRef>;
+    Value model = Value::Retained(item);
+
+    auto number = [](SInt64 value) { return Value(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value)); };
+    double two = 2;
+    const struct
+    {
+        Value unit;
+        bool readable;
+        const char* what;
+    } cases[] = {
+        {number(2), true, "inches"},
+        {Value(), true, "no unit item"},
+        {number(4294967298), false, "too big for 32 bits"},
+        {number(-1), false, "negative"},
+        {number(70000), false, "no unit"},
+        {number(3), false, "points, which the panel never sets"},
+        {Value::Retained(CFSTR("2")), false, "a text"},
+        {Value(CFNumberCreate(kCFAllocatorDefault, kCFNumberDoubleType, &two)), false, "a real"},
+    };
+    for (bool reinitialize : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (reinitialize ? ", Sync from the tickets" : ", Initialize"));
+            PMTicketSetItem(session.printSettings(), CFSTR("test"), GetBundleID(), model.get(), kPMUnlocked);
+            PMTicketReleaseItem(session.printSettings(), CFSTR(".UnitsKey"));
+            if (c.unit) PMTicketSetItem(session.printSettings(), CFSTR("test"), CFSTR(".UnitsKey"), c.unit.get(), kPMUnlocked);
+            if (reinitialize) {
+                ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+            } else {
+                mPDE = std::make_unique<PlicatoPDE>();
+                mDialog.emplace(plicato_test::kPaneBounds);
+                ASSERT_EQ(Initialize(session), noErr);
+            }
+            // Whole: the saved millimetres, in the saved unit (none: the PPD's). Not at all: the
+            // PPD's own values, in millimetres.
+            bool inches = c.unit && c.readable;
+            EXPECT_EQ(GetControl32BitValue(C('Cntl', 1020)), inches ? 2 : 1);
+            EXPECT_EQ(FieldText(0), !c.readable ? "10.00" : inches ? " 0.98" : "25.00");
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+            EXPECT_EQ(Summary().front(), !c.readable ? "Conv 1|10.00  Millimeters"
+                                         : inches    ? "Conv 1| 0.98  Inches"
+                                                     : "Conv 1|25.00  Millimeters");
+            panel_test::Entries entries = panel_test::EntriesOfFile(JobTicketPath(session));
+            ASSERT_EQ(entries.size(), 3u);
+            EXPECT_EQ(entries[0].second.substr(0, entries[0].second.find('\n')),
+                      c.readable ? "%%BeginFeature: *QvConv1 25" : "%%BeginFeature: *QvConv1 10");
+        }
+    }
 }
 
 TEST_F(PDETest, AFailedRebuildLeavesNoModelUntilTheNextAndAFailedCommitKeepsItAll)

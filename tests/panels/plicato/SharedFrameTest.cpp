@@ -1,9 +1,10 @@
 // The frame's pieces that the panels share, as the booklet panel uses them: length conversions,
-// the two-decimal texts, reading a text as a number, number keys, the summary arrays and the
-// current resource file.
+// the two-decimal texts, reading a text as a number, number keys, what a paste into a number
+// field comes to, the summary arrays and the current resource file.
 #include "PlicatoTestSupport.h"
 
 #include "CFText.h"
+#include "PanelDialog.h"
 
 #include "LengthUnits.h"
 #include "NumericField.h"
@@ -93,10 +94,100 @@ TEST(NumericFieldTest, ANumberIsTheWholeTextNeverTheNumberItStartsWith)
 
 TEST(NumericFieldTest, NumberKeys)
 {
-    for (char c : std::string("0123456789.-\b")) EXPECT_TRUE(IsNumberKey(c, false)) << int(c);
-    EXPECT_TRUE(IsNumberKey(',', true));
-    EXPECT_FALSE(IsNumberKey(',', false));
-    for (char c : std::string("aE+ \t\x1e\x1f/:")) EXPECT_FALSE(IsNumberKey(c, true)) << int(c);
+    // The comma too: a field sees "1,5" as the text it is.
+    for (char c : std::string("0123456789.,-\b")) EXPECT_TRUE(IsNumberKey(c)) << int(c);
+    for (char c : std::string("aE+ \t\x1c\x1d\x1e\x1f/:")) EXPECT_FALSE(IsNumberKey(c)) << int(c);
+}
+
+class PastedNumberTest : public ::testing::Test
+{
+protected:
+    PastedNumberTest()
+    {
+        Rect bounds{10, 10, 30, 110};
+        CreateEditUnicodeTextControl(mDialog.window, &bounds, CFSTR(""), false, nullptr, &mField);
+    }
+
+    // The scrap's text (none for a scrap without one), pasted over the field text's selection.
+    PastedNumber Paste(const char* fieldText, SInt16 selStart, SInt16 selEnd, const std::string* scrapText,
+                       std::string& text, double& value)
+    {
+        platform::CFRef<CFStringRef> old(CFStringCreateWithCString(kCFAllocatorDefault, fieldText, kCFStringEncodingUTF8));
+        SetFieldText(mField, old.get());
+        ControlEditTextSelectionRec selection{selStart, selEnd};
+        SetControlData(mField, kControlEntireControl, kControlEditTextSelectionTag, sizeof(selection), &selection);
+        ScrapRef scrap = nullptr;
+        ClearCurrentScrap();
+        GetCurrentScrap(&scrap);
+        if (scrapText)
+            PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, Size(scrapText->size()), scrapText->data());
+        CFStringRef result = nullptr;
+        PastedNumber kind = ReadPastedNumber(mField, result, value);
+        text = result ? Adopt(result) : "<none>";
+        return kind;
+    }
+
+    panel_test::ToolboxScope mToolbox;
+    panel_test::Dialog mDialog{Rect{10, 17, 110, 517}};
+    ControlRef mField = nullptr;
+};
+
+TEST_F(PastedNumberTest, APasteIsANumberOnlyWithWhatTheFieldKeeps)
+{
+    using P = PastedNumber;
+    struct Case
+    {
+        const char* field;
+        SInt16 selStart, selEnd;
+        std::string scrap;
+        P kind;
+        const char* text;  // the field's text the paste would leave, for a number
+        double value;
+    };
+    const std::string digits29(29, '7'), digits30(30, '7');
+    const Case cases[] = {
+        {"", 0, 0, "12", P::kNumber, "12", 12},
+        {"12", 0, 2, "-7.5", P::kNumber, "-7.5", -7.5},
+        {"12", 2, 2, ".5", P::kNumber, "12.5", 12.5},
+        {"12", 0, 0, "-", P::kNumber, "-12", -12},
+        {"", 0, 0, digits29, P::kNumber, digits29.c_str(), 77777777777777777777777777777.0},
+        // What the paste leaves is no number, though the scrap alone may be.
+        {"12", 2, 2, ",5", P::kNotANumber, "<none>", 0},
+        {"12", 1, 1, "-", P::kNotANumber, "<none>", 0},
+        {"1.", 2, 2, ".5", P::kNotANumber, "<none>", 0},
+        {"", 0, 0, "-", P::kNotANumber, "<none>", 0},
+        // Bytes a number never holds.
+        {"", 0, 0, "abc", P::kNotANumber, "<none>", 0},
+        {"", 0, 0, "1e1", P::kNotANumber, "<none>", 0},
+        {"", 0, 0, "+3", P::kNotANumber, "<none>", 0},
+        {"", 0, 0, " 5", P::kNotANumber, "<none>", 0},
+        {"", 0, 0, "", P::kNotANumber, "<none>", 0},
+        // Longer than a field takes: a number is too long, anything else no number.
+        {"", 0, 0, digits30, P::kTooLong, "<none>", 0},
+        {"", 0, 0, "-" + digits29 + ".5", P::kTooLong, "<none>", 0},
+        {"", 0, 0, std::string(30, 'x'), P::kNotANumber, "<none>", 0},
+        {"", 0, 0, "1,5" + digits29, P::kNotANumber, "<none>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- \"" + c.scrap + '"');
+        std::string text;
+        double value = 0;
+        EXPECT_EQ(Paste(c.field, c.selStart, c.selEnd, &c.scrap, text, value), c.kind);
+        EXPECT_EQ(text, c.text);
+        if (c.kind == P::kNumber) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
+        // The field itself is left alone.
+        platform::CFRef<CFStringRef> shown(CopyFieldText(mField));
+        EXPECT_EQ(Text(shown.get()), c.field);
+    }
+    // A scrap without text, and no field.
+    std::string text;
+    double value = 0;
+    EXPECT_EQ(Paste("12", 0, 2, nullptr, text, value), P::kNotANumber);
+    CFStringRef none = nullptr;
+    EXPECT_EQ(ReadPastedNumber(nullptr, none, value), P::kNotANumber);
+    EXPECT_EQ(none, nullptr);
 }
 
 // A data object of three summary lines.

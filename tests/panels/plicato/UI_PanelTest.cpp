@@ -174,14 +174,26 @@ TEST_F(PaneTest, FirstUnitIsTheRestoredOneElseTheImageUnitDefault)
     }
 }
 
-TEST_F(PaneTest, KeyFilterLetsNumbersThrough)
+TEST_F(PaneTest, KeyFilterLetsNumbersThroughAndBeepsAtOtherKeys)
 {
     Pane();
+    toolbox::ClearRecords();
     ASSERT_TRUE(toolbox::Type(Field(), "1a2,.x-3").ok());
     EXPECT_EQ(FieldText(), "12,.-3");
+    EXPECT_EQ(toolbox::BeepCount(), 2);
     ASSERT_TRUE(toolbox::PressKey(Field(), *toolbox::KeyNamed("backspace")).ok());
     EXPECT_EQ(FieldText(), "12,.-");
+    EXPECT_EQ(toolbox::BeepCount(), 2);
     EXPECT_TRUE(mPane->Row(0)->Edited());
+    // A refused key is no edit of its own: nothing is signalled but the beep.
+    plicato_test::OutOfRangeCounter signals;
+    Pane();
+    toolbox::ClearRecords();
+    ASSERT_TRUE(toolbox::Type(Field(), "x").ok());
+    toolbox::RunUntilIdle();
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    EXPECT_EQ(signals.count(), 0);
+    EXPECT_FALSE(mPane->Row(0)->Edited());
 }
 
 TEST_F(PaneTest, LeavingAFieldBeyondALimitShowsTheLimitAndSignals)
@@ -241,9 +253,10 @@ TEST_F(PaneTest, ATypedTextIsTakenOnlyWhenItIsANumberWhole)
         {mm, "--5", "22.00", 22, 1},  {in, "1,5", " 0.87", 22, 1},   {mm, "", "22.00", 22, 0},
         {mm, "0", " 0.00", 0, 0},     {mm, "-3", " 0.00", 0, 1},     {mm, "7", " 7.00", 7, 0},
         {mm, "5.", " 5.00", 5, 0},    {mm, ".5", " 0.00", 0, 0},     {in, "0.5", " 0.51", 13, 0},
-        // The key filter takes no exponent, sign or blank.
-        {mm, "1e2", "12.00", 12, 0},  {mm, "+7", " 7.00", 7, 0},     {mm, " 7", " 7.00", 7, 0},
-        {mm, "7 ", " 7.00", 7, 0},
+        // The key filter refuses an exponent, a sign or a blank, each with a beep.
+        {mm, "1e2", "12.00", 12, 1},  {mm, "+7", " 7.00", 7, 1},     {mm, " 7", " 7.00", 7, 1},
+        {mm, "7 ", " 7.00", 7, 1},    {mm, "1e1", "11.00", 11, 1},   {mm, "+3", " 3.00", 3, 1},
+        {mm, "1e+2x", "12.00", 12, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.unit == in ? "in " : "mm ") + '"' + c.typed + '"');
@@ -252,7 +265,9 @@ TEST_F(PaneTest, ATypedTextIsTakenOnlyWhenItIsANumberWhole)
         if (c.unit != kUnitMillimetres) ChooseUnit(c.unit);
         toolbox::ClearRecords();
         ASSERT_TRUE(toolbox::Type(Field(0), c.typed).ok());
-        if (*c.typed == 0) ASSERT_TRUE(toolbox::PressKey(Field(0), *toolbox::KeyNamed("backspace")).ok());
+        if (*c.typed == 0) {
+            ASSERT_TRUE(toolbox::PressKey(Field(0), *toolbox::KeyNamed("backspace")).ok());
+        }
         ASSERT_TRUE(toolbox::Focus(Field(1)).ok());
         EXPECT_EQ(FieldText(), c.shown);
         EXPECT_EQ(Value(), c.value);
@@ -388,11 +403,13 @@ TEST_F(PaneTest, PasteTakesOnlyANumberWithinTheLimits)
         {"12", "12", 0},
         {"1a", "12", 1},
         {std::string(30, '1'), "12", 2},
+        {"1e1", "12", 3},
+        {"+3", "12", 4},
         // Number characters that make no number.
-        {"7,5", "12", 3},
-        {"0.5.5", "12", 4},
-        {"-", "12", 5},
-        {"77", "10.00", 6},  // beyond the limit: the range's default
+        {"7,5", "12", 5},
+        {"0.5.5", "12", 6},
+        {"-", "12", 7},
+        {"77", "10.00", 8},  // beyond the limit: the range's default
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(toolbox::Paste(Field(), c.pasted).ok());

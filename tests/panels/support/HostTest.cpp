@@ -41,6 +41,20 @@ testsupport::CommandResult HostTest::Python(const std::string& program, const st
     return result;
 }
 
+void HostTest::EditSavedTickets(const std::string& tickets, const std::string& path, const std::string& key,
+                                const std::string& value)
+{
+    testsupport::CommandResult edit = testsupport::RunPython("import plistlib, sys\n"
+                                                             "source, target, key = sys.stdin.read().split('\\n')\n"
+                                                             "saved = plistlib.load(open(source, 'rb'))\n"
+                                                             "saved['PMPrintSettingsTicket']['items'][key]['value'] = " +
+                                                                 value +
+                                                                 "\n"
+                                                                 "plistlib.dump(saved, open(target, 'wb'))\n",
+                                                             tickets + "\n" + path + "\n" + key);
+    EXPECT_EQ(edit.status, 0) << edit.out;
+}
+
 std::string HostTest::JobTicketPostScript(const std::string& path, std::optional<int> site)
 {
     testsupport::CommandResult job =

@@ -1,6 +1,6 @@
 // HostTest: the fixture of a panel's end-to-end suite. It runs pdehost on a PPD with the built
 // bundles and the panel, reads its JSON report with Python, removes every job-ticket file a run
-// wrote, and feeds the job-ticket files' PostScript to Ghostscript.
+// wrote, edits the tickets a run saved, and feeds the job-ticket files' PostScript to Ghostscript.
 #pragma once
 
 #include "JobTicketFiles.h"
@@ -30,6 +30,11 @@ protected:
     std::string Script(const std::string& text);
     // Runs the Python program with `report` holding the JSON report; the program must succeed.
     testsupport::CommandResult Python(const std::string& program, const std::string& report);
+    // Writes to the path a copy of the saved tickets (--tickets-out) whose print-settings item
+    // under key holds the value of a Python expression instead ("4294967298", "'3'"); plistlib
+    // reads and writes them.
+    void EditSavedTickets(const std::string& tickets, const std::string& path, const std::string& key,
+                          const std::string& value);
     // The PostScript of the job-ticket file's entries, read with plistlib: every entry, or those
     // at one site, in file order.
     std::string JobTicketPostScript(const std::string& path, std::optional<int> site = std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "PrinterUtils.h"
 #include "QalJobTicket.h"
+#include "TestSupport.h"
 
 namespace panel_test {
 
@@ -82,17 +83,38 @@ std::string ItemText(PMTicketRef ticket, const std::string& key)
     return "other";
 }
 
-Entries EntriesOf(const QalJobTicket& jobTicket)
+namespace {
+
+// The alternating (site, bytes) items of a job ticket's array.
+Entries EntriesOfArray(CFArrayRef list)
 {
     Entries entries;
-    CFArrayRef list = jobTicket.Entries();
     for (CFIndex i = 0; list && i + 1 < CFArrayGetCount(list); i += 2) {
-        int site = 0;
-        CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(list, i)), kCFNumberIntType, &site);
+        auto number = static_cast<CFNumberRef>(CFArrayGetValueAtIndex(list, i));
         auto data = static_cast<CFDataRef>(CFArrayGetValueAtIndex(list, i + 1));
+        int site = 0;
+        if (CFGetTypeID(number) != CFNumberGetTypeID() || CFGetTypeID(data) != CFDataGetTypeID()) return {};
+        CFNumberGetValue(number, kCFNumberIntType, &site);
         entries.emplace_back(site, std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
                                                size_t(CFDataGetLength(data))));
     }
+    return entries;
+}
+
+}  // namespace
+
+Entries EntriesOf(const QalJobTicket& jobTicket) { return EntriesOfArray(jobTicket.Entries()); }
+
+Entries EntriesOfFile(const std::string& path)
+{
+    std::string bytes = testsupport::ReadFile(path);
+    CFDataRef data =
+        CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size()));
+    CFPropertyListRef list = CFPropertyListCreateWithData(kCFAllocatorDefault, data, 0, nullptr, nullptr);
+    CFRelease(data);
+    Entries entries;
+    if (list && CFGetTypeID(list) == CFArrayGetTypeID()) entries = EntriesOfArray(static_cast<CFArrayRef>(list));
+    if (list) CFRelease(list);
     return entries;
 }
 

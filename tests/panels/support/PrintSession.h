@@ -49,6 +49,9 @@ std::string ItemText(PMTicketRef ticket, const std::string& key);
 // A job ticket's entries as (site, bytes), in the order added.
 using Entries = std::vector<std::pair<int, std::string>>;
 Entries EntriesOf(const QalJobTicket& jobTicket);
+// A job-ticket file's entries as (site, bytes), read with the platform's property-list reader;
+// none when the file is no such list.
+Entries EntriesOfFile(const std::string& path);
 // The bytes of the entries at one site, in order.
 std::vector<std::string> AtSite(const Entries& entries, int site);
 

@@ -203,27 +203,33 @@ TEST_F(PaneTest, LeavingAFieldClampsItsValue)
 {
     struct Case
     {
-        const char* typed;  // through the key filter: digits, ".", "-" and backspace
+        const char* typed;  // through the key filter: digits, ".", ",", "-" and backspace
         const char* shown;
         const char* alert;  // its message; null for none
+        int beeps;          // keys the filter refused
     };
     // Within the range the field shows what its commit sends (a text that reads as that number
     // stays as typed). A text that is not a number whole is 0, never the number it starts with.
-    for (const Case& c : {Case{"80", "72.00", kOutOfRange}, Case{"-80", "-72.00", kOutOfRange},
-                          Case{"1-2", "0", kNotANumber}, Case{"1.2.3", "0", kNotANumber},
-                          Case{"0.5.5", "0", kNotANumber}, Case{"-", "0", kNotANumber}, Case{".", "0", kNotANumber},
-                          Case{"--5", "0", kNotANumber}, Case{"72.004", "72.00", nullptr},
-                          Case{"0.00", "0", nullptr}, Case{"5", "5", nullptr}, Case{"-0.333", "-0.33", nullptr},
-                          Case{"0.5", "0.5", nullptr}, Case{"0", "0", nullptr}, Case{"-3", "-3", nullptr},
-                          Case{".5", ".5", nullptr}, Case{"5.", "5.", nullptr},
-                          // The key filter takes no comma, exponent, sign or blank.
-                          Case{"7,5", "72.00", kOutOfRange}, Case{"1e2", "12", nullptr}, Case{"+7", "7", nullptr},
-                          Case{" 7", "7", nullptr}, Case{"7 ", "7", nullptr}}) {
+    for (const Case& c : {Case{"80", "72.00", kOutOfRange, 0}, Case{"-80", "-72.00", kOutOfRange, 0},
+                          Case{"1-2", "0", kNotANumber, 0}, Case{"1.2.3", "0", kNotANumber, 0},
+                          Case{"0.5.5", "0", kNotANumber, 0}, Case{"-", "0", kNotANumber, 0},
+                          Case{".", "0", kNotANumber, 0}, Case{"--5", "0", kNotANumber, 0},
+                          Case{"72.004", "72.00", nullptr, 0}, Case{"0.00", "0", nullptr, 0},
+                          Case{"5", "5", nullptr, 0}, Case{"-0.333", "-0.33", nullptr, 0},
+                          Case{"0.5", "0.5", nullptr, 0}, Case{"0", "0", nullptr, 0}, Case{"-3", "-3", nullptr, 0},
+                          Case{".5", ".5", nullptr, 0}, Case{"5.", "5.", nullptr, 0},
+                          // A comma reaches the field: "1,5" is no number, never 15.
+                          Case{"1,5", "0", kNotANumber, 0}, Case{"7,5", "0", kNotANumber, 0},
+                          Case{",", "0", kNotANumber, 0},
+                          // The key filter refuses an exponent, a sign or a blank, each with a beep.
+                          Case{"1e2", "12", nullptr, 1}, Case{"+7", "7", nullptr, 1}, Case{" 7", "7", nullptr, 1},
+                          Case{"7 ", "7", nullptr, 1}, Case{"1e+2x", "12", nullptr, 3}}) {
         SCOPED_TRACE(c.typed);
         Pane();
         toolbox::ClearRecords();
         Enter(kVnFrontXField, c.typed);
         EXPECT_EQ(TextOf(kVnFrontXField), c.shown);
+        EXPECT_EQ(toolbox::BeepCount(), c.beeps);
         ASSERT_EQ(AlertCount(), c.alert ? 1u : 0u);
         if (c.alert) {
             EXPECT_EQ(toolbox::Alerts()[0].message, c.alert);
@@ -251,16 +257,24 @@ TEST_F(PaneTest, LeavingAFieldClampsItsValue)
 TEST_F(PaneTest, KeyFilterTakesNumbersAndMovesWithTheArrowKeys)
 {
     Pane();
+    toolbox::ClearRecords();
+    // A key the filter refuses beeps.
     ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "1a2").ok());
     EXPECT_EQ(TextOf(kVnFrontXField + 1), "12");
+    EXPECT_EQ(toolbox::BeepCount(), 1);
     ASSERT_TRUE(toolbox::PressKey(C(kVnFrontXField + 1), *toolbox::KeyNamed("up")).ok());
     EXPECT_EQ(TextOf(kVnFrontXField + 1), "13.00");
     ASSERT_TRUE(toolbox::PressKey(C(kVnFrontXField), *toolbox::KeyNamed("down")).ok());
     EXPECT_EQ(TextOf(kVnFrontXField), "-1.00");
+    EXPECT_EQ(toolbox::BeepCount(), 1);
     ASSERT_TRUE(toolbox::Type(C(kVnFrontRangeMin), "-x5").ok());
     EXPECT_EQ(TextOf(kVnFrontRangeMin), "-5");
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+    // A range box does not move: the arrow key is refused there.
     ASSERT_TRUE(toolbox::PressKey(C(kVnFrontRangeMin), *toolbox::KeyNamed("up")).ok());
     EXPECT_EQ(TextOf(kVnFrontRangeMin), "-5");
+    EXPECT_EQ(toolbox::BeepCount(), 3);
+    EXPECT_EQ(AlertCount(), 0u);
 }
 
 TEST_F(PaneTest, PasteTakesShortNumbersWithinTheRange)
@@ -269,16 +283,23 @@ TEST_F(PaneTest, PasteTakesShortNumbersWithinTheRange)
     struct Case
     {
         SInt32 field;
-        const char* pasted;
+        std::string pasted;
         const char* shown;
         const char* alert;  // its message; null for none
     };
-    // A scrap of other characters, or longer than 29, is refused as out of range.
+    // A scrap that is no number is told so, whatever its length; a number longer than 29 bytes
+    // is more than a field takes.
     const Case cases[] = {
         {kVnFrontXField, "12", "12", nullptr},
         {kVnFrontXField, "123456789012345678901234567890", "12", kOutOfRange},
-        {kVnFrontXField, "abc", "12", kOutOfRange},
-        {kVnFrontXField, "7,5", "12", kNotANumber},
+        {kVnFrontXField, "abc", "12", kNotANumber},
+        {kVnFrontXField, "1e1", "12", kNotANumber},
+        {kVnFrontXField, "+3", "12", kNotANumber},
+        {kVnFrontXField, " 5", "12", kNotANumber},
+        {kVnFrontXField, "", "12", kNotANumber},
+        {kVnFrontXField, std::string(30, 'x'), "12", kNotANumber},
+        {kVnFrontXField, "1,5,1,5,1,5,1,5,1,5,1,5,1,5,1,5", "12", kNotANumber},
+        {kVnFrontXField, "1,5", "12", kNotANumber},
         {kVnFrontXField, "0.5.5", "12", kNotANumber},
         {kVnFrontXField + 2, "100", "0", kOutOfRange},
         {kVnFrontRangeMin + 2, "-50", "-50", nullptr},
@@ -289,7 +310,9 @@ TEST_F(PaneTest, PasteTakesShortNumbersWithinTheRange)
         ASSERT_TRUE(toolbox::Paste(C(c.field), c.pasted).ok());
         EXPECT_EQ(TextOf(c.field), c.shown);
         ASSERT_EQ(AlertCount(), c.alert ? 1u : 0u);
-        if (c.alert) EXPECT_EQ(toolbox::Alerts()[0].message, c.alert);
+        if (c.alert) {
+            EXPECT_EQ(toolbox::Alerts()[0].message, c.alert);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "PrinterUtils.h"
 #include "QalJobTicket.h"
 
+#include <Platform/CFRef.h>
 #include <Platform/PrintFaults.h>
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ TEST_F(VantelDataTest, ClampStringValueKeepsTheTextWithinTheLimits)
 
 TEST_F(VantelDataTest, OffsetsInHundredthsOfAPointRoundHalfAwayFromZero)
 {
-    VantelData& data = Data();
+    Data();
     struct Case
     {
         int units;
@@ -177,6 +178,7 @@ TEST_F(VantelDataTest, OffsetsInHundredthsOfAPointRoundHalfAwayFromZero)
     };
     Session session(mDir.file("Korvo.ppd"));
     // A whole number too large for 32 bits is held at their limit (the range control clamps it).
+    // A saved text that is no number is not taken: the offset keeps its 0.
     const std::string huge = "1" + std::string(300, '0');
     for (const Case& c : {Case{kVantelMM, "10", 2835}, Case{kVantelInches, "0.5", 3600},
                           Case{kVantelPoints, "-0.125", -13}, Case{kVantelPoints, "0.125", 13},
@@ -190,12 +192,13 @@ TEST_F(VantelDataTest, OffsetsInHundredthsOfAPointRoundHalfAwayFromZero)
         PMTicketSetCFString(session.printSettings(), CFSTR("test"), VantelKey(kKeyFrontY), text, kPMUnlocked);
         CFRelease(text);
         PrintSettingsTicket ticket(session.get());
+        VantelData data(*mModel);
         ASSERT_EQ(data.RestoreNonPSSettings(&ticket), noErr);
         data.setUnitsIndex(c.units);
         EXPECT_EQ(data.GetOneOffsetInPoints(kFrontY), c.hundredths);
+        EXPECT_EQ(data.GetOneOffsetInPoints(4), 0);
+        EXPECT_EQ(data.GetOneOffsetInPoints(-1), 0);
     }
-    EXPECT_EQ(data.GetOneOffsetInPoints(4), 0);
-    EXPECT_EQ(data.GetOneOffsetInPoints(-1), 0);
 }
 
 TEST_F(VantelDataTest, SettersClampToTheCurrentUnitsRange)
@@ -271,6 +274,68 @@ TEST_F(VantelDataTest, RestoreTakesOnlyKnownUnitsAndLeavesMissingKeysAlone)
         EXPECT_EQ(data.Units(), units == 1 ? kVantelPoints : kVantelMM) << units;
     }
     EXPECT_EQ(data.RestoreNonPSSettings(nullptr), -1);
+}
+
+// Ticket items of every kind, owned.
+using Item = platform::CFRef<CFTypeRef>;
+Item Number(SInt64 value) { return Item(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value)); }
+Item Real(double value) { return Item(CFNumberCreate(kCFAllocatorDefault, kCFNumberDoubleType, &value)); }
+Item Borrowed(CFTypeRef value) { return Item::Retained(value); }
+
+TEST_F(VantelDataTest, SavedKeysAreReadWholeOrNotAtAll)
+{
+    // Saved in millimetres: the switch off, aligned, front X 5 mm. One key at a time is made what
+    // no commit writes; then none is taken, and the object keeps what the PPD gives it (on,
+    // points, not aligned, every offset 0): 5 mm never goes out as 5 points.
+    struct Case
+    {
+        VantelKeyIndex key;
+        Item value;  // none: every key as saved
+        const char* what;
+    };
+    const Case cases[] = {
+        {kKeyUnits, Item(), "as saved"},
+        {kKeyUnits, Number(4294967298), "units too big for 32 bits"},
+        {kKeyUnits, Number(-1), "negative units"},
+        {kKeyUnits, Number(70000), "units of no unit"},
+        {kKeyUnits, Number(0), "units 0"},
+        {kKeyUnits, Borrowed(CFSTR("3")), "units as a text"},
+        {kKeyUnits, Real(3.0), "units as a real"},
+        {kKeyImageFlag, Number(2), "a switch of 2"},
+        {kKeyImageFlag, Borrowed(kCFBooleanFalse), "a switch as a boolean"},
+        {kKeyFrontBackAlign, Number(-1), "an alignment of -1"},
+        {kKeyFrontBackAlign, Borrowed(CFSTR("1")), "an alignment as a text"},
+        {kKeyFrontX, Borrowed(CFSTR("5,00")), "an offset with a comma"},
+        {kKeyFrontX, Borrowed(CFSTR("5 mm")), "an offset with its unit"},
+        {kKeyFrontX, Borrowed(CFSTR("")), "an empty offset"},
+        {kKeyBackY, Number(5), "an offset as a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session(mDir.file("Korvo.ppd"));
+        PMTicketRef settings = session.printSettings();
+        PMTicketSetSInt32(settings, CFSTR("test"), VantelKey(kKeyImageFlag), 0, kPMUnlocked);
+        PMTicketSetSInt32(settings, CFSTR("test"), VantelKey(kKeyFrontBackAlign), 1, kPMUnlocked);
+        PMTicketSetSInt32(settings, CFSTR("test"), VantelKey(kKeyUnits), kVantelMM, kPMUnlocked);
+        PMTicketSetCFString(settings, CFSTR("test"), VantelKey(kKeyFrontX), CFSTR(" 5.00"), kPMUnlocked);
+        bool broken = bool(c.value);
+        if (broken) {
+            ASSERT_EQ(PMTicketSetItem(settings, CFSTR("test"), VantelKey(c.key), c.value.get(), kPMUnlocked), noErr);
+        }
+        PrintSettingsTicket ticket(session.get());
+        EXPECT_EQ(VantelData::SavedSettingsReadable(ticket), !broken);
+        VantelData& data = Data();
+        ASSERT_EQ(data.RestoreNonPSSettings(&ticket), noErr);
+        EXPECT_EQ(data.Enabled(), broken);
+        EXPECT_EQ(data.Align(), !broken);
+        EXPECT_EQ(data.Units(), broken ? kVantelPoints : kVantelMM);
+        EXPECT_EQ(Text(data.OffsetText(kFrontX)), broken ? "0" : " 5.00");
+        EXPECT_EQ(data.GetOneOffsetInPoints(kFrontX), broken ? 0 : 1417);
+        EXPECT_EQ(Text(data.RangeText(0)), broken ? "-72.00" : "-25.40");
+    }
+    // A ticket that is not valid holds nothing to misread.
+    PrintSettingsTicket none(nullptr);
+    EXPECT_TRUE(VantelData::SavedSettingsReadable(none));
 }
 
 TEST_F(VantelDataTest, SaveStopsAtTheFirstKeyThatFails)

@@ -69,8 +69,9 @@ print(report["alerts"], report["errors"])
 TEST_F(VantelHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
 {
     // The four offsets range over -72 to 72 points (one inch, 25.4 mm). Each value is typed
-    // (through the key filter) and left with Tab; one beyond the range is refused by the alert and
-    // takes the limit, one that is not a number by the alert and is 0.
+    // (through the key filter, which beeps at a key it refuses) and left with Tab; one beyond the
+    // range is refused by the alert and takes the limit, one that is not a number by the alert and
+    // is 0: a comma reaches the field, so "1,5" is never 15.
     struct Offset
     {
         const char* typed;
@@ -84,17 +85,20 @@ TEST_F(VantelHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
         Offset offsets[4];
         const char* fields;
         const char* sent;  // hundredths of a point
+        int beeps;
     } cases[] = {
         {1, {{"72.004", nullptr}, {"-80", beyond}, {"-0.125", nullptr}, {"10", nullptr}},
-         "['72.00', '-72.00', '-0.12', '10']", "[7200, -7200, -12, 1000]"},
+         "['72.00', '-72.00', '-0.12', '10']", "[7200, -7200, -12, 1000]", 0},
         {2, {{"-0.333", nullptr}, {"2", beyond}, {"0.5", nullptr}, {"-1.004", nullptr}},
-         "['-0.33', ' 1.00', '0.5', '-1.00']", "[-2376, 7200, 3600, -7200]"},
+         "['-0.33', ' 1.00', '0.5', '-1.00']", "[-2376, 7200, 3600, -7200]", 0},
         {3, {{"10.126", nullptr}, {"-30", beyond}, {"25.4", nullptr}, {"0", nullptr}},
-         "['10.13', '-25.40', '25.4', '0']", "[2871, -7200, 7200, 0]"},
+         "['10.13', '-25.40', '25.4', '0']", "[2871, -7200, 7200, 0]", 0},
         {1, {{"0.5.5", notANumber}, {"1e2", nullptr}, {"+7", nullptr}, {"-", notANumber}},
-         "['0', '12', '7', '0']", "[0, 1200, 700, 0]"},
-        {3, {{"7,5", beyond}, {"-3", nullptr}, {"1-2", notANumber}, {" 7", nullptr}},
-         "['25.40', '-3', '0', '7']", "[7200, -850, 0, 1984]"},
+         "['0', '12', '7', '0']", "[0, 1200, 700, 0]", 2},
+        {3, {{"7,5", notANumber}, {"-3", nullptr}, {"1-2", notANumber}, {" 7", nullptr}},
+         "['0', '-3', '0', '7']", "[0, -850, 0, 1984]", 1},
+        {1, {{"1,5", notANumber}, {"1e1", nullptr}, {"+3", nullptr}, {"1,5e", notANumber}},
+         "['0', '11', '3', '0']", "[0, 1100, 300, 0]", 3},
     };
     const std::string program = R"(
 import base64
@@ -105,7 +109,7 @@ summary = [float(l["value"].split()[0]) for l in panel["summary"] if "Offset" in
 entries = [base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"]]
 sent = [int(e.split()[2]) for k in ("FrontX", "FrontY", "BackX", "BackY") for e in entries if "*QvImage" + k + " " in e]
 points = {1: 1, 2: 72, 3: 72 / 25.4}[[i["value"] for i in report["printSettings"] if i["key"].endswith(".Units")][0]]
-print(fields, sent, report["errors"])
+print(fields, sent, report["beeps"], report["errors"])
 print([(a["message"], a["explanation"]) for a in report["alerts"]])
 # The field, the summary and the job agree.
 print([abs(float(f) - s) < 0.005 and round(s * points * 100) == p for f, s, p in zip(fields, summary, sent)])
@@ -125,8 +129,86 @@ print([abs(float(f) - s) < 0.005 and round(s * points * 100) == p for f, s, p in
                       ranges[c.unit] + " " + units[c.unit] + ".')";
         }
         std::string report = RunHost("--script " + Script(script + "dump Vantel\ncommit\n"));
+        EXPECT_EQ(Python(program, report).out, std::string(c.fields) + " " + c.sent + " " + std::to_string(c.beeps) +
+                                                   " []\n[" + alerts + "]\n[True, True, True, True]\n");
+    }
+}
+
+TEST_F(VantelHostTest, APasteThatIsNoNumberIsToldSo)
+{
+    // Pasted into the four offsets and committed: only the number is taken; every other paste is
+    // refused with the alert that says why, and the field, the summary and the job keep 0.
+    std::string report = RunHost("--script " + Script("open Vantel\n"
+                                                       "paste VnTl 4203 abc\nalert ok\n"
+                                                       "paste VnTl 4204 1e1\nalert ok\n"
+                                                       "paste VnTl 4205 1,5\nalert ok\n"
+                                                       "paste VnTl 4206 -1.5\n"
+                                                       "paste VnTl 4206 123456789012345678901234567890\nalert ok\n"
+                                                       "key VnTl 4206 tab\n"
+                                                       "dump Vantel\ncommit\n"));
+    EXPECT_EQ(Python(R"(
+import base64
+fields = [c["text"] for i in (4203, 4204, 4205, 4206) for c in report["dumps"][0]["controls"] if c["id"] == i]
+panel = report["panels"][0]
+entries = [base64.b64decode(e["base64"]).decode().split("\n")[0] for e in panel["jobTicket"]["entries"]]
+print(fields, [l["value"] for l in panel["summary"] if "Offset" in l["title"]])
+print([e for e in entries if "Front" in e or "Back" in e])
+print([a["message"] for a in report["alerts"]], report["beeps"], report["errors"])
+)",
+                     report)
+                  .out,
+              "['0', '0', '0', '-1.5'] [' 0.00  Points', ' 0.00  Points', ' 0.00  Points', '-1.50  Points']\n"
+              "['%%BeginFeature: *QvImageFrontX 0', '%%BeginFeature: *QvImageFrontY 0', "
+              "'%%BeginFeature: *QvImageBackX 0', '%%BeginFeature: *QvImageBackY -150']\n"
+              "['Image Shift: Value is not a number.', 'Image Shift: Value is not a number.', "
+              "'Image Shift: Value is not a number.', 'Image Shift: Value is out of range.'] 0 []\n");
+}
+
+TEST_F(VantelHostTest, SavedKeysThatCantBeWhatTheyClaimLeaveThePanelOnItsDefaults)
+{
+    // The demo's image shift saved (millimetres, front 5 mm right and 2.2 mm up, aligned), then
+    // read back with one key made what no commit writes: the panel starts from the PPD (points,
+    // every offset 0, not aligned), never from 5 mm read as 5 points.
+    std::string tickets = mDir.file("tickets.xml");
+    RunHost("--tickets-out " + tickets + " --script " + Script(panel_test::DemoSection("Vantel")));
+    const struct
+    {
+        const char* key;
+        const char* value;  // a Python expression; null: as saved
+        const char* what;
+    } cases[] = {
+        {"Units", nullptr, "as saved"},
+        {"Units", "4294967298", "units too big for 32 bits"},
+        {"Units", "-1", "negative units"},
+        {"Units", "70000", "units of no unit"},
+        {"Units", "'3'", "units as a text"},
+        {"frontX", "'5,00'", "an offset that is no number"},
+    };
+    const std::string program = R"(
+import base64
+dump = {c["id"]: c for c in report["dumps"][0]["controls"] if c["signature"] == "VnTl"}
+panel = report["panels"][0]
+entries = [base64.b64decode(e["base64"]).decode().split("\n")[0][16:] for e in panel["jobTicket"]["entries"]]
+print(dump[4202]["value"], [dump[i]["text"] for i in (4203, 4204, 4205, 4206)], dump[4201]["value"])
+print([l["value"] for l in panel["summary"]])
+print([e for e in entries if e.startswith("*")])
+)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string edited = mDir.file("edited.xml");
+        if (c.value) EditSavedTickets(tickets, edited, std::string("com.korvo.vantel.") + c.key, c.value);
+        std::string report =
+            RunHost("--tickets-in " + (c.value ? edited : tickets) + " --script " + Script("open Vantel\ndump Vantel\n"));
         EXPECT_EQ(Python(program, report).out,
-                  std::string(c.fields) + " " + c.sent + " []\n[" + alerts + "]\n[True, True, True, True]\n");
+                  c.value ? "1 ['0', '0', '0', '0'] 0\n"
+                            "['Yes', ' 0.00  Points', ' 0.00  Points', ' 0.00  Points', ' 0.00  Points', 'No']\n"
+                            "['*QvImageFlag True', '*QvImageUnit Points', '*QvImageAlign False', '*QvImageFrontX 0', "
+                            "'*QvImageFrontY 0', '*QvImageBackX 0', '*QvImageBackY 0']\n"
+                          : "3 [' 5.00', ' 2.20', '-5.00', ' 2.20'] 1\n"
+                            "['Yes', ' 5.00  Millimeters', ' 2.20  Millimeters', '-5.00  Millimeters', "
+                            "' 2.20  Millimeters', 'Yes']\n"
+                            "['*QvImageFlag True', '*QvImageUnit MM', '*QvImageAlign True', '*QvImageFrontX 1417', "
+                            "'*QvImageFrontY 624']\n");
     }
 }
 TEST_F(VantelHostTest, SavedTicketsBringBackTheSamePane)

@@ -18,6 +18,7 @@
 
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
+#include <Platform/CFRef.h>
 #include <Platform/PrintFaults.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -203,6 +205,86 @@ TEST_F(PDETest, AnotherPanelRestoresFromTheTickets)
     // Tickets to panel rebuilds the same.
     ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
     EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField + 1))[0].text, " 0.50");
+}
+
+// The features of a job-ticket file's site 81 entries, as "keyword option".
+std::vector<std::string> Features(const std::string& path)
+{
+    std::vector<std::string> features;
+    for (const std::string& entry : panel_test::AtSite(panel_test::EntriesOfFile(path), 81))
+        features.push_back(entry.substr(std::string("%%BeginFeature: ").size(), entry.find('\n') - 16));
+    return features;
+}
+
+TEST_F(PDETest, SavedKeysThatCantBeWhatTheyClaimLeaveThePanelOnItsDefaults)
+{
+    // A first dialog saves the PPD state with the switch off; a second one the keys: switch on,
+    // millimetres, front X 5 mm.
+    Session session(mPath);
+    ASSERT_EQ(Initialize(session), noErr);
+    ASSERT_EQ(mPDE->Open(), noErr);
+    ASSERT_TRUE(toolbox::Click(C(kVnEnableBox)).ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    JobTicketPath(session);
+    CFTypeRef item = nullptr;
+    ASSERT_EQ(PMTicketGetItem(session.printSettings(), kPMTopLevel, kPMTopLevel, GetBundleID(), &item), noErr);
+    platform::CFRef<CFTypeRef> model = platform::CFRef<CFTypeRef>::Retained(item);
+    ASSERT_TRUE(toolbox::Click(C(kVnEnableBox)).ok());
+    ASSERT_TRUE(toolbox::Choose(C(kVnUnitGroup), kVantelMM).ok());
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "5").ok());
+    ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+    JobTicketPath(session);
+    std::vector<platform::CFRef<CFTypeRef>> keys;
+    for (int k = kKeyImageFlag; k <= kKeyBackY; ++k) {
+        ASSERT_EQ(PMTicketGetItem(session.printSettings(), kPMTopLevel, kPMTopLevel, VantelKey(VantelKeyIndex(k)), &item),
+                  noErr);
+        keys.push_back(platform::CFRef<CFTypeRef>::Retained(item));
+    }
+
+    using Item = platform::CFRef<CFTypeRef>;
+    auto number = [](SInt64 value) { return Item(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value)); };
+    const struct
+    {
+        VantelKeyIndex key;
+        Item value;  // none: as saved
+        const char* what;
+    } cases[] = {
+        {kKeyUnits, Item(), "as saved"},
+        {kKeyUnits, number(4294967298), "units too big for 32 bits"},
+        {kKeyUnits, number(-1), "negative units"},
+        {kKeyUnits, number(70000), "units of no unit"},
+        {kKeyUnits, Item::Retained(CFSTR("3")), "units as a text"},
+        {kKeyImageFlag, number(7), "a switch of 7"},
+        {kKeyFrontX, Item::Retained(CFSTR("5,00")), "an offset that is no number"},
+        {kKeyBackX, number(0), "an offset as a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PMTicketSetItem(session.printSettings(), CFSTR("test"), GetBundleID(), model.get(), kPMUnlocked);
+        for (int k = kKeyImageFlag; k <= kKeyBackY; ++k)
+            PMTicketSetItem(session.printSettings(), CFSTR("test"), VantelKey(VantelKeyIndex(k)), keys[k].get(),
+                            kPMUnlocked);
+        bool broken = bool(c.value);
+        if (broken) PMTicketSetItem(session.printSettings(), CFSTR("test"), VantelKey(c.key), c.value.get(), kPMUnlocked);
+
+        // Nothing of the entry is read another way: not the offsets in the PPD's unit, not the
+        // switch of the saved PPD state.
+        mPDE = std::make_unique<VantelPDE>();
+        mDialog.emplace(vantel_test::kPaneBounds);
+        ASSERT_EQ(Initialize(session), noErr);
+        ASSERT_EQ(mPDE->Open(), noErr);
+        EXPECT_EQ(GetControl32BitValue(C(kVnUnitGroup)), broken ? kVantelPoints : kVantelMM);
+        EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, broken ? "0" : " 5.00");
+        EXPECT_EQ(GetControl32BitValue(C(kVnEnableBox)), 1);
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        EXPECT_EQ(panel_test::SummaryTexts(*mPDE)[1],
+                  broken ? "Front X Offset| 0.00  Points" : "Front X Offset| 5.00  Millimeters");
+        EXPECT_EQ(Features(JobTicketPath(session)),
+                  (std::vector<std::string>{"*QvImageFlag True", broken ? "*QvImageUnit Points" : "*QvImageUnit MM",
+                                            "*QvImageAlign False", broken ? "*QvImageFrontX 0" : "*QvImageFrontX 1417",
+                                            "*QvImageFrontY 0", "*QvImageBackX 0", "*QvImageBackY 0"}));
+    }
+    EXPECT_TRUE(toolbox::Alerts().empty());
 }
 
 TEST_F(PDETest, EditsSurviveASwitchToAnotherPanelAndBack)
