@@ -64,10 +64,10 @@ print(report["beeps"], [a.get("window", a.get("message")) for a in report["alert
 
 const char* const kSampleServer = "Printer Info 0 0 None\n"
                                   "Toner Levels|C 72%, M 45%, Y 88%, K 12%\n"
-                                  "Tray 1 (Plain Paper)| 75%\n"
-                                  "Tray 2 (Letterhead)| 100%\n"
+                                  "Tray 1 (Plain Paper)|75%\n"
+                                  "Tray 2 (Letterhead)|100%\n"
                                   "Tray 3 (Coated, gloss)| 6%\n"
-                                  "Bypass Tray (unknown)| 0%\n"
+                                  "Bypass Tray (unknown)|0%\n"
                                   "['data']\n"
                                   "['Tray 1 (Plain Paper)', 'Tray 2 (Letterhead)', 'Tray 3 (Coated, gloss)', "
                                   "'Bypass Tray (unknown)']\n"
