@@ -44,7 +44,7 @@ CFStringRef RecordMedia(const LyricaTrayRecord* records, SInt32 count, int index
 
 ServerDevice::ServerDevice(Sonatina* connection, int device)
     : mDevice(device), mAttributes(new Attributes(connection)), mConnection(connection), mLoaded(false),
-      mTraysFetched(false), mColorsFetched(false), mFailure(0)
+      mTraysFetched(false), mColorsFetched(false), mFailure(0), mAnswers(0)
 {
     mAttributes->OpenSession();
 }
@@ -86,11 +86,18 @@ std::string ServerDevice::Key(const char* format, int number)
     return key;
 }
 
+void ServerDevice::NoteRead()
+{
+    const LyricaStatus status = mAttributes->GetLastError();
+    if (status == 0) ++mAnswers;
+    NoteFailure(status);
+}
+
 CFStringRef ServerDevice::Text(const std::string& key, bool translate)
 {
     if (mFailure) return nullptr;
     CFStringRef text = mAttributes->GetAttributeSingleAsCFString(key.c_str(), mDevice, translate);
-    NoteFailure(mAttributes->GetLastError());
+    NoteRead();
     return text;
 }
 
@@ -98,15 +105,27 @@ SInt32 ServerDevice::Integer(const std::string& key)
 {
     if (mFailure) return 0;
     SInt32 value = mAttributes->GetAttributeSingleAsInt(key.c_str(), mDevice);
-    NoteFailure(mAttributes->GetLastError());
+    NoteRead();
     return value;
+}
+
+int ServerDevice::Bounded(SInt32 count, int bound)
+{
+    if (count < 0) NoteFailure(kLyricaErrMalformedAnswer);
+    return mFailure ? 0 : int(std::min<SInt32>(count, bound));
+}
+
+void ServerDevice::NoteUnlisted(int answersBefore)
+{
+    if (mAnswers == answersBefore) NoteFailure(kLyricaErrMalformedAnswer);
 }
 
 LyricaStatus ServerDevice::FetchTrayInfo()
 {
     if (mFailure || mTraysFetched) return mFailure;
-    const int count = std::min<int>(mAttributes->GetTrayCount(mDevice), kMaxTrays);
-    NoteFailure(mAttributes->GetLastError());
+    const SInt32 reported = mAttributes->GetTrayCount(mDevice);
+    NoteRead();
+    const int count = Bounded(reported, kMaxTrays);
     LyricaTrayRecord* records = nullptr;
     SInt32 recordCount = 0;
     if (!mFailure) {
@@ -120,6 +139,7 @@ LyricaStatus ServerDevice::FetchTrayInfo()
     }
     const CFStringEncoding application = GetApplicationTextEncoding();
     for (int i = 1; i <= count && !mFailure; ++i) {
+        const int answers = mAnswers;
         CFStringRef name = OrUnknown(NonEmpty(Text(Key("vidInput%dName", i), true)), application);
         const SInt32 capacity = Integer(Key("vidInput%dMaxCapacity", i));
         const SInt32 level = Integer(Key("vidInput%dCurrentLevel", i));
@@ -128,6 +148,8 @@ LyricaStatus ServerDevice::FetchTrayInfo()
         if (!media) media = OrUnknown(RecordMedia(records, recordCount, i - 1), kCFStringEncodingMacRoman);
         CFStringRef type = OrUnknown(NonEmpty(Text(Key("vidInput%dMediaType", i), true)), application);
         auto* tray = new TrayInfo(name, media, type, capacity);
+        // Its tray record lists a tray as well as its keys do.
+        if (i > recordCount) NoteUnlisted(answers);
         if (mFailure) {
             delete tray;
             break;
@@ -145,12 +167,14 @@ LyricaStatus ServerDevice::FetchTrayInfo()
 LyricaStatus ServerDevice::FetchColorInfo()
 {
     if (mFailure || mColorsFetched) return mFailure;
-    const int count = std::min<int>(Integer("vidMarkerColorantNumOfColorants"), kMaxColorants);
+    const int count = Bounded(Integer("vidMarkerColorantNumOfColorants"), kMaxColorants);
     for (int i = 1; i <= count && !mFailure; ++i) {
+        const int answers = mAnswers;
         CFStringRef name = Text(Key("vidMarkerColorant%dValue", i), false);
         const SInt32 capacity = Integer(Key("vidMarkerSupply%dMaxCapacity", i));
         const SInt32 level = Integer(Key("vidMarkerSupply%dLevel", i));
         auto* color = new DeviceColorInfo(name, capacity, level);
+        NoteUnlisted(answers);
         if (mFailure)
             delete color;
         else

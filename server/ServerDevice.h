@@ -2,7 +2,8 @@
 // media and levels, colorant supplies with levels, and two status texts, read through an attribute
 // session of its own. Only what the server answered is kept: a read that fails (a dropped, reset
 // or silent connection, an answer the frameworks refuse) ends the fetch, and the device then holds
-// no records and answers that failure.
+// no records and answers that failure. So does a tray or colorant count below 0 or beyond what the
+// server lists (kLyricaErrMalformedAnswer): a counted entry none of whose keys the server has.
 #pragma once
 
 #include "DeviceColorInfo.h"
@@ -32,9 +33,10 @@ public:
     ServerDevice(const ServerDevice&) = delete;
     ServerDevice& operator=(const ServerDevice&) = delete;
 
-    // Read the trays (colorants) once. A key the server does not have is no failure: the fallbacks
-    // ("unknown", 0) stand in for it. Each answers 0, or the first failed read's status (see
-    // ReadFailure).
+    // Read the trays (colorants) once, at most kMaxTrays (kMaxColorants) of them. A key the server
+    // does not have is no failure: the fallbacks ("unknown", 0) stand in for it. An entry the server
+    // does not list at all (none of its keys, and for a tray no tray record) is: the count was
+    // unreadable. Each answers 0, or the first failed read's status (see ReadFailure).
     LyricaStatus FetchTrayInfo();
     LyricaStatus FetchColorInfo();
     // Fetches what was not fetched yet, then reads every tray's and colorant's level again.
@@ -71,6 +73,12 @@ private:
     // A read of the key; a failure is noted, and after one nothing more is read (null, 0).
     CFStringRef Text(const std::string& key, bool translate);
     SInt32 Integer(const std::string& key);
+    // The attribute session's last read: an answer is counted, a failure noted.
+    void NoteRead();
+    // A reported count within the bound; a negative one is a failure (and 0).
+    int Bounded(SInt32 count, int bound);
+    // A failure when no key was answered since the count of answers was answersBefore.
+    void NoteUnlisted(int answersBefore);
     // A failed read: the first failure is kept and every record let go of.
     void NoteFailure(LyricaStatus status);
     void DeleteRecords();
@@ -84,4 +92,6 @@ private:
     bool mTraysFetched;
     bool mColorsFetched;
     LyricaStatus mFailure;
+    // The reads the server answered (status 0), so that a fetch sees whether it listed an entry.
+    int mAnswers;
 };

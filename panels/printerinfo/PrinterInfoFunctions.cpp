@@ -82,17 +82,29 @@ CFStringRef GetLocalizedColorName(CFStringRef colorant)
     return row ? row->name : gNotFound;
 }
 
+namespace {
+
+// The bundle's text for the key, the key itself when the bundle has none.
+CFStringRef CreateBundleText(CFStringRef key)
+{
+    CFStringRef text = PDEBundle::GetLocalizedCFString(key);
+    return text ? text : CFStringCreateCopy(kCFAllocatorDefault, key);
+}
+
+} // namespace
+
 CFStringRef CreateTrayLevelText(int percent, bool binPaperLevel)
 {
-    if (binPaperLevel) {
-        CFStringRef key = percent == 0 ? CFSTR("Tray Empty") : CFSTR("Paper Loaded");
-        CFStringRef text = PDEBundle::GetLocalizedCFString(key);
-        return text ? text : CFStringCreateCopy(kCFAllocatorDefault, key);
-    }
+    if (binPaperLevel) return CreateBundleText(percent == 0 ? CFSTR("Tray Empty") : CFSTR("Paper Loaded"));
     if (percent == 0) return CFStringCreateCopy(kCFAllocatorDefault, CFSTR("0%"));
     char text[16];
     std::snprintf(text, sizeof text, "%2.0d%%", percent);
     return CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingASCII);
+}
+
+CFStringRef CreateHiddenTonerText()
+{
+    return CreateBundleText(CFSTR("Toner Not Reported"));
 }
 
 std::string TonerLevelText(int level)

@@ -29,10 +29,15 @@ int GetColorIntensity(CFStringRef colorant);
 // Any thread.
 CFStringRef GetLocalizedColorName(CFStringRef colorant);
 
-// A tray's level label: "0%" for 0 and "%2.0d%%" otherwise (" 5%", "75%", "100%"); when the PPD
-// asks for paper presence only (binPaperLevel), "Paper Loaded", or "Tray Empty" for 0, from the
-// bundle's default table. A new string the caller releases.
+// A tray's level label, and its line's value in the summary: "0%" for 0 and "%2.0d%%" otherwise
+// (" 5%", "75%", "100%"); when the PPD asks for paper presence only (binPaperLevel), "Paper
+// Loaded", or "Tray Empty" for 0, from the bundle's default table. A new string the caller releases.
 CFStringRef CreateTrayLevelText(int percent, bool binPaperLevel);
+
+// What the pane shows instead of toner bars when the PPD hides them, and the summary's toner line
+// says: the bundle's "Toner Not Reported" ("This printer does not report its toner levels."). A new
+// string the caller releases.
+CFStringRef CreateHiddenTonerText();
 
 // A toner's percentage label: "%d%%", or "???" for a negative (unknown) level.
 std::string TonerLevelText(int level);

@@ -438,6 +438,8 @@ void UI_PrinterInfo::DrawToner()
     bounds.left += 2;
     if (mHideToner) {
         if (!note) return;
+        CFRef<CFStringRef> text(CreateHiddenTonerText());
+        SetText(note, text.get());
         Rect noteBounds = BoundsOf(note);
         int width = noteBounds.right - noteBounds.left;
         MoveControl(note, SInt16(bounds.left + ((bounds.right - bounds.left) - width) / 2), bounds.top);
@@ -501,9 +503,15 @@ bool UI_PrinterInfo::PrepareSummary(CFMutableStringRef title, CFMutableStringRef
 {
     if (!title || !value || line < 0) return false;
     if (line == 0) {
-        if (ColorantCount() == 0) return false;
+        // The pane's note stands where the toner bars would, whatever the server sent.
+        if (!mHideToner && ColorantCount() == 0) return false;
         if (CFRef<CFStringRef> header{PDEBundle::GetLocalizedCFString(CFSTR("Toner Levels"))})
             CFStringAppend(title, header.get());
+        if (mHideToner) {
+            CFRef<CFStringRef> note(CreateHiddenTonerText());
+            CFStringAppend(value, note.get());
+            return true;
+        }
         for (int i = 0; i < ColorantCount(); ++i) {
             const PDE_TonerInfo& toner = *mInfo.toners[size_t(i)];
             CFStringAppend(value, toner.GetTonerName());
@@ -517,7 +525,7 @@ bool UI_PrinterInfo::PrepareSummary(CFMutableStringRef title, CFMutableStringRef
     if (!tray) return false;
     CFRef<CFMutableStringRef> trayTitle(CreateTrayTitle(*tray));
     if (trayTitle) CFStringAppend(title, trayTitle.get());
-    CFStringAppendCString(value, (" " + std::to_string(tray->GetLevel()) + "%").c_str(),
-                          kCFStringEncodingASCII);
+    CFRef<CFStringRef> level(CreateTrayLevelText(tray->GetLevel(), mBinPaperLevel));
+    CFStringAppend(value, level.get());
     return true;
 }

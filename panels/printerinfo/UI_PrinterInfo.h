@@ -37,7 +37,9 @@ public:
     void HideIconControls();
 
     // Line 0 the toner line ("Toner Levels", "C 72%, M 45%"), line n the n-th tray ("Tray 1
-    // (Plain Paper)", " 75%"); false, adding nothing, when there is no such line.
+    // (Plain Paper)", "75%"); false, adding nothing, when there is no such line. Each says what the
+    // pane shows: the hidden-toner note for the toner levels when the PPD hides them, the tray's
+    // level label ("Paper Loaded" / "Tray Empty" when the PPD asks for them).
     bool PrepareSummary(CFMutableStringRef title, CFMutableStringRef value, int line) const;
 
     // What a finished run read becomes what the view shows (result is left empty).

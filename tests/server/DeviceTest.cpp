@@ -1,7 +1,7 @@
 // Device status: trays (count, names, media fallbacks, capacities and levels), colorants, status
 // texts, display names and job counts, read as the printer-information panel reads them; server
-// answers beyond their bounds; reads that fail (in process and over loopback); tray levels
-// limited with their messages.
+// answers beyond their bounds; tray and colorant counts below 0 or beyond what the server lists;
+// reads that fail (in process and over loopback); tray levels limited with their messages.
 #include "ServerTestSupport.h"
 
 #include "Localization.h"
@@ -89,8 +89,6 @@ TEST_F(Device, TraysTakeTheirTextsTranslatedWithEachMediaFallback)
                   {"Paper drawer", "Glacé", "Carton", 250, 250},
                   // empty media name, then "vidMedia3Name"; no media type; a negative level is 0
                   {"Tray 3", "Enveloppe DL", "unknown", 50, 0},
-                  // counted by the server but without keys or a tray record
-                  {"unknown", "unknown", "unknown", 0, 0},
               }),
               Trays(*device));
     // Each level is read twice on a fresh device: by the fetch and by the refresh.
@@ -129,7 +127,7 @@ TEST_F(Device, ColorantsKeepTheServersNumbersAndUntranslatedNames)
     // A refresh reads only the levels again.
     lyrica::sim::ClearJournal();
     device->UpdateDeviceInfo();
-    EXPECT_EQ(7u, Calls("ATTR_getAttributeValues").size()); // 4 trays, 3 colorants
+    EXPECT_EQ(6u, Calls("ATTR_getAttributeValues").size()); // 3 trays, 3 colorants
     EXPECT_TRUE(Calls("DEV_getTrayInfo").empty());
 }
 
@@ -139,14 +137,101 @@ TEST_F(Device, AnswersBeyondTheirBoundsAreCappedAndClamped)
     ServerDevice* device = Read("cases.test", 0);
     std::string messages = testing::internal::GetCapturedStderr();
     ASSERT_NE(nullptr, device);
-    ASSERT_EQ(10, device->GetTrayCount()); // 12 reported
+    ASSERT_EQ(10, device->GetTrayCount()); // 12 listed
     EXPECT_EQ(INT_MAX, device->GetTrayInfo(0)->GetMaxLevel());
     EXPECT_EQ(0, device->GetTrayInfo(0)->GetCurrentLevel());
     EXPECT_NE(std::string::npos, messages.find("currentLevel -2147483648 < 0, limiting"));
     EXPECT_EQ("A4", Text(device->GetTrayInfo(0)->GetMediaName()));
     EXPECT_EQ("unknown", Text(device->GetTrayInfo(9)->GetMediaName()));
-    EXPECT_EQ(32, device->GetColorCount()); // "40 colorants"
-    EXPECT_EQ(nullptr, device->GetColorInfo(31)->GetColorName());
+    EXPECT_EQ(32, device->GetColorCount()); // "40 colorants", 40 listed
+    EXPECT_EQ("Spot 32", Text(device->GetColorInfo(31)->GetColorName()));
+    EXPECT_EQ(0, device->ReadFailure());
+    // What lies past the bounds is never asked for.
+    for (const std::string& args : Args("ATTR_getAttributeValues"))
+        EXPECT_TRUE(args.find("vidInput11") == std::string::npos &&
+                    args.find("vidMarkerColorant33") == std::string::npos)
+            << args;
+}
+
+// A server listing two trays (keys and tray records) and four colorants, one of its counts
+// replaced by the case's.
+std::string CountsFixture(const char* key, long long count)
+{
+    std::string trays, colorants;
+    for (int n = 1; n <= 2; ++n)
+        trays += "<dict><key>Name</key><string>Tray " + std::to_string(n) +
+                 "</string><key>Media</key><string>Plain</string><key>Capacity</key><integer>100</integer>"
+                 "<key>Level</key><integer>50</integer></dict>";
+    for (const char* name : {"Cyan", "Magenta", "Yellow", "Black"})
+        colorants += std::string("<dict><key>Name</key><string>") + name +
+                     "</string><key>Capacity</key><integer>100</integer><key>Level</key><integer>60</integer>"
+                     "</dict>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Servers</key><array>"
+           "<dict><key>Hosts</key><array><string>counts.test</string></array><key>Devices</key><array><dict>"
+           "<key>Name</key><string>Counted</string><key>Trays</key><array>" +
+           trays + "</array><key>Colorants</key><array>" + colorants + "</array><key>Attributes</key><dict><key>" +
+           key + "</key><integer>" + std::to_string(count) + "</integer></dict></dict></array></dict></array></dict></plist>";
+}
+
+struct CountCase
+{
+    const char* name;
+    const char* key;
+    long long count;
+    bool unreadable;       // kLyricaErrMalformedAnswer, no record kept
+    int trays, colorants; // kept otherwise
+};
+
+class Count : public Device, public ::testing::WithParamInterface<CountCase>
+{
+};
+
+// A count below 0, or one that names an entry the server does not list, is an answer that can't be
+// read: the fetch ends as a failed read does, so nothing stands in for trays or colorants the
+// server never sent. 0 is a count like any other.
+TEST_P(Count, BelowZeroOrBeyondWhatTheServerListsIsUnreadable)
+{
+    const CountCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(CountsFixture(c.key, c.count), &error)) << error;
+    ServerDevice* device = Read("counts.test", 0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(c.unreadable ? LyricaStatus(kLyricaErrMalformedAnswer) : 0, device->ReadFailure());
+    EXPECT_EQ(c.trays, device->GetTrayCount());
+    EXPECT_EQ(c.colorants, device->GetColorCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Count,
+    ::testing::Values(CountCase{"TraysBelowZero", "vidInputNumOfTrays", -1, true, 0, 0},
+                      CountCase{"NoTrays", "vidInputNumOfTrays", 0, false, 0, 4},
+                      CountCase{"FewerTraysThanListed", "vidInputNumOfTrays", 1, false, 1, 4},
+                      CountCase{"EveryTray", "vidInputNumOfTrays", 2, false, 2, 4},
+                      CountCase{"OneTrayPastTheList", "vidInputNumOfTrays", 3, true, 0, 0},
+                      CountCase{"TraysAtTheLargestCount", "vidInputNumOfTrays", INT_MAX, true, 0, 0},
+                      CountCase{"ColorantsBelowZero", "vidMarkerColorantNumOfColorants", -5, true, 0, 0},
+                      CountCase{"NoColorants", "vidMarkerColorantNumOfColorants", 0, false, 2, 0},
+                      CountCase{"FewerColorantsThanListed", "vidMarkerColorantNumOfColorants", 3, false, 2, 3},
+                      CountCase{"EveryColorant", "vidMarkerColorantNumOfColorants", 4, false, 2, 4},
+                      CountCase{"OneColorantPastTheList", "vidMarkerColorantNumOfColorants", 5, true, 0, 0},
+                      CountCase{"ColorantsAtTheLargestCount", "vidMarkerColorantNumOfColorants", INT_MAX, true, 0,
+                                0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A tray the server answers no key of is still listed by its tray record: its stand-ins show, the
+// media from the record.
+TEST_F(Device, ATrayListedOnlyByItsRecordIsRead)
+{
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(CountsFixture("vidInputNumOfTrays", 2), &error)) << error;
+    for (const char* key : {"vidInput2Name", "vidInput2MaxCapacity", "vidInput2CurrentLevel", "vidInput2MediaName",
+                            "vidMedia2Name", "vidInput2MediaType"})
+        FailWith("ATTR_getAttributeValues", kLyricaErrNoValue, key);
+    ServerDevice* device = Read("counts.test", 0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(0, device->ReadFailure());
+    EXPECT_EQ((std::vector<TrayRow>{{"Tray 1", "Plain", "unknown", 100, 50}, {"unknown", "Plain", "unknown", 0, 0}}),
+              Trays(*device));
 }
 
 TEST_F(Device, NoTraysStillAsksForTheTrayRecordsAndAnEmptyRecordListGivesUnknownMedia)
@@ -358,7 +443,7 @@ TEST_F(DeviceDeathTest, AnIndexOutsideTheRecordsIsAProgrammingError)
     ServerDevice* device = Read("korvo.test", 0);
     ASSERT_NE(nullptr, device);
     EXPECT_DEATH(device->GetTrayInfo(-1), "ServerDevice:[0-9]+: failed assertion `index >= 0'");
-    EXPECT_DEATH(device->GetTrayInfo(4), "ServerDevice:[0-9]+: failed assertion `index < mTrays.size\\(\\)'");
+    EXPECT_DEATH(device->GetTrayInfo(3), "ServerDevice:[0-9]+: failed assertion `index < mTrays.size\\(\\)'");
     EXPECT_DEATH(device->GetColorInfo(3),
                  "ServerDevice:[0-9]+: failed assertion `index < mDeviceColors.size\\(\\)'");
 }

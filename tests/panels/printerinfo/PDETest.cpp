@@ -128,9 +128,9 @@ TEST_F(PDETest, OpeningWithAStoredAddressRefreshesAtOnce)
     EXPECT_TRUE(IsControlEnabled(Refresh()));
     EXPECT_EQ(TextOf(Find(0, 130)), "Tray 1 (Plain Paper)");
     EXPECT_EQ(Summary(), (SummaryLines{{"Toner Levels", "C 72%, M 45%, Y 8%, K ???, N/F 50%"},
-                                       {"Tray 1 (Plain Paper)", " 75%"},
-                                       {"Tray 2 (Letterhead)", " 0%"},
-                                       {"Tray 3 (Transparency)", " 100%"},
+                                       {"Tray 1 (Plain Paper)", "75%"},
+                                       {"Tray 2 (Letterhead)", "0%"},
+                                       {"Tray 3 (Transparency)", "100%"},
                                        {"Tray 4 (Heavy)", " 5%"}}));
     // The summary starts over each time.
     EXPECT_EQ(Summary().size(), 5u);
@@ -148,7 +148,7 @@ TEST_F(PDETest, TheSummaryOfTraysWithoutToner)
     OpenOn("trays.test");
     AwaitFinish();
     EXPECT_EQ(View().ColorantCount(), 0);
-    EXPECT_EQ(Summary(), (SummaryLines{{"Tray 1 (Plain Paper)", " 75%"}, {"Bypass (Envelope)", " 0%"}}));
+    EXPECT_EQ(Summary(), (SummaryLines{{"Tray 1 (Plain Paper)", "75%"}, {"Bypass (Envelope)", "0%"}}));
     EXPECT_FALSE(Visible(Find(0, 200)));
 }
 
@@ -349,7 +349,7 @@ TEST_F(PDETest, ARunThatEndsWhileClosedIsKept)
     ASSERT_TRUE(AwaitFinishAdvancing(toolbox::CommandsTaken(kPanelCommandFinished)));
     EXPECT_EQ(Pane().Worker(), nullptr);
     EXPECT_TRUE(View().IsConnected());
-    EXPECT_EQ(Summary(), (SummaryLines{{"Toner Levels", "K 30%"}, {"Tray 1 (Plain Paper)", " 60%"}}));
+    EXPECT_EQ(Summary(), (SummaryLines{{"Toner Levels", "K 30%"}, {"Tray 1 (Plain Paper)", "60%"}}));
     EXPECT_EQ(TextOf(Find(0, 130)), label);
     EXPECT_TRUE(IsControlEnabled(Refresh()));
 

@@ -137,8 +137,8 @@ TEST_P(ServerTextsTest, TrayAndMediaNamesAreShownExactly)
     panel_test::SummaryLines summary = panel_test::SummaryOf(*mPDE);
     ASSERT_EQ(summary.size(), 3u);
     EXPECT_EQ(summary[1],
-              (std::pair<std::string, std::string>{"Fach für Karton (Normalpapier weiß)", " 50%"}));
-    EXPECT_EQ(summary[2], (std::pair<std::string, std::string>{"Bac à papier épais (Glänzend)", " 25%"}));
+              (std::pair<std::string, std::string>{"Fach für Karton (Normalpapier weiß)", "50%"}));
+    EXPECT_EQ(summary[2], (std::pair<std::string, std::string>{"Bac à papier épais (Glänzend)", "25%"}));
     EXPECT_EQ(toolbox::BeepCount(), 0);
 }
 

@@ -306,6 +306,7 @@ TEST_F(ViewTest, HiddenTonerShowsTheNoteAndNoBars)
     EXPECT_FALSE(Visible(Control(0, 200)));
     ControlRef note = Control('StaT', 1004);
     EXPECT_TRUE(Visible(note));
+    EXPECT_EQ(TextOf(note), "This printer does not report its toner levels.");
     Rect bounds = BoundsOf(note);
     EXPECT_EQ(bounds.top, 104);
     // Centred over the area (its left 2 pixels in).
@@ -408,6 +409,7 @@ struct SummaryCase
     const char* name;
     std::vector<TrayRow> trays;
     std::vector<TonerRow> toners;
+    bool hideToner, binPaperLevel; // the PPD's switches
     std::vector<std::string> lines; // "title|value" for lines 0, 1, ... while there are any
 };
 std::ostream& operator<<(std::ostream& out, const SummaryCase& c)
@@ -419,43 +421,88 @@ class SummaryTest : public ViewTest, public ::testing::WithParamInterface<Summar
 {
 };
 
-TEST_P(SummaryTest, TonerLineThenOneLinePerTray)
+// The summary says what the pane says: each tray's value is its level label, and where the PPD
+// hides the toner levels the toner line is the pane's note.
+TEST_P(SummaryTest, TonerLineThenOneLinePerTrayAsThePaneShowsThem)
 {
-    UI_PrinterInfo& view = Show(MakeResult(GetParam().trays, GetParam().toners));
+    const SummaryCase& c = GetParam();
+    UI_PrinterInfo& view = Show(MakeResult(c.trays, c.toners), c.hideToner, c.binPaperLevel);
     std::vector<std::string> lines;
-    for (int line = 0; line <= int(GetParam().trays.size()) + 1; ++line) {
+    for (int line = 0; line <= int(c.trays.size()) + 1; ++line) {
         platform::CFRef<CFMutableStringRef> title(CFStringCreateMutable(kCFAllocatorDefault, 0));
         platform::CFRef<CFMutableStringRef> value(CFStringCreateMutable(kCFAllocatorDefault, 0));
-        if (view.PrepareSummary(title.get(), value.get(), line))
-            lines.push_back(panel_test::Text(title.get()) + "|" + panel_test::Text(value.get()));
-        else
+        if (!view.PrepareSummary(title.get(), value.get(), line)) {
             EXPECT_EQ(CFStringGetLength(title.get()) + CFStringGetLength(value.get()), 0);
+            continue;
+        }
+        lines.push_back(panel_test::Text(title.get()) + "|" + panel_test::Text(value.get()));
+        if (line > 0) {
+            EXPECT_EQ(panel_test::Text(value.get()), TextOf(Control(0, 150 + line - 1))) << line;
+        } else if (c.hideToner) {
+            EXPECT_EQ(panel_test::Text(value.get()), TextOf(Control('StaT', 1004)));
+        }
     }
-    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(lines, c.lines);
 }
+
+const std::vector<TrayRow> kThreeTrays = {
+    {"Tray 1", "Plain Paper", 75}, {"Tray 2", "Letterhead", 5}, {"Tray 3", "Heavy", 0}};
+const std::vector<TonerRow> kTwoToners = {{"C", 72, cyanColor}, {"K", 12, blackColor}};
+constexpr const char* kNote = "Toner Levels|This printer does not report its toner levels.";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SummaryTest,
     ::testing::Values(
-        SummaryCase{"Nothing", {}, {}, {}},
+        SummaryCase{"Nothing", {}, {}, false, false, {}},
         SummaryCase{
             "TonerOnly",
             {},
             {{"C", 72, cyanColor}, {"M", 45, magentaColor}, {"Y", 88, yellowColor}, {"K", 12, blackColor}},
+            false,
+            false,
             {"Toner Levels|C 72%, M 45%, Y 88%, K 12%"}},
         SummaryCase{"UnknownTonerLevel",
                     {},
                     {{"C", -2, cyanColor}, {"K", 150, blackColor}},
+                    false,
+                    false,
                     {"Toner Levels|C ???, K 150%"}},
         SummaryCase{"TraysOnly",
                     {{"Tray 1", "Plain Paper", 75}, {"Tray 2", "Letterhead", 5}},
                     {},
-                    {"Tray 1 (Plain Paper)| 75%", "Tray 2 (Letterhead)| 5%"}},
+                    false,
+                    false,
+                    {"Tray 1 (Plain Paper)|75%", "Tray 2 (Letterhead)| 5%"}},
         SummaryCase{"Both",
                     {{"Tray 1", "Plain Paper", 75}, {"Tray 2", "Letterhead", 100}, {"Tray 3", "Heavy", 0}},
                     {{"K", 12, blackColor}},
-                    {"Toner Levels|K 12%", "Tray 1 (Plain Paper)| 75%", "Tray 2 (Letterhead)| 100%",
-                     "Tray 3 (Heavy)| 0%"}}),
+                    false,
+                    false,
+                    {"Toner Levels|K 12%", "Tray 1 (Plain Paper)|75%", "Tray 2 (Letterhead)|100%",
+                     "Tray 3 (Heavy)|0%"}},
+        // The PPD's switches: the note instead of the toner levels (also without any), words
+        // instead of percents.
+        SummaryCase{"HideToner",
+                    kThreeTrays,
+                    kTwoToners,
+                    true,
+                    false,
+                    {kNote, "Tray 1 (Plain Paper)|75%", "Tray 2 (Letterhead)| 5%", "Tray 3 (Heavy)|0%"}},
+        SummaryCase{"HideTonerWithoutToners", {}, {}, true, false, {kNote}},
+        SummaryCase{"BinPaperLevel",
+                    kThreeTrays,
+                    kTwoToners,
+                    false,
+                    true,
+                    {"Toner Levels|C 72%, K 12%", "Tray 1 (Plain Paper)|Paper Loaded",
+                     "Tray 2 (Letterhead)|Paper Loaded", "Tray 3 (Heavy)|Tray Empty"}},
+        SummaryCase{"BothSwitches",
+                    kThreeTrays,
+                    kTwoToners,
+                    true,
+                    true,
+                    {kNote, "Tray 1 (Plain Paper)|Paper Loaded", "Tray 2 (Letterhead)|Paper Loaded",
+                     "Tray 3 (Heavy)|Tray Empty"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,8 @@
 // The worker against the test servers: what one run reads into its result, the progress events
 // and the end it posts, the error told with a beep and an alert (a server that does not answer the
-// connect, or stops answering after it), the limits on trays and colorants, and a run on a hung
-// server cancelled at once.
+// connect, or stops answering after it), the limits on trays and colorants, the requests a
+// refresh makes (the sample server's and at the bounds), and a run on a hung server cancelled at
+// once.
 #include "PrinterInfoProgressHandler.h"
 #include "PrinterInfoTestSupport.h"
 #include "PrinterInfoThread.h"
@@ -14,6 +15,8 @@
 #include <lyr10/LyricaSimulation.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -273,6 +276,73 @@ TEST_F(WorkerTest, AtMostTenTraysAndSevenColorants)
     EXPECT_EQ(Text(result.trays[9]->GetTrayName()), "Tray 10");
     EXPECT_EQ(TonerLines(result), (std::vector<std::string>{"N/F 10 -1", "N/F 20 -1", "R 30 205", "G 40 341",
                                                             "B 50 409", "C 60 273", "M 70 137"}));
+}
+
+// A server as large as the frameworks and the server layer allow: 64 devices, the first with 10
+// trays (each with an empty media name, a media name of its own and a type: four texts to
+// translate) and 32 colorants, serving no locale the panel asks for (each translation then reopens
+// the localization session and asks three times).
+std::string ServerAtTheBounds()
+{
+    std::string devices, trays, colorants, attributes;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string number = std::to_string(n);
+        trays += "<dict><key>Name</key><string>Tray " + number +
+                 "</string><key>MediaType</key><string>Plain</string><key>Capacity</key><integer>100</integer>"
+                 "<key>Level</key><integer>50</integer></dict>";
+        attributes += "<key>vidInput" + number + "MediaName</key><string></string><key>vidMedia" + number +
+                      "Name</key><string>Paper " + number + "</string>";
+    }
+    for (int n = 1; n <= 32; ++n)
+        colorants += "<dict><key>Name</key><string>ATTR_VPMCV9</string><key>Capacity</key><integer>100</integer>"
+                     "<key>Level</key><integer>" + std::to_string(n) + "</integer></dict>";
+    devices = "<dict><key>Name</key><string>Printer 1</string><key>Trays</key><array>" + trays +
+              "</array><key>Colorants</key><array>" + colorants + "</array><key>Attributes</key><dict>" +
+              attributes + "</dict></dict>";
+    for (int n = 2; n <= 64; ++n)
+        devices += "<dict><key>Name</key><string>Printer " + std::to_string(n) + "</string></dict>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Servers</key><array><dict>"
+           "<key>Hosts</key><array><string>bounds.test</string></array><key>Devices</key><array>" +
+           devices +
+           "</array><key>Localization</key><dict><key>DefaultLocale</key><string>fr_FR</string>"
+           "<key>Locales</key><array><string>fr_FR</string></array><key>Served</key><array>"
+           "<string>fr_FR</string></array></dict></dict></array></dict></plist>";
+}
+
+// The requests of a run that go to the server, each bounded by the connection's time cap (20
+// seconds: the worker sets no time-out of its own); the calls the frameworks answer locally are
+// left out.
+size_t ServerRequests()
+{
+    static const std::set<std::string> kLocal = {"INIT_setTimeout", "INIT_handleIsValid", "INIT_disconnectFromServer",
+                                                 "INIT_abortConnection", "NB_checkTicket", "NB_block", "NB_cancel",
+                                                 "NB_destroy", "lyrica_unload"};
+    size_t requests = 0;
+    for (const lyrica::sim::JournalEntry& entry : lyrica::sim::Journal())
+        requests += kLocal.count(entry.call) == 0;
+    return requests;
+}
+
+// A server slow on every answer keeps a refresh for its requests one after the other, so the
+// longest a refresh takes is its requests times the cap. The printer-information README gives
+// these numbers and the rule they follow (14 + 2 a device + 4 a colorant + at most 27 a tray):
+// 76 requests for the sample server, 540 at the bounds. A change that asks more must say so there.
+TEST_F(WorkerTest, ARefreshMakesTheRequestsItsReadmeCounts)
+{
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixture(testsupport::SourcePath("samples/server/korvo.plist"), &error)) << error;
+    lyrica::sim::ClearJournal();
+    PrinterInfoResult sample = Run("korvo-c7000.test");
+    EXPECT_EQ(sample.trays.size(), 4u);
+    EXPECT_EQ(ServerRequests(), 14u + 2 * 1 + 4 * 4 + 44); // 4 trays: 25 attribute reads, 19 look-ups
+
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(ServerAtTheBounds(), &error)) << error;
+    lyrica::sim::ClearJournal();
+    PrinterInfoResult bounds = Run("bounds.test");
+    EXPECT_TRUE(bounds.connected);
+    EXPECT_EQ(bounds.trays.size(), 10u);
+    EXPECT_EQ(Text(bounds.trays[9]->GetMediaName()), "Paper 10");
+    EXPECT_EQ(ServerRequests(), 14u + 2 * 64 + 4 * 32 + 27 * 10);
 }
 
 TEST_F(WorkerTest, EndingARunOnAHungServerIsAtOnceAndQuiet)
