@@ -1,7 +1,8 @@
 // The edit sheets over the main mixed-media window through a user's actions: the page-range
 // sheet (its popups, their layout and "Document Default", the page text's key filter and paste,
-// the parse, OK, Apply and Cancel), the blank sheet's radios and page numbers, and the cover
-// sheet's two sides.
+// the parse, OK, Apply and Cancel), the blank sheet's radios and page numbers, the cover sheet's
+// two sides and their popup ids past a hundred controls, a stored 0 in every sheet, and the text
+// fields' limits.
 #include "MixedMediaTestSupport.h"
 
 #include "MMBlankModel.h"

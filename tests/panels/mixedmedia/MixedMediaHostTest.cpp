@@ -3,7 +3,8 @@
 // window, with Print refused while it is open) with the window's rows, its job-ticket file read by
 // plistlib and run through Ghostscript; presets written into saved tickets with plistlib that come
 // back as the exact feature text, the same presets and the pane's settings text; second runs from
-// saved tickets that show the body's paper type and the window's rows again.
+// saved tickets that show the body's paper type and the window's rows again; both covers reached
+// by id past a hundred controls, a stored 0 in the cover sheet, texts typed past their limits.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
