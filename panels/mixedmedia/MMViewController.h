@@ -30,12 +30,14 @@ inline constexpr EventParamName kMMSheetParam = 'mmOb';
 inline constexpr SInt32 kMMFirstPopup = 400;
 inline constexpr SInt32 kMMFirstBackPopup = 500;
 inline constexpr SInt32 kMMMoreCoverPopups = 600;
+// Whose popups: a page range's or a blank's, or one side of the cover sheet.
 enum class MMPopupSide
 {
     kRange,
     kFrontCover,
     kBackCover,
 };
+// The id of the popup of control index on that side.
 SInt32 MMPopupID(MMPopupSide side, int index);
 // The sheets' commands.
 inline constexpr UInt32 kMMSaveCommand = 'save';
@@ -46,7 +48,7 @@ class MMViewController
 {
 public:
     // The parts of the page-range and blank sheets: the popups' pane, the page field and the most
-    // bytes of UTF-8 it takes, the buttons.
+    // bytes of UTF-8 it takes (std::string::npos: no limit of its own), the buttons.
     struct RangeSheetParts
     {
         SInt32 popups;
