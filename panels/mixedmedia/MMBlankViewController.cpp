@@ -13,8 +13,8 @@ using platform::CFRef;
 
 namespace {
 
-const MMViewController::RangeSheetParts kParts{kMMBlankPopups, kMMBlankPageNumber, kMMBlankOK, kMMBlankCancel,
-                                               kMMBlankApply};
+const MMViewController::RangeSheetParts kParts{kMMBlankPopups, kMMBlankPageNumber, MMBlankModel::kMaxPageText,
+                                               kMMBlankOK,     kMMBlankCancel,     kMMBlankApply};
 
 enum : SInt32 { kFirstPage = 1, kPageNumber = 2, kLastPage = 3 };
 enum : SInt32 { kBefore = 1, kAfter = 2 };
@@ -129,5 +129,5 @@ OSStatus MMBlankViewController::BlankViewEventHandler(EventHandlerCallRef, Event
 {
     auto* self = static_cast<MMBlankViewController*>(userData);
     if (GetEventClass(event) == kEventClassControl) return self->ProcessControlHit(event, EventControl(event));
-    return self->HandleRangeSheetCommand(event, kMMBlankPageNumber, [self] { return self->SaveCurrentBlank(); });
+    return self->HandleRangeSheetEvent(event, kParts, [self] { return self->SaveCurrentBlank(); });
 }

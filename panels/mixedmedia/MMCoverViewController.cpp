@@ -94,7 +94,7 @@ OSStatus MMCoverViewController::OpenUI()
     if (status != noErr) return status;
 
     ControlRef frontPane = FindControl(kMMFrontCoverPopups);
-    int frontHeight = populateControlsPaneWithModel(frontPane, mFront, mFrontPopups, kMMFirstPopup);
+    int frontHeight = populateControlsPaneWithModel(frontPane, mFront, mFrontPopups, MMPopupSide::kFrontCover);
     GrowControl(frontPane, frontHeight);
     MoveControlDown(FindControl(kMMBackCoverBox), frontHeight);
     SetOn(kMMBackCoverBox, backExisted);
@@ -103,7 +103,7 @@ OSStatus MMCoverViewController::OpenUI()
 
     ControlRef backPane = FindControl(kMMBackCoverPopups);
     MoveControlDown(backPane, frontHeight);
-    int backHeight = populateControlsPaneWithModel(backPane, mBack, mBackPopups, kMMFirstBackPopup);
+    int backHeight = populateControlsPaneWithModel(backPane, mBack, mBackPopups, MMPopupSide::kBackCover);
     GrowControl(backPane, backHeight);
     ActivateCoverControls(false, backExisted);
 

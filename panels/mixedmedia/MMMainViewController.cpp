@@ -28,6 +28,7 @@ namespace {
 const EventTypeSpec kWindowEvents[] = {
     {kEventClassControl, kEventControlHit},
     {kEventClassCommand, kEventCommandProcess},
+    {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
     {kMMCloseEventClass, kMMCloseEventKind},
 };
 
@@ -39,6 +40,7 @@ constexpr UInt16 kTitleMargin = 20;
 constexpr SInt16 kCellInset = 2;
 constexpr CFIndex kMeasuredCharacters = 500;
 constexpr size_t kMaxBodyText = 254;
+// The most the chapters field takes, in bytes of UTF-8.
 constexpr size_t kMaxChaptersText = 498;
 // The item-data callback is asked for a property it does not answer.
 constexpr OSStatus kPropertyNotSupported = -4979;
@@ -381,7 +383,8 @@ OSStatus MMMainViewController::HandleCommand(UInt32 command)
     case kHICommandOK: {
         CFRef<CFStringRef> chapters(CopyFieldText(FindControl(kMMChaptersField)));
         if (mController) {
-            mController->SetChaptersString(CutUTF8Text(UTF8Text(chapters.get()), kMaxChaptersText));
+            // Whole: the field took no key past its limit (and presets may bring a longer text).
+            mController->SetChaptersString(UTF8Text(chapters.get()));
             // The completion closes the window: this controller is gone when it returns.
             mController->CallCompletionRoutine(1);
         }
@@ -391,6 +394,8 @@ OSStatus MMMainViewController::HandleCommand(UInt32 command)
         if (mController) mController->CallCompletionRoutine(0);
         return noErr;
     case kHICommandPaste:
+        // The window takes no paste; the user hears so.
+        SysBeep(1);
         return noErr;
     default:
         return eventNotHandledErr;
@@ -405,6 +410,8 @@ OSStatus MMMainViewController::MainViewEventHandler(EventHandlerCallRef, EventRe
         return self->HandleCommand(EventCommand(event));
     case kEventClassControl:
         return self->ProcessControlHit(event, EventControl(event));
+    case kEventClassTextInput:
+        return self->RefuseKeyPastLimit(event, kMMChaptersField, kMaxChaptersText);
     case kMMCloseEventClass: {
         void* sheet = nullptr;
         // Only the sheet open on this window is deleted; any other value is ignored.

@@ -12,8 +12,9 @@ using platform::CFRef;
 
 namespace {
 
-const MMViewController::RangeSheetParts kParts{kMMPageRangePopups, kMMPageRangeText, kMMPageRangeOK,
-                                               kMMPageRangeCancel, kMMPageRangeApply};
+// The page text has no limit of its own.
+const MMViewController::RangeSheetParts kParts{kMMPageRangePopups, kMMPageRangeText,   std::string::npos,
+                                               kMMPageRangeOK,     kMMPageRangeCancel, kMMPageRangeApply};
 
 // The leading integer of the text, 0 when there is none.
 int IntValue(const std::string& text)
@@ -133,5 +134,5 @@ OSStatus MMPageRangeViewController::SaveCurrentRange()
 OSStatus MMPageRangeViewController::PageRangeViewEventHandler(EventHandlerCallRef, EventRef event, void* userData)
 {
     auto* self = static_cast<MMPageRangeViewController*>(userData);
-    return self->HandleRangeSheetCommand(event, kMMPageRangeText, [self] { return self->SaveCurrentRange(); });
+    return self->HandleRangeSheetEvent(event, kParts, [self] { return self->SaveCurrentRange(); });
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 using platform::CFRef;
 
@@ -58,13 +59,14 @@ bool FillMenu(PPDXControl* control, MenuRef menu)
            AppendMenuItemTextWithCFString(menu, yes.get(), 0, 0, nullptr) == noErr;
 }
 
-// The popup shows value i of range: its "Document Default" item (the last) when the value sends
-// nothing; a missing value leaves it as it is.
+// The popup shows value i of range: the option it sends (0, which presets lacking the control's
+// value give, is the first, as in the list, the summary and the job), or its "Document Default"
+// item (the last) when the value sends nothing; a missing value leaves it as it is.
 void ShowValue(MMDataModel* range, int i, ControlRef popup)
 {
     if (!popup || range->GetControlValue(i) == kMMNoValue) return;
     int value = range->EffectiveValue(i);
-    SetControl32BitValue(popup, value == kMMDocumentDefault ? GetControl32BitMaximum(popup) : value);
+    SetControl32BitValue(popup, value == kMMDocumentDefault ? GetControl32BitMaximum(popup) : std::max(value, 1));
 }
 
 // The range holds a value for control index that sends nothing (restored from presets, say).
@@ -74,6 +76,14 @@ bool HoldsDocumentDefault(MMDataModel* range, int index)
 }
 
 }  // namespace
+
+SInt32 MMPopupID(MMPopupSide side, int index)
+{
+    constexpr int kSidePopups = kMMFirstBackPopup - kMMFirstPopup;
+    bool back = side == MMPopupSide::kBackCover;
+    if (side == MMPopupSide::kRange || index < kSidePopups) return (back ? kMMFirstBackPopup : kMMFirstPopup) + index;
+    return kMMMoreCoverPopups + 2 * (index - kSidePopups) + (back ? 1 : 0);
+}
 
 MMViewController::MMViewController() : MMViewController(nullptr, nullptr) {}
 
@@ -217,6 +227,7 @@ OSStatus MMViewController::OpenRangeSheet(CFStringRef nibName, CFStringRef windo
     static const EventTypeSpec kSheetEvents[] = {
         {kEventClassCommand, kEventCommandProcess},
         {kEventClassControl, kEventControlHit},
+        {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
     };
     InstallWindowEventHandler(mWindow, NewEventHandlerUPP(handler), std::size(kSheetEvents), kSheetEvents, this,
                               &installed);
@@ -228,9 +239,11 @@ OSStatus MMViewController::OpenRangeSheet(CFStringRef nibName, CFStringRef windo
     return noErr;
 }
 
-OSStatus MMViewController::HandleRangeSheetCommand(EventRef event, SInt32 pageField,
-                                                   const std::function<OSStatus()>& store)
+OSStatus MMViewController::HandleRangeSheetEvent(EventRef event, const RangeSheetParts& parts,
+                                                 const std::function<OSStatus()>& store)
 {
+    if (GetEventClass(event) == kEventClassTextInput)
+        return RefuseKeyPastLimit(event, parts.pageField, parts.pageFieldLimit);
     switch (EventCommand(event)) {
     case kMMSaveCommand:
         sendParentCloseEvent(true);
@@ -243,30 +256,74 @@ OSStatus MMViewController::HandleRangeSheetCommand(EventRef event, SInt32 pageFi
         if (store() == noErr) TakeRestoreValues(mRange);
         return noErr;
     case kHICommandPaste:
-        return RefuseFilteredPaste(pageField);
+        return RefuseFilteredPaste(parts.pageField, parts.pageFieldLimit);
     default:
         return eventNotHandledErr;
     }
 }
 
-OSStatus MMViewController::RefuseFilteredPaste(SInt32 fieldID)
+ControlRef MMViewController::FocusedField(SInt32 fieldID) const
 {
     ControlRef focus = nullptr;
-    if (GetKeyboardFocus(mWindow, &focus) != noErr || !focus || focus != FindControl(fieldID))
+    if (!mWindow || GetKeyboardFocus(mWindow, &focus) != noErr || !focus) return nullptr;
+    return focus == FindControl(fieldID) ? focus : nullptr;
+}
+
+bool MMViewController::FitsField(ControlRef field, CFStringRef text, size_t maxBytes)
+{
+    CFRef<CFStringRef> current(CopyFieldText(field));
+    CFRef<CFMutableStringRef> result(CFStringCreateMutableCopy(kCFAllocatorDefault, 0, current.get()));
+    ControlEditTextSelectionRec selection{};
+    GetControlData(field, kControlEntireControl, kControlEditTextSelectionTag, sizeof(selection), &selection, nullptr);
+    CFIndex length = CFStringGetLength(result.get());
+    CFIndex start = std::clamp<CFIndex>(selection.selStart, 0, length);
+    CFIndex end = std::clamp<CFIndex>(selection.selEnd, start, length);
+    CFStringReplace(result.get(), CFRangeMake(start, end - start), text);
+    std::string bytes;
+    return GetUTF8Text(result.get(), bytes, maxBytes);
+}
+
+OSStatus MMViewController::RefuseKeyPastLimit(EventRef event, SInt32 fieldID, size_t maxBytes)
+{
+    ControlRef field = maxBytes == std::string::npos ? nullptr : FocusedField(fieldID);
+    UniChar typed[8] = {};
+    ByteCount size = 0;
+    if (!field || GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, sizeof(typed),
+                                    &size, typed) != noErr ||
+        size < sizeof(UniChar))
         return eventNotHandledErr;
+    // Command keys and the editing keys (backspace, arrows, tab, return) add no text.
+    EventRef key = nullptr;
+    UInt32 modifiers = 0;
+    if (GetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(key), nullptr,
+                          &key) == noErr &&
+        key)
+        GetEventParameter(key, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers);
+    if ((modifiers & cmdKey) || typed[0] < 0x20 || typed[0] == 0x7F) return eventNotHandledErr;
+    CFRef<CFStringRef> text(CFStringCreateWithCharacters(kCFAllocatorDefault, typed, CFIndex(size / sizeof(UniChar))));
+    if (FitsField(field, text.get(), maxBytes)) return eventNotHandledErr;
+    SysBeep(1);
+    return noErr;
+}
+
+OSStatus MMViewController::RefuseFilteredPaste(SInt32 fieldID, size_t maxBytes)
+{
+    ControlRef field = FocusedField(fieldID);
     ScrapRef scrap = nullptr;
     Size size = 0;
-    if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr ||
+    if (!field || GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr ||
         size <= 0)
         return eventNotHandledErr;
-    std::vector<char> text(size_t(size), 0);
-    if (GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, text.data()) != noErr) return eventNotHandledErr;
-    text.resize(size_t(size));
-    bool passes = std::all_of(text.begin(), text.end(), [](char c) {
+    std::vector<char> bytes(size_t(size), 0);
+    if (GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, bytes.data()) != noErr) return eventNotHandledErr;
+    bytes.resize(size_t(size));
+    bool passes = std::all_of(bytes.begin(), bytes.end(), [](char c) {
         SInt16 charCode = static_cast<unsigned char>(c);
         return NumericKeyFilterProcPtr(nullptr, nullptr, &charCode, nullptr) == kControlKeyFilterPassKey;
     });
-    if (passes) return eventNotHandledErr;
+    CFRef<CFStringRef> text(CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()),
+                                                    CFIndex(bytes.size()), GetApplicationTextEncoding(), false));
+    if (passes && text && FitsField(field, text.get(), maxBytes)) return eventNotHandledErr;
     SysBeep(1);
     return noErr;
 }
@@ -279,7 +336,7 @@ int MMViewController::populateControlsPane(ControlRef pane)
 }
 
 int MMViewController::populateControlsPaneWithModel(ControlRef pane, MMDataModel* range,
-                                                    std::vector<ControlRef>& popups, SInt32 firstID)
+                                                    std::vector<ControlRef>& popups, MMPopupSide side)
 {
     popups.clear();
     if (!pane || !range || !mWindow) return 0;
@@ -296,7 +353,7 @@ int MMViewController::populateControlsPaneWithModel(ControlRef pane, MMDataModel
     for (int i = 0; i < count; ++i) {
         ControlRef popup = createMenu(range->GetPPDControl(i), rect, pane, range, i);
         if (popup) {
-            ControlID id{kMMWindowSignature, firstID + i};
+            ControlID id{kMMWindowSignature, MMPopupID(side, i)};
             SetControlID(popup, &id);
         }
         popups[size_t(i)] = popup;

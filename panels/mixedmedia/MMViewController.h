@@ -6,6 +6,7 @@
 
 #include <Carbon/Carbon.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -21,10 +22,23 @@ inline constexpr OSType kMMWindowSignature = 'MMui';
 inline constexpr UInt32 kMMCloseEventClass = 'JRmm';
 inline constexpr UInt32 kMMCloseEventKind = 1;
 inline constexpr EventParamName kMMSheetParam = 'mmOb';
-// The popups of a range's controls get the ids kMMFirstPopup + i (a cover sheet's back side
-// kMMFirstBackPopup + i).
+// The ids of the popups of a range's controls: control i has kMMFirstPopup + i. The cover
+// sheet shows two covers: the first hundred controls of each side keep kMMFirstPopup + i (front)
+// and kMMFirstBackPopup + i (back); from the hundred-and-first on the sides take turns from
+// kMMMoreCoverPopups (front kMMMoreCoverPopups + 2 (i - 100), back one more), so no two popups
+// of the sheet share an id, however many controls covers carry.
 inline constexpr SInt32 kMMFirstPopup = 400;
 inline constexpr SInt32 kMMFirstBackPopup = 500;
+inline constexpr SInt32 kMMMoreCoverPopups = 600;
+// Whose popups: a page range's or a blank's, or one side of the cover sheet.
+enum class MMPopupSide
+{
+    kRange,
+    kFrontCover,
+    kBackCover,
+};
+// The id of the popup of control index on that side.
+SInt32 MMPopupID(MMPopupSide side, int index);
 // The sheets' commands.
 inline constexpr UInt32 kMMSaveCommand = 'save';
 inline constexpr UInt32 kMMCloseCommand = 'clos';
@@ -33,11 +47,13 @@ inline constexpr UInt32 kMMApplyCommand = 'mod ';
 class MMViewController
 {
 public:
-    // The parts of the page-range and blank sheets: the popups' pane, the page field, the buttons.
+    // The parts of the page-range and blank sheets: the popups' pane, the page field and the most
+    // bytes of UTF-8 it takes (std::string::npos: no limit of its own), the buttons.
     struct RangeSheetParts
     {
         SInt32 popups;
         SInt32 pageField;
+        size_t pageFieldLimit;
         SInt32 ok;
         SInt32 cancel;
         SInt32 apply;
@@ -66,10 +82,10 @@ public:
     // range).
     virtual int populateControlsPane(ControlRef pane);
     // One popup per control of range into the pane, kept in popups at the control's index (null
-    // where none could be made); they show range's stored values. Answers the height the pane
-    // must grow by: 50 a control beyond the first up to five, 150 from five on.
+    // where none could be made), with the ids of side; they show range's stored values. Answers
+    // the height the pane must grow by: 50 a control beyond the first up to five, 150 from five on.
     virtual int populateControlsPaneWithModel(ControlRef pane, MMDataModel* range, std::vector<ControlRef>& popups,
-                                              SInt32 firstID = kMMFirstPopup);
+                                              MMPopupSide side = MMPopupSide::kRange);
     // The popups at the indices show range's values again (the constraint path).
     virtual void UpdateTheseControls(MMDataModel* range, std::vector<int> indices);
     // The view's popups of range, none for another range.
@@ -124,14 +140,23 @@ protected:
     // sheet has Apply.
     OSStatus OpenRangeSheet(CFStringRef nibName, CFStringRef windowName, const RangeSheetParts& parts, bool isNew,
                             bool noShrink, EventHandlerProcPtr handler, EventHandlerRef& installed, int& height);
-    // The commands of the page-range and blank sheets: Cancel closes putting the range's values
-    // back, OK stores and closes, Apply stores and keeps what it stored for a later Cancel, and a
-    // paste into the page field must pass its key filter (else a beep, and nothing is pasted).
-    // store answers noErr when it stored.
-    OSStatus HandleRangeSheetCommand(EventRef event, SInt32 pageField, const std::function<OSStatus()>& store);
-    // A paste into the page-number field fieldID whose text the key filter would refuse: a beep,
-    // and the paste is taken (noErr); eventNotHandledErr otherwise.
-    OSStatus RefuseFilteredPaste(SInt32 fieldID);
+    // The keys and commands of the page-range and blank sheets: Cancel closes putting the range's
+    // values back, OK stores and closes, Apply stores and keeps what it stored for a later Cancel;
+    // the page field takes no key past its limit, and a paste into it must pass its key filter and
+    // fit (else a beep, and nothing is pasted). store answers noErr when it stored.
+    OSStatus HandleRangeSheetEvent(EventRef event, const RangeSheetParts& parts, const std::function<OSStatus()>& store);
+    // A character typed into the field fieldID, while it has the focus, that would take its text
+    // past maxBytes of UTF-8: a beep, and the key is taken (noErr); eventNotHandledErr otherwise,
+    // so the field goes on with it. Nothing typed is cut later.
+    OSStatus RefuseKeyPastLimit(EventRef event, SInt32 fieldID, size_t maxBytes);
+    // A paste into the page-number field fieldID whose text the key filter would refuse, or that
+    // would take the field past maxBytes of UTF-8: a beep, and the paste is taken (noErr);
+    // eventNotHandledErr otherwise.
+    OSStatus RefuseFilteredPaste(SInt32 fieldID, size_t maxBytes);
+    // The window's control fieldID when it has the keyboard focus, else null.
+    ControlRef FocusedField(SInt32 fieldID) const;
+    // The field's text with its selection replaced by text has at most maxBytes bytes of UTF-8.
+    static bool FitsField(ControlRef field, CFStringRef text, size_t maxBytes);
     // The text of an edit field, +1 (an empty text when it has none); and a new one (null: none).
     static CFStringRef CopyFieldText(ControlRef field);
     static void SetFieldText(ControlRef field, CFStringRef text);

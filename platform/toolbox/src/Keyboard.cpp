@@ -13,6 +13,9 @@ namespace toolbox::detail {
 namespace {
 
 constexpr UniChar kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27, kLeft = 28, kRight = 29;
+// The most characters an edit field takes from the keyboard or a paste: what its 16-bit
+// selection reaches.
+constexpr size_t kMaxFieldText = 32767;
 
 ControlPartCode FocusPartOf(const Control& control)
 {
@@ -125,7 +128,7 @@ void EditKey(Control& field, UniChar c)
         break;
     default:
         if (c < 0x20 || c == 0x7F) return;
-        ReplaceSelection(field, std::u16string(1, char16_t(c)));
+        if (!ReplaceSelection(field, std::u16string(1, char16_t(c)))) SysBeep(1);
         return;
     }
     Invalidate(field);
@@ -136,7 +139,8 @@ void StandardPaste(Id window)
     Window* w = WindowById(window);
     Control* field = w ? ControlById(w->focus) : nullptr;
     std::u16string text;
-    if (field && field->IsEditText() && !field->locked && ScrapText(text)) ReplaceSelection(*field, text);
+    if (field && field->IsEditText() && !field->locked && ScrapText(text) && !ReplaceSelection(*field, text))
+        SysBeep(1);
 }
 
 void StandardKey(Id window, Key key)
@@ -240,14 +244,16 @@ void SendPaste(Id window, EventModifiers modifiers)
     });
 }
 
-void ReplaceSelection(Control& field, const std::u16string& text)
+bool ReplaceSelection(Control& field, const std::u16string& text)
 {
     SInt16 length = SInt16(std::min<size_t>(field.text.size(), 32767));
     SInt16 start = std::clamp<SInt16>(field.selStart, 0, length);
     SInt16 end = std::clamp<SInt16>(field.selEnd, start, length);
+    if (field.text.size() - size_t(end - start) + text.size() > kMaxFieldText) return false;
     field.text.replace(size_t(start), size_t(end - start), text);
     field.selStart = field.selEnd = SInt16(std::min<size_t>(size_t(start) + text.size(), 32767));
     Invalidate(field);
+    return true;
 }
 
 }  // namespace toolbox::detail

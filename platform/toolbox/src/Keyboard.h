@@ -18,7 +18,8 @@ void PressKeyIn(Id window, Key key);
 // Sends the paste command to the window's focus (or the window); unhandled, an edit field with the
 // focus replaces its selection with the scrap's text.
 void SendPaste(Id window, EventModifiers modifiers);
-// Replaces the edit field's selection with text (no key filter).
-void ReplaceSelection(Control& field, const std::u16string& text);
+// Replaces the edit field's selection with text (no key filter); false, changing nothing, when the
+// field would hold more than 32,767 characters.
+bool ReplaceSelection(Control& field, const std::u16string& text);
 
 }  // namespace toolbox::detail

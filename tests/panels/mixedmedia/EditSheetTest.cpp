@@ -1,7 +1,8 @@
 // The edit sheets over the main mixed-media window through a user's actions: the page-range
 // sheet (its popups, their layout and "Document Default", the page text's key filter and paste,
-// the parse, OK, Apply and Cancel), the blank sheet's radios and page numbers, and the cover
-// sheet's two sides.
+// the parse, OK, Apply and Cancel), the blank sheet's radios and page numbers, the cover sheet's
+// two sides and their popup ids past a hundred controls, a stored 0 in every sheet, and the text
+// fields' limits.
 #include "MixedMediaTestSupport.h"
 
 #include "MMBlankModel.h"
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +35,9 @@ namespace {
 using mixedmedia_test::Control;
 using Strings = std::vector<std::string>;
 using Pages = std::vector<std::pair<int, int>>;
+
+// The main window's OK and Cancel buttons.
+constexpr SInt32 kWindowOK = 308, kWindowCancel = 309;
 
 class EditSheetTest : public mixedmedia_test::WindowTest
 {
@@ -77,6 +84,45 @@ protected:
         Rect bounds{};
         GetControlBounds(control, &bounds);
         return bounds;
+    }
+    // Saved presets in the print settings, read by a rebuild, and the window opened on them.
+    void RestorePresets(const std::map<std::string, std::string>& items)
+    {
+        CFStringRef key = CreateClientIdentifier(kMixedMediaPresetsSuffix);
+        CFDictionaryRef presets = mixedmedia_test::MakeDictionary(items);
+        PMTicketSetCFDictionary(mSession->printSettings(), CFSTR(""), key, presets, kPMUnlocked);
+        CFRelease(presets);
+        CFRelease(key);
+        ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr);
+        ASSERT_TRUE(Define().ok());
+    }
+    // The dialog's summary as "title|value" lines.
+    Strings Summary()
+    {
+        CFArrayRef titles = nullptr, values = nullptr;
+        EXPECT_EQ(mPDE->GetSummaryText(&titles, &values), noErr);
+        Strings lines = titles && values ? mixedmedia_test::Lines(titles, values) : Strings{};
+        if (titles) CFRelease(titles);
+        if (values) CFRelease(values);
+        return lines;
+    }
+    // The value of the summary's last line with the title; "<none>" without one.
+    std::string SummaryValue(const std::string& title)
+    {
+        std::string value = "<none>";
+        for (const std::string& line : Summary())
+            if (line.compare(0, title.size() + 1, title + "|") == 0) value = line.substr(title.size() + 1);
+        return value;
+    }
+    // The value of the job's entry with the keyword; "<none>" without one.
+    std::string JobValue(const std::string& keyword)
+    {
+        std::string job = Description()->GetCompleteOutput();
+        std::string start = "%%BeginFeature: " + keyword + " ";
+        size_t at = job.find(start);
+        if (at == std::string::npos) return "<none>";
+        at += start.size();
+        return job.substr(at, job.find('\n', at) - at);
     }
 };
 
@@ -244,7 +290,7 @@ TEST_F(EditSheetTest, PageFieldsTakeDigitsCommasPointsAndDashesOnly)
     }
     ASSERT_TRUE(ClickS(kMMPageRangeCancel).ok());
 
-    // The blank's page number too; the window's chapters field takes no paste at all.
+    // The blank's page number too; the window's chapters field takes no paste at all, with a beep.
     ASSERT_TRUE(ClickM(kMMInsertBlankButton).ok());
     ASSERT_TRUE(toolbox::Type(S(kMMBlankPageNumber), "x4").ok());
     EXPECT_EQ(Text(S(kMMBlankPageNumber)), "4");
@@ -254,7 +300,7 @@ TEST_F(EditSheetTest, PageFieldsTakeDigitsCommasPointsAndDashesOnly)
     toolbox::ClearRecords();
     ASSERT_TRUE(toolbox::Paste(M(kMMChaptersField), "3,4").ok());
     EXPECT_EQ(Text(M(kMMChaptersField)), "");
-    EXPECT_EQ(toolbox::BeepCount(), 0);
+    EXPECT_EQ(toolbox::BeepCount(), 1);
 }
 
 TEST_F(EditSheetTest, PageTextsParseIntoPagesAndSpans)
@@ -411,14 +457,18 @@ TEST_F(EditSheetTest, ABlankPageNumberIsAPageOfOneOrMore)
         Description()->AddRange(blank);
         Edit(UInt32(Rows().size()));
         ASSERT_EQ(GetControl32BitValue(S(kMMBlankPage)), 2);
-        if (c.typed) ASSERT_TRUE(toolbox::Type(S(kMMBlankPageNumber), c.text).ok());
+        if (c.typed) {
+            ASSERT_TRUE(toolbox::Type(S(kMMBlankPageNumber), c.text).ok());
+        }
         ASSERT_EQ(Text(S(kMMBlankPageNumber)), c.text);
         toolbox::ClearRecords();
         ASSERT_TRUE(ClickS(kMMBlankOK).ok());
         EXPECT_EQ(toolbox::BeepCount(), c.taken ? 0 : 1);
         EXPECT_EQ(Main()->OpenSheet() == nullptr, c.taken);
         EXPECT_EQ(blank->BlankPageNum(), c.taken || !c.typed ? c.text : "5");
-        if (!c.taken) ASSERT_TRUE(ClickS(kMMBlankCancel).ok());
+        if (!c.taken) {
+            ASSERT_TRUE(ClickS(kMMBlankCancel).ok());
+        }
     }
 }
 
@@ -493,27 +543,21 @@ TEST_F(EditSheetTest, TheCoverSheetStoresTheSidesWhoseBoxIsOn)
 // that value as it is, Modify without a choice keeps it, and nothing is added to the job.
 TEST_F(EditSheetTest, ACoverRestoredAtDocumentDefaultKeepsItUnlessChosen)
 {
-    CFStringRef key = CreateClientIdentifier(kMixedMediaPresetsSuffix);
-    CFDictionaryRef presets = mixedmedia_test::MakeDictionary({{"SaveNum0.NumDataModels", "2"},
-                                                               {"SaveNum0.0.Type", "Cover"},
-                                                               {"SaveNum0.0.DataModelArraySize", "3"},
-                                                               {"SaveNum0.0.ControlValue.*InputSlot", "2"},
-                                                               {"SaveNum0.0.ControlValue.*QvMediaType", "-1"},
-                                                               {"SaveNum0.0.ControlValue.*QvMMCover", "-1"},
-                                                               {"SaveNum0.0.PageRangeString", "Front"},
-                                                               {"SaveNum0.0.isFrontCover", "1"},
-                                                               {"SaveNum0.1.Type", "Cover"},
-                                                               {"SaveNum0.1.DataModelArraySize", "3"},
-                                                               {"SaveNum0.1.ControlValue.*InputSlot", "-1"},
-                                                               {"SaveNum0.1.ControlValue.*QvMediaType", "-1"},
-                                                               {"SaveNum0.1.ControlValue.*QvMMCover", "1"},
-                                                               {"SaveNum0.1.PageRangeString", "Back"},
-                                                               {"SaveNum0.1.isFrontCover", "0"}});
-    PMTicketSetCFDictionary(mSession->printSettings(), CFSTR(""), key, presets, kPMUnlocked);
-    CFRelease(presets);
-    CFRelease(key);
-    ASSERT_EQ(mPDE->Sync(mSession->get(), true), noErr);
-    ASSERT_TRUE(Define().ok());
+    RestorePresets({{"SaveNum0.NumDataModels", "2"},
+                    {"SaveNum0.0.Type", "Cover"},
+                    {"SaveNum0.0.DataModelArraySize", "3"},
+                    {"SaveNum0.0.ControlValue.*InputSlot", "2"},
+                    {"SaveNum0.0.ControlValue.*QvMediaType", "-1"},
+                    {"SaveNum0.0.ControlValue.*QvMMCover", "-1"},
+                    {"SaveNum0.0.PageRangeString", "Front"},
+                    {"SaveNum0.0.isFrontCover", "1"},
+                    {"SaveNum0.1.Type", "Cover"},
+                    {"SaveNum0.1.DataModelArraySize", "3"},
+                    {"SaveNum0.1.ControlValue.*InputSlot", "-1"},
+                    {"SaveNum0.1.ControlValue.*QvMediaType", "-1"},
+                    {"SaveNum0.1.ControlValue.*QvMMCover", "1"},
+                    {"SaveNum0.1.PageRangeString", "Back"},
+                    {"SaveNum0.1.isFrontCover", "0"}});
     MMDataModel* front = Description()->GetNthRange(0);
     MMDataModel* back = Description()->GetNthRange(1);
     ASSERT_NE(back, nullptr);
@@ -558,6 +602,241 @@ TEST_F(EditSheetTest, ACoverSheetWithBothBoxesOffStoresNothing)
     EXPECT_EQ(Main()->OpenSheet(), nullptr);
     EXPECT_EQ(Description()->GetMMArraySize(), 0);
     EXPECT_TRUE(Enabled(M(kMMNewCoverButton)));
+}
+
+// Covers that carry more than a hundred controls: each side's popups keep their ids of 400 + i and
+// 500 + i for the first hundred, then take turns from 600, so a choice by id reaches the side it
+// names.
+TEST_F(EditSheetTest, CoverPopupsPastAHundredControlsHaveIdsOfTheirOwn)
+{
+    std::vector<Control> controls = mixedmedia_test::SampleControls();
+    for (int i = 0; i < 101; ++i)
+        controls.push_back({"QvMMExtra" + std::to_string(i), "Extra " + std::to_string(i), "MMCover", false,
+                            {{"A", "Alpha"}, {"B", "Beta"}}, "A"});
+    Start(controls);
+    ASSERT_TRUE(Define().ok());
+    ASSERT_TRUE(ClickM(kMMNewCoverButton).ok());
+    ASSERT_TRUE(ClickS(kMMFrontCoverBox).ok());
+    ASSERT_TRUE(ClickS(kMMBackCoverBox).ok());
+    toolbox::ClearRecords();
+
+    // Control indices 0 (Paper Source) and 99, 100, 103 (extras): the front takes item 2, the
+    // back item 1.
+    struct Case
+    {
+        int index;
+        SInt32 front;
+        SInt32 back;
+    };
+    const Case cases[] = {{0, 400, 500}, {99, 499, 599}, {100, 600, 601}, {103, 606, 607}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ChooseS(c.front, 2).ok()) << c.index;
+        ASSERT_TRUE(ChooseS(c.back, 1).ok()) << c.index;
+    }
+    ASSERT_TRUE(ClickS(kMMCoverStore).ok());
+    ASSERT_EQ(Description()->GetNumRanges(), 2);
+    auto* front = static_cast<MMCoverModel*>(Description()->GetNthRange(0));
+    auto* back = static_cast<MMCoverModel*>(Description()->GetNthRange(1));
+    ASSERT_TRUE(front->isFrontCover());
+    ASSERT_EQ(front->GetNumSavedValues(), 104);
+    for (const Case& c : cases) {
+        EXPECT_EQ(front->GetControlValue(c.index), 2) << c.index;
+        EXPECT_EQ(back->GetControlValue(c.index), 1) << c.index;
+    }
+    EXPECT_EQ(JobValue("*RangeProp0_101"), "QvMMExtra97:B");
+    EXPECT_EQ(JobValue("*RangeProp1_101"), "QvMMExtra97:A");
+    EXPECT_EQ(JobValue("*RangeProp1_1"), "InputSlot:Auto");
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+
+    // Opened again on both covers: each of the 208 popups is found by an id of its own.
+    Edit(2);
+    auto* sheet = static_cast<MMCoverViewController*>(Main()->OpenSheet());
+    std::set<SInt32> ids;
+    for (MMCoverModel* cover : {front, back})
+        for (ControlRef popup : sheet->GetControlArrayForModel(cover)) {
+            ControlID id{};
+            ASSERT_EQ(GetControlID(popup, &id), noErr);
+            EXPECT_EQ(S(id.id), popup) << id.id;
+            ids.insert(id.id);
+        }
+    EXPECT_EQ(ids.size(), 208u);
+    ASSERT_TRUE(ClickS(kMMCoverCancel).ok());
+}
+
+// Presets saved before the PPD gained a control lack its value, which comes back as 0: the first
+// option, in the list, the summary and the job. Each sheet shows that option, and OK or Modify
+// without a choice keeps what was sent.
+TEST_F(EditSheetTest, AStoredZeroShowsAsTheFirstOptionInEverySheet)
+{
+    const std::map<std::string, std::string> presets = {
+        {"SaveNum0.NumDataModels", "4"},
+        // A page range without *QvMMDuplex (a boolean: its first option is false).
+        {"SaveNum0.0.Type", "PageRangeModel"},
+        {"SaveNum0.0.ControlValue.*InputSlot", "2"},
+        {"SaveNum0.0.ControlValue.*QvMediaType", "-1"},
+        {"SaveNum0.0.ControlValue.*QvMMStaple", "-1"},
+        {"SaveNum0.0.PageRangeArraySize", "1"},
+        {"SaveNum0.0.PageRangeStart.0", "3"},
+        {"SaveNum0.0.PageRangeEnd.0", "-5"},
+        // A blank without *QvMMInsertStock.
+        {"SaveNum0.1.Type", "Blank"},
+        {"SaveNum0.1.ControlValue.*InputSlot", "-1"},
+        {"SaveNum0.1.ControlValue.*QvMediaType", "-1"},
+        {"SaveNum0.1.BlankPageNumber", "4"},
+        {"SaveNum0.1.blankWhere", "2"},
+        // A front cover without *QvMMCover, a back cover without *InputSlot.
+        {"SaveNum0.2.Type", "Cover"},
+        {"SaveNum0.2.ControlValue.*InputSlot", "-1"},
+        {"SaveNum0.2.ControlValue.*QvMediaType", "-1"},
+        {"SaveNum0.2.PageRangeString", "Front"},
+        {"SaveNum0.2.isFrontCover", "1"},
+        {"SaveNum0.3.Type", "Cover"},
+        {"SaveNum0.3.ControlValue.*QvMediaType", "-1"},
+        {"SaveNum0.3.ControlValue.*QvMMCover", "2"},
+        {"SaveNum0.3.PageRangeString", "Back"},
+        {"SaveNum0.3.isFrontCover", "0"},
+    };
+    struct Case
+    {
+        UInt32 row;
+        SInt32 popup;
+        std::string shown;
+        SInt32 store;
+        int slot;
+        int index;
+        std::string summary;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {2, 402, "One-Sided", kMMPageRangeOK, 0, 2, "Range Two-Sided|One-Sided", "*RangeProp0_2 QvMMDuplex:False"},
+        {3, 402, "Plain Sheet", kMMBlankOK, 1, 2, "Insert Stock|Plain Sheet", "*RangeProp1_3 QvMMInsertStock:Plain"},
+        {4, 402, "Print Outside", kMMCoverStore, 2, 2, "Cover Printing|Print Outside",
+         "*RangeProp2_3 QvMMCover:Outside"},
+        {5, 500, "Auto Select", kMMCoverStore, 3, 0, "Paper Source|Auto Select", "*RangeProp3_1 InputSlot:Auto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        RestorePresets(presets);
+        MMDataModel* range = Description()->GetNthRange(c.slot);
+        ASSERT_NE(range, nullptr);
+        ASSERT_EQ(range->GetControlValue(c.index), 0);
+        const std::string job = Description()->GetCompleteOutput();
+        const Strings summary = Summary(), rows = ShownRows();
+        EXPECT_NE(job.find("%%BeginFeature: " + c.entry + "\n"), std::string::npos) << job;
+        EXPECT_NE(std::find(summary.begin(), summary.end(), c.summary), summary.end());
+        EXPECT_NE(("|" + rows.at(c.row - 1) + "|").find("|" + c.shown + "|"), std::string::npos) << rows.at(c.row - 1);
+
+        Edit(c.row);
+        EXPECT_EQ(Text(S(c.popup)), c.shown);
+        ASSERT_TRUE(ClickS(c.store).ok());
+        EXPECT_EQ(Main()->OpenSheet(), nullptr);
+        EXPECT_EQ(range->GetControlValue(c.index), 1);
+        EXPECT_EQ(Description()->GetCompleteOutput(), job);
+        EXPECT_EQ(Summary(), summary);
+        EXPECT_EQ(ShownRows(), rows);
+        ASSERT_TRUE(ClickM(kWindowCancel).ok());
+    }
+}
+
+// Each text field takes what fits its limit and refuses a key or a paste past it with a beep;
+// what it shows is what the description keeps, the summary shows and the job sends, uncut. The
+// chapters field takes 498 bytes of UTF-8, a blank's page number 63, the page text what an edit
+// field holds (32,767 characters); the window takes no paste.
+TEST_F(EditSheetTest, TextsStopAtTheirLimitWithABeepAndAreNeverCut)
+{
+    const std::string chapters = [] {
+        std::string text;
+        for (int i = 0; i < 248; ++i) text += "1,";
+        return text;
+    }();
+    const std::string pages = [] {
+        std::string text = "1-9";
+        for (int i = 0; i < 8191; ++i) text += ",1-9";
+        return text;
+    }();
+    struct Case
+    {
+        const char* what;
+        SInt32 field;
+        std::string before;  // typed first
+        std::string text;
+        bool paste;
+        std::string kept;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"chapters at the limit", kMMChaptersField, "", chapters + "15", false, chapters + "15", 0},
+        {"chapters past it", kMMChaptersField, "", chapters + "152", false, chapters + "15", 1},
+        {"chapters past it by a character of two bytes", kMMChaptersField, "", std::string(497, '1') + "\u00e9",
+         false, std::string(497, '1'), 1},
+        {"chapters with two bytes at the limit", kMMChaptersField, "", std::string(496, '1') + "\u00e9", false,
+         std::string(496, '1') + "\u00e9", 0},
+        {"chapters pasted", kMMChaptersField, "4", "3,4", true, "4", 1},
+        {"a page number at the limit", kMMBlankPageNumber, "", std::string(60, '0') + "152", false,
+         std::string(60, '0') + "152", 0},
+        {"a page number past it", kMMBlankPageNumber, "", std::string(61, '0') + "152", false,
+         std::string(61, '0') + "15", 1},
+        {"a page number pasted at the limit", kMMBlankPageNumber, "7", std::string(60, '0') + "152", true,
+         std::string(60, '0') + "152", 0},
+        {"a page number pasted past it", kMMBlankPageNumber, "7", std::string(61, '0') + "152", true, "7", 1},
+        {"a page text pasted at the limit", kMMPageRangeText, "5", pages, true, pages, 0},
+        {"a page text pasted past it", kMMPageRangeText, "5", pages + "0", true, "5", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!Main()) {
+            ASSERT_TRUE(Define().ok());
+        }
+        if (c.field != kMMChaptersField) {
+            ASSERT_TRUE(ClickM(c.field == kMMBlankPageNumber ? kMMInsertBlankButton : kMMNewPageRangeButton).ok());
+        }
+        ControlRef field = c.field == kMMChaptersField ? M(c.field) : S(c.field);
+        ASSERT_TRUE(toolbox::Type(field, c.before).ok());
+        toolbox::ClearRecords();
+        ASSERT_TRUE((c.paste ? toolbox::Paste(field, c.text) : toolbox::Type(field, c.text)).ok());
+        // Compared whole, shown by size: the page texts are long.
+        EXPECT_TRUE(Text(field) == c.kept) << Text(field).size() << " for " << c.kept.size();
+        EXPECT_EQ(toolbox::BeepCount(), c.beeps);
+
+        toolbox::ClearRecords();
+        const std::string slot = std::to_string(Description()->GetMMArraySize());
+        if (c.field == kMMChaptersField) {
+            ASSERT_TRUE(ClickM(kWindowOK).ok());
+            EXPECT_EQ(Description()->GetChaptersString(), c.kept);
+            EXPECT_EQ(SummaryValue("Chapter Starts:"), c.kept);
+            EXPECT_EQ(JobValue("*Chapters"), c.kept);
+        } else if (c.field == kMMBlankPageNumber) {
+            ASSERT_TRUE(ClickS(kMMBlankOK).ok());
+            EXPECT_EQ(SummaryValue("Page Number:"), c.kept);
+            EXPECT_EQ(JobValue("*RangeNum" + slot), "^" + c.kept);
+        } else {
+            ASSERT_TRUE(ClickS(kMMPageRangeOK).ok());
+            auto* range = static_cast<MMPageRangeModel*>(Description()->GetNthRange(std::stoi(slot)));
+            ASSERT_NE(range, nullptr);
+            EXPECT_TRUE(range->GetOuputText() == c.kept);
+            EXPECT_TRUE(JobValue("*RangeNum" + slot) == c.kept);
+        }
+        EXPECT_EQ(toolbox::BeepCount(), 0);
+        EXPECT_EQ(Main() ? Main()->OpenSheet() : nullptr, nullptr);
+    }
+
+    // A full field still takes its editing keys, and a character again once there is room.
+    Start(mixedmedia_test::SampleControls());
+    ASSERT_TRUE(Define().ok());
+    ControlRef field = M(kMMChaptersField);
+    ASSERT_TRUE(toolbox::Type(field, chapters + "15").ok());
+    toolbox::ClearRecords();
+    for (const char* key : {"left", "right", "backspace", "3"})
+        ASSERT_TRUE(toolbox::PressKey(field, *toolbox::KeyNamed(key)).ok()) << key;
+    EXPECT_EQ(Text(field), chapters + "13");
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+
+    // Chapters from presets may be longer (up to 998 bytes): OK keeps them whole.
+    ASSERT_TRUE(ClickM(kWindowCancel).ok());
+    RestorePresets({{"SaveNum0.ChapterString", chapters + chapters}});
+    ASSERT_TRUE(ClickM(kWindowOK).ok());
+    EXPECT_EQ(Description()->GetChaptersString(), chapters + chapters);
+    EXPECT_EQ(JobValue("*Chapters"), chapters + chapters);
 }
 
 }  // namespace

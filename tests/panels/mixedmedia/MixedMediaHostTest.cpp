@@ -3,7 +3,8 @@
 // window, with Print refused while it is open) with the window's rows, its job-ticket file read by
 // plistlib and run through Ghostscript; presets written into saved tickets with plistlib that come
 // back as the exact feature text, the same presets and the pane's settings text; second runs from
-// saved tickets that show the body's paper type and the window's rows again.
+// saved tickets that show the body's paper type and the window's rows again; both covers reached
+// by id past a hundred controls, a stored 0 in the cover sheet, texts typed past their limits.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,122 @@ print(re.findall(r"\*RangeNum[0-9]+ [^\n]*", job), report["beeps"], report["erro
               "['*RangeNum0 2-4', '*RangeNum1 1,3-5,9', '*RangeNum2 7', '*RangeNum3 5-5,2147483647', "
               "'*RangeNum4 ^12'] " +
                   std::to_string(std::size(refused) + std::size(refusedBlank)) + " []\n");
+}
+
+// A PPD whose covers carry more than a hundred controls: the sample's three and 98 more.
+TEST_F(MixedMediaHostTest, AScriptReachesBothCoversPastAHundredControls)
+{
+    std::string ppd = testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    const std::string after = "*CloseUI: *QvMMCover\n";
+    std::string extras;
+    for (int i = 0; i < 98; ++i) {
+        std::string k = "QvMMExtra" + std::to_string(i);
+        extras += "\n*%QalFlags *" + k + ": MMCover\n*%QalGroup *" + k + ": JxMixedMedia\n*OpenUI *" + k + "/Extra " +
+                  std::to_string(i) + ": PickOne\n*Default" + k + ": A\n*" + k + " A/Alpha: \"\"\n*" + k +
+                  " B/Beta: \"\"\n*CloseUI: *" + k + "\n";
+    }
+    ASSERT_NE(ppd.find(after), std::string::npos);
+    ppd.insert(ppd.find(after) + after.size(), extras);
+    std::string path = mDir.file("covers.ppd");
+    ASSERT_TRUE(testsupport::WriteFile(path, ppd));
+    // A back cover, its 1st and 101st popups chosen; then the front beside it, the same two.
+    std::string report = RunHost("--script " + Script("open MixedMediaPanel\nclick Cntl 110\n"
+                                                      "click MMui 302\nclick MMui 322\n"
+                                                      "choose MMui 500 2\nchoose MMui 601 2\nclick MMui 325\n"
+                                                      "select MMui 307 2\nclick MMui 305\nclick MMui 321\n"
+                                                      "choose MMui 400 3\nchoose MMui 600 2\nclick MMui 325\n"
+                                                      "dump window\nclick MMui 308\ncommit\n"),
+                                 path);
+    EXPECT_EQ(Python(R"(
+import base64, re
+panel = report["panels"][0]
+print([(l["title"], l["value"]) for l in panel["summary"]
+       if l["title"] in ("Cover Location:", "Paper Source", "Extra 0", "Extra 97")][1:])
+job = "".join(base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"])
+print(re.findall(r"\*RangeProp[0-9_]+ [^\n]*", job))
+print([row[:2] for row in report["dumps"][0]["browsers"][0]["rows"]], report["beeps"], report["errors"])
+)",
+                     report)
+                  .out,
+              "[('Cover Location:', 'Back'), ('Paper Source', 'Tray 1'), ('Extra 0', 'Document Default'), "
+              "('Extra 97', 'Beta'), ('Cover Location:', 'Front'), ('Paper Source', 'Tray 2'), "
+              "('Extra 0', 'Document Default'), ('Extra 97', 'Beta')]\n"
+              "['*RangeProp0_1 InputSlot:Tray1', '*RangeProp0_3 QvMMCover:Both', '*RangeProp0_101 QvMMExtra97:B', "
+              "'*RangeProp1_1 InputSlot:Tray2', '*RangeProp1_3 QvMMCover:Both', '*RangeProp1_101 QvMMExtra97:B']\n"
+              "[['Body', 'Auto Select'], ['Back', 'Tray 1'], ['Front', 'Tray 2']] 0 []\n");
+}
+
+// Presets saved before the PPD gained *QvMMCover: the cover's value comes back as 0, its first
+// option. The cover sheet shows that option, and OK without a choice sends what the window, the
+// summary and the job showed before.
+TEST_F(MixedMediaHostTest, AStoredZeroShowsInTheSheetAsTheOptionItSends)
+{
+    std::string tickets = mDir.file("nocover.xml");
+    ASSERT_EQ(WriteSavedTickets(tickets, R"(
+presets = {
+    "SaveNum0.NumDataModels": "1",
+    "SaveNum0.0.Type": "Cover", "SaveNum0.0.DataModelArraySize": "2",
+    "SaveNum0.0.ControlValue.*InputSlot": "2", "SaveNum0.0.ControlValue.*QvMediaType": "-1",
+    "SaveNum0.0.PageRangeString": "Front", "SaveNum0.0.isFrontCover": "1",
+    "SaveNum0.ChapterString": "", "SaveNum0.FinishSeperately": "0",
+}
+)"),
+              "");
+    std::string report = RunHost("--tickets-in " + tickets + " --script " +
+                                 Script("open MixedMediaPanel\nclick Cntl 110\ndump window\n"
+                                        "select MMui 307 2\nclick MMui 305\ndump window\nclick MMui 325\n"
+                                        "dump window\nclick MMui 308\ncommit\n"));
+    EXPECT_EQ(Python(R"(
+import base64, re
+panel = report["panels"][0]
+key = panel["bundleId"] + ".MixedMediaKey"
+window, sheet, after = report["dumps"]
+print(window["browsers"][0]["rows"][1], after["browsers"][0]["rows"][1])
+print(sheet["window"], [(c["value"], c["text"]) for c in sheet["controls"] if c["id"] == 402])
+print([l["value"] for l in panel["summary"] if l["title"] == "Cover Printing"])
+job = "".join(base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"])
+print(re.findall(r"\*RangeProp0_3 [^\n]*", job))
+print([i["value"]["SaveNum0.0.ControlValue.*QvMMCover"] for i in report["printSettings"] if i["key"] == key])
+print(report["beeps"], report["errors"])
+)",
+                     report)
+                  .out,
+              "['Front', 'Tray 1', 'Document Defa…', '', 'Print Outside', ''] "
+              "['Front', 'Tray 1', 'Document Defa…', '', 'Print Outside', '']\n"
+              "Cover Media [(1, 'Print Outside')]\n"
+              "['Print Outside']\n"
+              "['*RangeProp0_3 QvMMCover:Outside']\n"
+              "['1']\n"
+              "0 []\n");
+}
+
+// The chapters text and a blank's page number typed past their limits (498 and 63 bytes): the
+// key that does not fit beeps and is not taken; the window, the summary and the job show the
+// same text. A paste into the chapters field beeps too.
+TEST_F(MixedMediaHostTest, TextsTypedPastTheirLimitBeepAndAreNeverCut)
+{
+    std::string chapters;
+    for (int i = 0; i < 248; ++i) chapters += "1,";
+    const std::string page = std::string(61, '0') + "152";
+    std::string report = RunHost("--script " + Script("open MixedMediaPanel\nclick Cntl 110\n"
+                                                      "type MMui 300 " + chapters + "152\npaste MMui 300 3\n"
+                                                      "click MMui 304\ntype MMui 353 " + page + "\ndump window\n"
+                                                      "click MMui 356\ndump window\nclick MMui 308\ncommit\n"));
+    EXPECT_EQ(Python(R"py(
+import base64, re
+panel = report["panels"][0]
+sheet, window = report["dumps"]
+shown = [c["text"] for c in window["controls"] if c["id"] == 300] + [c["text"] for c in sheet["controls"] if c["id"] == 353]
+summary = [l["value"] for l in panel["summary"] if l["title"] in ("Chapter Starts:", "Page Number:")]
+job = "".join(base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"])
+sent = re.findall(r"\*Chapters ([^\n]*)", job) + re.findall(r"\*RangeNum0 \^([^\n]*)", job)
+print([len(t) for t in shown], shown[0][-4:], shown[1][-4:], shown == sorted(summary, key=len, reverse=True) == sent)
+print(report["beeps"], report["errors"])
+)py",
+                     report)
+                  .out,
+              "[498, 63] 1,15 0015 True\n"
+              "3 []\n");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // paste command.
 #include "ToolboxTestSupport.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace toolboxtest;
@@ -10,10 +13,10 @@ std::string TextOf(ControlRef field)
 {
     CFStringRef text = nullptr;
     GetControlData(field, 0, kControlEditTextCFStringTag, sizeof(text), &text, nullptr);
-    char buffer[256] = {};
-    CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
+    std::vector<char> buffer(size_t(CFStringGetLength(text)) * 3 + 1);
+    CFStringGetCString(text, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8);
     CFRelease(text);
-    return buffer;
+    return buffer.data();
 }
 
 // The image-shift pane's numeric filter: digits, backspace, '.' and '-' pass; the rest is blocked.
@@ -139,6 +142,22 @@ TEST_F(KeyboardTest, TextInputHandlersSeeEveryKeyFirst)
     PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, 1, "9");
     toolbox::PressKey(second, *toolbox::KeyNamed("cmd-v"));
     EXPECT_EQ("12", TextOf(second));
+    EXPECT_EQ(3, toolbox::BeepCount());
+}
+
+// A field holds no more than its 16-bit selection reaches: a key or a paste that would take it
+// past 32,767 characters beeps and puts nothing in (else the caret would stick at 32,767 and
+// further keys land there, backwards).
+TEST_F(KeyboardTest, AFieldTakesNoTextPast32767Characters)
+{
+    const std::string almost(32766, '7');
+    ASSERT_TRUE(toolbox::Paste(second, almost).ok());
+    for (const char* key : {"1", "2", "backspace", "3", "4"})
+        ASSERT_TRUE(toolbox::PressKey(second, *toolbox::KeyNamed(key)).ok()) << key;
+    EXPECT_TRUE(TextOf(second) == almost + "3") << TextOf(second).size();
+    EXPECT_EQ(2, toolbox::BeepCount());
+    ASSERT_TRUE(toolbox::Paste(second, almost + "12").ok());
+    EXPECT_TRUE(TextOf(second) == almost + "3") << TextOf(second).size();
     EXPECT_EQ(3, toolbox::BeepCount());
 }
 
