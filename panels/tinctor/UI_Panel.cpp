@@ -35,9 +35,6 @@ const EventTypeSpec kPaneEvents[] = {
     {kEventClassControl, kEventControlClick},
 };
 
-// The pane's booleans that Grayscale turns off and locks.
-const char* const kPaneBooleans[] = {"*QvCompOverprint", "*QvMltClrPrntMap", "*QvSeparations"};
-constexpr char kTrappingKeyword[] = "*QvTrapping";
 constexpr char kSeparationsKeyword[] = "*QvSeparations";
 
 SInt16 Width(const Rect& r)
@@ -323,15 +320,7 @@ OSStatus UI_Panel::HandleColorModeRadioButtonCommand(UInt32 command)
 
 void UI_Panel::SetPaneBooleans(bool enabled)
 {
-    if (!mUITinctorPane) return;
-    for (const char* keyword : kPaneBooleans) {
-        if (!enabled) mUITinctorPane->MarkTinctorControl(keyword, false);
-        mUITinctorPane->DisableTinctorControl(keyword, !enabled);
-    }
-    // Trapping keeps separations off and locked whatever the print mode.
-    PPDXControls* controls = mData && mData->PPD() ? mData->PPD()->GetControls() : nullptr;
-    PPDXBooleanControl* trapping = controls ? controls->FindBoolean(kTrappingKeyword, true) : nullptr;
-    if (enabled && trapping && trapping->IsTrue()) mUITinctorPane->DisableTinctorControl(kSeparationsKeyword, true);
+    if (mUITinctorPane) mUITinctorPane->SetGrayscaleLock(!enabled);
 }
 
 OSStatus UI_Panel::SetColorModeRadioButtons(unsigned short n)

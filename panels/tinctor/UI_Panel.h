@@ -111,7 +111,7 @@ private:
     bool MakeAddressPanel();
     bool SetupColorMode();
     void SetupColorModeValue();
-    // The pane booleans enabled, or off and disabled.
+    // Grayscale's lock on the pane booleans off (enabled) or on.
     void SetPaneBooleans(bool enabled);
     void DeleteProgressHandler();
     ControlRef Find(const ControlID& id) const;
