@@ -253,11 +253,12 @@ void UI_Panel::SetupColorModeValue()
     if (!mData) return;
     int value = -1;
     mData->GetColorModeValue(value);
-    if (value >= 0) {
+    if (value > 0) {
         SetColorModeButton(static_cast<unsigned short>(value));
         return;
     }
-    // Never chosen: the radio button of the colour-mode popup's current item.
+    // Never chosen (also when the tickets say so): the radio button of the colour-mode popup's
+    // current item.
     char keyword[256] = {};
     unsigned short mode = 0;
     if (mData->GetColorModeValueKeyword(keyword) > 0) {
@@ -287,7 +288,9 @@ OSStatus UI_Panel::HandleColorModeRadioButtonCommand(UInt32 command)
     case 0:
         SetColorModeRadioButtons(1);
         defaults();
-        mData->SetColorModeValue(mStandardTitle, 1);
+        // Shown as Standard, the printer's own default kept: the tickets say that no mode was
+        // chosen, so a dialog read back from them sends the same.
+        mData->SetColorModeValue(mStandardTitle, 0);
         break;
     case kStandardColorCommand:
     case UInt32(kStandardColorRadioID.id):

@@ -547,10 +547,13 @@ TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
     } cases[] = {
         {"StoredGrayscale", 3, "CMYK", kGrayscaleRadioID, "GRAY", 3},
         {"StoredExpert", 2, "GRAY", kExpertColorRadioID, "CMYK", 2},
-        {"StoredUnset0", 0, "GRAY", kStandardColorRadioID, "GRAY", 1},
+        // Stored 0: none was chosen, so the popup's item decides, as when nothing is stored.
+        {"StoredNoneOnGray", 0, "GRAY", kGrayscaleRadioID, "GRAY", 3},
+        {"StoredNoneOnTheDefault", 0, "QvColorModeDEF", kStandardColorRadioID, "QvColorModeDEF", 0},
         {"NeverChosenOnExpert", -1, "Expert", kExpertColorRadioID, "CMYK", 2},
         {"NeverChosenOnGray", -1, "GRAY", kGrayscaleRadioID, "GRAY", 3},
-        {"NeverChosenOnTheDefault", -1, "QvColorModeDEF", kStandardColorRadioID, "QvColorModeDEF", 1},
+        // Shown as Standard, the printer's default kept and recorded as none chosen.
+        {"NeverChosenOnTheDefault", -1, "QvColorModeDEF", kStandardColorRadioID, "QvColorModeDEF", 0},
     };
     for (const Case& c : cases) {
         MakeData();
