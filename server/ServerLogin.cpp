@@ -41,6 +41,9 @@ std::string ServerLogin::Read(const SettingsFile& file)
     CFStringRef account = Setting(settings, "Account");
     if (!account || CFStringGetLength(account) == 0)
         return file.NotA("it needs the text \"Account\", not empty");
+    // A password of another kind is no empty one: sent as such it would only be refused.
+    if (Value(settings, "Password") && !Setting(settings, "Password"))
+        return file.NotA("its \"Password\" is not text");
     if (!Take(settings, "Account", mAccount, &mAccountName))
         mUnsendable = "Account";
     else if (!Take(settings, "Password", mPassword, nullptr))
@@ -70,11 +73,17 @@ bool ServerLogin::Take(CFDictionaryRef settings, const char* key, std::vector<ch
     return sendable;
 }
 
-CFStringRef ServerLogin::Setting(CFDictionaryRef settings, const char* key)
+CFTypeRef ServerLogin::Value(CFDictionaryRef settings, const char* key)
 {
     CFStringRef keyString = CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII);
     const void* value = keyString ? CFDictionaryGetValue(settings, keyString) : nullptr;
     if (keyString) CFRelease(keyString);
+    return value;
+}
+
+CFStringRef ServerLogin::Setting(CFDictionaryRef settings, const char* key)
+{
+    CFTypeRef value = Value(settings, key);
     return value && CFGetTypeID(value) == CFStringGetTypeID() ? static_cast<CFStringRef>(value) : nullptr;
 }
 

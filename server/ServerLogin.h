@@ -3,10 +3,10 @@
 // Resources/ServerLogin.plist, a dictionary with the texts "Account" and "Password". No file: the
 // guest account "GUEST" and an empty password; a file without a password: an empty one. A file
 // whose account is missing, empty or no text is refused, so that its password never goes out
-// with the guest account. The frameworks read text arguments as Mac Roman, so both go as Mac Roman
-// bytes; a setting with a character Mac Roman lacks can't be sent. A setting longer than
-// kLongestSetting characters is no account or password: the file is refused. The texts are wiped
-// when the object goes.
+// with the guest account; so is one whose password is there but no text. The frameworks read
+// text arguments as Mac Roman, so both go as Mac Roman bytes; a setting with a character Mac
+// Roman lacks can't be sent. A setting longer than kLongestSetting characters is no account or
+// password: the file is refused. The texts are wiped when the object goes.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -47,6 +47,8 @@ private:
     // The setting's text, when the dictionary holds one, as Mac Roman bytes into into; false when
     // it has a character Mac Roman lacks. name, when given, receives the text in UTF-8.
     static bool Take(CFDictionaryRef settings, const char* key, std::vector<char>& into, std::string* name);
+    // What the dictionary holds under the key, of any type, else null.
+    static CFTypeRef Value(CFDictionaryRef settings, const char* key);
     // The setting's text, when the dictionary holds one as a string, else null.
     static CFStringRef Setting(CFDictionaryRef settings, const char* key);
     static void Set(std::vector<char>& into, const char* text);

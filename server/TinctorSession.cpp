@@ -81,11 +81,7 @@ LyricaStatus TinctorSession::GetColorSettings()
         if (!key) return kLyricaErrMalformedAnswer;
         auto container = std::make_unique<KeywordContainer>(key);
         container->SetLocalizedName(localization ? localization->GetKeywordString(key, nullptr) : nullptr);
-        char* text = nullptr;
-        status = NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr));
-        if (status == 0) container->SetDefaultItem(text);
-        lyrica_free(text);
-        if (status != 0) return status;
+        if ((status = ReadDefault(*container)) != 0) return status;
         if ((status = ReadValues(*container, localization, options)) != 0) return status;
         // A feature the user could not choose from is no answer to go by.
         if (container->GetSettingsCount() == 0) return kLyricaErrMalformedAnswer;
@@ -114,18 +110,26 @@ LyricaStatus TinctorSession::ReadValues(KeywordContainer& container, Localizatio
     }
 }
 
+LyricaStatus TinctorSession::ReadDefault(KeywordContainer& container)
+{
+    char* text = nullptr;
+    LyricaStatus status = NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr));
+    // A default without a name says nothing the user's choice could start from.
+    if (status == 0 && !text) status = kLyricaErrMalformedAnswer;
+    if (status == 0) container.SetDefaultItem(text);
+    lyrica_free(text);
+    return status;
+}
+
 LyricaStatus TinctorSession::ReadMixedMediaKey()
 {
     LyricaStatus status = NoteStatus(CLDF_setCurrentKey(&mSession, kMixedMediaKey, nullptr));
-    char* text = nullptr;
-    if (status == 0) status = NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr));
-    if (status == 0 && text) {
-        auto* container = new KeywordContainer(kMixedMediaKey);
-        container->SetDefaultItem(text);
+    auto container = std::make_unique<KeywordContainer>(kMixedMediaKey);
+    if (status == 0) status = ReadDefault(*container);
+    if (status == 0) {
         container->SetLocalizedName(nullptr);
-        Store(container);
+        Store(container.release());
     }
-    lyrica_free(text);
     // A server without the key is no failure.
     return status == kLyricaErrNoValue ? 0 : status;
 }

@@ -45,7 +45,8 @@ public:
     // first place. Answers 0 when the walk reached its end; else it stops at the first call that
     // fails, answering that call's status, or, when the server offers more than 1024 keys, 1024
     // options a key or 16384 options in all, kLyricaErrAnswerTooLarge, or, for a key without a
-    // name, a walked key without options or an option answered empty, kLyricaErrMalformedAnswer.
+    // name, a default answered empty (the named key's too), a walked key without options or an
+    // option answered empty, kLyricaErrMalformedAnswer.
     // What was read stays.
     LyricaStatus GetColorSettings();
 
@@ -63,6 +64,8 @@ protected:
 private:
     // The current key's options into the container; options counts those of the whole walk.
     LyricaStatus ReadValues(KeywordContainer& container, Localization* localization, int& options);
+    // The current key's default into the container.
+    LyricaStatus ReadDefault(KeywordContainer& container);
     LyricaStatus ReadMixedMediaKey();
     void Store(KeywordContainer* container);
 

@@ -154,6 +154,8 @@ private:
     bool mValid;
     CFStringRef mColorModeName;
     CFStringRef mPrintModeTitle;
+    // As the pane set it: 1 Standard, 2 Expert, 3 Grayscale, 0 none chosen (shown as Standard,
+    // the colour-mode popup left on the printer's default); -1 before the pane set one.
     int mColorModeValue;
     // Where the summary is: 0 the colour mode, 1 the pane's features, 2 the expert features.
     int mSummaryStep;

@@ -35,9 +35,6 @@ const EventTypeSpec kPaneEvents[] = {
     {kEventClassControl, kEventControlClick},
 };
 
-// The pane's booleans that Grayscale turns off and locks.
-const char* const kPaneBooleans[] = {"*QvCompOverprint", "*QvMltClrPrntMap", "*QvSeparations"};
-constexpr char kTrappingKeyword[] = "*QvTrapping";
 constexpr char kSeparationsKeyword[] = "*QvSeparations";
 
 SInt16 Width(const Rect& r)
@@ -256,11 +253,12 @@ void UI_Panel::SetupColorModeValue()
     if (!mData) return;
     int value = -1;
     mData->GetColorModeValue(value);
-    if (value >= 0) {
+    if (value > 0) {
         SetColorModeButton(static_cast<unsigned short>(value));
         return;
     }
-    // Never chosen: the radio button of the colour-mode popup's current item.
+    // Never chosen (also when the tickets say so): the radio button of the colour-mode popup's
+    // current item.
     char keyword[256] = {};
     unsigned short mode = 0;
     if (mData->GetColorModeValueKeyword(keyword) > 0) {
@@ -290,7 +288,9 @@ OSStatus UI_Panel::HandleColorModeRadioButtonCommand(UInt32 command)
     case 0:
         SetColorModeRadioButtons(1);
         defaults();
-        mData->SetColorModeValue(mStandardTitle, 1);
+        // Shown as Standard, the printer's own default kept: the tickets say that no mode was
+        // chosen, so a dialog read back from them sends the same.
+        mData->SetColorModeValue(mStandardTitle, 0);
         break;
     case kStandardColorCommand:
     case UInt32(kStandardColorRadioID.id):
@@ -323,15 +323,7 @@ OSStatus UI_Panel::HandleColorModeRadioButtonCommand(UInt32 command)
 
 void UI_Panel::SetPaneBooleans(bool enabled)
 {
-    if (!mUITinctorPane) return;
-    for (const char* keyword : kPaneBooleans) {
-        if (!enabled) mUITinctorPane->MarkTinctorControl(keyword, false);
-        mUITinctorPane->DisableTinctorControl(keyword, !enabled);
-    }
-    // Trapping keeps separations off and locked whatever the print mode.
-    PPDXControls* controls = mData && mData->PPD() ? mData->PPD()->GetControls() : nullptr;
-    PPDXBooleanControl* trapping = controls ? controls->FindBoolean(kTrappingKeyword, true) : nullptr;
-    if (enabled && trapping && trapping->IsTrue()) mUITinctorPane->DisableTinctorControl(kSeparationsKeyword, true);
+    if (mUITinctorPane) mUITinctorPane->SetGrayscaleLock(!enabled);
 }
 
 OSStatus UI_Panel::SetColorModeRadioButtons(unsigned short n)

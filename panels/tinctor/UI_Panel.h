@@ -64,8 +64,8 @@ public:
     // Every click reached the data and the PPD model when it was made.
     void CommitUserChanges() {}
 
-    // 0: the Standard rules without changing the data's colour mode; 1 Standard, 2 Expert,
-    // 3 Grayscale; other values do nothing.
+    // 0: the Standard rules without changing the data's colour mode (recorded as mode 0, none
+    // chosen); 1 Standard, 2 Expert, 3 Grayscale; other values do nothing.
     void SetColorModeButton(unsigned short mode);
     // The colour-mode rules of the command (0, 301 to 303 or the radio commands); always
     // answers -9874 so that the radio button's own tracking goes on.
@@ -111,7 +111,7 @@ private:
     bool MakeAddressPanel();
     bool SetupColorMode();
     void SetupColorModeValue();
-    // The pane booleans enabled, or off and disabled.
+    // Grayscale's lock on the pane booleans off (enabled) or on.
     void SetPaneBooleans(bool enabled);
     void DeleteProgressHandler();
     ControlRef Find(const ControlID& id) const;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kTrappingKeyword[] = "*QvTrapping";
 constexpr char kSeparationsKeyword[] = "*QvSeparations";
+// The pane's booleans that Grayscale turns off and locks.
+const char* const kGrayscaleBooleans[] = {"*QvCompOverprint", "*QvMltClrPrntMap", kSeparationsKeyword};
 
 PPDXPopupControl* PopupOf(TinctorItem* item)
 {
@@ -28,6 +30,14 @@ PPDXBooleanControl* BooleanOf(TinctorItem* item)
 {
     PPDXControl* control = item ? item->getPPDControl() : nullptr;
     return control && control->Type() == kBooleanControl ? static_cast<PPDXBooleanControl*>(control) : nullptr;
+}
+
+// A boolean that is true, or a popup on its "True" option.
+bool IsOn(TinctorItem* item)
+{
+    if (PPDXBooleanControl* boolean = BooleanOf(item)) return boolean->IsTrue();
+    const char* option = item ? item->getValueKeyword() : nullptr;
+    return option && std::strcmp(option, "True") == 0;
 }
 
 // A popup row's control is a popup button ({'Cntl', 108} is the pane's Settings button), a
@@ -71,7 +81,7 @@ void PrepForPopup(const char* name, char* title)
 }
 
 UI_TinctorControls::UI_TinctorControls(TinctorPaneItemList* list)
-    : mList(list), mReady(false), mLastControl(nullptr), mLastItem(nullptr)
+    : mList(list), mReady(false), mGrayscaleLock(false), mLastControl(nullptr), mLastItem(nullptr)
 {
     QalAssert(list == nullptr, "UI_TinctorControls: no pane item list", __FILE__, __LINE__);
 }
@@ -190,17 +200,30 @@ bool UI_TinctorControls::ProcessTinctorCommand()
     item->setValue(static_cast<unsigned long>(value));
     const char* keyword = item->getFeatureKeyword();
     if (keyword && std::strcmp(keyword, kTrappingKeyword) == 0) {
-        PPDXBooleanControl* boolean = BooleanOf(item);
-        const char* option = boolean ? nullptr : item->getValueKeyword();
-        bool on = boolean ? boolean->IsTrue() : option && std::strcmp(option, "True") == 0;
-        if (on) {
+        if (IsOn(item)) {
             MarkTinctorControl(kSeparationsKeyword, false);
             DisableTinctorControl(kSeparationsKeyword, true);
-        } else {
+        } else if (!mGrayscaleLock) {
             DisableTinctorControl(kSeparationsKeyword, false);
         }
     }
     return true;
+}
+
+void UI_TinctorControls::SetGrayscaleLock(bool locked)
+{
+    mGrayscaleLock = locked;
+    for (const char* keyword : kGrayscaleBooleans) {
+        if (locked) MarkTinctorControl(keyword, false);
+        DisableTinctorControl(keyword, locked);
+    }
+    // Trapping keeps separations off and locked whatever the print mode.
+    if (!locked && TrappingOn()) DisableTinctorControl(kSeparationsKeyword, true);
+}
+
+bool UI_TinctorControls::TrappingOn() const
+{
+    return IsOn(mList ? mList->findByKeyword(kTrappingKeyword) : nullptr);
 }
 
 TinctorItem* UI_TinctorControls::BooleanRow(const char* keyword) const
@@ -227,9 +250,7 @@ void UI_TinctorControls::DisableTinctorControl(PPDXBooleanControl* control, bool
 
 void UI_TinctorControls::EnableSeparations(bool enable)
 {
-    TinctorItem* trapping = BooleanRow(kTrappingKeyword);
-    PPDXBooleanControl* boolean = trapping ? BooleanOf(trapping) : nullptr;
-    DisableTinctorControl(kSeparationsKeyword, !enable || (boolean && boolean->IsTrue()));
+    DisableTinctorControl(kSeparationsKeyword, !enable || mGrayscaleLock || TrappingOn());
 }
 
 void UI_TinctorControls::MarkTinctorControl(const char* keyword, bool on)

@@ -1,7 +1,7 @@
 // UI_TinctorControls: the rows of further colour features under the main pane's print-mode box
 // (popups {'Cntl', 103-109}, check boxes {'Cntl', 303-309}), each bound to an item of the pane
 // item list. A click on a row goes into its item and the PPD model at once; the separations check
-// box follows the trapping feature.
+// box follows the trapping feature and, with two other boxes, the Grayscale lock.
 #pragma once
 
 #include <Carbon/Carbon.h>
@@ -33,14 +33,19 @@ public:
     // Remembers the control and its item when the control is a row's; answers whether it is.
     bool HandleTinctorControl(ControlRef control);
     // Applies the remembered row click to its item (a ticked "*QvTrapping" clears and disables
-    // the separations check box, an unticked one enables it); answers whether one was applied.
+    // the separations check box, an unticked one enables it outside the Grayscale lock); answers
+    // whether one was applied.
     bool ProcessTinctorCommand();
+    // Grayscale's lock: "*QvCompOverprint", "*QvMltClrPrntMap" and "*QvSeparations" off and
+    // disabled until the print mode unlocks them (values kept; trapping on keeps separations
+    // locked).
+    void SetGrayscaleLock(bool locked);
     // Act on the check box of the boolean row with that keyword; no such row changes nothing.
     void DisableTinctorControl(const char* keyword, bool disable);
     void DisableTinctorControl(PPDXBooleanControl* control, bool disable);
     void MarkTinctorControl(const char* keyword, bool on);
-    // The Expert Color window's rules on the separations check box: a ticked "*QvTrapping" row
-    // keeps it disabled whatever they say.
+    // The Expert Color window's rules on the separations check box: the Grayscale lock and a
+    // ticked "*QvTrapping" keep it disabled whatever they say.
     void EnableSeparations(bool enable);
     // Offsets the control so that the NIB window's content lands centred in the pane.
     static void AdjustSubControl(Rect& windowBounds, Rect& paneBounds, ControlRef control);
@@ -49,11 +54,14 @@ public:
 
 private:
     bool ListUsable() const;
+    // The list's "*QvTrapping" is on.
+    bool TrappingOn() const;
     // The check box of the first boolean row (of at most seven) whose PPD keyword is keyword.
     TinctorItem* BooleanRow(const char* keyword) const;
 
     TinctorPaneItemList* mList;
     bool mReady;
+    bool mGrayscaleLock;
     ControlRef mLastControl;
     TinctorItem* mLastItem;
 };

@@ -218,6 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                       kLyricaErrMalformedAnswer, {"*QvSimulation"}, false},
         WalkFaultCase{"OptionAnsweredEmpty", "CLDF_getNextValue", FaultAction::Empty, 0, 2,
                       kLyricaErrMalformedAnswer, {}, false},
+        // A default without a name, of a walked key or of the named one, is no more readable.
+        WalkFaultCase{"DefaultAnsweredEmpty", "CLDF_getDefaultValue", FaultAction::Empty, 0, 2,
+                      kLyricaErrMalformedAnswer, {"*QvSimulation"}, false},
+        WalkFaultCase{"NamedKeysDefaultAnsweredEmpty", "CLDF_getDefaultValue", FaultAction::Empty, 0, 5,
+                      kLyricaErrMalformedAnswer, kAllKeys, true},
         WalkFaultCase{"NamedKeyDropped", "CLDF_setCurrentKey", FaultAction::Drop, 0, 1, kLyricaErrDisconnected,
                       kAllKeys, true},
         // A server without the named key has simply none.
@@ -360,8 +365,14 @@ const std::string kNumberAccount =
     "<key>Password</key><string>t0ner-Key</string>\n</dict>\n</plist>\n";
 const std::string kEmptyAccount = TextDictionary({{"Account", ""}, {"Password", "t0ner-Key"}});
 const std::string kPasswordAlone = TextDictionary({{"Password", "t0ner-Key"}});
+// A password that is there but no text is no empty one.
+const std::string kNumberPassword =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+    "<key>Account</key><string>ADMIN</string>\n"
+    "<key>Password</key><integer>3</integer>\n</dict>\n</plist>\n";
 const char kNotALoginFile[] = "not a login settings file (not a property list)";
 const char kNoAccount[] = "not a login settings file (it needs the text \"Account\", not empty)";
+const char kPasswordNoText[] = "not a login settings file (its \"Password\" is not text)";
 // Settings at and just past the longest that is read.
 const std::string kLongestAccount =
     TextDictionary({{"Account", std::string(ServerLogin::kLongestSetting, 'a')}, {"Password", "t0ner-Key"}});
@@ -431,7 +442,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kNoAccount},
         LoginCase{"AnEmptyAccountGivesTheGuest", kEmptyAccount.c_str(), nullptr, 0, kNoAccount},
         LoginCase{"APasswordAloneGivesTheGuest", kPasswordAlone.c_str(), nullptr, 0, kNoAccount},
-        LoginCase{"ABundleFileWithoutAccountGivesTheGuest", nullptr, kPasswordAlone.c_str(), 0, kNoAccount}),
+        LoginCase{"ABundleFileWithoutAccountGivesTheGuest", nullptr, kPasswordAlone.c_str(), 0, kNoAccount},
+        LoginCase{"APasswordThatIsNoTextGivesTheGuest", kNumberPassword.c_str(), kOperator.c_str(), 0,
+                  kPasswordNoText}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server whose colour-profile account has letters beyond ASCII.

@@ -125,6 +125,7 @@ const WalkEnd kWalkEnds[] = {
      R"([{"Call": "FEAT_getFeatureList", "Action": "Delay", "Seconds": 2}, {"Call": "CLDF_openSession", "Action": "Drop"}])",
      false, "told"},
     {"HungPastFiveSeconds", true, R"([{"Call": "CLDF_getNextValue", "Action": "Hang"}])", false, "ended"},
+    {"DefaultAnsweredEmpty", true, R"([{"Call": "CLDF_getDefaultValue", "Action": "Empty"}])", false, "told"},
     {"RefusedLogin", true, "[]", true, "told"},
 };
 

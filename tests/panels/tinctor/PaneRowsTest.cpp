@@ -1,6 +1,7 @@
 // The main pane's rows on a window description of their own: which row control each pane feature
 // takes (popups first, then booleans), how the controls move into the pane, their titles, menus
-// and values, a row click applied to its item, and the separations check box following trapping.
+// and values, a row click applied to its item, and the separations check box following trapping
+// and the Grayscale lock.
 #include "TinctorItemList.h"
 #include "TinctorTestSupport.h"
 #include "UI_TinctorControls.h"
@@ -200,6 +201,37 @@ TEST_F(PaneRowsTest, TickingTrappingClearsAndDisablesSeparations)
     EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue());
 
     EXPECT_FALSE(rows.ProcessTinctorCommand()) << "the click was applied once";
+}
+
+// Grayscale's lock keeps separations off and disabled whatever trapping or the Expert Color
+// window's rules say, until the print mode lifts it; trapping's own lock outlasts it.
+TEST_F(PaneRowsTest, TheGrayscaleLockHoldsUntilLifted)
+{
+    UI_TinctorControls& rows = Merge();
+    ControlRef trapping = InPane(306), separations = InPane(307);
+    auto click = [&](ControlRef control) {
+        ASSERT_TRUE(toolbox::Click(control).ok());
+        ASSERT_TRUE(rows.HandleTinctorControl(control));
+        ASSERT_TRUE(rows.ProcessTinctorCommand());
+    };
+    rows.SetGrayscaleLock(true);
+    EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue());
+    EXPECT_EQ(GetControl32BitValue(separations), 0);
+    EXPECT_FALSE(IsControlEnabled(separations));
+    EXPECT_TRUE(IsControlEnabled(trapping)) << "Grayscale does not lock trapping";
+    click(trapping);
+    click(trapping);
+    EXPECT_FALSE(IsControlEnabled(separations)) << "trapping off";
+    rows.EnableSeparations(true);
+    EXPECT_FALSE(IsControlEnabled(separations)) << "the window's rules";
+
+    rows.SetGrayscaleLock(false);
+    EXPECT_TRUE(IsControlEnabled(separations));
+    EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue()) << "unlocked, still off";
+    click(trapping);
+    rows.SetGrayscaleLock(true);
+    rows.SetGrayscaleLock(false);
+    EXPECT_FALSE(IsControlEnabled(separations)) << "trapping on keeps its own lock";
 }
 
 TEST_F(PaneRowsTest, ARowClickGoesIntoItsItem)

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -356,6 +357,59 @@ TEST_F(PaneTest, TrappingKeepsSeparationsOffAndLockedWhateverThePrintMode)
     EXPECT_FALSE(ModelBoolean("*QvSeparations")->IsTrue()) << "unlocked, still off";
 }
 
+// Grayscale's lock holds until the print mode changes: trapping ticked and unticked, or the pane
+// closed and opened again, leave its three boxes off and locked; outside Grayscale, unticking
+// trapping unlocks separations.
+TEST_F(PaneTest, GrayscalesLockHoldsUntilThePrintModeChanges)
+{
+    // Rows 303 to 306: the three booleans Grayscale locks (all on), then trapping.
+    MakeData(ColorMode() + Popup("*QvSpotColors", {"OFF", "ON"}, "ON") + Boolean("*QvCompOverprint", true) +
+             Boolean("*QvMltClrPrntMap", true) + Boolean("*QvSeparations", true) + Boolean("*QvTrapping"));
+    MakePane();
+    ShowAndFetch();
+    auto box = [&](int row) { return toolbox::FindControl(mDialog->pane, 'Cntl', row); };
+    const struct
+    {
+        const char* keyword;
+        int row;
+    } locked[] = {{"*QvCompOverprint", 303}, {"*QvMltClrPrntMap", 304}, {"*QvSeparations", 305}};
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"trapping on and off",
+         [&] {
+             ASSERT_TRUE(toolbox::Click(box(306)).ok());
+             ASSERT_TRUE(toolbox::Click(box(306)).ok());
+         }},
+        {"the pane closed and opened",
+         [&] {
+             mPane->Hide();
+             ShowAndFetch();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(toolbox::Click(C(kGrayscaleRadioID)).ok());
+        step.act();
+        EXPECT_FALSE(ModelBoolean("*QvTrapping")->IsTrue());
+        for (auto [keyword, row] : locked) {
+            EXPECT_FALSE(ModelBoolean(keyword)->IsTrue()) << keyword;
+            EXPECT_FALSE(IsControlEnabled(box(row))) << keyword;
+        }
+        EXPECT_FALSE(toolbox::Click(box(305)).ok()) << "a locked box";
+        ASSERT_TRUE(toolbox::Click(C(kExpertColorRadioID)).ok());
+        EXPECT_TRUE(IsControlEnabled(box(305))) << "the mode changed";
+    }
+    // Outside Grayscale trapping locks and unlocks separations.
+    ASSERT_TRUE(toolbox::Click(box(306)).ok());
+    EXPECT_FALSE(IsControlEnabled(box(305)));
+    ASSERT_TRUE(toolbox::Click(box(306)).ok());
+    EXPECT_TRUE(IsControlEnabled(box(305)));
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
 TEST_F(PaneTest, RowPopupsChangeTheModelAtOnce)
 {
     MakePane();
@@ -493,10 +547,13 @@ TEST_F(PaneTest, TheStoredColourModeChoosesTheRadioButton)
     } cases[] = {
         {"StoredGrayscale", 3, "CMYK", kGrayscaleRadioID, "GRAY", 3},
         {"StoredExpert", 2, "GRAY", kExpertColorRadioID, "CMYK", 2},
-        {"StoredUnset0", 0, "GRAY", kStandardColorRadioID, "GRAY", 1},
+        // Stored 0: none was chosen, so the popup's item decides, as when nothing is stored.
+        {"StoredNoneOnGray", 0, "GRAY", kGrayscaleRadioID, "GRAY", 3},
+        {"StoredNoneOnTheDefault", 0, "QvColorModeDEF", kStandardColorRadioID, "QvColorModeDEF", 0},
         {"NeverChosenOnExpert", -1, "Expert", kExpertColorRadioID, "CMYK", 2},
         {"NeverChosenOnGray", -1, "GRAY", kGrayscaleRadioID, "GRAY", 3},
-        {"NeverChosenOnTheDefault", -1, "QvColorModeDEF", kStandardColorRadioID, "QvColorModeDEF", 1},
+        // Shown as Standard, the printer's default kept and recorded as none chosen.
+        {"NeverChosenOnTheDefault", -1, "QvColorModeDEF", kStandardColorRadioID, "QvColorModeDEF", 0},
     };
     for (const Case& c : cases) {
         MakeData();

@@ -253,7 +253,8 @@ TEST_F(ServerFailureTest, TheDeviceLinkSearchIsBounded)
 // What the alert tells follows where the run broke: "could not be reached" only when the connect
 // failed; a connection dropped at any later step (a query the server does not answer is no "no
 // link") is a lost one, a request held to the time cap a server that stopped answering; a walk
-// with a feature of no options, or an option answered empty, gave an answer that can't be read.
+// with a feature of no options, or an option or a default answered empty, gave an answer that
+// can't be read.
 // Each run ends with no list, the PPD's own features serving.
 TEST_F(ServerFailureTest, TheErrorSaysWhereTheRunBroke)
 {
@@ -276,6 +277,7 @@ TEST_F(ServerFailureTest, TheErrorSaysWhereTheRunBroke)
         {"CLDF_getNextValue", FaultAction::Hang, 3, kTinctorServerSilentErr,
          "The print server stopped answering while the color settings were read."},
         {"CLDF_getNextValue", FaultAction::Empty, 2, kTinctorInvalidItemsListErr, "The color settings are not usable."},
+        {"CLDF_getDefaultValue", FaultAction::Empty, 2, kTinctorInvalidItemsListErr, nullptr},
         {"", FaultAction::Empty, 0, kTinctorInvalidItemsListErr, nullptr}, // a feature without options
     };
     for (const auto& c : cases) {

@@ -3,8 +3,9 @@
 // sheet, then OK or Cancel; against a print server whose colour call is delayed (the busy pane
 // refuses Settings and beeps at a click until 'QvFe'), the server's dynamic options run through a
 // WKWsetDynamicOption of the test's own; an unreachable server (the alert, then PPD mode); an
-// address entered in the strip; a second run from the saved tickets. plistlib reads the
-// job-ticket file, the store and the tickets; Ghostscript runs the PostScript.
+// address entered in the strip; a second run from the saved tickets, with the print mode the first
+// had (chosen or not). plistlib reads the job-ticket file, the store and the tickets; Ghostscript
+// runs the PostScript.
 #include "TinctorHostSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,37 @@ print([l["value"] for l in report["panels"][0]["summary"] if l["title"] == "Outp
                                report);
     EXPECT_EQ(out.out, "1 True True\n['Korvo Coated'] []\n") << "the server's own option name";
     EXPECT_EQ(Store(), "['Korvo', 'korvo-c7000.test', True]\n");
+}
+
+// Saved tickets keep the print mode as the dialog had it: read back, a dialog shows and sends the
+// mode the first one did, the printer's default too when no mode was chosen.
+TEST_F(TinctorPaneHostTest, SavedTicketsKeepThePrintModeAsTheDialogHadIt)
+{
+    const struct
+    {
+        const char* name;
+        const char* script;
+        const char* mode; // the summary's print mode, the colour mode sent, the .ColorMode item
+    } cases[] = {
+        {"NeverChosen", "commit\n", "Standard Color QvColorModeDEF [0]\n"},
+        // Shown the same, sent as chosen.
+        {"Standard", "open Tinctor\nawait QvFe 10\nclick sRd1 301\ncommit\n", "Standard Color CMYK [1]\n"},
+    };
+    const char* const mode = R"(
+import plistlib
+panel = report["panels"][0]
+entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+sent = [t.split(b"\n")[0].split(b" ")[-1].decode() for t in entries[1::2] if t.startswith(b"%%BeginFeature: *QvColorMode ")]
+print(panel["summary"][0]["value"], " ".join(sent), [i["value"] for i in report["printSettings"] if i["key"].endswith(".ColorMode")])
+)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tickets = mDir.file(std::string(c.name) + ".xml");
+        const std::string first = Run("--tickets-out " + tickets + " --script " + Script(c.script));
+        const std::string second = Run("--tickets-in " + tickets + " --script " + Script("commit\n"));
+        EXPECT_EQ(Python(mode, first).out, c.mode);
+        EXPECT_EQ(Python(mode, second).out, c.mode);
+    }
 }
 
 TEST_F(TinctorPaneHostTest, ASecondRunFromSavedTicketsShowsTheSameModeAndRows)
