@@ -618,6 +618,33 @@ TEST_F(HostPPDReportTest, AModelTooLargeForThePrintSettingsIsExplainedWithItsLim
     }
 }
 
+// A popup of a PPD can have more options than 16 bits count: `choose` takes the item past 65,535
+// that the script names, and the panel's summary says it was that one.
+TEST_F(HostPPDReportTest, ChooseTakesAnItemPast65535)
+{
+    std::string sample = ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    const size_t first = sample.find("*DefaultQvMediaType: Plain"), close = sample.find("*CloseUI: *QvMediaType");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    std::string options = "*DefaultQvMediaType: M1\n";
+    for (int i = 1; i <= 65536; ++i) {
+        const std::string n = std::to_string(i);
+        options += "*QvMediaType M" + n + "/Media " + n + ": \"<</MediaType (M" + n + ")>>setpagedevice\"\n";
+    }
+    sample.replace(first, close - first, options);
+    ASSERT_TRUE(WriteFile(mDir.file("Media.ppd"), sample));
+    ASSERT_TRUE(WriteFile(mDir.file("media.script"), "open MixedMediaPanel\nchoose Cntl 103 65536\ncommit\n"));
+    CommandResult json = Host("--ppd " + mDir.file("Media.ppd") + " --bundles " + PDE_BUNDLES_DIR +
+                                  " --panel MixedMediaPanel --json --script " + mDir.file("media.script"),
+                              "", 120);
+    EXPECT_EQ(json.status, 0) << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+print([l["value"] for l in report["panels"][0]["summary"] if l["title"] == "Paper Type"], report["errors"])
+)",
+                        json.out),
+              "['Media 65536'] []\n");
+}
+
 TEST_F(HostPPDReportTest, AnEmptyPPDIsSaidToBeEmpty)
 {
     ASSERT_TRUE(WriteFile(mDir.file("Empty.ppd"), ""));
