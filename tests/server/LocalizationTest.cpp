@@ -180,10 +180,11 @@ TEST_P(SessionEncoding, TranslationsAreDecodedInTheSessionsEncoding)
     ASSERT_TRUE(lyrica::sim::LoadFixture(TextsFixturePath(), &error)) << error;
     Localization* localization = Connect(c.host);
     ASSERT_NE(nullptr, localization);
-    if (c.encoding && std::string(c.encoding) == "list")
+    if (c.encoding && std::string(c.encoding) == "list") {
         mConnection->GetEncodings();
-    else if (c.encoding)
+    } else if (c.encoding) {
         ASSERT_TRUE(mConnection->SetEncoding(c.encoding));
+    }
     ASSERT_EQ(0, localization->OpenSession(0));
     EXPECT_EQ("Fach für Karton", Adopt(localization->GetKeywordString("Tray 1", "vidInput1Name")));
     EXPECT_EQ("Bac à papier épais", Adopt(localization->GetKeywordString("Tray 2", "vidInput2Name")));
