@@ -63,12 +63,13 @@ bool Dialog::build(const std::vector<PaneSize>& panes, bool sheet)
     SetControlID(mPrint, &kPrintButtonID);
     SetControlCommandID(mPrint, kHICommandOK);
     SetWindowDefaultButton(mWindow, mPrint);
-    // Installed before any panel's handlers; it only watches, the command goes on as before.
-    const EventTypeSpec command = {kEventClassCommand, kEventCommandProcess};
-    if (InstallControlEventHandler(mPrint, PrintCommand, 1, &command, this, nullptr) != noErr) return false;
     SetControlID(cancel, &kCancelButtonID);
     SetControlCommandID(cancel, kHICommandCancel);
     SetWindowCancelButton(mWindow, cancel);
+    // Installed before any panel's handlers; they only watch, the command goes on as before.
+    const EventTypeSpec command = {kEventClassCommand, kEventCommandProcess};
+    for (ControlRef button : {mPrint, cancel})
+        if (InstallControlEventHandler(button, ButtonCommand, 1, &command, this, nullptr) != noErr) return false;
 
     if (sheet)
         ShowSheetWindow(mWindow, mParent);
@@ -77,13 +78,15 @@ bool Dialog::build(const std::vector<PaneSize>& panes, bool sheet)
     return true;
 }
 
-OSStatus Dialog::PrintCommand(EventHandlerCallRef, EventRef event, void* self)
+OSStatus Dialog::ButtonCommand(EventHandlerCallRef, EventRef event, void* self)
 {
     HICommand command{};
-    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command) ==
-            noErr &&
-        command.commandID == kHICommandOK)
-        ++static_cast<Dialog*>(self)->mPrintCommands;
+    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command) !=
+        noErr)
+        return eventNotHandledErr;
+    auto dialog = static_cast<Dialog*>(self);
+    if (command.commandID == kHICommandOK) ++dialog->mPrintCommands;
+    if (command.commandID == kHICommandCancel) ++dialog->mCancelCommands;
     return eventNotHandledErr;
 }
 

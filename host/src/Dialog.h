@@ -1,7 +1,7 @@
 // The print dialog's window as the host builds it: a user pane per panel, the default Print
 // button {'pdlg', 1} and a Cancel button {'pdlg', 2} (command 'not!'); a document window, or a
-// sheet on a document window. It notes each Print command its button sends, so that the host can
-// tell a Print click that went through from one a panel swallowed.
+// sheet on a document window. It notes each command its two buttons send, so that the host can
+// tell a press that went through from one a panel swallowed, however the button was pressed.
 #pragma once
 
 #include <Carbon/Carbon.h>
@@ -33,18 +33,21 @@ public:
     WindowRef window() const { return mWindow; }
     ControlRef pane(size_t index) const { return mPanes.at(index); }
     ControlRef printButton() const { return mPrint; }
-    // Print commands ('ok  ') the Print button has sent: the toolbox sends one only when no handler
-    // swallowed the click or took the hit.
+    // Print commands ('ok  ') the Print button has sent, and Cancel commands ('not!') the Cancel
+    // button has sent: the toolbox sends one only when no handler swallowed the click or took the
+    // hit.
     UInt32 printCommands() const { return mPrintCommands; }
+    UInt32 cancelCommands() const { return mCancelCommands; }
 
 private:
-    static OSStatus PrintCommand(EventHandlerCallRef call, EventRef event, void* self);
+    static OSStatus ButtonCommand(EventHandlerCallRef call, EventRef event, void* self);
 
     WindowRef mParent = nullptr;  // the document window a sheet hangs on
     WindowRef mWindow = nullptr;
     std::vector<ControlRef> mPanes;
     ControlRef mPrint = nullptr;
     UInt32 mPrintCommands = 0;
+    UInt32 mCancelCommands = 0;
 };
 
 }  // namespace pdehost

@@ -401,7 +401,7 @@ void Host::runScript()
         return !mFailed;
     });
     while (!mFailed && mNext < mScript.actions.size()) applyNext();
-    if (!mFailed && !mCommitted) {
+    if (!mFailed && !mCommitted && !mReport.cancelled) {
         mUnscriptedAnswers = 0;
         std::string problem = commit(Action{});  // line 0: no script line asked for it
         if (!problem.empty()) fail("final commit: " + problem);
@@ -418,9 +418,27 @@ void Host::applyNext()
 {
     const Action& action = mScript.actions[mNext++];
     mUnscriptedAnswers = 0;
+    if (mReport.cancelled) {
+        fail(Where(mScript, action) + ActionName(action) + ": the dialog was cancelled at line " +
+             std::to_string(mReport.cancelled->line));
+        return;
+    }
     std::string problem = apply(action);
     mCommitted = action.kind == ActionKind::Commit;
+    takeButtonCommands(action);
     if (!problem.empty()) fail(Where(mScript, action) + ActionName(action) + ": " + problem);
+}
+
+void Host::takeButtonCommands(const Action& action)
+{
+    if (mDialog->cancelCommands() != mCancelsTaken) {
+        mCancelsTaken = mDialog->cancelCommands();
+        if (!mReport.cancelled) mReport.cancelled = ScriptLine{mScript.path, action.line};
+    } else if (mDialog->printCommands() != mPrintsTaken) {
+        mPrintsTaken = mDialog->printCommands();
+        print();
+        mCommitted = true;
+    }
 }
 
 Panel* Host::findPanel(const std::string& name) const
@@ -505,16 +523,22 @@ std::string Host::commit(const Action& action)
     // (a pane whose fields fail their checks refuses to print); only the Print command tells.
     UInt32 commands = mDialog->printCommands();
     toolbox::ActionResult hit = toolbox::Click(mDialog->printButton());
+    mPrintsTaken = mDialog->printCommands();
     std::string problem = outcome(action, hit);
     if (!hit.ok()) return problem.empty() ? problem : "the Print button: " + problem;
     if (mDialog->printCommands() == commands) {
-        mReport.printRefused.push_back(PrintRefusal{mScript.path, action.line});
+        mReport.printRefused.push_back(ScriptLine{mScript.path, action.line});
         return problem;
     }
+    print();
+    return problem;
+}
+
+void Host::print()
+{
     for (const auto& panel : mPanels)
         if (!panel->declined()) panel->sync(mSession.session(), false);
     toolbox::RunUntilIdle();
-    return problem;
 }
 
 std::string Host::apply(const Action& action)
@@ -687,7 +711,8 @@ void Host::collect()
             report.syncProblem = PPDXItem::ModelTooLargeText();
         report.reopenStatus = panel->reopenStatus();
         if (!report.declined) {
-            report.summary = panel->summary();
+            // A cancelled dialog asks its panels for no summary.
+            if (!mReport.cancelled) report.summary = panel->summary();
             for (const TicketItemReport& item : mReport.printSettings)
                 if (IsPanelItem(item, report.bundleID)) report.items.push_back(item);
             CFStringRef path = nullptr;

@@ -43,6 +43,11 @@ private:
     std::string apply(const Action& action);
     // Presses Print for the action (line 0: the final commit, which no script line asked for).
     std::string commit(const Action& action);
+    // Sync to tickets for every panel not left out: what the dialog's Print command does.
+    void print();
+    // What the dialog's buttons sent during the action, however they were pressed (a click,
+    // Return or Escape): Cancel ends the dialog there, Print prints as commit does.
+    void takeButtonCommands(const Action& action);
     // A control action's outcome as a message; "" when it went through, or when the toolbox refused
     // an action the script expected to be refused.
     std::string outcome(const Action& action, const toolbox::ActionResult& result) const;
@@ -87,7 +92,9 @@ private:
     std::vector<PPDAcceptance> mAcceptance;  // per panel, in mPanels' order
     size_t mNext = 0;
     bool mFailed = false;
-    bool mCommitted = false;  // the last action applied was a commit
+    bool mCommitted = false;  // the last action applied pressed Print
+    UInt32 mPrintsTaken = 0;   // the dialog's Print commands acted on
+    UInt32 mCancelsTaken = 0;  // and its Cancel commands
     std::map<UInt32, UInt64> mAwaits;  // per command, the awaits applied so far
     int mUnscriptedAnswers = 0;  // answers given since the last action began, without a script
     bool mEndedLoops = false;    // the script's driver left a modal loop running after an error

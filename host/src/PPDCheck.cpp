@@ -40,18 +40,24 @@ PPDCheck CheckPPD(const std::string& path, const std::vector<CFBundleRef>& bundl
     {
         QalPPD model(url.get(), kParseAll, nullptr);
         if (const char* name = model.PCFileName()) check.pcFileName = name;
-        PPDXErrors* errors = model.GetErrors();
-        for (PPDXErrorObj* error = errors ? errors->First() : nullptr; error; error = errors->Next()) {
-            PPDParseError entry;
-            entry.line = error->Line();
-            entry.code = error->Code();
-            entry.fatal = error->IsFatal();
-            entry.keyword = error->Keyword() ? error->Keyword() : "";
-            entry.text = error->Description() ? error->Description() : "parse error " + std::to_string(entry.code);
-            // The parser can't tell an empty file from one it could not read; the host can.
-            if (entry.code == kPPDErrCantReadFile && empty) entry.text = "The PPD file is empty.";
-            check.errors.push_back(entry);
-        }
+        const auto entries = [empty](PPDXErrors* records) {
+            std::vector<PPDParseError> list;
+            for (PPDXErrorObj* record = records ? records->First() : nullptr; record; record = records->Next()) {
+                PPDParseError entry;
+                entry.line = record->Line();
+                entry.code = record->Code();
+                entry.fatal = record->IsFatal();
+                entry.keyword = record->Keyword() ? record->Keyword() : "";
+                entry.text =
+                    record->Description() ? record->Description() : "parse error " + std::to_string(entry.code);
+                // The parser can't tell an empty file from one it could not read; the host can.
+                if (entry.code == kPPDErrCantReadFile && empty) entry.text = "The PPD file is empty.";
+                list.push_back(entry);
+            }
+            return list;
+        };
+        check.errors = entries(model.GetErrors());
+        check.warnings = entries(model.GetWarnings());
         for (CFBundleRef bundle : bundles)
             check.missing.push_back(MissingForPanel(model, Utf8(CFBundleGetIdentifier(bundle))));
     }

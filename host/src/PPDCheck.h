@@ -1,6 +1,7 @@
 // The host's own reading of the printer's PPD with the project's parser, before the panels
 // start, so that the report can say why a panel was left out: the parse errors, the PPD's
-// *PCFileName, and whether a bundle's PrinterList.plist accepts it.
+// *PCFileName, and whether a bundle's PrinterList.plist accepts it; and the parser's warnings,
+// the defaults it moved to make a control usable.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -11,6 +12,7 @@
 
 namespace pdehost {
 
+// A parse error, or a warning (never fatal).
 struct PPDParseError
 {
     long line = 0;  // from 1; 0 for an error about the file as a whole
@@ -25,6 +27,7 @@ struct PPDCheck
     std::string path;
     std::optional<std::string> pcFileName;
     std::vector<PPDParseError> errors;
+    std::vector<PPDParseError> warnings;
     // Per bundle checked, what its panel's own checks miss in the PPD, where the host knows them
     // (PanelNeeds.h); "" otherwise.
     std::vector<std::string> missing;

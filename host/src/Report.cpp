@@ -31,6 +31,32 @@ void WriteItem(std::ostream& out, const TicketItemReport& item, const char* inde
     out << "\n";
 }
 
+// One line a parse error or warning: PATH:LINE: error CODE (fatal): TEXT (KEYWORD).
+void WriteParseRecords(std::ostream& out, const std::string& path, const std::vector<PPDParseError>& records,
+                       const char* what)
+{
+    for (const PPDParseError& record : records) {
+        out << "    " << path << (record.line > 0 ? ":" + std::to_string(record.line) : "") << ": " << what << " "
+            << record.code << (record.fatal ? " (fatal)" : "") << ": " << record.text;
+        if (!record.keyword.empty()) out << " (" << EscapedText(record.keyword) << ")";
+        out << "\n";
+    }
+}
+
+Json ParseRecordsJson(const std::vector<PPDParseError>& records, bool withFatal)
+{
+    Json list = Json::Array();
+    for (const PPDParseError& record : records) {
+        Json& item = list.push(Json::Object());
+        item.set("line", static_cast<long long>(record.line));
+        item.set("code", record.code);
+        if (withFatal) item.set("fatal", record.fatal);
+        item.set("text", record.text);
+        item.set("keyword", record.keyword.empty() ? Json() : Json(record.keyword));
+    }
+    return list;
+}
+
 Json StatusJson(const std::optional<OSStatus>& status)
 {
     return status ? Json(static_cast<long long>(*status)) : Json();
@@ -57,12 +83,9 @@ void Report::writeText(std::ostream& out) const
         out << "PPD: " << ppd->path << "\n";
         out << "  *PCFileName: " << (ppd->pcFileName ? "\"" + EscapedText(*ppd->pcFileName) + "\"" : "none") << "\n";
         out << "  parse errors:" << (ppd->errors.empty() ? " none" : "") << "\n";
-        for (const PPDParseError& error : ppd->errors) {
-            out << "    " << ppd->path << (error.line > 0 ? ":" + std::to_string(error.line) : "") << ": error "
-                << error.code << (error.fatal ? " (fatal)" : "") << ": " << error.text;
-            if (!error.keyword.empty()) out << " (" << EscapedText(error.keyword) << ")";
-            out << "\n";
-        }
+        WriteParseRecords(out, ppd->path, ppd->errors, "error");
+        if (!ppd->warnings.empty()) out << "  warnings:\n";
+        WriteParseRecords(out, ppd->path, ppd->warnings, "warning");
     }
     for (const ControlDump& dump : dumps) out << dump.text;
     for (const PanelReport& panel : panels) {
@@ -100,13 +123,16 @@ void Report::writeText(std::ostream& out) const
         for (const PanelReport& panel : panels) panelItem = panelItem || IsPanelItem(item, panel.bundleID);
         if (!panelItem) WriteItem(out, item, "  ");
     }
-    for (const PrintRefusal& refusal : printRefused) {
+    for (const ScriptLine& refusal : printRefused) {
         out << "Print refused: the dialog stayed open (";
         if (refusal.line > 0)
             out << refusal.script << ":" << refusal.line << ")\n";
         else
             out << "the final commit)\n";
     }
+    if (cancelled)
+        out << "Cancelled: the dialog ended at its Cancel button (" << cancelled->script << ":" << cancelled->line
+            << "); no panel was synced after it\n";
     out << "Beeps: " << beeps << "\n";
     out << "Alerts: " << alerts.size() << "\n";
     for (const AlertReport& alert : alerts) {
@@ -128,15 +154,8 @@ void Report::writeJson(std::ostream& out) const
         Json& entry = root.set("ppd", Json::Object());
         entry.set("path", ppd->path);
         entry.set("pcFileName", ppd->pcFileName ? Json(*ppd->pcFileName) : Json());
-        Json& errorList = entry.set("errors", Json::Array());
-        for (const PPDParseError& error : ppd->errors) {
-            Json& item = errorList.push(Json::Object());
-            item.set("line", static_cast<long long>(error.line));
-            item.set("code", error.code);
-            item.set("fatal", error.fatal);
-            item.set("text", error.text);
-            item.set("keyword", error.keyword.empty() ? Json() : Json(error.keyword));
-        }
+        entry.set("errors", ParseRecordsJson(ppd->errors, true));
+        entry.set("warnings", ParseRecordsJson(ppd->warnings, false));
     }
     Json& panelList = root.set("panels", Json::Array());
     for (const PanelReport& panel : panels) {
@@ -178,8 +197,9 @@ void Report::writeJson(std::ostream& out) const
     Json& dumpList = root.set("dumps", Json::Array());
     for (const ControlDump& dump : dumps) dumpList.push(dump.json);
     Json& refusals = root.set("printRefused", Json::Array());
-    for (const PrintRefusal& refusal : printRefused)
+    for (const ScriptLine& refusal : printRefused)
         refusals.push(refusal.line > 0 ? Json(refusal.line) : Json());
+    root.set("cancelled", cancelled ? Json(cancelled->line) : Json());
     root.set("beeps", beeps);
     Json& alertList = root.set("alerts", Json::Array());
     for (const AlertReport& alert : alerts) {

@@ -70,8 +70,9 @@ struct AlertReport
     bool shown = true;               // the user saw it (a window: when it was answered)
 };
 
-// A commit whose Print click a panel swallowed: the dialog stayed open and nothing was synced.
-struct PrintRefusal
+// The script line of a commit whose Print click a panel swallowed (the dialog stayed open and
+// nothing was synced), or of the action that cancelled the dialog.
+struct ScriptLine
 {
     std::string script;
     int line = 0;  // 0: the final commit, which no script line asked for
@@ -83,7 +84,8 @@ struct Report
     std::vector<PanelReport> panels;
     std::vector<TicketItemReport> printSettings;  // every item; the text form lists the panels' under them
     std::vector<ControlDump> dumps;
-    std::vector<PrintRefusal> printRefused;
+    std::vector<ScriptLine> printRefused;
+    std::optional<ScriptLine> cancelled;  // the dialog's Cancel ended it there
     int beeps = 0;
     std::vector<AlertReport> alerts;  // in the order they came
     std::vector<std::string> errors;  // in JSON only: the text form leaves them to standard error

@@ -39,6 +39,11 @@ enum : PPDXErrorCode
     kPPDErrNoRangePostScript = 35,    // range line without PostScript string
     kPPDErrBadConstraint = 36,        // constraint line without its second keyword
     kPPDErrLineTooLong = 37,          // a line over 254 characters, passed over
+    kPPDErrRangeLimitsReversed = 38,  // a range's minimum above its maximum; no control made
+    kPPDErrRangeBeyond32Bits = 39,    // a range's limit or step past 32 bits; no control made
+    // Warnings: what the parser changed to make a control usable; the parse goes on as without them.
+    kPPDWarnDefaultOutsideRange = 40, // a range's default outside its limits: the nearer limit
+    kPPDWarnDefaultNotAnOption = 41,  // a popup's default none of its options: the first option
 };
 
 // The 'STR#' list that holds one description per code, indexed by the code.

@@ -49,6 +49,8 @@ PPDX::~PPDX()
             delete error;
         delete mErrors;
     }
+    for (PPDXErrorObj* warning = mWarnings.First(); warning; warning = mWarnings.Next())
+        delete warning;
     for (CString* text : {mFormatVersion, mFileVersion, mPCFileName, mLanguageVersion, mLanguageEncoding, mModelName})
         delete text;
     delete mConverter;
@@ -359,6 +361,13 @@ bool PPDX::RecordError(PPDXErrorObj* error)
 PPDXErrorObj* PPDX::NewError(short code, const char* keyword, bool fatal)
 {
     return new PPDXErrorObj(code, CString(keyword), fatal);
+}
+
+void PPDX::RecordWarning(short code, const char* keyword, long line)
+{
+    PPDXErrorObj* warning = NewError(code, keyword, false);
+    warning->SetLine(line);
+    mWarnings.Add(warning);
 }
 
 bool PPDX::ValidateFileName(CFURLRef url, CFArrayRef acceptedNames, PPDFile* file)

@@ -63,6 +63,9 @@ public:
     bool IsValidPPD() const;
     bool IsValidPrinterName() const { return mPrinterNameValid; }
     PPDXErrors* GetErrors() const { return mErrors; }
+    // What the parser changed to make a control usable (a default moved onto its limits or its
+    // options), a record a control with its line; never null, never fatal.
+    PPDXErrors* GetWarnings() { return &mWarnings; }
     void AllErrorsFatal(const bool& all) { mAllErrorsFatal = all; }
 
     // Header values as C text, null when absent.
@@ -114,6 +117,10 @@ protected:
     // every record while all errors are fatal).
     bool RecordError(PPDXErrorObj* error);
     static PPDXErrorObj* NewError(short code, const char* keyword, bool fatal);
+    // Adds a warning about the keyword, met at the line (from 1).
+    void RecordWarning(short code, const char* keyword, long line);
+    // The number of the line read last; 0 outside a parse.
+    long LineRead() const { return mStream ? mStream->LineNumber() : 0; }
     bool StopParsing() const { return mStopParsing; }
 
     // The next line of the file being parsed. A line over 254 characters records error 37 (with
@@ -150,4 +157,5 @@ private:
 
     bool mStopParsing;
     bool mStreamEnded;
+    PPDXErrors mWarnings;
 };

@@ -12,7 +12,7 @@
 #include "PPDObjects/PPDXShortcuts.h"
 #include "PPDX/QalPPDParsing.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
@@ -28,13 +28,18 @@ constexpr char kInstallableOptions[] = "InstallableOptions";
 
 } // namespace
 
+bool qalparse::ReadNumber(const char* text, SInt32& number)
+{
+    const long long value = strtoll(text, nullptr, 10);
+    number = SInt32(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+    return value == number;
+}
+
 SInt32 qalparse::ToNumber(const char* text)
 {
-    errno = 0;
-    const long value = strtol(text, nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return SInt32(value);
+    SInt32 number;
+    ReadNumber(text, number);
+    return number;
 }
 
 QalPPD::QalPPD(CFURLRef url, const _PARSE_OPTIONS_& options, CFArrayRef acceptedNames)

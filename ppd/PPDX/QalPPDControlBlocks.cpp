@@ -71,6 +71,16 @@ SInt32 MinLengthOf(const char* rest)
     return digit(rest[1]) ? (rest[0] - '0') * 10 + (rest[1] - '0') : -3;
 }
 
+// The item of the list whose keyword is the text, or null.
+_PopupItem* FindItem(PointerList& items, const char* keyword)
+{
+    for (PointerListItr it = items.Begin(); it != items.End(); ++it) {
+        auto* item = static_cast<_PopupItem*>(*it);
+        if (item->mKeyword && Equal(*item->mKeyword, keyword)) return item;
+    }
+    return nullptr;
+}
+
 int JobNoteFlagIndex(const char* word)
 {
     for (int i = 0; i < kJobNoteFlagCount; ++i)
@@ -214,6 +224,7 @@ PPDXErrorObj* QalPPD::ParsePopupControl(const char* keyword, const char* text, F
     OwnedList<_PopupItem> items;
     std::unique_ptr<CString> defaultKeyword;
     int defaults = 0;
+    long defaultLine = 0;
     const size_t keywordLength = strlen(keyword);
     OptionLine option;
     const bool closed = ReadBlock([&](PPDStream& line, const char* token) {
@@ -221,10 +232,12 @@ PPDXErrorObj* QalPPD::ParsePopupControl(const char* keyword, const char* text, F
             char named[kTokenSize], value[kTokenSize];
             if (!NextToken(line, named, kNameDelimiters, true) || !Equal(named, keyword)) return;
             ++defaults;
+            defaultLine = LineRead();
             if (NextToken(line, value, kWordDelimiters, true)) defaultKeyword.reset(new CString(value));
         } else if (BeginsWith(token, "*Default")) {
             char value[kTokenSize];
             ++defaults;
+            defaultLine = LineRead();
             if (NextToken(line, value, kNameDelimiters, true)) defaultKeyword.reset(new CString(value));
         } else if (strncmp(token, keyword, keywordLength) == 0 && ReadOptionLine(line, token, option)) {
             auto* item = new _PopupItem;
@@ -238,6 +251,11 @@ PPDXErrorObj* QalPPD::ParsePopupControl(const char* keyword, const char* text, F
     if (!closed || defaults > 1) return NewError(kPPDErrBadPopupBlock, keyword, true);
     if (!defaultKeyword) RecordError(NewError(kPPDErrNoDefault, keyword, false));
     if (!group && !ParseOrphans()) return NewError(kPPDErrNoGroup, keyword, false);
+    // A default that names none of the options would leave the popup on none of them.
+    if (defaultKeyword && !items.List().Empty() && !FindItem(items.List(), *defaultKeyword)) {
+        RecordWarning(kPPDWarnDefaultNotAnOption, keyword, defaultLine);
+        defaultKeyword.reset(new CString(*static_cast<_PopupItem*>(items.List().Front())->mKeyword));
+    }
 
     OwnedCFString display(text[0] ? CreateDisplayText(text) : nullptr);
     auto* popup = new (std::nothrow)
@@ -306,13 +324,25 @@ PPDXErrorObj* QalPPD::ParseRange(PPDStream& line, const char* keyword, FlagWords
     char c;
     if (!line.GetChar(c) || c != '(') return NewError(kPPDErrBadRange, rangeKeyword, false);
     SInt32 numbers[4]; // minimum, maximum, increment, default
-    for (SInt32& number : numbers) {
+    bool fit[4];
+    for (int i = 0; i < 4; ++i) {
         char token[kTokenSize];
         if (!NextToken(line, token, kValueDelimiters, true)) return NewError(kPPDErrBadRange, rangeKeyword, false);
-        number = ToNumber(token);
+        fit[i] = ReadNumber(token, numbers[i]);
     }
+    const long rangeLine = LineRead();
+    // Read also for a range left out, so that the lines of its code are not taken for the PPD's.
     char code[kPostScriptSize];
     const SInt32 length = GetPostscriptString(line, code, kPostScriptSize);
+    // A default past 32 bits lies outside the limits: it starts at the nearer one, as any does.
+    const short unusable = !fit[0] || !fit[1] || !fit[2] ? kPPDErrRangeBeyond32Bits
+                           : numbers[0] > numbers[1]     ? kPPDErrRangeLimitsReversed
+                                                         : 0;
+    if (unusable) {
+        PPDXErrorObj* error = NewError(unusable, keyword, false);
+        error->SetLine(rangeLine);
+        return error;
+    }
     if (length == 0) RecordError(NewError(kPPDErrNoRangePostScript, keyword, false));
     if (!group && !ParseOrphans()) return NewError(kPPDErrNoGroup, keyword, false);
 
@@ -325,6 +355,7 @@ PPDXErrorObj* QalPPD::ParseRange(PPDStream& line, const char* keyword, FlagWords
         return NewError(kPPDErrCantCreate, keyword, false);
     }
     flags.HandedOver();
+    if (!fit[3] || range->DefaultValue() != numbers[3]) RecordWarning(kPPDWarnDefaultOutsideRange, keyword, rangeLine);
     SetupControl(group, range, true);
     mKeywordIndex->insert(keyword, range);
     return nullptr;

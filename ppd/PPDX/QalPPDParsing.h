@@ -45,7 +45,10 @@ template <class F> void ForEachWord(PPDStream& line, F&& f)
 }
 
 // A decimal number as the dialect writes it: leading blanks, an optional sign, digits up to the
-// first other character; 0 without digits.
+// first other character; 0 without digits. False for a number past 32 bits, which is held at the
+// nearer of their limits.
+bool ReadNumber(const char* text, SInt32& number);
+// The same where whether it fits does not matter.
 SInt32 ToNumber(const char* text);
 
 // A CFString this code made, released at the end of the scope.

@@ -2,7 +2,7 @@
 // the file (never a crash, a wait or a report), settings files the environment names that can't
 // serve are named while the panels go on, --help lists every option and script action,
 // warnings for a folder without bundles and for a PPD no panel takes, and the PPD report (parse
-// errors with their lines and texts, *PCFileName, which panels accept it).
+// errors and warnings with their lines and texts, *PCFileName, which panels accept it).
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +377,87 @@ for panel in report["panels"]: print(panel["name"], panel["acceptsPPD"], panel["
         << text.out;
 }
 
+// A default outside its range or options starts where the model puts it, in every panel's window,
+// summary and job alike, and the report lists it as a warning with its line; a range the model
+// can't hold is a parse error with its line, and the panels go on without it.
+TEST_F(HostPPDReportTest, DefaultsOutsideTheirRangeOrOptionsAreWarningsAndStartAtTheModelsChoice)
+{
+    std::string sample = ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    // Each text of the sample and what replaces it, in the order of their lines.
+    const std::vector<std::pair<std::string, std::string>> changes = {
+        {"*DefaultQvMediaType: Plain", "*DefaultQvMediaType: NOPE"},
+        {"*QvCreep/Creep: (0;720;9;0)", "*QvCreep/Creep: (0;720;9;9999)"},
+        {"*QvJobPriority/Job Priority: (0;100;10;50)", "*QvJobPriority/Job Priority: (0;100;10;500)"},
+        {"*DefaultQvImageUnit: Points", "*DefaultQvImageUnit: NOPE"},
+        {"*QvBookletCenterMargin/Center Margin: (0;50;1;10)", "*QvBookletCenterMargin/Center Margin: (720;0;9;0)"},
+        {"*QvBindingMarginWd/Binding Margin: (0;30;1;5)", "*QvBindingMarginWd/Binding Margin: (0;4294967296;1;5)"},
+        {"*DefaultQvSimulation: SWOP", "*DefaultQvSimulation: NOPE"},
+    };
+    std::vector<long> lines;
+    for (const auto& [from, to] : changes) {
+        size_t at = sample.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        sample.replace(at, from.size(), to);
+        lines.push_back(1 + long(std::count(sample.begin(), sample.begin() + long(at), '\n')));
+    }
+    ASSERT_TRUE(WriteFile(mDir.file("Defaults.ppd"), sample));
+    ASSERT_TRUE(WriteFile(mDir.file("defaults.script"), "open Plicato\ndump Plicato\nopen MixedMediaPanel\n"
+                                                        "dump MixedMediaPanel\ncommit\n"));
+    const std::string arguments = "--ppd " + mDir.file("Defaults.ppd") + " --bundles " + PDE_BUNDLES_DIR +
+                                  " --home " + mDir.path() + " --script " + mDir.file("defaults.script") +
+                                  " --panel Plicato --panel KorvoJobNotes --panel Tinctor --panel MixedMediaPanel "
+                                  "--panel Vantel";
+
+    CommandResult json = Host(arguments + " --json", "", 120);
+    EXPECT_EQ(json.status, 0) << mStderr;
+    auto line = [&](size_t change) { return std::to_string(lines[change]); };
+    EXPECT_EQ(CheckJson(R"(
+p = report["ppd"]
+for e in p["errors"]: print("error", e["line"], e["code"], e["fatal"], e["keyword"])
+for w in p["warnings"]: print("warning", w["line"], w["code"], w["keyword"], "fatal" in w)
+panels = {panel["name"]: panel for panel in report["panels"]}
+def summary(name, title): return [l["value"] for l in panels[name]["summary"] if l["title"] == title]
+def sent(name, keyword):
+    return [e["text"].split("\n")[0] for e in panels[name]["jobTicket"]["entries"] if keyword + " " in e["text"]]
+booklet, media = (dict(((c["signature"], c["id"]), c) for c in d["controls"]) for d in report["dumps"])
+print(booklet[("Edit", 1010)]["text"], booklet[("Edit", 1011)]["visible"], summary("Plicato", "Creep"),
+      len(panels["Plicato"]["summary"]), sent("Plicato", "*QvCreep"))
+print(sent("KorvoJobNotes", "*QvJobPriority"))
+print(summary("Tinctor", "CMYK Simulation"), sent("Tinctor", "*QvSimulation"))
+print(media[("Cntl", 103)]["value"], media[("Cntl", 103)]["text"], summary("MixedMediaPanel", "Paper Type"))
+print(sent("Vantel", "*QvImageUnit"), report["errors"])
+)",
+                        json.out),
+              "error " + line(4) + " 38 False *QvBookletCenterMargin\n"
+              "error " + line(5) + " 39 False *QvBindingMarginWd\n"
+              "warning " + line(0) + " 41 *QvMediaType False\n"
+              "warning " + line(1) + " 40 *QvCreep False\n"
+              "warning " + line(2) + " 40 *QvJobPriority False\n"
+              "warning " + line(3) + " 41 *QvImageUnit False\n"
+              "warning " + line(6) + " 41 *QvSimulation False\n"
+              "720.00 False ['720.00  Millimeters'] 1 ['%%BeginFeature: *QvCreep 720']\n"
+              "['%%BeginFeature: *QvJobPriority 100']\n"
+              "['None'] ['%%BeginFeature: *QvSimulation NONE']\n"
+              "1 Plain ['Plain']\n"
+              "['%%BeginFeature: *QvImageUnit MM'] []\n");
+
+    CommandResult text = Host(arguments, "", 120);
+    EXPECT_EQ(text.status, 0) << mStderr;
+    const std::string path = mDir.file("Defaults.ppd");
+    EXPECT_NE(text.out.find("  parse errors:\n"
+                            "    " + path + ":" + line(4) + ": error 38: A range's minimum is above its maximum; the "
+                            "control was left out. (*QvBookletCenterMargin)\n"
+                            "    " + path + ":" + line(5) + ": error 39: A range's limits or step do not fit 32 "
+                            "bits; the control was left out. (*QvBindingMarginWd)\n"
+                            "  warnings:\n"
+                            "    " + path + ":" + line(0) + ": warning 41: A popup's default is not one of its "
+                            "options; it starts on its first option. (*QvMediaType)\n"
+                            "    " + path + ":" + line(1) + ": warning 40: A range's default lies outside its "
+                            "limits; it starts at the nearer limit. (*QvCreep)\n"),
+              std::string::npos)
+        << text.out.substr(0, 2000);
+}
+
 TEST_F(HostPPDReportTest, APPDThePanelsDoNotAcceptIsExplained)
 {
     std::string sample = ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
@@ -535,6 +616,33 @@ TEST_F(HostPPDReportTest, AModelTooLargeForThePrintSettingsIsExplainedWithItsLim
         const size_t at = text.out.find("  Sync to tickets failed:");
         EXPECT_EQ(at == std::string::npos ? "" : text.out.substr(at, text.out.find('\n', at) + 1 - at), c.syncFailed);
     }
+}
+
+// A popup of a PPD can have more options than 16 bits count: `choose` takes the item past 65,535
+// that the script names, and the panel's summary says it was that one.
+TEST_F(HostPPDReportTest, ChooseTakesAnItemPast65535)
+{
+    std::string sample = ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    const size_t first = sample.find("*DefaultQvMediaType: Plain"), close = sample.find("*CloseUI: *QvMediaType");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    std::string options = "*DefaultQvMediaType: M1\n";
+    for (int i = 1; i <= 65536; ++i) {
+        const std::string n = std::to_string(i);
+        options += "*QvMediaType M" + n + "/Media " + n + ": \"<</MediaType (M" + n + ")>>setpagedevice\"\n";
+    }
+    sample.replace(first, close - first, options);
+    ASSERT_TRUE(WriteFile(mDir.file("Media.ppd"), sample));
+    ASSERT_TRUE(WriteFile(mDir.file("media.script"), "open MixedMediaPanel\nchoose Cntl 103 65536\ncommit\n"));
+    CommandResult json = Host("--ppd " + mDir.file("Media.ppd") + " --bundles " + PDE_BUNDLES_DIR +
+                                  " --panel MixedMediaPanel --json --script " + mDir.file("media.script"),
+                              "", 120);
+    EXPECT_EQ(json.status, 0) << mStderr;
+    EXPECT_EQ(CheckJson(R"(
+print([l["value"] for l in report["panels"][0]["summary"] if l["title"] == "Paper Type"], report["errors"])
+)",
+                        json.out),
+              "['Media 65536'] []\n");
 }
 
 TEST_F(HostPPDReportTest, AnEmptyPPDIsSaidToBeEmpty)

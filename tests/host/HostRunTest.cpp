@@ -3,6 +3,7 @@
 // read back not written), localization, ticket values, and the errors that stop a run.
 #include "HostTestSupport.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -179,6 +180,72 @@ print(report["printRefused"], panel["syncStatus"], items.get("com.example.print.
     }
 }
 
+// The dialog's two buttons act on their commands however they are pressed: Cancel (a click,
+// Escape) ends the dialog with no Sync and no final commit, and a later line is refused naming
+// itself; Print (a click, Return) prints as commit does.
+TEST_F(HostRunTest, TheDialogsButtonsCancelOrPrintHoweverPressed)
+{
+    struct Case
+    {
+        const char* name;
+        std::string script;
+        int status;
+        std::string json;   // cancelled, the summary, a job ticket, the staple item, errors
+        std::string syncs;  // the trace's Syncs
+    };
+    const std::string path = mDir.file("test.script");
+    const Case cases[] = {
+        {"Cancel clicked", "open TestPDE\nclick TsPD 1\nclick pdlg 2\n", 0, "3 [] False None []\n", ""},
+        {"Escape", "open TestPDE\ntype TsPD 2 gone\nkey TsPD 2 escape\n", 0, "3 [] False None []\n", ""},
+        {"a line after Cancel", "open TestPDE\nclick pdlg 2\nclick TsPD 1\ncommit\n", 1,
+         "2 [] False None ['" + path + ":3: click: the dialog was cancelled at line 2']\n", ""},
+        {"Cancel after a commit", "open TestPDE\nclick TsPD 1\ncommit\nclick TsPD 1\nclick pdlg 2\n", 0,
+         "5 [] True 1 []\n", "Sync panel-to-tickets\n"},
+        {"Cancel refused behind a sheet", "open TestPDE\nclick TsPD 4\nrefused click pdlg 2\nclick TsOp 4\n", 0,
+         "None [('Staple', 'Off'), ('Note', '')] True 0 []\n", "Sync panel-to-tickets\n"},
+        {"Print clicked", "open TestPDE\nclick TsPD 1\nclick pdlg 1\n", 0,
+         "None [('Staple', 'On'), ('Note', '')] True 1 []\n", "Sync panel-to-tickets\n"},
+        {"Return", "open TestPDE\ntype TsPD 2 sent\nkey TsPD 2 return\nclick TsPD 1\n", 0,
+         "None [('Staple', 'On'), ('Note', 'sent')] True 1 []\n", "Sync panel-to-tickets\nSync panel-to-tickets\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = Script(c.script);
+        unlink(mDir.file("trace").c_str());
+        RunCommand("rm -f " + mDir.path() + "/Korvo.temp*");
+        CommandResult result = Host("--json --script " + script);
+        EXPECT_EQ(result.status, c.status) << result.out << mStderr;
+        EXPECT_EQ(CheckJson(R"(
+panel = report["panels"][0]
+items = {i["key"]: i["value"] for i in report["printSettings"]}
+print(report["cancelled"], [(s["title"], s["value"]) for s in panel["summary"]], panel["jobTicket"] is not None,
+      items.get("com.example.print.pde.TestPDE.Staple"), report["errors"])
+)",
+                            result.out),
+                  c.json);
+        std::string trace = ReadFile(mDir.file("trace")), syncs, line;
+        std::istringstream lines(trace);
+        while (std::getline(lines, line))
+            if (line.rfind("Sync", 0) == 0) syncs += line + "\n";
+        EXPECT_EQ(syncs, c.syncs);
+        EXPECT_NE(trace.find("Terminate\n"), std::string::npos) << trace;
+        // A job-ticket file a Sync.
+        EXPECT_EQ(RunCommand("ls " + mDir.path() + " | grep -c Korvo.temp").out,
+                  std::to_string(std::count(syncs.begin(), syncs.end(), '\n')) + "\n");
+    }
+
+    // The text form says where the dialog was cancelled.
+    RunCommand("rm -f " + mDir.path() + "/Korvo.temp*");
+    CommandResult result = Host("--script " + Script("open TestPDE\nclick TsPD 1\nclick pdlg 2\n"));
+    EXPECT_EQ(result.status, 0) << mStderr;
+    EXPECT_NE(result.out.find("Cancelled: the dialog ended at its Cancel button (" + path +
+                              ":3); no panel was synced after it\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("  job ticket: none\n"), std::string::npos) << result.out;
+    EXPECT_EQ(mStderr, "");
+}
+
 TEST_F(HostRunTest, FailedSyncIsThePanelsOutcome)
 {
     const std::string fail = "ticket print-settings com.example.print.pde.TestPDE.SyncStatus ";
@@ -348,7 +415,7 @@ TEST_F(HostRunTest, FailuresNameTheFileAndLeaveNoSavedTickets)
         const char* name;
         std::string arguments;
         std::string message;
-        std::string ppd;  // in place of the fixture's
+        std::string ppd = "";  // in place of the fixture's
     };
     const Case cases[] = {
         {"bad PPD path", "", mDir.file("none.ppd") + ": can't read the PPD file", mDir.file("none.ppd")},

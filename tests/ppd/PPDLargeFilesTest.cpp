@@ -68,7 +68,9 @@ TEST(LargePPDs, EveryOneOfTwentyThousandControlsIsFoundByItsKeyword)
         ASSERT_EQ(controls->FindBoolean(keyword.c_str(), true), found) << keyword;
         ASSERT_EQ(rollDown->Controls()->FindBoolean(keyword.c_str(), true), found) << keyword;
         ASSERT_EQ(found->GetParent(), rollDown) << keyword;
-        if (i % 997 == 0) EXPECT_EQ(DisplayName(found), "Gen " + std::to_string(i));
+        if (i % 997 == 0) {
+            EXPECT_EQ(DisplayName(found), "Gen " + std::to_string(i));
+        }
     }
     CNTL_TYPE kind = kNoControl;
     EXPECT_EQ(controls->Find("*QvGen20000", kind, true), nullptr);
@@ -99,7 +101,9 @@ TEST(LargePPDs, TwentyThousandGroupNamesBecomeOrphanGroupsInOrder)
         ASSERT_STREQ(group->Keyword(), name.c_str());
         ASSERT_TRUE(group->IsOrphan());
         ASSERT_EQ(groups->Find(name.c_str(), true), group);
-        if (i % 997 == 0) EXPECT_EQ(DisplayName(group), "Name " + std::to_string(i));
+        if (i % 997 == 0) {
+            EXPECT_EQ(DisplayName(group), "Name " + std::to_string(i));
+        }
     }
     EXPECT_EQ(groups->Next(), nullptr);
 }

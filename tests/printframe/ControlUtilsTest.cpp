@@ -1,5 +1,6 @@
 // Control sizing, fonts, titles, radio buttons and pictures, and the menu routines over PPD popups.
 #include "ControlUtils.h"
+#include "Deadline.h"
 #include "FrameTestSupport.h"
 #include "PPDUtils/UI_QalPPDUtils.h"
 
@@ -258,6 +259,9 @@ TEST_F(ControlUtilsTest, MenusAreFilledFromPopupOptions)
 TEST_F(ControlUtilsTest, ResetAndEnableOnlyOne)
 {
     // A small menu, and one of more items than 16 bits count, as a PPD option may have.
+    testsupport::Deadline deadline(testsupport::kSixteenBitLoopSeconds,
+                                   "a menu of 65,537 items: filling, enabling or emptying it has turned quadratic, or "
+                                   "a 16-bit count has wrapped round and the loop never ends");
     for (MenuItemIndex count : {3u, 65537u}) {
         MenuRef menu = nullptr;
         CreateNewMenu(301, 0, &menu);

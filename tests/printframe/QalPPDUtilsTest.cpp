@@ -1,6 +1,7 @@
 // PPD set-up from the print session, the model saved in the print-settings ticket and restored
 // from it, the shared PPD list under 'QvPd', and the look-ups over a model.
 #include "DataStream.h"
+#include "Deadline.h"
 #include "FrameTestSupport.h"
 #include "PDE/PDEIdentity.h"
 #include "PDE/PDEUtilities.h"
@@ -135,6 +136,9 @@ TEST_F(PPDSetupTest, SaveFailuresAreReported)
 TEST_F(PPDSetupTest, AModelTooLargeForTheTicketsSaysSoNotABareParamErr)
 {
     // A popup's options are saved under ids with room for 65,536 of them.
+    testsupport::Deadline deadline(testsupport::kSixteenBitLoopSeconds,
+                                   "a popup of 65,537 options: parsing or saving it has turned quadratic, or a 16-bit "
+                                   "count has wrapped round and the loop never ends");
     const std::string base = testsupport::ReadFile(FixturePath("korvopf1.ppd"));
     ASSERT_FALSE(base.empty());
     for (int options : {65536, 65537}) {

@@ -8,7 +8,8 @@ class PPDXFloatRangeControl : public PPDXRangeOf<float>
 {
 public:
     PPDXFloatRangeControl() = default;
-    // Takes over the malloc'ed code; the limits come as integers, the value starts at the default.
+    // Takes over the malloc'ed code; the limits come as integers; the value starts at the default,
+    // held within the limits.
     PPDXFloatRangeControl(const char* keyword, CFStringRef displayName, PointerList& flags,
                           unsigned char* code, const SInt32& codeLength, const SInt32& minimum,
                           const SInt32& maximum, const SInt32& increment, const SInt32& defaultValue,

@@ -8,7 +8,8 @@ class PPDXRangeControl : public PPDXRangeOf<SInt32>
 {
 public:
     PPDXRangeControl() = default;
-    // Takes over the malloc'ed code; the value starts at the default.
+    // Takes over the malloc'ed code; the value starts at the default, held within the limits (a
+    // default outside them becomes the nearer limit).
     PPDXRangeControl(const char* keyword, CFStringRef displayName, PointerList& flags, unsigned char* code,
                      const SInt32& codeLength, const SInt32& minimum, const SInt32& maximum,
                      const SInt32& increment, const SInt32& defaultValue, const bool& visible)

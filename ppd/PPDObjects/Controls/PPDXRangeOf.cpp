@@ -23,6 +23,14 @@ int AsInteger(float value)
     return int(value);
 }
 
+// Below the minimum the minimum, then above the maximum the maximum.
+template <class T> T Clamped(T value, T minimum, T maximum)
+{
+    if (value < minimum) value = minimum;
+    if (value > maximum) value = maximum;
+    return value;
+}
+
 // Increments of 1 and -1 leave every integer alone (and -1 would overflow the division).
 SInt32 Snap(SInt32 value, SInt32 increment)
 {
@@ -76,8 +84,9 @@ template <class T>
 PPDXRangeOf<T>::PPDXRangeOf(const char* keyword, CFStringRef displayName, PointerList& flags,
                             unsigned char* code, const SInt32& codeLength, T minimum, T maximum, T increment,
                             T defaultValue, const bool& visible)
-    : PPDXControl(keyword, displayName, flags, code, codeLength, visible), mValue(defaultValue),
-      mMinimum(minimum), mMaximum(maximum), mIncrement(increment), mDefault(defaultValue)
+    : PPDXControl(keyword, displayName, flags, code, codeLength, visible),
+      mValue(Clamped(defaultValue, minimum, maximum)), mMinimum(minimum), mMaximum(maximum), mIncrement(increment),
+      mDefault(mValue)
 {
     mKind = kRangeControl;
 }
@@ -116,10 +125,7 @@ template <class T> void PPDXRangeOf<T>::TakeValue(T value)
 
 template <class T> void PPDXRangeOf<T>::SetValue(const T& value)
 {
-    T v = value;
-    if (v < mMinimum) v = mMinimum;
-    if (v > mMaximum) v = mMaximum;
-    TakeValue(Snap(v, mIncrement));
+    TakeValue(Snap(Clamped(value, mMinimum, mMaximum), mIncrement));
 }
 
 template <class T> SInt32 PPDXRangeOf<T>::PostScript(unsigned char* buffer)

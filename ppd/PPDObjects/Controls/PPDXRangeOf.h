@@ -32,7 +32,8 @@ public:
 
 protected:
     PPDXRangeOf();
-    // Takes over the malloc'ed code; the value starts at the default.
+    // Takes over the malloc'ed code; the default, held within the limits (a default outside them
+    // becomes the nearer limit), is the value to start with.
     PPDXRangeOf(const char* keyword, CFStringRef displayName, PointerList& flags, unsigned char* code,
                 const SInt32& codeLength, T minimum, T maximum, T increment, T defaultValue,
                 const bool& visible);

@@ -321,9 +321,10 @@ TEST_F(DataTest, WithoutAColorModeTheFirstFeatureIsAPanes)
 TEST_F(DataTest, AnExpertItemWithNothingToWriteIsPassedOverKeywordAndAll)
 {
     TinctorData& data = Make(ColorMode() + Popup("*QvSimulation", {"NONE", "SWOP"}) +
-                             Popup("*QvRGBOverride", {"sRGB"}, "Missing") + Popup("*QvSpotColors", {"OFF", "ON"}) +
+                             Popup("*QvRGBOverride", {}, "Missing") + Popup("*QvSpotColors", {"OFF", "ON"}) +
                              Boolean("*QvSeparations"));
-    // A default that names no option leaves the popup without a current item: no feature block.
+    // A popup without options has no current item: no feature block. (A default that names none
+    // of its options is no way there: the popup starts on its first.)
     ASSERT_EQ(data.Features()->getExpertColorFeatures()->findByKeyword("*QvRGBOverride")->getFeaturePostScript(nullptr, 0),
               0);
     ASSERT_EQ(data.OutPostscriptData(mSession->jobTicket()), noErr);

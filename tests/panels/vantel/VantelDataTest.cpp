@@ -108,7 +108,8 @@ TEST_F(VantelDataTest, RangesShowInThePPDsDefaultUnit)
     for (const Case& c : {Case{"Points", true, kVantelPoints, "-72.00", "72.00"},
                           Case{"Inches", true, kVantelInches, "-1.00", " 1.00"},
                           Case{"MM", true, kVantelMM, "-25.40", "25.40"},
-                          Case{"Centimeters", true, kVantelPoints, "-72.00", "72.00"},
+                          // A default that names no option: the popup starts on its first, MM.
+                          Case{"Centimeters", true, kVantelMM, "-25.40", "25.40"},
                           Case{"MM", false, kVantelPoints, "-72.00", "72.00"}}) {
         SCOPED_TRACE(std::string(c.defaultUnit) + (c.unit ? "" : " without unit popup"));
         PPDParts parts;

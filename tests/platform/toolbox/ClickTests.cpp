@@ -2,6 +2,8 @@
 // and radio groups, and the clicks the toolbox refuses.
 #include "ToolboxTestSupport.h"
 
+#include "Deadline.h"
+
 #include <algorithm>
 
 namespace {
@@ -157,6 +159,9 @@ TEST_F(ClickTest, APopupOfMoreItemsThan16BitsCountIsChosenFromAndSnapshottedToIt
     // 70,000 options, as a PPD may give: every item is reached by its own number, none wraps round
     // to an early one, and the snapshot's walk over the items ends.
     constexpr UInt32 kItems = 70000;
+    testsupport::Deadline deadline(testsupport::kSixteenBitLoopSeconds,
+                                   "70,000 popup items: a walk over them has turned quadratic, or a 16-bit count has "
+                                   "wrapped round and the walk never ends");
     MenuRef menu = nullptr;
     ASSERT_EQ(noErr, CreateNewMenu(201, 0, &menu));
     for (UInt32 i = 1; i <= kItems; ++i) {
@@ -208,6 +213,9 @@ TEST_F(ClickTest, ARadioGroupOfMoreButtonsThan16BitsCountIsChosenFromToItsLast)
     // More buttons than 16 bits count: each is counted, found and chosen by its own number, and a
     // click on the last turns the group to it.
     constexpr UInt32 kButtons = 65537;
+    testsupport::Deadline deadline(testsupport::kSixteenBitLoopSeconds,
+                                   "65,537 radio buttons: a walk over them has turned quadratic, or a 16-bit count "
+                                   "has wrapped round and the walk never ends");
     Rect bounds{10, 10, 80, 150};
     ControlRef group = nullptr;
     ASSERT_EQ(noErr, CreateRadioGroupControl(window, &bounds, &group));
