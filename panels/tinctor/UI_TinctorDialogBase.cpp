@@ -299,7 +299,6 @@ void UI_TinctorDialogBase::setTinctorControl(ControlRef control, TinctorItem* it
     default:
         break;
     }
-    updateUIControl(item, control, value);
 }
 
 void UI_TinctorDialogBase::setPPDFromControl(ControlRef control, TinctorItem* item, int value)

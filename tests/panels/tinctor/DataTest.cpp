@@ -364,8 +364,8 @@ TEST_F(DataTest, LongExpertTextsGoOutWhole)
 }
 
 // A commit right after the data was made, while its first refresh may still run. From the PPD no
-// worker runs: every expert feature goes. From a server the commit waits for the run on the
-// process clock, at most 5 seconds: a delayed server's run ends sooner and its features go; a hung
+// worker runs: every expert feature goes. From a server the commit's wait holds it for the run on
+// the process clock, at most 5 seconds: a delayed server's run ends sooner and its features go; a hung
 // one is ended and the PPD's go. Either way the summary says what the job carries.
 TEST_F(DataTest, ACommitWhileARefreshRunsWaitsAtMostFiveSecondsThenWritesThePPDsExpertEntries)
 {
@@ -423,7 +423,11 @@ TEST_F(DataTest, ACommitWhileARefreshRunsWaitsAtMostFiveSecondsThenWritesThePPDs
         data.SetColorModeValue(CFSTR("Expert Color"), 2);
         OSStatus status = paramErr;
         const double waited =
-            servertest::RunWaitingOnClock([&] { status = data.OutPostscriptData(mSession->jobTicket()); });
+            servertest::RunWaitingOnClock([&] {
+                // The commit's wait, then what it writes.
+                data.Features()->FinishForCommit();
+                status = data.OutPostscriptData(mSession->jobTicket());
+            });
         EXPECT_EQ(status, noErr);
         EXPECT_GE(waited, c.atLeast);
         EXPECT_LT(waited, c.below);

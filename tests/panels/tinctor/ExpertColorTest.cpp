@@ -163,10 +163,14 @@ TEST_F(ExpertColorWindowTest, SeparationsOnAtOpenRestrictOverprintAndSpotColours
     controls.replace(controls.find(off), off.size(), on);
     Open(controls);
     EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "QvBlkOvpCtrlDEF");
-    EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), Strings{N("QvBlkOvpCtrlDEF")});
+    EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), (Strings{N("QvBlkOvpCtrlDEF"), N("OFF")}))
+        << "Printer's Default or Off";
     EXPECT_EQ(EnabledItems(Feature(kQvSpotColorsIndex)), (Strings{N("ON"), N("Auto")}));
     EXPECT_EQ(Selected(kQvSpotColorsIndex), "Auto") << "PPD mode shows what it had";
-    EXPECT_TRUE(mExpert->pathFlags().blackOverprintForced);
+    EXPECT_FALSE(mExpert->pathFlags().blackOverprintForced) << "no pure black forces it";
+    ASSERT_TRUE(ChooseOption(kQvBlkOvpCtrlIndex, "OFF"));
+    EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "OFF");
+    EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), (Strings{N("QvBlkOvpCtrlDEF"), N("OFF")}));
 }
 
 // The rules that free the pane's separations leave them locked while trapping is ticked.
@@ -333,9 +337,9 @@ TEST_F(ExpertColorWindowTest, AListWithTheWindowClosedIsCountedNotShown)
     EXPECT_TRUE(expert.hasItems());
     EXPECT_TRUE(expert.featuresSet());
     EXPECT_EQ(Selected(kQvRGBOtherGammaIndex), "G22") << "no rule ran on a closed window";
-    EXPECT_STREQ(expert.specialKeyword(UI_ExpertColor::kCMYKSimSpeedQuick), "Quick") << "the second form";
-    EXPECT_STREQ(expert.specialKeyword(UI_ExpertColor::kRGBSepSimulation), "SEPSIM");
-    EXPECT_STREQ(expert.specialKeyword(UI_ExpertColor::kBlackOverprintStyleText), "TEXTONLY");
+    EXPECT_STREQ(expert.rules()->specialKeyword(ExpertColorRules::kCMYKSimSpeedQuick), "Quick") << "the second form";
+    EXPECT_STREQ(expert.rules()->specialKeyword(ExpertColorRules::kRGBSepSimulation), "SEPSIM");
+    EXPECT_STREQ(expert.rules()->specialKeyword(ExpertColorRules::kBlackOverprintStyleText), "TEXTONLY");
     expert.resetExpertColorItemsList();
     expert.show();
     EXPECT_EQ(expert.window(), nullptr) << "a refresh runs: show does nothing";
