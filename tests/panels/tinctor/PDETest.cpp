@@ -594,6 +594,123 @@ TEST_F(PDETest, AfterTheFallbackThePPDsPopupsHoldTheChoices)
     }
 }
 
+// ---- The server's list in place of the PPD's ----------------------------------------------------
+
+// For each job-ticket file (one a line), the choices its PostScript sends for the keywords
+// ("keyword option"), sorted, one line a job.
+std::string SentChoices(const std::string& jobTickets, const std::vector<const char*>& keywords)
+{
+    std::string wanted;
+    for (const char* keyword : keywords)
+        wanted += std::string(keyword) + " ";
+    return testsupport::RunPython(
+               "import plistlib, sys\nwanted, *paths = sys.stdin.read().split('\\n')\n"
+               "for path in filter(None, paths):\n"
+               "    entries = plistlib.load(open(path, 'rb'))\n"
+               "    heads = [b.decode().splitlines()[0][16:] for s, b in zip(entries[0::2], entries[1::2]) if s == 81]\n"
+               "    print(sorted(h for h in heads if h.split(' ')[0] in wanted.split()))",
+               wanted + "\n" + jobTickets)
+        .out;
+}
+
+// Whichever way the server's list comes to take the place of the PPD's (two-way switched on in
+// the dialog, tickets saved in PPD mode with the pane never shown, a Sync from them, a model that
+// kept the server's popups from before two-way went off), each expert feature the user or the
+// tickets changed from the PPD's default keeps that choice where the server offers it (None, Rich
+// Black); a changed choice the server lacks (Other), and a feature on the PPD's default (the spot
+// colours, also when chosen back), take the server's default. Two-way off again, the PPD's list
+// takes the server's choices back.
+TEST_F(PDETest, TheServersListInPlaceOfThePPDsKeepsTheChoicesChangedFromThePPDsDefaults)
+{
+    ServerSpec spec = ChoicesServer();
+    // The server's default spot colours differ from the PPD's.
+    for (tinctor_test::ColourKey& key : spec.walk)
+        if (key.key == "*QvSpotColors") key.defaultValue = "Off";
+    tinctor_test::ServerScope server(spec);
+    mPath = Write("Choices.ppd", ChoicesControls());
+    const std::vector<const char*> keywords = {"*QvSimulation", "*QvRGBOverride", "*QvSpotColors", "*QvPureBlack"};
+    enum class Path { SwitchedOn, TicketsCommitOnly, Reopen, KeptServerPopups };
+    const std::pair<const char*, Path> paths[] = {
+        {"two-way switched on in the dialog", Path::SwitchedOn},
+        {"tickets saved in PPD mode, then a dialog that only commits", Path::TicketsCommitOnly},
+        {"tickets saved in PPD mode, then a Sync from them with two-way on", Path::Reopen},
+        {"a model that kept the server's popups from before two-way went off", Path::KeptServerPopups}};
+    std::string jobs, expected;
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        Session session(mPath);
+        NewDialog();
+        mHome.Store("Korvo", "colour.test", path == Path::KeptServerPopups);
+        ASSERT_EQ(Initialize(session), noErr);
+        Open();
+        ExpertColorFeatures* features = mPDE->Data()->Features();
+        if (path == Path::KeptServerPopups) {
+            ASSERT_NE(dynamic_cast<TinctorBIDIItemList*>(features->getExpertColorFeatures()), nullptr);
+            ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+            toolbox::RunUntilIdle();
+        }
+        // PPD mode: three choices changed, the spot colours changed and chosen back.
+        TinctorItemList* list = features->getExpertColorFeatures();
+        ASSERT_NE(dynamic_cast<TinctorPPDItemList*>(list), nullptr);
+        ASSERT_EQ(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+        Choose(list, {{"*QvSimulation", "NONE"}, {"*QvRGBOverride", "OTHER"}, {"*QvPureBlack", "BLACKRICHON"},
+                      {"*QvSpotColors", "OFF"}, {"*QvSpotColors", "ON"}});
+        switch (path) {
+        case Path::SwitchedOn:
+        case Path::KeptServerPopups:
+            if (path == Path::KeptServerPopups) {
+                ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+                mHome.Store("Korvo", "colour.test", true);
+                NewDialog();
+                ASSERT_EQ(Initialize(session), noErr);
+                Open();
+            } else {
+                ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+                toolbox::RunUntilIdle();
+                AwaitFetch();
+            }
+            break;
+        case Path::TicketsCommitOnly:
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+            mHome.Store("Korvo", "colour.test", true);
+            NewDialog();
+            ASSERT_EQ(Initialize(session), noErr);
+            break;
+        case Path::Reopen:
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+            mHome.Store("Korvo", "colour.test", true);
+            ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+            toolbox::RunUntilIdle();
+            AwaitFetch();
+            break;
+        }
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        features = mPDE->Data()->Features();
+        list = features->getExpertColorFeatures();
+        ASSERT_NE(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+        EXPECT_EQ(Chosen(list, keywords), (std::vector<std::string>{"None", "sRGB", "Off", "BLACKRICHON"}));
+        jobs += JobTicketPath(session) + "\n";
+        expected += "['*QvPureBlack BLACKRICHON', '*QvRGBOverride sRGB', '*QvSimulation None', '*QvSpotColors OFF']\n";
+
+        // The second fallback: two-way off again.
+        if (path == Path::TicketsCommitOnly) Open();
+        ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+        toolbox::RunUntilIdle();
+        list = features->getExpertColorFeatures();
+        ASSERT_EQ(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+        EXPECT_EQ(Chosen(list, keywords), (std::vector<std::string>{"NONE", "sRGB", "OFF", "BLACKRICHON"}));
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        jobs += JobTicketPath(session) + "\n";
+        expected += "['*QvBlkOvpCtrl OFF', '*QvPureBlack BLACKRICHON', '*QvRGBOverride sRGB', '*QvSimulation NONE', "
+                    "'*QvSpotColors OFF']\n";
+        mPDE.reset();
+        toolbox::ClearRecords();
+    }
+    // What each job sent: the server's list's, then the second fallback's.
+    EXPECT_EQ(SentChoices(jobs, {"*QvSimulation", "*QvRGBOverride", "*QvSpotColors", "*QvPureBlack", "*QvBlkOvpCtrl"}),
+              expected);
+}
+
 TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)
 {
     tinctor_test::ServerScope server;
