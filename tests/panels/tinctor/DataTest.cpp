@@ -463,6 +463,26 @@ TEST_F(DataTest, TheSummaryIsTheColorModeThePaneAndTheExpertLines)
     EXPECT_EQ(Summary(), expected) << "the next summary starts again with the colour mode";
 }
 
+// A walk that ended while nothing asked for the features (no pane, no commit) is taken when a
+// summary starts: the summary names the server's features, as a commit then sends them.
+TEST_F(DataTest, ASummaryAfterAWalkEndedNamesTheServersFeatures)
+{
+    tinctor_test::ServerScope server;
+    mHome.Store("Korvo", "colour.test", true);
+    TinctorData& data = Make(tinctor_test::StandardControls());
+    ASSERT_FALSE(data.Features()->isBusy());
+    data.SetPrintModeTitle(CFSTR("Print Mode"));
+    data.SetColorModeValue(CFSTR("Expert Color"), 2);
+    std::vector<std::string> lines = Summary();
+    ASSERT_GE(lines.size(), 5u);
+    lines.erase(lines.begin(), lines.begin() + 5);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"*QvColorRendDict=Photographic", "*QvOutProfile=Korvo Coated",
+                                               "*QvRGBOverride=sRGB", "*QvSimulation=Coated FOGRA39"}));
+    // The connection closes with the data, before the server goes.
+    mData.reset();
+}
+
 TEST_F(DataTest, ASummaryCutShortLeavesTheNextCommitAndSummaryWhole)
 {
     TinctorData& data = Make(tinctor_test::StandardControls());
