@@ -14,21 +14,6 @@
 
 namespace {
 
-// An option text: "ON"/"True" with on, "OFF"/"False" without; case ignored.
-bool IsBoolean(const char* text, bool on)
-{
-    return on ? EqualIgnoringCase(text, "ON") || EqualIgnoringCase(text, "True")
-              : EqualIgnoringCase(text, "OFF") || EqualIgnoringCase(text, "False");
-}
-
-// The item's own spelling of an option keyword (case ignored); empty when it offers none.
-std::string OwnSpelling(TinctorItem* item, const char* keyword)
-{
-    for (int n = 1; const char* own = item->getNthKeyword(n); ++n)
-        if (EqualIgnoringCase(own, keyword)) return own;
-    return {};
-}
-
 bool Contains(const std::vector<unsigned long>& options, unsigned long option)
 {
     return std::find(options.begin(), options.end(), option) != options.end();
@@ -47,11 +32,10 @@ ExpertColorRules::ExpertColorRules(TinctorItemList* list)
     for (int i = 0; i < kSpecialKeywordCount; ++i) {
         TinctorItem* item = Item(kOptionForms[i].feature);
         if (!item) continue;
-        // As the item spells it, the first form before the second.
-        std::string& own = mSpecialKeywords[size_t(i)];
-        own = OwnSpelling(item, kOptionForms[i].first);
-        if (own.empty()) own = OwnSpelling(item, kOptionForms[i].second);
-        QalAssert(mSpecialKeywords[size_t(i)].empty(), "InitializeSpecialKeywords: option not found", __FILE__,
+        // As the item spells it: the first form, else the second (the other form of the pair).
+        if (const char* own = item->getNthKeyword(int(FindOption(item, kOptionForms[i].first))))
+            mSpecialKeywords[size_t(i)] = own;
+        QalAssert(mSpecialKeywords[size_t(i)].empty(), "ExpertColorRules: a special keyword not offered", __FILE__,
                   __LINE__);
     }
 }
@@ -265,7 +249,7 @@ void ExpertColorRules::SpotColors(TinctorItem* item)
     } else {
         Restrict(kQvSpotColorsIndex, {});
     }
-    mFlags.spotColorsOn = IsBoolean(item->getValueKeyword(), true);
+    mFlags.spotColorsOn = IsOnOffOption(item->getValueKeyword(), true);
     mSeparationsFree = mFlags.spotColorsOn;
 }
 
@@ -308,16 +292,16 @@ void ExpertColorRules::BlackOverprint(TinctorItem* item, int k)
     // off); the control's own default overprints as the printer does.
     if (keyword) {
         if (k == kQvBlkOverprintIndex) {
-            mFlags.blackOverprintOn = IsBoolean(keyword, true);
+            mFlags.blackOverprintOn = IsOnOffOption(keyword, true);
         } else {
             TinctorItem* overprint = Item(kQvBlkOverprintIndex);
             mFlags.blackOverprintOn =
-                !IsBoolean(keyword, false) || (overprint && IsBoolean(overprint->getValueKeyword(), true));
+                !IsOnOffOption(keyword, false) || (overprint && IsOnOffOption(overprint->getValueKeyword(), true));
         }
     }
     mFlags.blackOverprintSeen = true;
     Enable(kQvBlkOvpStyleIndex, mFlags.blackOverprintOn);
     PPDXControls* controls = mPPD ? mPPD->GetControls() : nullptr;
     if (controls && controls->FindBoolean(gTinctorKeywords[kQvSeparationsIndex], true))
-        mSeparationsFree = keyword && (EqualIgnoringCase(keyword, "QvBlkOvpCtrlDEF") || IsBoolean(keyword, false));
+        mSeparationsFree = keyword && (EqualIgnoringCase(keyword, "QvBlkOvpCtrlDEF") || IsOnOffOption(keyword, false));
 }

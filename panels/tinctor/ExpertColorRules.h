@@ -62,7 +62,6 @@ public:
     // What the rule that ran last said of the main pane's separations check box; empty when none did.
     std::optional<bool> SeparationsFree() const { return mSeparationsFree; }
     const char* specialKeyword(SpecialKeyword which) const { return mSpecialKeywords[which].c_str(); }
-    bool serverMode() const { return mServerMode; }
 
 private:
     TinctorItem* Item(int k) const;
