@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"overprint", false}}, std::nullopt, true}),
     CaseName);
 
-TEST_F(ExpertColorWindowTest, SeparationsOnAtOpenRestrictOverprintAndSpotColours)
+TEST_F(ExpertColorWindowTest, SeparationsOnRestrictOverprintAndSpotColours)
 {
     std::string controls = ExpertControls({{"*QvSpotColors", {{"OFF", "ON", "Auto"}, "Auto"}}});
     // The pane's separations on in the PPD model.
@@ -171,6 +171,16 @@ TEST_F(ExpertColorWindowTest, SeparationsOnAtOpenRestrictOverprintAndSpotColours
     ASSERT_TRUE(ChooseOption(kQvBlkOvpCtrlIndex, "OFF"));
     EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "OFF");
     EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), (Strings{N("QvBlkOvpCtrlDEF"), N("OFF")}));
+    // Values the separations leave no room for (as tickets may bring them): the spot colours go
+    // On, the control Off.
+    ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
+    Item(kQvSpotColorsIndex)->setValue(Item(kQvSpotColorsIndex)->getValueByKeyword("OFF"));
+    Item(kQvBlkOvpCtrlIndex)->setValue(Item(kQvBlkOvpCtrlIndex)->getValueByKeyword("TEXTGRAPHICS"));
+    mExpert->show();
+    EXPECT_EQ(Selected(kQvSpotColorsIndex), "ON");
+    EXPECT_EQ(Shown(kQvSpotColorsIndex), "ON");
+    EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "OFF");
+    EXPECT_EQ(Shown(kQvBlkOvpCtrlIndex), "OFF");
 }
 
 // The rules that free the pane's separations leave them locked while trapping is ticked.
