@@ -199,7 +199,7 @@ TinctorItemList* ExpertColorFeatures::AdoptServerList(const std::function<Tincto
 bool ExpertColorFeatures::adoptModelsServerList()
 {
     if (!mServerName || !mPPD) return false;
-    // Building it over the popups the model has changes nothing of the model.
+    // Built over the popups the model has, it leaves the PPD's own popups as they are.
     std::unique_ptr<TinctorBIDIItemList> list = TinctorBIDIItemList::FromModel(mPPD, mServerName->c_str(), mDeviceLink);
     if (!list->isValid()) return false;
     CancelRun();
