@@ -83,7 +83,7 @@ void ExpertColorRules::Set(int k, unsigned long value)
     TinctorItem* item = Item(k);
     if (!item || item->getValue() == value) return;
     item->setValue(value);
-    Changed(item);
+    Dispatch(item, false);
 }
 
 void ExpertColorRules::SetDefault(int k)
@@ -125,15 +125,15 @@ void ExpertColorRules::Run()
     mCustomSource.reset();
     mSeparationsFree.reset();
     for (TinctorItem* item = mList ? mList->FirstItem() : nullptr; item; item = TinctorItemList::NextItem(item))
-        Dispatch(item);
+        Dispatch(item, false);
 }
 
 void ExpertColorRules::Changed(TinctorItem* item)
 {
-    if (item) Dispatch(item);
+    if (item) Dispatch(item, true);
 }
 
-void ExpertColorRules::Dispatch(TinctorItem* item)
+void ExpertColorRules::Dispatch(TinctorItem* item, bool chosen)
 {
     const int k = item->getKeywordIndex();
     switch (k) {
@@ -144,7 +144,7 @@ void ExpertColorRules::Dispatch(TinctorItem* item)
         CMYKSimulation(item);
         break;
     case kQvRGBSepIndex:
-        RGBSeparation(item);
+        RGBSeparation(item, chosen);
         break;
     case kQvSimSpeedIndex:
         SimulationSpeed(item);
@@ -202,7 +202,7 @@ void ExpertColorRules::CMYKSimulation(TinctorItem* item)
     }
 }
 
-void ExpertColorRules::RGBSeparation(TinctorItem* item)
+void ExpertColorRules::RGBSeparation(TinctorItem* item, bool chosen)
 {
     const char* keyword = item->getValueKeyword();
     if (!keyword) return;
@@ -211,10 +211,11 @@ void ExpertColorRules::RGBSeparation(TinctorItem* item)
         mFlags.rgbSimulationPath = !output;
         mFlags.rgbOutputPath = !simulation;
     } else if (simulation || output) {
-        // The server's black-only gray of RGB follows the separation.
+        // The server's black-only gray of RGB is off with the simulation; choosing the output
+        // turns it on, which the user may then change (opening the window again keeps that).
         mFlags.rgbSimulationPath = simulation;
         mFlags.rgbOutputPath = output;
-        SetOnOff(kQvKOnlyGrayRGBIndex, output);
+        if (simulation || chosen) SetOnOff(kQvKOnlyGrayRGBIndex, output);
         Enable(kQvKOnlyGrayRGBIndex, output);
     }
     if (!ModelPopup(kQvKOnlyGrayRGBIndex)) return;

@@ -49,7 +49,9 @@ public:
 
     // Every item's rule over the value it has, in the list's order, from a clean outcome.
     void Run();
-    // The rule of an item whose value changed, and that of each feature it changes in turn.
+    // The rule of an item the user just chose an option of, and that of each feature it changes
+    // in turn. Beside what Run does, a choice may set another feature's value where Run only
+    // constrains (the server's RGB separation on Output turns its black-only gray of RGB on).
     void Changed(TinctorItem* item);
 
     const PathFlags& flags() const { return mFlags; }
@@ -68,7 +70,7 @@ private:
     PPDXPopupControl* ModelPopup(int k) const;
     bool SeparationsOn() const;
     bool IsSpecial(const char* keyword, SpecialKeyword which) const;
-    // The item of k takes the value; when that changes it, its rule runs.
+    // The item of k takes the value; when that changes it, its rule runs (no choice of the user's).
     void Set(int k, unsigned long value);
     void SetDefault(int k);
     // The "ON" (else "True") or "OFF" (else "False") option; nothing when the item has neither.
@@ -77,12 +79,13 @@ private:
     // Only these options of k can be chosen (zeros, options the item lacks, are left out); none
     // left frees every option.
     void Restrict(int k, std::vector<unsigned long> options);
-    void Dispatch(TinctorItem* item);
+    // chosen: the user chose the item's option (Changed), not a rule nor a run over every value.
+    void Dispatch(TinctorItem* item, bool chosen);
 
     // The rules by feature.
     void RGBSource(TinctorItem* item);
     void CMYKSimulation(TinctorItem* item);
-    void RGBSeparation(TinctorItem* item);
+    void RGBSeparation(TinctorItem* item, bool chosen);
     void SimulationSpeed(TinctorItem* item);
     void SpotColors(TinctorItem* item);
     void PureBlack(TinctorItem* item);
