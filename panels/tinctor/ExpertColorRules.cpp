@@ -171,16 +171,10 @@ void ExpertColorRules::RGBSource(TinctorItem* item)
     const char* keyword = item->getValueKeyword();
     if (keyword) mFlags.rgbSourceNone = EqualIgnoringCase(keyword, "NONE");
     mCustomSource = EqualIgnoringCase(keyword, "OTHER");
-    // Away from "Other" the custom source goes back to its defaults and is not written.
+    // Away from "Other" the custom source goes back to its defaults and is locked there.
     for (int k : {kQvRGBOtherGammaIndex, kQvRGBOtherWtPtIndex, kQvRGBOtherPhosIndex}) {
-        TinctorItem* custom = Item(k);
-        if (!custom) continue;
-        if (*mCustomSource) {
-            custom->enableItem();
-        } else {
-            custom->disableItem();
-            SetDefault(k);
-        }
+        Enable(k, *mCustomSource);
+        if (!*mCustomSource) SetDefault(k);
     }
 }
 
