@@ -1,6 +1,7 @@
 #include "ExpertColorFeatures.h"
 
 #include "ExpertColorFeaturesThread.h"
+#include "ExpertColorRules.h"
 #include "MediaProfileChoice.h"
 #include "OptionSpellings.h"
 #include "ServerChoices.h"
@@ -11,7 +12,6 @@
 #include "TinctorKeywords.h"
 #include "TinctorProgressHandler.h"
 #include "TinctorServerData.h"
-#include "UI_ExpertColor.h"
 
 #include "Diagnostics.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
@@ -22,6 +22,7 @@
 #include <Platform/CFRef.h>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -147,54 +148,65 @@ TinctorItemList* ExpertColorFeatures::refreshFeatures()
 {
     resetFeatures();
     mRefreshed = true;
-    if (!mServerName) return AdoptList(NewPPDList());
-    ChoicesToServer();
-    return AdoptList(new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink));
+    if (!mServerName) return ServePPDList();
+    return AdoptServerList(
+        [this] { return new TinctorBIDIItemList(mPPD, mServerName->c_str(), mHandler, mDeviceLink); });
 }
 
-TinctorItemList* ExpertColorFeatures::NewPPDList()
+std::unique_ptr<TinctorItemList> ExpertColorFeatures::AdoptPPDList()
 {
     if (mServerChoices) ServerChoices::ToPPD(mPPD);
+    auto list = std::make_unique<TinctorPPDItemList>(mPPD, true);
+    if (!list->isValid()) return nullptr;
+    ExpertColorRules(list.get()).Run();
     mServerChoices = false;
-    return new TinctorPPDItemList(mPPD, true);
+    return list;
 }
 
-void ExpertColorFeatures::ChoicesToServer()
+TinctorItemList* ExpertColorFeatures::ServePPDList()
 {
-    if (!mServerChoices) ServerChoices::ToServer(mPPD);
+    resetFeatures();
+    // A PPD list's error was known when the features were made.
+    mError = kTinctorNoErr;
+    mErrorDetail = {};
+    mExpertList = AdoptPPDList().release();
+    return mExpertList;
+}
+
+TinctorItemList* ExpertColorFeatures::AdoptServerList(const std::function<TinctorBIDIItemList*()>& build)
+{
+    resetFeatures();
+    mError = kTinctorNoErr;
+    mErrorDetail = {};
+    // Taken before the build, which may put a new output-profile popup where a server's list starts.
+    std::optional<ServerChoices::PPDChoices> latest;
+    if (!mServerChoices) latest = ServerChoices::TakeFromPPD(mPPD);
+    std::unique_ptr<TinctorBIDIItemList> list(build());
+    if (!list->isValid()) {
+        mError = list->getTinctorErr();
+        mErrorDetail = platform::CFRef<CFStringRef>::Retained(list->getTinctorErrDetail());
+        // Meanwhile the job goes with the PPD's own features.
+        mStandIn = AdoptPPDList();
+        return nullptr;
+    }
+    if (latest) ServerChoices::ToServer(mPPD, *latest);
+    ExpertColorRules(list.get()).Run();
+    mServerChoices = true;
+    mExpertList = list.release();
+    return mExpertList;
 }
 
 bool ExpertColorFeatures::adoptModelsServerList()
 {
     if (!mServerName || !mPPD) return false;
-    ChoicesToServer();
-    auto list = TinctorBIDIItemList::FromModel(mPPD, mServerName->c_str(), mDeviceLink);
+    // Built over the popups the model has, it leaves the PPD's own popups as they are.
+    std::unique_ptr<TinctorBIDIItemList> list = TinctorBIDIItemList::FromModel(mPPD, mServerName->c_str(), mDeviceLink);
     if (!list->isValid()) return false;
     CancelRun();
     mPending = Pending::kNone;
     mServerRun.reset();
     mRefreshed = false;
-    return AdoptList(list.release()) != nullptr;
-}
-
-TinctorItemList* ExpertColorFeatures::AdoptList(TinctorItemList* list)
-{
-    resetFeatures();
-    mError = kTinctorNoErr;
-    mErrorDetail = {};
-    mExpertList = list;
-    if (list->isValid()) {
-        if (dynamic_cast<TinctorBIDIItemList*>(list)) mServerChoices = true;
-        UI_ExpertColor::ApplyRules(list);
-        return list;
-    }
-    // A PPD list's error was known when the features were made; a server's is the refresh's.
-    if (auto* server = dynamic_cast<TinctorBIDIItemList*>(list)) {
-        mError = list->getTinctorErr();
-        mErrorDetail = platform::CFRef<CFStringRef>::Retained(server->getTinctorErrDetail());
-    }
-    resetFeatures();
-    return nullptr;
+    return AdoptServerList([&list] { return list.release(); }) != nullptr;
 }
 
 void ExpertColorFeatures::DropServerRun()
@@ -231,7 +243,7 @@ OSStatus ExpertColorFeatures::getExpertColorFeaturesAsync(TinctorProgressHandler
     if (!mServerName) {
         // The PPD alone needs no worker.
         mRun = ++sLastRun;
-        AdoptList(NewPPDList());
+        ServePPDList();
         if (mHandler) mHandler->postFinished(mRun);
         return noErr;
     }
@@ -303,7 +315,7 @@ void ExpertColorFeatures::FinishForCommit()
         platform::clock::WaitUntil(platform::clock::Now() + kCommitWait, [this] { return !isBusy(); });
         if (isBusy()) {
             CancelRun();
-            AdoptList(NewPPDList());
+            ServePPDList();
             // The pane waits for the run's end.
             if (mHandler) mHandler->postFinished(mRun);
         }
@@ -323,8 +335,7 @@ void ExpertColorFeatures::FinishRun()
     const Pending pending = mPending;
     mPending = Pending::kNone;
     if (pending == Pending::kRefresh && mServerRun) {
-        ChoicesToServer();
-        AdoptList(new TinctorBIDIItemList(mPPD, std::move(mServerRun)));
+        AdoptServerList([this] { return new TinctorBIDIItemList(mPPD, std::move(mServerRun)); });
     } else if (pending == Pending::kUpdate && mServerRun) {
         TinctorBIDIItemList* list = ServerList();
         mUpdateError = list ? list->AdoptServerData(std::move(mServerRun)) : kTinctorSessionErr;
@@ -338,15 +349,14 @@ TinctorItemList* ExpertColorFeatures::getExpertColorFeatures()
     return mExpertList;
 }
 
-TinctorItemList* ExpertColorFeatures::JobFeatures()
+TinctorItemList* ExpertColorFeatures::JobFeatures() const
 {
-    if (TinctorItemList* list = getExpertColorFeatures()) return list;
-    if (isBusy() || !mPPD) return nullptr;
-    if (!mStandIn) {
-        mStandIn.reset(NewPPDList());
-        if (mStandIn->isValid()) UI_ExpertColor::ApplyRules(mStandIn.get());
-    }
-    return mStandIn->isValid() ? mStandIn.get() : nullptr;
+    return mExpertList ? mExpertList : mStandIn.get();
+}
+
+void ExpertColorFeatures::ApplyRules()
+{
+    if (TinctorItemList* list = JobFeatures()) ExpertColorRules(list).Run();
 }
 
 bool ExpertColorFeatures::RefreshedFor(bool twoWay, const char* server) const
@@ -386,8 +396,9 @@ void ExpertColorFeatures::setProgressHandler(TinctorProgressHandler* handler)
     mHandler = handler;
 }
 
-void ExpertColorFeatures::resetCursors()
+void ExpertColorFeatures::StartSummary()
 {
+    FinishRun();
     mExpertCursor = nullptr;
     mPaneCursor = nullptr;
 }

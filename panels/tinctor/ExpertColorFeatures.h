@@ -11,6 +11,7 @@
 #include <MacTypes.h>
 #include <Platform/CFRef.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,13 +53,13 @@ public:
     bool getDeviceLinkInfo();
 
     // Builds the expert list anew on the calling (main) thread: from the model, or with a server
-    // name from the print server (its progress reported through the stored handler); an invalid
-    // one is dropped, a server-backed one leaving its error. Answers the list or null.
+    // name from the print server (its progress reported through the stored handler), each the
+    // one way its kind is adopted. Answers the list or null (a server's failure leaves its error).
     TinctorItemList* refreshFeatures();
     void resetFeatures();
     // With a server name and a model that already holds the server's popups (a saved model's):
-    // the server-backed list over them at once, without asking the server (a running refresh
-    // cancelled first). False, and nothing changed, otherwise.
+    // the server-backed list over them adopted at once, without asking the server (a running
+    // refresh cancelled first). False, and nothing changed, otherwise.
     bool adoptModelsServerList();
 
     // A refresh numbered as a run: a running one is cancelled and joined first, the error
@@ -76,11 +77,11 @@ public:
     // The error of the last Update run that ended (0: the list was updated, or the run was
     // cancelled); cleared by the call.
     unsigned long takeUpdateError();
-    // Before a commit: a refresh run still busy is waited for on the process clock, at most
-    // kCommitWait seconds; one still going then is ended (its request in flight aborted), the
-    // PPD's own list stands in for it and its 'QvFe' is posted. A run that ended without a list
-    // leaves its error, and JobFeatures stands in. So a commit never goes without the expert
-    // features.
+    // The commit's wait, where the commit is made: a refresh run still busy is waited for on the
+    // process clock, at most kCommitWait seconds; one still going then is ended (its request in
+    // flight aborted), the PPD's own list takes its place and its 'QvFe' is posted; a run that
+    // ended is taken. A walk that ended without a list left its error, the PPD's list standing in
+    // (JobFeatures). So a commit never goes without the expert features.
     void FinishForCommit();
     static constexpr double kCommitWait = 5.0;
     // Ends the run: a finished one keeps its results, a busy one is cancelled (its request in
@@ -91,10 +92,12 @@ public:
     // keeps the list). After a run ended the list is built or updated here, on the calling (main)
     // thread.
     TinctorItemList* getExpertColorFeatures();
-    // What the summary and the job carry: the expert list, else, unless a refresh run is busy,
-    // the PPD's own list of the model (its choices as they stand), which leaves the error of a
-    // run that failed, or was cancelled, in place for the pane to tell.
-    TinctorItemList* JobFeatures();
+    // What the summary and the job carry, a query: the expert list, else the PPD's own list that
+    // stands in since a walk ended without one (its error left for the pane to tell); null while
+    // a refresh run is busy. A run that ended is taken by the summary's start and the commit.
+    TinctorItemList* JobFeatures() const;
+    // The rules over the features the job carries (a pane feature they depend on changed).
+    void ApplyRules();
 
     // The latest refresh, running or ended, was started for these settings (the server only
     // counts with twoWay, as updateTinctorSettings takes them) and not replaced since (a list
@@ -116,9 +119,9 @@ public:
 
     // Whether the model's server popups hold the user's expert choices (the server's list served
     // last) rather than the PPD's own popups (the PPD's list did). A new model's are its server
-    // popups' unless told otherwise (TinctorData keeps it with the saved model). A PPD list in
-    // place of the server's takes the server's choices first, a server list in place of the PPD's
-    // the PPD's (ServerChoices).
+    // popups' unless told otherwise (TinctorData keeps it with the saved model). Each adoption
+    // records it: a PPD list in place of the server's takes the server's choices first, a server
+    // list in place of the PPD's the PPD's (ServerChoices).
     bool serverChoices() const { return mServerChoices; }
     void setServerChoices(bool held) { mServerChoices = held; }
 
@@ -134,8 +137,8 @@ public:
     const std::optional<std::string>& serverName() const { return mServerName; }
     bool deviceLinks() const { return mDeviceLink; }
 
-    // Walks start at the first item again.
-    void resetCursors();
+    // A summary starts: a refresh run that ended is taken, the walks start at the first items.
+    void StartSummary();
     // The next item of the list with a summary line (title, value, enabled); false at the end,
     // and the next call starts at the first item again. An expert item's line names what the job
     // carries for it (see getPostscriptFeatureData); one that sends nothing has no line.
@@ -179,23 +182,24 @@ private:
     void CancelRun();
     // A server-backed list that a finished run left to be built (or updated) is not.
     void DropServerRun();
-    // The new expert list in place of the old, the error cleared, the option rules run over its
-    // starting values (UI_ExpertColor::ApplyRules); an invalid one is dropped, a server-backed one
-    // leaving its error. Answers the list or null.
-    TinctorItemList* AdoptList(TinctorItemList* list);
-    // The PPD's own expert list, which takes the server's choices first when they are the
-    // latest (ServerChoices::ToPPD).
-    TinctorItemList* NewPPDList();
-    // Before a server-backed list over the model: the PPD's choices back into the server's
-    // popups when they are the latest (ServerChoices::ToServer), so that the popups reconciled
-    // keep them where the server still offers them.
-    void ChoicesToServer();
+    // The PPD's own expert list, the one way it is adopted: the server popups' choices handed
+    // over when they hold the latest (ServerChoices::ToPPD), the list built, its rules run, the
+    // PPD's popups recorded as holding the choices. Null, nothing recorded, without a valid list.
+    std::unique_ptr<TinctorItemList> AdoptPPDList();
+    // AdoptPPDList as the expert list in place of the old, the error cleared; answers it.
+    TinctorItemList* ServePPDList();
+    // The server's list, the one way it is adopted: the PPD's choices taken when they hold the
+    // latest, the list built over the model (build, whose list this takes), the choices handed
+    // over (ServerChoices::ToServer), its rules run, the server's popups recorded as holding the
+    // choices; it becomes the expert list. One that comes out invalid leaves its error, and the
+    // PPD's list stands in for the job. Answers the expert list or null.
+    TinctorItemList* AdoptServerList(const std::function<TinctorBIDIItemList*()>& build);
     TinctorBIDIItemList* ServerList() const;
     bool NextSummaryLine(TinctorItemList* list, TinctorItem*& cursor, CFMutableStringRef title,
                          CFMutableStringRef value, bool& enabled);
 
     TinctorItemList* mExpertList;
-    // The PPD's list that JobFeatures hands out in place of a missing expert list.
+    // The PPD's list the job carries since a walk ended without an expert list.
     std::unique_ptr<TinctorItemList> mStandIn;
     TinctorPaneItemList* mPaneList;
     std::optional<std::string> mServerName;

@@ -35,6 +35,12 @@ bool EqualIgnoringCase(const char* a, const char* b)
     return a && b && strcasecmp(a, b) == 0;
 }
 
+bool IsOnOffOption(const char* text, bool on)
+{
+    return on ? EqualIgnoringCase(text, "ON") || EqualIgnoringCase(text, "True")
+              : EqualIgnoringCase(text, "OFF") || EqualIgnoringCase(text, "False");
+}
+
 unsigned long FindOption(TinctorItem* item, const char* keyword)
 {
     if (!item || !keyword) return 0;

@@ -22,6 +22,10 @@ extern const OptionForms kOptionForms[kOptionFormsCount];
 // Two option texts that differ at most in case; false when either is null.
 bool EqualIgnoringCase(const char* a, const char* b);
 
+// An option that stands for on ("ON" or "True") with on, for off ("OFF" or "False") without;
+// case ignored.
+bool IsOnOffOption(const char* text, bool on);
+
 // The 1-based position of the item's option spelled as keyword, else as keyword with case
 // ignored, else as the other form of a pair that keyword is one of (case ignored); 0 when none
 // is, and for a null item or keyword.

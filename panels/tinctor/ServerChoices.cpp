@@ -69,12 +69,42 @@ void ServerChoices::ToPPD(QalPPD* ppd)
     }
 }
 
-void ServerChoices::ToServer(QalPPD* ppd)
+ServerChoices::PPDChoices ServerChoices::TakeFromPPD(QalPPD* ppd)
+{
+    PPDChoices choices{};
+    PPDXRollDown* rollDown = ppd ? FindColorRollDown(*ppd) : nullptr;
+    PPDXControls* controls = rollDown ? rollDown->Controls() : nullptr;
+    for (PPDXPopupControl* popup = controls ? controls->FirstPopupControl() : nullptr; popup;
+         popup = controls->NextPopupControl()) {
+        const int index = ExpertColorKeywords::findTinctorKeywordIdx(popup->Keyword());
+        if (index > 0) choices[size_t(index)] = {popup->GetValue(), popup->DefaultValue()};
+    }
+    return choices;
+}
+
+void ServerChoices::ToServer(QalPPD* ppd, const PPDChoices& choices)
 {
     const MediaProfileChoice media(ppd);
     for (const Twin& twin : Twins(ppd)) {
-        const SInt32 own = twin.own->GetValue();
-        if (own < 1 || MediaChoice(twin, media)) continue;
-        twin.server->SetValue(StandingFor(twin.server, twin.own->ItemKeyword(own)));
+        const PPDChoice& own = choices[size_t(twin.index)];
+        const bool changed = own.value >= 1 && own.value != own.defaultValue;
+        const SInt32 kept = changed ? StandingFor(twin.server, twin.own->ItemKeyword(own.value)) : 0;
+        TinctorBIDIItem server(twin.server);
+        if (twin.index != kQvOutProfileIndex || !media.offered()) {
+            twin.server->SetValue(kept ? kept : SInt32(server.getDefaultValue()));
+            continue;
+        }
+        // The output profile: the media's profile kept, a profile of the server's standing for the
+        // PPD's, else where a server's list starts.
+        if (changed && own.value == media.media()) {
+            media.applyServer(&server, own.value);
+        } else if (kept && own.value >= MediaProfileChoice::kOutputProfile) {
+            twin.own->SetValue(own.value);
+            twin.server->SetValue(kept);
+        } else {
+            const SInt32 start = media.serverStart();
+            media.applyServer(&server, start);
+            if (start == MediaProfileChoice::kOutputProfile) twin.server->SetValue(SInt32(server.getDefaultValue()));
+        }
     }
 }

@@ -193,7 +193,6 @@ OSStatus TinctorData::SaveSettingsToJobTicket(PrintSettingsTicket* ticket, CFStr
         if (OSStatus status = ticket->Set(clientID, key.get(), SInt32(mColorModeValue), false)) return status;
     }
     if (!mFeatures) return noErr;
-    mFeatures->FinishForCommit();
     CFRef<CFStringRef> key(CopyServerChoicesKey());
     return ticket->Set(clientID, key.get(), SInt32(mFeatures->serverChoices()), false);
 }
@@ -261,8 +260,6 @@ bool TinctorData::SupressApplePostscript(QalJobTicket& jobTicket, const std::vec
 
 OSStatus TinctorData::OutPostscriptData(QalJobTicket& jobTicket)
 {
-    // Never a job without the expert features: a server run still going is waited for, or ended.
-    if (mFeatures) mFeatures->FinishForCommit();
     // Each text is made first, so that a feature with nothing to write gets no keyword either.
     const std::vector<PPDXControl*> controls = ControlsToWrite();
     std::vector<ExpertText> expert;
@@ -309,7 +306,7 @@ bool TinctorData::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef va
 {
     enabled = true;
     if (mSummaryStep == 0) {
-        if (mFeatures) mFeatures->resetCursors();
+        if (mFeatures) mFeatures->StartSummary();
         if (ReportColorMode(title, value)) {
             mSummaryStep = 1;
             return true;

@@ -67,16 +67,15 @@ public:
     void SetColorMode(ColorModeValues mode);
 
     // Sets the ".ColorMode" item once the pane chose a mode, and the ".ServerChoices" item as the
-    // job the commit sends leaves it (a server run still busy is waited for first,
-    // ExpertColorFeatures::FinishForCommit); 0 or the first failing set's status.
+    // features hold it (after the commit's wait, ExpertColorFeatures::FinishForCommit, this is
+    // where the job's choices are); 0 or the first failing set's status.
     OSStatus SaveSettingsToJobTicket(PrintSettingsTicket* ticket, CFStringRef clientID);
     // Takes the ticket's ".ColorMode" item when it holds 0 to 3; answers the read's status.
     OSStatus RestoreSettingsFromJobTicket(PrintSettingsTicket* ticket);
     // The feature keywords at -9, then the colour mode, the pane's features and the expert
-    // features at 81 (ExpertColorFeatures::JobFeatures), then "*QvSeparations" at 11; a feature
-    // with nothing to write has neither entry. A server run still busy is waited for first
-    // (ExpertColorFeatures::FinishForCommit).
-    // 0, or -108 when an entry could not be added.
+    // features at 81 (ExpertColorFeatures::JobFeatures, as the commit's wait left them), then
+    // "*QvSeparations" at 11; a feature with nothing to write has neither entry. 0, or -108 when
+    // an entry could not be added.
     OSStatus OutPostscriptData(QalJobTicket& jobTicket);
 
     // A given model replaces the stored one; then the features' updateTinctorSettings. The

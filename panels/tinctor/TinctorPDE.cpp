@@ -1,5 +1,6 @@
 #include "TinctorPDE.h"
 
+#include "ExpertColorFeatures.h"
 #include "TinctorData.h"
 #include "UI_Panel.h"
 
@@ -83,6 +84,9 @@ void TinctorPDE::CommitPane()
 
 OSStatus TinctorPDE::WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket)
 {
+    // Never a job without the expert features: a server walk still going is waited for, or
+    // ended, before anything of the commit is written.
+    if (ExpertColorFeatures* features = mData->Features()) features->FinishForCommit();
     if (OSStatus status = mData->SaveSettingsToJobTicket(&ticket, GetBundleID()); status != noErr) return status;
     return mData->OutPostscriptData(jobTicket);
 }

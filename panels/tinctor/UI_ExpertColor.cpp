@@ -11,9 +11,7 @@
 #include "UI_Panel.h"
 
 #include "ControlUtils.h"
-#include "Diagnostics.h"
 #include "PDE/PDEBundle.h"
-#include "PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDObjects/Controls/PPDXSpecialOption.h"
 #include "PPDObjects/PPDXControls.h"
@@ -21,10 +19,8 @@
 
 #include <Platform/CFRef.h>
 
-#include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <strings.h>
 
 using platform::CFRef;
 
@@ -69,26 +65,15 @@ UI_ExpertColor::UI_ExpertColor(WindowRef parent, UI_TinctorControls* paneRows, U
       mCustomRGBDialog(nullptr),
       mNib(nullptr),
       mPPDItemsList(nullptr),
-      mRGBSourceValue(0),
       mStatus(kTinctorNoErr),
       mFeatures(nullptr),
       mServerMode(false),
-      mSpotColorsOn(false),
-      mPureBlackOn(false),
-      mBlackOverprintOn(false),
-      mBlackOverprintForced(false),
-      mRGBSimulationPath(true),
-      mRGBOutputPath(true),
-      mRGBSourceNone(false),
       mHasItems(false),
       mValid(false),
-      mBlackOverprintSeen(false),
       mFeaturesSet(false),
       mCustomButtonMoved(false),
       mHideCustomSetup(false),
       mMediaProfilesReady(false),
-      mCMYKSimulationBypassed(false),
-      mSpecialKeywords{},
       mUITinctorPane(paneRows),
       mPane(pane),
       mPendingItem(nullptr),
@@ -120,12 +105,6 @@ bool UI_ExpertColor::IsServerList(TinctorItemList* list)
     return dynamic_cast<TinctorBIDIItemList*>(list) != nullptr;
 }
 
-std::string UI_ExpertColor::ServerDeviceName() const
-{
-    auto* list = mServerMode ? dynamic_cast<TinctorBIDIItemList*>(mPPDItemsList) : nullptr;
-    return list ? list->getDeviceName() : std::string();
-}
-
 unsigned long UI_ExpertColor::RefreshServerList()
 {
     auto* list = mServerMode ? dynamic_cast<TinctorBIDIItemList*>(mPPDItemsList) : nullptr;
@@ -143,19 +122,6 @@ PPDXPopupControl* UI_ExpertColor::ModelPopup(const char* keyword) const
     QalPPD* ppd = PPD();
     PPDXControls* controls = ppd ? ppd->GetControls() : nullptr;
     return controls ? controls->FindPopup(keyword, true) : nullptr;
-}
-
-PPDXBooleanControl* UI_ExpertColor::ModelBoolean(const char* keyword) const
-{
-    QalPPD* ppd = PPD();
-    PPDXControls* controls = ppd ? ppd->GetControls() : nullptr;
-    return controls ? controls->FindBoolean(keyword, true) : nullptr;
-}
-
-bool UI_ExpertColor::SeparationsOn() const
-{
-    PPDXBooleanControl* separations = ModelBoolean(gTinctorKeywords[kQvSeparationsIndex]);
-    return separations && separations->IsTrue();
 }
 
 TinctorItem* UI_ExpertColor::ItemOfIndex(int k) const
@@ -313,11 +279,17 @@ unsigned long UI_ExpertColor::setExpertColorItemsList(TinctorItemList* list)
     mLastItem = nullptr;
     mPendingItem = nullptr;
     mPPDItemsList = list;
-    if (!list) return kTinctorNoErr;
+    if (!list) {
+        mRules.reset();
+        return kTinctorNoErr;
+    }
     mServerMode = IsServerList(list);
-    if (!mServerMode && !dynamic_cast<TinctorPPDItemList*>(list)) return mStatus = kTinctorInvalidItemsListErr;
+    if (!mServerMode && !dynamic_cast<TinctorPPDItemList*>(list)) {
+        mRules.reset();
+        return mStatus = kTinctorInvalidItemsListErr;
+    }
+    mRules = std::make_unique<ExpertColorRules>(list);
     InitializeSpecialOptions();
-    InitializeSpecialKeywords();
     return InitializeUIFromPPD();
 }
 
@@ -343,7 +315,6 @@ unsigned long UI_ExpertColor::InitializeUIFromPPD()
 {
     if (!mPPDItemsList) return kTinctorInvalidItemsListErr;
     mHasItems = false;
-    mBlackOverprintSeen = false;
     mMediaMenuReduced = false;
     resetControls();
     InitializeDeviceLink();
@@ -361,19 +332,14 @@ unsigned long UI_ExpertColor::InitializeUIFromPPD()
     }
     mHasItems = count >= 1;
     if (!mHasItems) return mStatus = kTinctorNotSupportedErr;
-    for (TinctorItem* item = mPPDItemsList->FirstItem(); item; item = TinctorItemList::NextItem(item)) {
-        ControlRef control = getTinctorUIControl(item->getKeywordIndex());
-        if (!control) continue;
-        setTinctorControl(control, item, SInt32(item->getValue()), false);
-        initializeUIControl(item, control);
+    if (mDialogWindow) {
+        // Every value shown once the rules ran over them all, so that none undoes another's.
+        mRules->Run();
+        ShowRulesOutcome();
+        for (TinctorItem* item = mPPDItemsList->FirstItem(); item; item = TinctorItemList::NextItem(item))
+            if (ControlRef control = getTinctorUIControl(item->getKeywordIndex())) initializeUIControl(item, control);
+        ShowDeviceLinks();
     }
-    // Once every control shows its value, the rules again: showing a later feature's value
-    // undid what an earlier one's rule restricted in its menu.
-    if (mDialogWindow) RunRules();
-    // A device link takes the place of the stages it joins whatever order the server's items came in.
-    if (TinctorItem* output =
-            mServerMode && IsDeviceLinkEnabled() ? ItemOfIndex(kQvOutProfileIndex) : nullptr)
-        CheckForDeviceLink(output);
     adjustHiddenControls();
     mFeaturesSet = mHasItems;
     return kTinctorNoErr;
@@ -433,7 +399,7 @@ void UI_ExpertColor::adjustHiddenControls()
             } else if (!visible && k == kQvSimSpeedIndex) {
                 adjustArrowWidth(203, 13);
                 joinDialogArrows(12, 13, true, true);
-            } else if (!visible && k == kQvBlkOverprintIndex && !mBlackOverprintSeen) {
+            } else if (!visible && k == kQvBlkOverprintIndex && !mRules->flags().blackOverprintSeen) {
                 HideUIArrow(18);
                 HideUIArrow(20);
             }
@@ -457,7 +423,7 @@ void UI_ExpertColor::adjustHiddenControls()
             joinDialogArrows(12, 13, true, true);
         } else if (k == kQvBlkOverprintIndex) {
             for (short id : {18, 20})
-                mBlackOverprintSeen ? ShowUIArrow(id) : HideUIArrow(id);
+                mRules->flags().blackOverprintSeen ? ShowUIArrow(id) : HideUIArrow(id);
         }
     }
 }
@@ -472,19 +438,6 @@ void UI_ExpertColor::InitializeSpecialOptions()
     const char* value = hide && hide->GetValue() ? static_cast<const char*>(*hide->GetValue()) : nullptr;
     mHideCustomSetup = value && (std::strcmp(value, "True") == 0 || std::strcmp(value, "true") == 0);
     Show(Find(kCustomButtonID.signature, kCustomButtonID.id), !mHideCustomSetup);
-}
-
-void UI_ExpertColor::InitializeSpecialKeywords()
-{
-    static_assert(int(kSpecialKeywordCount) == kOptionFormsCount, "one special keyword per pair of forms");
-    for (int i = 0; i < kSpecialKeywordCount; ++i) {
-        mSpecialKeywords[i][0] = '\0';
-        TinctorItem* item = ItemOfIndex(kOptionForms[i].feature);
-        if (!item) continue;
-        if (!findItemKeyword(item, kOptionForms[i].first, mSpecialKeywords[i]) &&
-            !findItemKeyword(item, kOptionForms[i].second, mSpecialKeywords[i]))
-            QalAssert(true, "InitializeSpecialKeywords: option not found", __FILE__, __LINE__);
-    }
 }
 
 void UI_ExpertColor::initializePrintGrayAsBlack()
@@ -671,8 +624,7 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
         // Black-only gray left with the link comes back where the PPD has it.
         if (ModelPopup(gTinctorKeywords[kQvKOnlyGrayRGBIndex])) ShowFeature(kQvKOnlyGrayRGBIndex, true);
         // The Custom button only where the RGB-source rule shows it.
-        char keyword[TinctorItem::kTextSize];
-        Show(custom, ValueKeyword(source, keyword) && strcasecmp(keyword, "OTHER") == 0);
+        Show(custom, source && EqualIgnoringCase(source->getValueKeyword(), "OTHER"));
         Show(rgbText, false);
         for (short id : {23, 23, 4, 8})
             setControlRect(id, false);
@@ -680,7 +632,6 @@ bool UI_ExpertColor::CheckForDeviceLink(TinctorItem* item)
         for (short id : {23, 22, 8, 9, 10, 4, 2})
             ShowUIArrow(id);
     } else {
-        mRGBSimulationPath = true;
         ShowDeviceLinkText(rgbText, mRGBDeviceLink->c_str());
         for (int feature : {kQvRGBSepIndex, kQvColorRendDictIndex, kQvKOnlyGrayRGBIndex})
             ShowFeature(feature, false);

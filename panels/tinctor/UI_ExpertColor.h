@@ -2,24 +2,26 @@
 // features (RGB, CMYK, spot-colour and black sources through simulation and separation stages to
 // the output), one popup, check box or radio group per feature, whose arrows show the path in
 // use. The features come from the PPD or from the print server. The window is movable modal and
-// runs no loop: while it is open the print dialog takes no user action. The option rules that
-// run when a feature changes, also with the window closed, and the window's commands are in
-// UI_ExpertColorRules.cpp; the arrows' drawing in UI_ExpertColorArrows.cpp.
+// runs no loop: while it is open the print dialog takes no user action. The option rules
+// (ExpertColorRules) run over the features when the window binds them and when the user changes
+// one; the window shows what they leave. Its commands, what it shows of the rules and its
+// OK, Cancel and Defaults are in UI_ExpertColorCommands.cpp; the arrows' drawing in
+// UI_ExpertColorArrows.cpp.
 #pragma once
 
 #include "UI_TinctorDialogBase.h"
 
+#include "ExpertColorRules.h"
 #include "TinctorItem.h"
 
 #include <array>
-#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 class ExpertColorFeatures;
-class PPDXBooleanControl;
 class PPDXPopupControl;
 class QalPPD;
 class TinctorItemList;
@@ -57,19 +59,6 @@ enum : UInt32
 class UI_ExpertColor : public UI_TinctorDialogBase
 {
 public:
-    // The option keywords that servers and PPDs spell in two ways, as the item list spells them
-    // (in the order of kOptionForms).
-    enum SpecialKeyword
-    {
-        kRGBSepOutput,
-        kRGBSepSimulation,
-        kCMYKSimSpeedQuick,
-        kCMYKSimSpeedSourceGCR,
-        kCMYKSimSpeedOutputGCR,
-        kBlackOverprintStyleText,
-        kBlackOverprintStyleTextGraphics,
-        kSpecialKeywordCount
-    };
     static constexpr int kArrowRects = 26;
 
     // No window yet; paneRows (the main pane's rows, not owned) may be null, and so may pane
@@ -81,9 +70,9 @@ public:
     // Keeps the features (not owned) and binds their expert list. Answers setExpertColorItemsList's
     // error, 0 for null features.
     unsigned long setExpertColorFeatures(ExpertColorFeatures* features);
-    // Keeps the list (not owned): server mode when it comes from the print server; 15 for a list
-    // of another kind. Binds it to the window when one is open (else only counts the items and
-    // sets the flags); answers InitializeUIFromPPD's error, 0 for a null list.
+    // Keeps the list (not owned) and the rules over it: server mode when it comes from the print
+    // server; 15 for a list of another kind. Binds it to the window when one is open (else only
+    // counts the items and sets the flags); answers InitializeUIFromPPD's error, 0 for a null list.
     unsigned long setExpertColorItemsList(TinctorItemList* list);
     // The list is about to go (a refresh starts): show does nothing until a new one is set.
     void resetExpertColorItemsList() { mFeaturesSet = false; }
@@ -116,8 +105,8 @@ public:
     void destroyTinctorWindow();
     // Deletes the Custom RGB sheet; answers 0.
     int resetUI();
-    // Binds every item to its title and control and shows its value (running the rules); 6
-    // without items.
+    // Binds every item to its title and control; with the window open the rules run over every
+    // item's value and the window shows what they leave. 6 without items.
     unsigned long InitializeUIFromPPD();
     void resetControls();
     void initializeUIControl(TinctorItem* item, ControlRef control);
@@ -132,7 +121,6 @@ public:
     ControlRef getTinctorUITitle(int k) const;
 
     void InitializeSpecialOptions();
-    void InitializeSpecialKeywords();
     void initializePrintGrayAsBlack();
     void InitializeCMYKRenderingStyle();
     // The media-defined-profile group shows the choice the PPD's popup holds; reinit (Defaults)
@@ -154,28 +142,14 @@ public:
     // The second arrow spans both, narrowed to a centred band (15 pixels with a head, else 5).
     void joinDialogArrows(short first, short second, bool arrowHead, bool horizontal);
 
-    // The option rules of a feature that changed or was shown (UI_ExpertColorRules.cpp).
+    // A control's new value went into the item: the item's rules run, and the window shows what
+    // they leave (and, in server mode, the device links of the stage).
     void updateUIControl(TinctorItem* item, ControlRef control, int value) override;
-    // Every item's rules over the value it has, in the list's order.
-    void RunRules();
-    // A list's starting values as the rules leave them, with no window (only the items and the
-    // PPD model change), so that the summary and the job say what the window would show.
-    static void ApplyRules(TinctorItemList* list);
     void InitializeRadioGroups(TinctorItem* item, ControlRef group) override;
-    void setUIControlToValue(TinctorItem* item, long value, bool restrict);
-    void setUIControlToDefaultValue(TinctorItem* item, bool restrict);
-    void setUIControlToDefault(short k, bool restrict);
-    void setUIControlOnOff(short k, bool on, bool restrict);
-    void EnableUIControl(short k);
-    void DisableUIControl(short k);
-    void enableOffValue(short k);
-    void enableDefaultandOnValue(short k);
-    void enableAllItems(short k);
-    int enableRGBCustomSettings(bool on);
-    void initalizeSpecialConstraints();
     // Every feature to its default, also with the window closed (the pane's Standard and
     // Grayscale modes).
     void setExpertColorDefaults();
+    // The rules over every item's value, then what they leave shown.
     bool syncFeatureSettingsToUI();
     int revertUserSettings();
     void restoreSettings();
@@ -189,14 +163,12 @@ public:
     bool featuresSet() const { return mFeaturesSet; }
     bool hasItems() const { return mHasItems; }
     unsigned long status() const { return mStatus; }
-    const char* specialKeyword(SpecialKeyword which) const { return mSpecialKeywords[which]; }
+    // The rules over the bound list; null without one.
+    const ExpertColorRules* rules() const { return mRules.get(); }
 
-    // The path flags of the diagram.
-    struct PathFlags
-    {
-        bool spotColorsOn, pureBlackOn, blackOverprintOn, blackOverprintForced;
-        bool rgbSimulationPath, rgbOutputPath, rgbSourceNone, cmykSimulationBypassed, blackOverprintSeen;
-    };
+    // The path flags of the diagram: the rules', an RGB device link in use putting the RGB
+    // simulation on the path.
+    using PathFlags = ExpertColorRules::PathFlags;
     PathFlags pathFlags() const;
 
 private:
@@ -208,43 +180,30 @@ private:
         SInt32 mediaChoice = 0;
     };
 
-    // The list comes from the print server; its device name; its data read again (the error).
+    // The list comes from the print server; its data read again (the error).
     static bool IsServerList(TinctorItemList* list);
-    std::string ServerDeviceName() const;
     unsigned long RefreshServerList();
     // Refuses a click on any control but Cancel while an Update runs (one beep).
     bool RefusesClick(ControlRef control) const;
     QalPPD* PPD() const;
     PPDXPopupControl* ModelPopup(const char* keyword) const;
-    PPDXBooleanControl* ModelBoolean(const char* keyword) const;
-    bool SeparationsOn() const;
     TinctorItem* ItemOfIndex(int k) const;
     ControlRef Find(OSType signature, int id) const;
     ControlRef Arrow(short id) const { return Find(kArrowSignature, id); }
     void ShowFeature(int k, bool show);
     void ShowDeviceLinkText(ControlRef text, const char* name);
     void SetPaneSeparationsEnabled(bool enabled);
-    // The selected option's keyword of the item into keyword (kTextSize bytes); false without one.
-    static bool ValueKeyword(TinctorItem* item, char* keyword);
-    bool IsSpecial(const char* keyword, SpecialKeyword which) const;
     void TakeCancelSnapshot();
     void RestoreCancelSnapshot();
     void RefreshCustomRGBControls();
 
-    // The rules by feature.
-    void RGBSourceHandler(TinctorItem* item);
-    void HandleCMYKSimulationProfile(TinctorItem* item);
-    void HandleRGBSeperation(TinctorItem* item, ControlRef control, int value);
-    void setBidiRGBSimulation(TinctorItem* item, ControlRef group, int value);
-    void HandleCYMKSimSpeed(TinctorItem* item);
-    void HandleSpotColor(TinctorItem* item);
-    void PureBlacksHandler(TinctorItem* item);
-    void HandleBlackOverprint(TinctorItem* item, int k);
-    // The Black Overprint feature (10) is on.
-    bool BlackOverprintOn() const;
-    void HandleBlackOverprintStyle(TinctorItem* item, ControlRef group, int value);
-    // A server radio group and its item agree: the value given, else the button selected.
-    void SyncRadioGroup(TinctorItem* item, ControlRef group, int value);
+    // What the rules left, shown: each bound control's value (a popup's menu with only the
+    // options left to choose enabled, a radio group's button), the controls whose enabling the
+    // rules decided, the Custom button, the pane's separations check box and the arrows.
+    void ShowRulesOutcome();
+    void ShowValue(TinctorItem* item, ControlRef control);
+    // The device links of the stages they join, in server mode with device links.
+    void ShowDeviceLinks();
     void InitializeBidiRGBSimulation(TinctorItem* item, ControlRef group);
     void InitializeBidiBlackOverprint(TinctorItem* item, ControlRef group);
     // Radio 1 and 2 of a server radio group from two option keywords; answers the button shown
@@ -257,33 +216,22 @@ private:
     // Drawing (UI_ExpertColorArrows.cpp).
     static void DrawArrowProc(ControlRef control, ControlPartCode part);
     void DrawArrow(ControlRef control, short id);
-    void Redraw(std::initializer_list<short> arrows);
 
     ControlUserPaneDrawUPP mDrawUPP;
     UI_CustomRGBDialog* mCustomRGBDialog;
     IBNibRef mNib;
     TinctorItemList* mPPDItemsList;
+    std::unique_ptr<ExpertColorRules> mRules;
     std::optional<std::array<Rect, kArrowRects>> mControlRects;
-    SInt16 mRGBSourceValue;
     unsigned long mStatus;
     ExpertColorFeatures* mFeatures;
     bool mServerMode;
-    bool mSpotColorsOn;
-    bool mPureBlackOn;
-    bool mBlackOverprintOn;
-    bool mBlackOverprintForced;
-    bool mRGBSimulationPath;
-    bool mRGBOutputPath;
-    bool mRGBSourceNone;
     bool mHasItems;
     bool mValid;
-    bool mBlackOverprintSeen;
     bool mFeaturesSet;
     bool mCustomButtonMoved;
     bool mHideCustomSetup;
     bool mMediaProfilesReady;
-    bool mCMYKSimulationBypassed;
-    char mSpecialKeywords[kSpecialKeywordCount][TinctorItem::kTextSize];
     std::optional<std::string> mCMYKDeviceLink;
     std::optional<std::string> mRGBDeviceLink;
     UI_TinctorControls* mUITinctorPane;

@@ -130,12 +130,6 @@ void UI_ExpertColor::DrawArrowProc(ControlRef control, ControlPartCode)
         self->DrawArrow(control, short(id.id));
 }
 
-void UI_ExpertColor::Redraw(std::initializer_list<short> arrows)
-{
-    for (short id : arrows)
-        DrawControlByID(kArrowSignature, id);
-}
-
 void UI_ExpertColor::DrawArrow(ControlRef control, short id)
 {
     GrafPtr saved = nullptr;
@@ -143,6 +137,7 @@ void UI_ExpertColor::DrawArrow(ControlRef control, short id)
     SetPortWindowPort(mDialogWindow);
     Rect r{};
     GetControlBounds(control, &r);
+    const PathFlags path = pathFlags();
     switch (id) {
     case 1:
     case 2:
@@ -150,16 +145,16 @@ void UI_ExpertColor::DrawArrow(ControlRef control, short id)
         RightArrow(r);
         break;
     case 3:
-        Pen(mRGBOutputPath);
+        Pen(path.rgbOutputPath);
         HorizontalBar(r);
         break;
     case 4:
-        Pen(mRGBOutputPath);
+        Pen(path.rgbOutputPath);
         HorizontalBar(MakeRect(r.top, r.left, r.top + kBar, r.right));
         DownArrow(MakeRect(r.top, r.right - kBand, r.bottom, r.right));
         break;
     case 23:
-        Pen(mRGBOutputPath);
+        Pen(path.rgbOutputPath);
         DownArrow(r);
         break;
     case 5:
@@ -168,7 +163,7 @@ void UI_ExpertColor::DrawArrow(ControlRef control, short id)
     case 101:
     case 102:
         // The sources that bypass RGB handling, shown only for the source "NONE".
-        if (!mRGBSourceNone) {
+        if (!path.rgbSourceNone) {
             EraseRect(&r);
             break;
         }
@@ -183,16 +178,16 @@ void UI_ExpertColor::DrawArrow(ControlRef control, short id)
             Caption(r, id == 101 ? CFSTR("EPS") : CFSTR("Other formats"));
         break;
     case 8:
-        Pen(mRGBSimulationPath);
+        Pen(path.rgbSimulationPath);
         mServerMode ? DownArrow(r) : VerticalBar(r);
         break;
     case 9:
     case 22:
-        Pen(mRGBSimulationPath);
+        Pen(path.rgbSimulationPath);
         id == 9 ? HorizontalBar(r) : VerticalBar(r);
         break;
     case 10:
-        Pen(mRGBSimulationPath);
+        Pen(path.rgbSimulationPath);
         VerticalBar(MakeRect(r.top, r.left, r.bottom - kBar, r.left + kBar));
         RightArrow(MakeRect(r.bottom - kBand, r.left, r.bottom, r.right));
         break;
@@ -216,7 +211,7 @@ void UI_ExpertColor::DrawArrow(ControlRef control, short id)
     case 15:
         // Off: the path goes round the spot stage; on: straight through it.
         Pen(true);
-        if (mSpotColorsOn) {
+        if (path.spotColorsOn) {
             RightArrow(r);
         } else {
             HorizontalBar(MakeRect(r.bottom - kBand, r.left, r.bottom, r.left + 2 * kBar));
@@ -225,28 +220,28 @@ void UI_ExpertColor::DrawArrow(ControlRef control, short id)
         }
         break;
     case 16:
-        Pen(mSpotColorsOn);
+        Pen(path.spotColorsOn);
         RightArrow(r);
         break;
     case 17:
-        Pen(mPureBlackOn);
+        Pen(path.pureBlackOn);
         RightArrow(r);
         break;
     case 19:
-        Pen(mPureBlackOn);
+        Pen(path.pureBlackOn);
         HorizontalBar(r);
         break;
     case 21:
-        Pen(mPureBlackOn);
+        Pen(path.pureBlackOn);
         BarWithUpArrow(r);
         break;
     case 18:
-        Pen(mPureBlackOn && mBlackOverprintOn);
+        Pen(path.pureBlackOn && path.blackOverprintOn);
         VerticalBar(MakeRect(r.top, r.left, r.bottom - kBar, r.left + kBar));
         RightArrow(MakeRect(r.bottom - kBand, r.left, r.bottom, r.right));
         break;
     case 20: {
-        const bool onPath = mPureBlackOn && mBlackOverprintOn;
+        const bool onPath = path.pureBlackOn && path.blackOverprintOn;
         Pen(onPath);
         BarWithUpArrow(r);
         // The straight path of the black stage takes the other pen.

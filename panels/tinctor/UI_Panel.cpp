@@ -642,9 +642,10 @@ OSStatus UI_Panel::ProcessControlHit(ControlRef control)
     // A row: its value goes to its item and the PPD model.
     const bool separations = SeparationsOn();
     if (mUITinctorPane && mUITinctorPane->HandleTinctorControl(control) && mUITinctorPane->ProcessTinctorCommand()) {
-        // Separations ticked: the Expert Color features they constrain follow now, not only
-        // when the window next opens.
-        if (!separations && SeparationsOn() && mExpertWindow) mExpertWindow->initalizeSpecialConstraints();
+        // Separations ticked or unticked: the Expert Color features they constrain follow now,
+        // not only when the window next opens.
+        if (ExpertColorFeatures* features = mData->Features(); features && separations != SeparationsOn())
+            features->ApplyRules();
         return noErr;
     }
     return eventNotHandledErr;

@@ -299,7 +299,6 @@ void UI_TinctorDialogBase::setTinctorControl(ControlRef control, TinctorItem* it
     default:
         break;
     }
-    updateUIControl(item, control, value);
 }
 
 void UI_TinctorDialogBase::setPPDFromControl(ControlRef control, TinctorItem* item, int value)
@@ -323,8 +322,7 @@ void UI_TinctorDialogBase::setPPDFromControl(ControlRef control, TinctorItem* it
 
 bool UI_TinctorDialogBase::checkForBooleanValue(const char* text, bool on)
 {
-    return on ? EqualIgnoringCase(text, "ON") || EqualIgnoringCase(text, "True")
-              : EqualIgnoringCase(text, "OFF") || EqualIgnoringCase(text, "False");
+    return IsOnOffOption(text, on);
 }
 
 int UI_TinctorDialogBase::getIndKeyword(TinctorItem* item, char* out, int n)

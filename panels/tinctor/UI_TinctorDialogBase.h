@@ -41,7 +41,7 @@ public:
     virtual void hide();
     // Removes the installed handler and disposes of its procedure, once.
     virtual void removeEventHandler();
-    // The rules of the derived window after a control of the item changed or was shown.
+    // The derived window's answer to a control's new value that went into the item (its rules).
     virtual void updateUIControl(TinctorItem* item, ControlRef control, int value) = 0;
     virtual void InitializeRadioGroups(TinctorItem* item, ControlRef group) = 0;
     // Leave the modal loop when one runs.
@@ -63,7 +63,7 @@ public:
     // Binds a popup (its menu), a check box (its title) or a radio group to the item and shows it.
     void setTinctorControlData(ControlRef control, TinctorItem* item);
     // Shows the value: a popup's value (with restrict only that menu item stays enabled), a check
-    // box from the value's keyword; then the window's rules run, also without a control.
+    // box from the value's keyword. Only shows: no rule runs.
     void setTinctorControl(ControlRef control, TinctorItem* item, SInt32 value, bool restrict);
     // Writes the control's new value into the item by the control's kind, then the rules run.
     void setPPDFromControl(ControlRef control, TinctorItem* item, int value);

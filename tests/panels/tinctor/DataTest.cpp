@@ -365,8 +365,8 @@ TEST_F(DataTest, LongExpertTextsGoOutWhole)
 }
 
 // A commit right after the data was made, while its first refresh may still run. From the PPD no
-// worker runs: every expert feature goes. From a server the commit waits for the run on the
-// process clock, at most 5 seconds: a delayed server's run ends sooner and its features go; a hung
+// worker runs: every expert feature goes. From a server the commit's wait holds it for the run on
+// the process clock, at most 5 seconds: a delayed server's run ends sooner and its features go; a hung
 // one is ended and the PPD's go. Either way the summary says what the job carries.
 TEST_F(DataTest, ACommitWhileARefreshRunsWaitsAtMostFiveSecondsThenWritesThePPDsExpertEntries)
 {
@@ -424,7 +424,11 @@ TEST_F(DataTest, ACommitWhileARefreshRunsWaitsAtMostFiveSecondsThenWritesThePPDs
         data.SetColorModeValue(CFSTR("Expert Color"), 2);
         OSStatus status = paramErr;
         const double waited =
-            servertest::RunWaitingOnClock([&] { status = data.OutPostscriptData(mSession->jobTicket()); });
+            servertest::RunWaitingOnClock([&] {
+                // The commit's wait, then what it writes.
+                data.Features()->FinishForCommit();
+                status = data.OutPostscriptData(mSession->jobTicket());
+            });
         EXPECT_EQ(status, noErr);
         EXPECT_GE(waited, c.atLeast);
         EXPECT_LT(waited, c.below);
@@ -458,6 +462,26 @@ TEST_F(DataTest, TheSummaryIsTheColorModeThePaneAndTheExpertLines)
                                       "QvRGBOverride title=sRGB name", "QvSpotColors title=ON name"};
     EXPECT_EQ(Summary(), expected);
     EXPECT_EQ(Summary(), expected) << "the next summary starts again with the colour mode";
+}
+
+// A walk that ended while nothing asked for the features (no pane, no commit) is taken when a
+// summary starts: the summary names the server's features, as a commit then sends them.
+TEST_F(DataTest, ASummaryAfterAWalkEndedNamesTheServersFeatures)
+{
+    tinctor_test::ServerScope server;
+    mHome.Store("Korvo", "colour.test", true);
+    TinctorData& data = Make(tinctor_test::StandardControls());
+    ASSERT_FALSE(data.Features()->isBusy());
+    data.SetPrintModeTitle(CFSTR("Print Mode"));
+    data.SetColorModeValue(CFSTR("Expert Color"), 2);
+    std::vector<std::string> lines = Summary();
+    ASSERT_GE(lines.size(), 5u);
+    lines.erase(lines.begin(), lines.begin() + 5);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"*QvColorRendDict=Photographic", "*QvOutProfile=Korvo Coated",
+                                               "*QvRGBOverride=sRGB", "*QvSimulation=Coated FOGRA39"}));
+    // The connection closes with the data, before the server goes.
+    mData.reset();
 }
 
 TEST_F(DataTest, ASummaryCutShortLeavesTheNextCommitAndSummaryWhole)

@@ -303,12 +303,11 @@ TEST_F(DialogBaseTest, ShowingAValueRestrictsThePopupOnlyWhenAsked)
     EXPECT_EQ(MenuTexts(dialog.popup), (std::vector<std::string>{"A (off)", "B", "C (off)"}));
     dialog.setTinctorControl(dialog.popup, &item, 3, false);
     EXPECT_EQ(MenuTexts(dialog.popup), (std::vector<std::string>{"A", "B", "C"}));
-    // Without a control the rules still run (a closed window).
+    // Showing decides nothing: the rules ran over the items before (a closed window shows nothing).
     dialog.setTinctorControl(nullptr, &item, 1, false);
-    ASSERT_EQ(dialog.rules.size(), 3u);
-    EXPECT_EQ(dialog.rules[2].control, nullptr);
     dialog.setTinctorControl(dialog.popup, nullptr, 1, false);
-    EXPECT_EQ(dialog.rules.size(), 3u) << "nothing without an item";
+    EXPECT_EQ(GetControl32BitValue(dialog.popup), 3) << "nothing without an item";
+    EXPECT_TRUE(dialog.rules.empty()) << "no rule runs for a value shown";
 }
 
 TEST_F(DialogBaseTest, BindingByKind)

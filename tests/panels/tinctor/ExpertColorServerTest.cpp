@@ -469,6 +469,34 @@ TEST_F(ExpertColorServerTest, OKWithNothingChangedChangesNothingInTheJob)
     }
 }
 
+// A choice the rules leave free stays when the window is opened again: the server's black-only
+// gray of RGB, which choosing the output separation turns on, keeps the Off the user chose; the
+// rules only constrain over the values the window opens with.
+TEST_F(ExpertColorServerTest, AChoiceTheRulesLeaveFreeSurvivesAnotherOpening)
+{
+    UI_ExpertColor& expert = OpenServer();
+    ASSERT_EQ(Selected(kQvRGBSepIndex), "Output");
+    ASSERT_TRUE(Pick(kQvKOnlyGrayRGBIndex, "OFF"));
+    ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+    for (const char* opening : {"opened again", "and again"}) {
+        SCOPED_TRACE(opening);
+        expert.show();
+        ASSERT_NE(expert.window(), nullptr);
+        EXPECT_EQ(Shown(kQvKOnlyGrayRGBIndex), "OFF");
+        EXPECT_TRUE(Enabled(Feature(kQvKOnlyGrayRGBIndex)));
+        ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+        EXPECT_EQ(Selected(kQvKOnlyGrayRGBIndex), "OFF");
+    }
+    // Choosing the simulation turns it off, choosing the output on again.
+    expert.show();
+    ASSERT_TRUE(Pick(kQvRGBSepIndex, "Simulation"));
+    EXPECT_EQ(Selected(kQvKOnlyGrayRGBIndex), "OFF");
+    ASSERT_TRUE(Pick(kQvRGBSepIndex, "Output"));
+    EXPECT_EQ(Selected(kQvKOnlyGrayRGBIndex), "ON");
+    ASSERT_TRUE(toolbox::Click(W('ok  ', 0)).ok());
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+}
+
 // The rules hold from the values a list starts with, in PPD and in server mode, whether or not
 // the window is opened: a forcing pure-black default sends the overprint control Off and leaves
 // only Off to choose; Black Overprint On keeps its style enabled.

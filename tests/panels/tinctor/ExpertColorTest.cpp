@@ -138,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ButLeavesItOff", {{17, "OFF"}, {5, "SEPSIM"}}, {{17, "OFF"}}, {}, {{17, false}}, {{17, false}}},
         RuleCase{"OutputSeparationEnablesIt", {{5, "SEPSIM"}, {5, "SEPOUT"}}, {}, {}, {{17, true}}, {{17, true}},
                  {{"simulationPath", false}, {"outputPath", true}}},
-        RuleCase{"OtherShowsTheCustomButton", {{1, "OTHER"}}, {}, {}, {}, {{14, true}, {15, true}, {16, true}},
-                 {{"sourceNone", false}}, true},
+        RuleCase{"OtherShowsTheCustomButton", {{1, "OTHER"}}, {}, {}, {{14, true}, {15, true}, {16, true}},
+                 {{14, true}, {15, true}, {16, true}}, {{"sourceNone", false}}, true},
         RuleCase{"OtherInAnyCase", {{1, "other"}}, {}, {}, {}, {{14, true}}, {}, true, std::nullopt,
                  {{"*QvRGBOverride", {{"NONE", "other", "sRGB"}, "sRGB"}}}},
-        RuleCase{"LeavingOtherResetsTheCustomSource", {{1, "OTHER"}, {14, "G18"}, {1, "NONE"}},
-                 {{14, "G22"}, {15, "D65"}, {16, "P22"}}, {}, {}, {{14, false}, {15, false}, {16, false}},
-                 {{"sourceNone", true}}, false},
+        RuleCase{"LeavingOtherResetsAndLocksTheCustomSource", {{1, "OTHER"}, {14, "G18"}, {1, "NONE"}},
+                 {{14, "G22"}, {15, "D65"}, {16, "P22"}}, {}, {{14, false}, {15, false}, {16, false}},
+                 {{14, false}, {15, false}, {16, false}}, {{"sourceNone", true}}, false},
         RuleCase{"SpotColoursOffDisableSeparations", {{7, "OFF"}}, {}, {}, {}, {}, {{"spot", false}},
                  std::nullopt, false},
         RuleCase{"SpotColoursOnEnableThem", {{7, "OFF"}, {7, "ON"}}, {}, {}, {}, {}, {{"spot", true}},
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"overprint", false}}, std::nullopt, true}),
     CaseName);
 
-TEST_F(ExpertColorWindowTest, SeparationsOnAtOpenRestrictOverprintAndSpotColours)
+TEST_F(ExpertColorWindowTest, SeparationsOnRestrictOverprintAndSpotColours)
 {
     std::string controls = ExpertControls({{"*QvSpotColors", {{"OFF", "ON", "Auto"}, "Auto"}}});
     // The pane's separations on in the PPD model.
@@ -163,10 +163,24 @@ TEST_F(ExpertColorWindowTest, SeparationsOnAtOpenRestrictOverprintAndSpotColours
     controls.replace(controls.find(off), off.size(), on);
     Open(controls);
     EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "QvBlkOvpCtrlDEF");
-    EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), Strings{N("QvBlkOvpCtrlDEF")});
+    EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), (Strings{N("QvBlkOvpCtrlDEF"), N("OFF")}))
+        << "Printer's Default or Off";
     EXPECT_EQ(EnabledItems(Feature(kQvSpotColorsIndex)), (Strings{N("ON"), N("Auto")}));
     EXPECT_EQ(Selected(kQvSpotColorsIndex), "Auto") << "PPD mode shows what it had";
-    EXPECT_TRUE(mExpert->pathFlags().blackOverprintForced);
+    EXPECT_FALSE(mExpert->pathFlags().blackOverprintForced) << "no pure black forces it";
+    ASSERT_TRUE(ChooseOption(kQvBlkOvpCtrlIndex, "OFF"));
+    EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "OFF");
+    EXPECT_EQ(EnabledItems(Feature(kQvBlkOvpCtrlIndex)), (Strings{N("QvBlkOvpCtrlDEF"), N("OFF")}));
+    // Values the separations leave no room for (as tickets may bring them): the spot colours go
+    // On, the control Off.
+    ASSERT_TRUE(toolbox::Click(W('canc', 0)).ok());
+    Item(kQvSpotColorsIndex)->setValue(Item(kQvSpotColorsIndex)->getValueByKeyword("OFF"));
+    Item(kQvBlkOvpCtrlIndex)->setValue(Item(kQvBlkOvpCtrlIndex)->getValueByKeyword("TEXTGRAPHICS"));
+    mExpert->show();
+    EXPECT_EQ(Selected(kQvSpotColorsIndex), "ON");
+    EXPECT_EQ(Shown(kQvSpotColorsIndex), "ON");
+    EXPECT_EQ(Selected(kQvBlkOvpCtrlIndex), "OFF");
+    EXPECT_EQ(Shown(kQvBlkOvpCtrlIndex), "OFF");
 }
 
 // The rules that free the pane's separations leave them locked while trapping is ticked.
@@ -333,9 +347,9 @@ TEST_F(ExpertColorWindowTest, AListWithTheWindowClosedIsCountedNotShown)
     EXPECT_TRUE(expert.hasItems());
     EXPECT_TRUE(expert.featuresSet());
     EXPECT_EQ(Selected(kQvRGBOtherGammaIndex), "G22") << "no rule ran on a closed window";
-    EXPECT_STREQ(expert.specialKeyword(UI_ExpertColor::kCMYKSimSpeedQuick), "Quick") << "the second form";
-    EXPECT_STREQ(expert.specialKeyword(UI_ExpertColor::kRGBSepSimulation), "SEPSIM");
-    EXPECT_STREQ(expert.specialKeyword(UI_ExpertColor::kBlackOverprintStyleText), "TEXTONLY");
+    EXPECT_STREQ(expert.rules()->specialKeyword(ExpertColorRules::kCMYKSimSpeedQuick), "Quick") << "the second form";
+    EXPECT_STREQ(expert.rules()->specialKeyword(ExpertColorRules::kRGBSepSimulation), "SEPSIM");
+    EXPECT_STREQ(expert.rules()->specialKeyword(ExpertColorRules::kBlackOverprintStyleText), "TEXTONLY");
     expert.resetExpertColorItemsList();
     expert.show();
     EXPECT_EQ(expert.window(), nullptr) << "a refresh runs: show does nothing";

@@ -154,7 +154,7 @@ TEST_F(FeaturesTest, ASummaryWalkPassesOverItemsWithoutALineAndStartsOverAfterTh
     };
     EXPECT_EQ(walk(), (std::vector<std::string>{"QvSimulation title=SWOP name", "QvSpotColors title=ON name", "end",
                                                 "QvSimulation title=SWOP name", "QvSpotColors title=ON name"}));
-    features.resetCursors();
+    features.StartSummary();
     EXPECT_EQ(walk().front(), "QvSimulation title=SWOP name");
 }
 

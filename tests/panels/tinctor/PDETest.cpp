@@ -29,6 +29,9 @@
 #include "LyrTestSupport.h"
 
 #include "PDE/PDEIdentity.h"
+#include "PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDObjects/PPDXControls.h"
+#include "PPDX/QalPPD.h"
 
 #include <HIToolbox/Records.h>
 #include <HIToolbox/UserActions.h>
@@ -415,11 +418,14 @@ ServerSpec ChoicesServer()
     return spec;
 }
 
+// The PPD's own features beside the server's; the black-overprint control, which the server does
+// not offer, is the PPD's alone (pure black's Rich Black forces it Off).
 std::string ChoicesControls()
 {
     return tinctor_test::StandardControls() +
            Popup("*QvOutProfile", {"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain", "Coated"}) +
-           Popup("*QvPureBlack", {"OFF", "ON", "BLACKRICHON"});
+           Popup("*QvPureBlack", {"OFF", "ON", "BLACKRICHON"}) +
+           Popup("*QvBlkOvpCtrl", {"QvBlkOvpCtrlDEF", "OFF", "TEXTONLY"}, "TEXTONLY");
 }
 
 // The option that stands for each keyword chosen in the list's items.
@@ -447,27 +453,40 @@ std::vector<std::string> Chosen(TinctorItemList* list, const std::vector<const c
 // Whichever way the PPD's list comes to take the place of the server's, each expert feature keeps
 // the choice the user or the tickets had where the PPD offers it (matched as server spellings
 // are), else takes the PPD's default; "Use Output Profile" with a profile the PPD lacks is the
-// PPD's default output profile, never the PPD's third option. The summary says what the job sends.
+// PPD's default output profile, never the PPD's third option, while the server's default stays.
+// The PPD's list runs the rules over what it takes (Rich Black forces the PPD's own black-overprint
+// control Off), also where it only stands in for the job after a failed walk, the Expert Color
+// window never opened. The summary says what the job sends.
 TEST_F(PDETest, ThePPDsListInPlaceOfTheServersKeepsTheChoicesItOffers)
 {
     tinctor_test::ServerScope server(ChoicesServer());
     mPath = Write("Choices.ppd", ChoicesControls());
     enum class Path { SwitchOff, FailedHidden, FailedShown, Unreachable, Reopen };
-    const std::pair<const char*, Path> paths[] = {
-        {"two-way switched off", Path::SwitchOff},
-        {"a walk for another address that fails while the pane is hidden", Path::FailedHidden},
-        {"saved tickets, then a walk that fails", Path::FailedShown},
-        {"saved tickets, then an unreachable server", Path::Unreachable},
-        {"saved tickets, then a Sync from them with two-way off", Path::Reopen}};
+    const struct
+    {
+        const char* name;
+        Path path;
+        const char* media;  // the output profile's PPD popup in server mode ("" as the list left it)
+        const char* output; // the output profile that goes out then
+    } paths[] = {
+        {"two-way switched off", Path::SwitchOff, "", "DEFAULT_MEDIA"},
+        {"two-way switched off on the server's default output profile", Path::SwitchOff, "QvOutProfileDEF",
+         "QvOutProfileDEF"},
+        {"a walk for another address that fails while the pane is hidden (the PPD's list stands in for the job)",
+         Path::FailedHidden, "", "DEFAULT_MEDIA"},
+        {"saved tickets, then a walk that fails", Path::FailedShown, "", "DEFAULT_MEDIA"},
+        {"saved tickets, then an unreachable server", Path::Unreachable, "", "DEFAULT_MEDIA"},
+        {"saved tickets, then a Sync from them with two-way off", Path::Reopen, "", "DEFAULT_MEDIA"}};
     toolbox::ScopedModalDriver driver(
         [](const toolbox::ModalContext&) { return toolbox::AnswerAlert(toolbox::AlertAnswer::OK).ok(); });
-    // Each path's job-ticket file, read by plistlib at the end.
-    std::string jobs;
-    for (const auto& [name, path] : paths) {
-        SCOPED_TRACE(name);
+    // Each path's job-ticket file, read by plistlib at the end, and what it should send.
+    std::string jobs, expected;
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.name);
         mHome.Store("Korvo", "colour.test", true);
         Session session(mPath);
-        // Server mode: the choices made, the output profile left on "Use Output Profile".
+        // Server mode: the choices made, the output profile left on "Use Output Profile" unless
+        // the row puts the model's popup elsewhere.
         NewDialog();
         ASSERT_EQ(Initialize(session), noErr);
         Open();
@@ -477,7 +496,11 @@ TEST_F(PDETest, ThePPDsListInPlaceOfTheServersKeepsTheChoicesItOffers)
                       {"*QvRGBOverride", "Adobe RGB (1998)"},
                       {"*QvSpotColors", "Off"},
                       {"*QvPureBlack", "BLACKRICHON"}});
-        switch (path) {
+        if (*c.media) {
+            PPDXPopupControl* media = mPDE->Data()->PPD()->GetControls()->FindPopup("*QvOutProfile", true);
+            media->SetValue(media->ItemPosition(c.media));
+        }
+        switch (c.path) {
         case Path::SwitchOff:
             ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
             break;
@@ -491,7 +514,7 @@ TEST_F(PDETest, ThePPDsListInPlaceOfTheServersKeepsTheChoicesItOffers)
         case Path::Unreachable:
             // The next dialog starts from the tickets; its pane's first Show asks the server.
             ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-            if (path == Path::Unreachable) mHome.Store("Korvo", "nowhere.test", true);
+            if (c.path == Path::Unreachable) mHome.Store("Korvo", "nowhere.test", true);
             lyrtest::AddRule(lyrica::sim::FaultAction::Drop, "CLDF_getNextValue");
             NewDialog();
             ASSERT_EQ(Initialize(session), noErr);
@@ -507,22 +530,24 @@ TEST_F(PDETest, ThePPDsListInPlaceOfTheServersKeepsTheChoicesItOffers)
         ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
         jobs += JobTicketPath(session) + "\n";
         const std::vector<std::string> summary = Summary();
-        EXPECT_EQ(std::vector<std::string>(summary.end() - 5, summary.end()),
+        EXPECT_EQ(std::vector<std::string>(summary.end() - 6, summary.end()),
                   (std::vector<std::string>{"QvSimulation title|NONE name", "QvRGBOverride title|sRGB name",
-                                            "QvSpotColors title|OFF name", "QvOutProfile title|DEFAULT_MEDIA name",
-                                            "QvPureBlack title|BLACKRICHON name"}));
-        EXPECT_EQ(toolbox::ModalWindows().size(), path == Path::FailedShown || path == Path::Unreachable ? 1u : 0u);
+                                            "QvSpotColors title|OFF name",
+                                            "QvOutProfile title|" + std::string(c.output) + " name",
+                                            "QvPureBlack title|BLACKRICHON name", "QvBlkOvpCtrl title|OFF name"}));
+        EXPECT_EQ(toolbox::ModalWindows().size(),
+                  c.path == Path::FailedShown || c.path == Path::Unreachable ? 1u : 0u);
+        expected += "['*QvSimulation NONE', '*QvRGBOverride sRGB', '*QvSpotColors OFF', '*QvOutProfile " +
+                    std::string(c.output) + "', '*QvPureBlack BLACKRICHON', '*QvBlkOvpCtrl OFF']\n";
         mPDE.reset();
         toolbox::ClearRecords();
         lyrica::sim::ClearFaultRules();
     }
     testsupport::CommandResult sent = testsupport::RunPython(
         "import plistlib, sys\nfor path in sys.stdin.read().split():\n    entries = plistlib.load(open(path, 'rb'))\n"
-        "    print([b.decode().splitlines()[0][16:] for s, b in zip(entries[0::2], entries[1::2]) if s == 81][-5:])",
+        "    print([b.decode().splitlines()[0][16:] for s, b in zip(entries[0::2], entries[1::2]) if s == 81][-6:])",
         jobs);
-    const std::string job = "['*QvSimulation NONE', '*QvRGBOverride sRGB', '*QvSpotColors OFF', "
-                            "'*QvOutProfile DEFAULT_MEDIA', '*QvPureBlack BLACKRICHON']\n";
-    EXPECT_EQ(sent.out, job + job + job + job + job);
+    EXPECT_EQ(sent.out, expected);
 }
 
 // The choices live in one place: after two-way went off, the PPD's popups hold them. A change made
@@ -567,6 +592,123 @@ TEST_F(PDETest, AfterTheFallbackThePPDsPopupsHoldTheChoices)
                   twoWay ? (std::vector<std::string>{"None", "ON", "Off"})
                          : (std::vector<std::string>{"NONE", "ON", "OFF"}));
     }
+}
+
+// ---- The server's list in place of the PPD's ----------------------------------------------------
+
+// For each job-ticket file (one a line), the choices its PostScript sends for the keywords
+// ("keyword option"), sorted, one line a job.
+std::string SentChoices(const std::string& jobTickets, const std::vector<const char*>& keywords)
+{
+    std::string wanted;
+    for (const char* keyword : keywords)
+        wanted += std::string(keyword) + " ";
+    return testsupport::RunPython(
+               "import plistlib, sys\nwanted, *paths = sys.stdin.read().split('\\n')\n"
+               "for path in filter(None, paths):\n"
+               "    entries = plistlib.load(open(path, 'rb'))\n"
+               "    heads = [b.decode().splitlines()[0][16:] for s, b in zip(entries[0::2], entries[1::2]) if s == 81]\n"
+               "    print(sorted(h for h in heads if h.split(' ')[0] in wanted.split()))",
+               wanted + "\n" + jobTickets)
+        .out;
+}
+
+// Whichever way the server's list comes to take the place of the PPD's (two-way switched on in
+// the dialog, tickets saved in PPD mode with the pane never shown, a Sync from them, a model that
+// kept the server's popups from before two-way went off), each expert feature the user or the
+// tickets changed from the PPD's default keeps that choice where the server offers it (None, Rich
+// Black); a changed choice the server lacks (Other), and a feature on the PPD's default (the spot
+// colours, also when chosen back), take the server's default. Two-way off again, the PPD's list
+// takes the server's choices back.
+TEST_F(PDETest, TheServersListInPlaceOfThePPDsKeepsTheChoicesChangedFromThePPDsDefaults)
+{
+    ServerSpec spec = ChoicesServer();
+    // The server's default spot colours differ from the PPD's.
+    for (tinctor_test::ColourKey& key : spec.walk)
+        if (key.key == "*QvSpotColors") key.defaultValue = "Off";
+    tinctor_test::ServerScope server(spec);
+    mPath = Write("Choices.ppd", ChoicesControls());
+    const std::vector<const char*> keywords = {"*QvSimulation", "*QvRGBOverride", "*QvSpotColors", "*QvPureBlack"};
+    enum class Path { SwitchedOn, TicketsCommitOnly, Reopen, KeptServerPopups };
+    const std::pair<const char*, Path> paths[] = {
+        {"two-way switched on in the dialog", Path::SwitchedOn},
+        {"tickets saved in PPD mode, then a dialog that only commits", Path::TicketsCommitOnly},
+        {"tickets saved in PPD mode, then a Sync from them with two-way on", Path::Reopen},
+        {"a model that kept the server's popups from before two-way went off", Path::KeptServerPopups}};
+    std::string jobs, expected;
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        Session session(mPath);
+        NewDialog();
+        mHome.Store("Korvo", "colour.test", path == Path::KeptServerPopups);
+        ASSERT_EQ(Initialize(session), noErr);
+        Open();
+        ExpertColorFeatures* features = mPDE->Data()->Features();
+        if (path == Path::KeptServerPopups) {
+            ASSERT_NE(dynamic_cast<TinctorBIDIItemList*>(features->getExpertColorFeatures()), nullptr);
+            ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+            toolbox::RunUntilIdle();
+        }
+        // PPD mode: three choices changed, the spot colours changed and chosen back.
+        TinctorItemList* list = features->getExpertColorFeatures();
+        ASSERT_NE(dynamic_cast<TinctorPPDItemList*>(list), nullptr);
+        ASSERT_EQ(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+        Choose(list, {{"*QvSimulation", "NONE"}, {"*QvRGBOverride", "OTHER"}, {"*QvPureBlack", "BLACKRICHON"},
+                      {"*QvSpotColors", "OFF"}, {"*QvSpotColors", "ON"}});
+        switch (path) {
+        case Path::SwitchedOn:
+        case Path::KeptServerPopups:
+            if (path == Path::KeptServerPopups) {
+                ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+                mHome.Store("Korvo", "colour.test", true);
+                NewDialog();
+                ASSERT_EQ(Initialize(session), noErr);
+                Open();
+            } else {
+                ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+                toolbox::RunUntilIdle();
+                AwaitFetch();
+            }
+            break;
+        case Path::TicketsCommitOnly:
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+            mHome.Store("Korvo", "colour.test", true);
+            NewDialog();
+            ASSERT_EQ(Initialize(session), noErr);
+            break;
+        case Path::Reopen:
+            ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+            mHome.Store("Korvo", "colour.test", true);
+            ASSERT_EQ(mPDE->Sync(session.get(), true), noErr);
+            toolbox::RunUntilIdle();
+            AwaitFetch();
+            break;
+        }
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        features = mPDE->Data()->Features();
+        list = features->getExpertColorFeatures();
+        ASSERT_NE(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+        EXPECT_EQ(Chosen(list, keywords), (std::vector<std::string>{"None", "sRGB", "Off", "BLACKRICHON"}));
+        jobs += JobTicketPath(session) + "\n";
+        expected += "['*QvPureBlack BLACKRICHON', '*QvRGBOverride sRGB', '*QvSimulation None', '*QvSpotColors OFF']\n";
+
+        // The second fallback: two-way off again.
+        if (path == Path::TicketsCommitOnly) Open();
+        ASSERT_TRUE(toolbox::Click(C({'bidi', 10})).ok());
+        toolbox::RunUntilIdle();
+        list = features->getExpertColorFeatures();
+        ASSERT_EQ(dynamic_cast<TinctorBIDIItemList*>(list), nullptr);
+        EXPECT_EQ(Chosen(list, keywords), (std::vector<std::string>{"NONE", "sRGB", "OFF", "BLACKRICHON"}));
+        ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
+        jobs += JobTicketPath(session) + "\n";
+        expected += "['*QvBlkOvpCtrl OFF', '*QvPureBlack BLACKRICHON', '*QvRGBOverride sRGB', '*QvSimulation NONE', "
+                    "'*QvSpotColors OFF']\n";
+        mPDE.reset();
+        toolbox::ClearRecords();
+    }
+    // What each job sent: the server's list's, then the second fallback's.
+    EXPECT_EQ(SentChoices(jobs, {"*QvSimulation", "*QvRGBOverride", "*QvSpotColors", "*QvPureBlack", "*QvBlkOvpCtrl"}),
+              expected);
 }
 
 TEST_F(PDETest, AHungServerRequestHoldsUpNeitherSyncNorTerminate)

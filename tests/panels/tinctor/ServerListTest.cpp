@@ -591,6 +591,38 @@ TEST_F(ServerListTest, TheMediaChoiceStartsWhereTheServersPopupsAreFirstMade)
     EXPECT_EQ(line, "DEFAULT_MEDIA name") << "the summary names the PPD's option that goes out";
 }
 
+// The server's list takes the output profile from the PPD's list as it takes every feature: the
+// media's own profile, or a profile the server offers in its own spelling, chosen in PPD mode stay;
+// the PPD's default, or the server's default (which server mode does not offer), start where a
+// server's list starts: the output profile the server names.
+TEST_F(ServerListTest, TheOutputProfileCrossesFromThePPDsListAsEveryFeatureDoes)
+{
+    const struct
+    {
+        const char* name;
+        const char* chosen;  // in PPD mode, whose default is "Plain"
+        const char* sent;
+    } cases[] = {
+        {"the PPD's default", "Plain", "(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption"},
+        {"a profile the server offers", "korvo plain", "(*QvOutProfile) (Korvo Plain) WKWsetDynamicOption"},
+        {"the media's profile", "DEFAULT_MEDIA", "userdict /QvOutProfile /DEFAULT_MEDIA put"},
+        {"the server's default", "QvOutProfileDEF", "(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ppd = Parse(ServerPPDControls({"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain", "korvo plain"}));
+        ExpertColorFeatures features(ppd.get(), true, "colour.test", false, false, nullptr);
+        features.setServerChoices(false);
+        PPDXPopupControl* own = ppd->GetControls()->FindPopup("*QvOutProfile", true);
+        own->SetValue(own->ItemPosition(c.chosen));
+        ASSERT_NE(features.refreshFeatures(), nullptr);
+        EXPECT_TRUE(features.serverChoices());
+        const std::string text =
+            PostScript(features, features.getExpertColorFeatures()->findByKeyword("*QvOutProfile"));
+        EXPECT_NE(text.find(c.sent), std::string::npos) << text;
+    }
+}
+
 // ---- Device links -------------------------------------------------------------------------------
 
 TEST_F(ServerListTest, DeviceLinksJoinTheOptionsPositions)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,93 @@ INSTANTIATE_TEST_SUITE_P(
                       "White Point: 6500 K = D65\n"
                       "True 15\n"}),
     [](const ::testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
+
+// ---- The rules over the values the PPD starts with --------------------------------------------
+
+struct StartCase
+{
+    const char* name;
+    const char* separations;  // the PPD's defaults: combined separations,
+    const char* control;      // black-overprint control
+    const char* pureBlack;    // and pure black
+    const char* sent;         // the control's option the job sends, as the summary names it
+    const char* window;       // what the window's control shows, then the options left to choose
+};
+
+// Cases print as their names.
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartingValuesTest : public TinctorJobHostTest, public ::testing::WithParamInterface<StartCase>
+{};
+
+// A PPD whose starting values the rules constrain, in PPD mode: Print right away, or after
+// opening the Expert Color window and pressing OK, or Cancel, sends one job, which the summary
+// names, and the window shows what goes out with the options the rules leave. With combined
+// separations the black-overprint control is Printer's Default or Off; a forcing pure black
+// leaves it Off alone.
+TEST_P(StartingValuesTest, OneJobWhetherOrNotTheWindowIsOpened)
+{
+    const StartCase& c = GetParam();
+    std::string text = testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    for (const auto& [line, value] : {std::pair<std::string, std::string>{"*DefaultQvSeparations: ", c.separations},
+                                      {"*DefaultQvBlkOvpCtrl: ", c.control},
+                                      {"*DefaultQvPureBlack: ", c.pureBlack}}) {
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        text.replace(at, text.find('\n', at) - at, line + value);
+    }
+    const std::string ppd = mDir.file("Korvo.ppd");
+    ASSERT_TRUE(testsupport::WriteFile(ppd, text));
+    // Print right away, then with the window opened and left with OK, then with Cancel.
+    const std::string window = "open Tinctor\nawait QvFe 20\nclick Cntl 108\ndump window\n";
+    std::string reports;
+    for (const std::string& script : {std::string("commit\n"), window + "click 'ok  ' 0\ncommit\n",
+                                      window + "click canc 0\ncommit\n"})
+        reports += (reports.empty() ? "[" : ",") +
+                   RunHost("--home " + mDir.file("home") + " --script " + Script(script), ppd);
+    // For each run: the control's option sent and the summary's line, then what the window showed,
+    // then whether every expert feature went as in the first run.
+    const std::string runs = Python(R"(
+import plistlib
+expert = ")" + Joined() + R"(".split()
+jobs = []
+for run in report:
+    panel = run["panels"][0]
+    entries = plistlib.load(open(panel["jobTicket"]["path"], "rb"))
+    heads = [b.decode().split("\n")[0] for s, b in zip(entries[0::2], entries[1::2]) if s == 81]
+    heads = [h for h in heads if h.split(" ")[1].lstrip("*") in expert]
+    jobs.append(heads)
+    sent = [h.split(" ")[2] for h in heads if h.split(" ")[1] == "*QvBlkOvpCtrl"]
+    print(sent, [l["value"] for l in panel["summary"] if l["title"] == "Black Overprint Control"], run["errors"])
+    for dump in run["dumps"]:
+        control = [c for c in dump["controls"] if (c["signature"], c["id"]) == ("ZQSE", 212)][0]
+        print(control["text"], [m["text"] for m in control["menu"] if m["enabled"]])
+print(all(job == jobs[0] for job in jobs), len(jobs[0]))
+)",
+                                    reports + "]")
+                                 .out;
+    const std::string sent = c.sent + std::string("\n"), shown = c.window + std::string("\n");
+    EXPECT_EQ(runs, sent + sent + shown + sent + shown + "True 18\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PPD, StartingValuesTest,
+    ::testing::Values(
+        StartCase{"SeparationsKeepPrintersDefault", "True", "QvBlkOvpCtrlDEF", "OFF",
+                  "['QvBlkOvpCtrlDEF'] [\"Printer's Default\"] []", "Printer's Default [\"Printer's Default\", 'Off']"},
+        StartCase{"SeparationsKeepOff", "True", "OFF", "OFF", "['OFF'] ['Off'] []",
+                  "Off [\"Printer's Default\", 'Off']"},
+        StartCase{"SeparationsTurnTextOff", "True", "TEXTONLY", "OFF", "['OFF'] ['Off'] []",
+                  "Off [\"Printer's Default\", 'Off']"},
+        StartCase{"SeparationsTurnTextAndGraphicsOff", "True", "TEXTGRAPHICS", "OFF", "['OFF'] ['Off'] []",
+                  "Off [\"Printer's Default\", 'Off']"},
+        StartCase{"RichBlackForcesOff", "False", "TEXTONLY", "BLACKRICHON", "['OFF'] ['Off'] []", "Off ['Off']"},
+        StartCase{"NormalBlackForcesOffAlsoWithSeparations", "True", "QvBlkOvpCtrlDEF", "BLACKNORMAL",
+                  "['OFF'] ['Off'] []", "Off ['Off']"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // ---- Saved tickets ----------------------------------------------------------------------------
 
