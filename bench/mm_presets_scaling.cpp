@@ -1,8 +1,8 @@
 // Mixed-media job descriptions read from saved tickets, as a second print dialog reads them:
 // pdehost run on the sample PPD from saved tickets whose presets hold that many blank insertions
-// (a count, four times it and sixteen times it), with the mixed-media panel alone and with every
-// panel. Each run reads the tickets, lets the panel restore the description, commits it (presets,
-// feature text, job ticket) and reports the summary. Prints the time of a run and the peak
+// (a count, four times it and sixteen times it), with the mixed-media panel alone (also saving the
+// tickets at the end) and with every panel. Each run reads the tickets, lets the panel restore the
+// description, commits it (presets, feature text, job ticket) and reports the summary. Prints the time of a run and the peak
 // resident memory of the pdehost process beside the tickets' size, with the ratio of each step
 // (about 4 where a run costs time and memory linear in the tickets).
 //
@@ -149,7 +149,8 @@ int main(int argc, char** argv)
     setenv("KORVO_JOB_TICKET_DIR", jobTickets.c_str(), 1);
 
     std::vector<Subject> subjects;
-    for (const char* kind : {"mixed-media panel", "every panel"}) {
+    const std::string saved = std::string(folder) + "/saved.xml";
+    for (const char* kind : {"mixed-media panel", "mixed-media panel, tickets saved", "every panel"}) {
         for (int count : {blanks, blanks * 4, blanks * 16}) {
             const std::string path = std::string(folder) + "/" + std::to_string(count) + ".xml";
             if (subjects.size() < 3) std::ofstream(path, std::ios::binary) << SavedTickets(count, identifier);
@@ -160,8 +161,10 @@ int main(int argc, char** argv)
                             long(written.tellg()),
                             {PDE_HOST, "--ppd", PDE_SOURCE_DIR "/samples/Korvo.ppd", "--home", folder,
                              "--tickets-in", path}};
-            if (subjects.size() < 3)
+            if (subjects.size() < 6)
                 subject.arguments.insert(subject.arguments.end(), {"--panel", "MixedMediaPanel"});
+            if (subjects.size() >= 3 && subjects.size() < 6)
+                subject.arguments.insert(subject.arguments.end(), {"--tickets-out", saved});
             subjects.push_back(subject);
         }
     }
