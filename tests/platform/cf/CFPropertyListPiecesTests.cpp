@@ -105,22 +105,28 @@ CFPropertyListRef Read(const std::string& bytes, CFOptionFlags mutability, std::
     return list;
 }
 
-// A saved-tickets document's shape, long where tickets grow: a long root, a presets dictionary
-// deep in the tickets, a long list whose items include a long dictionary and a long array, and a
-// long dictionary under short ones.
-CFMutableDictionaryRef Tickets()
+// Puts presets (taken) into root as saved tickets hold a mixed-media presets item.
+void SetPresets(CFMutableDictionaryRef root, CFTypeRef presets)
 {
-    CFMutableDictionaryRef root = Entries("setting.", 1500);
     CFMutableDictionaryRef item = NewDictionary();
     Set(item, "client", Text(""));
     Set(item, "locked", CFRetain(kCFBooleanFalse));
-    Set(item, "value", Entries("SaveNum0.", 3000));
+    Set(item, "value", presets);
     CFMutableDictionaryRef items = NewDictionary();
     Set(items, "com.korvo.print.pde.MixedMediaKey", item);
     CFMutableDictionaryRef ticket = NewDictionary();
     Set(ticket, "items", items);
     Set(ticket, "type", Text("com.apple.print.PrintSettingsTicket"));
     Set(root, "PMPrintSettingsTicket", ticket);
+}
+
+// A saved-tickets document's shape, long where tickets grow: a long root, a presets dictionary
+// deep in the tickets, a long list whose items include a long dictionary and a long array, and a
+// long dictionary under short ones.
+CFMutableDictionaryRef Tickets()
+{
+    CFMutableDictionaryRef root = Entries("setting.", 1500);
+    SetPresets(root, Entries("SaveNum0.", 3000));
 
     CFMutableArrayRef rows = NewArray();
     for (int i = 0; i < 2500; ++i) {
@@ -366,16 +372,7 @@ CFMutableDictionaryRef Written(const std::string& prefix, int count)
 CFMutableDictionaryRef LongTree()
 {
     CFMutableDictionaryRef root = Written("setting.", 1500);
-    CFMutableDictionaryRef item = NewDictionary();
-    Set(item, "client", Text(""));
-    Set(item, "locked", CFRetain(kCFBooleanFalse));
-    Set(item, "value", Written("SaveNum0.", 3000));
-    CFMutableDictionaryRef items = NewDictionary();
-    Set(items, "com.korvo.print.pde.MixedMediaKey", item);
-    CFMutableDictionaryRef ticket = NewDictionary();
-    Set(ticket, "items", items);
-    Set(ticket, "type", Text("com.apple.print.PrintSettingsTicket"));
-    Set(root, "PMPrintSettingsTicket", ticket);
+    SetPresets(root, Written("SaveNum0.", 3000));
 
     CFMutableArrayRef rows = NewArray();
     for (int i = 0; i < 2500; ++i) {
