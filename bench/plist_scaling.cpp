@@ -110,14 +110,15 @@ int main(int argc, char** argv)
             const std::string xml = kind.make(size);
             subjects.push_back(
                 {kind.name, size,
-                 CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size())), false, nullptr});
+                 CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size())),
+                 false, nullptr});
         }
     }
     for (size_t i = 0, read = subjects.size(); i < read; ++i) {
         const Subject source = subjects[i];
-        subjects.push_back({source.kind + ", written", source.size, CFRetain(source.data), true,
-                            CFPropertyListCreateWithData(nullptr, source.data, kCFPropertyListImmutable, nullptr,
-                                                         nullptr)});
+        subjects.push_back(
+            {source.kind + ", written", source.size, static_cast<CFDataRef>(CFRetain(source.data)), true,
+             CFPropertyListCreateWithData(nullptr, source.data, kCFPropertyListImmutable, nullptr, nullptr)});
     }
     for (const Subject& subject : subjects)
         benchmark::RegisterBenchmark((subject.kind + "/" + std::to_string(subject.size)).c_str(),

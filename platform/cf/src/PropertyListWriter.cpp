@@ -160,13 +160,25 @@ void AppendEscaped(std::string& document, std::string_view text)
 
 constexpr std::string_view kPlistStart = "<plist version=\"1.0\">\n", kPlistEnd = "</plist>\n";
 
-std::string Tabs(int count) { return std::string(size_t(count), '\t'); }
+std::string Tabs(int count)
+{
+    return std::string(size_t(count), '\t');
+}
 
 // A container's first and last lines, depth deep, as libplist writes a non-empty one.
-std::string OpenLine(bool dictionary, int depth) { return Tabs(depth) + (dictionary ? "<dict>\n" : "<array>\n"); }
-std::string CloseLine(bool dictionary, int depth) { return Tabs(depth) + (dictionary ? "</dict>\n" : "</array>\n"); }
+std::string OpenLine(bool dictionary, int depth)
+{
+    return Tabs(depth) + (dictionary ? "<dict>\n" : "<array>\n");
+}
+std::string CloseLine(bool dictionary, int depth)
+{
+    return Tabs(depth) + (dictionary ? "</dict>\n" : "</array>\n");
+}
 
-bool IsDictionary(CFTypeRef value) { return CFGetTypeID(value) == CFDictionaryGetTypeID(); }
+bool IsDictionary(CFTypeRef value)
+{
+    return CFGetTypeID(value) == CFDictionaryGetTypeID();
+}
 
 bool TakeFront(std::string_view& text, std::string_view line)
 {
@@ -215,7 +227,8 @@ public:
     PieceWriter(std::string& document, std::string& why) : mDocument(document), mWhy(why) {}
     ~PieceWriter()
     {
-        for (CFTypeRef container : mLong) CFRelease(container);
+        for (CFTypeRef container : mLong)
+            CFRelease(container);
     }
     PieceWriter(const PieceWriter&) = delete;
     PieceWriter& operator=(const PieceWriter&) = delete;
@@ -267,13 +280,15 @@ private:
             auto array = static_cast<CFArrayRef>(value);
             const CFIndex count = CFArrayGetCount(array);
             long_ = size_t(count) > kPieceItems;
-            for (CFIndex i = 0; i < count; ++i) long_ = MarkLong(CFArrayGetValueAtIndex(array, i), depth + 1) || long_;
+            for (CFIndex i = 0; i < count; ++i)
+                long_ = MarkLong(CFArrayGetValueAtIndex(array, i), depth + 1) || long_;
         } else if (type == CFDictionaryGetTypeID()) {
             auto dictionary = static_cast<CFDictionaryRef>(value);
             std::vector<const void*> values(size_t(CFDictionaryGetCount(dictionary)));
             CFDictionaryGetKeysAndValues(dictionary, nullptr, values.data());
             long_ = values.size() > kPieceItems;
-            for (const void* item : values) long_ = MarkLong(item, depth + 1) || long_;
+            for (const void* item : values)
+                long_ = MarkLong(item, depth + 1) || long_;
         }
         // Held, so that an item made on demand and released is not taken for another at its address.
         if (long_ && mLong.insert(value).second) CFRetain(value);
@@ -284,8 +299,9 @@ private:
     {
         if (!IsDictionary(value)) {
             auto array = static_cast<CFArrayRef>(value);
-            return Container(false, depth, CFArrayGetCount(array),
-                             [&](CFIndex i, CFStringRef&) { return CFRetain(CFArrayGetValueAtIndex(array, i)); });
+            return Container(false, depth, CFArrayGetCount(array), [&](CFIndex i, CFStringRef&) {
+                return CFRetain(CFArrayGetValueAtIndex(array, i));
+            });
         }
         const auto entries = SortedEntries(static_cast<CFDictionaryRef>(value));
         return Container(true, depth, CFIndex(entries.size()), [&](CFIndex i, CFStringRef& key) {
@@ -308,17 +324,21 @@ private:
             std::string keyText;
             if (!value || (dictionary && !WritableKey(key, true, keyText, mWhy))) return false;
             const bool long_ = mLong.contains(value.get());
-            plist_t node = !long_                       ? ToNode(value.get(), true, depth + 1, mWhy)
+            plist_t node = !long_                      ? ToNode(value.get(), true, depth + 1, mWhy)
                            : IsDictionary(value.get()) ? plist_new_dict()
-                                                        : plist_new_array();
+                                                       : plist_new_array();
             if (!node) return false;
             if (!piece) piece.reset(dictionary ? plist_new_dict() : plist_new_array());
-            if (dictionary) plist_dict_set_item(piece.get(), keyText.c_str(), node);
-            else plist_array_append_item(piece.get(), node);
+            if (dictionary)
+                plist_dict_set_item(piece.get(), keyText.c_str(), node);
+            else
+                plist_array_append_item(piece.get(), node);
             if (long_ || ++items == kPieceItems) {
-                const std::string place = long_ ? Tabs(depth + 1) + (IsDictionary(value.get()) ? "<dict/>\n" : "<array/>\n")
-                                                : std::string();
-                if (!WritePiece(piece, dictionary, depth, place) || (long_ && !LongValue(value.get(), depth + 1)))
+                const std::string place =
+                    long_ ? Tabs(depth + 1) + (IsDictionary(value.get()) ? "<dict/>\n" : "<array/>\n")
+                          : std::string();
+                if (!WritePiece(piece, dictionary, depth, place) ||
+                    (long_ && !LongValue(value.get(), depth + 1)))
                     return false;
                 items = 0;
             }
@@ -344,8 +364,8 @@ private:
         bool cut = TakeFront(lines, DocumentHead()) && TakeBack(lines, kPlistEnd);
         for (int i = 0; cut && i < depth; ++i)
             cut = TakeFront(lines, OpenLine(false, i)) && TakeBack(lines, CloseLine(false, i));
-        cut = cut && TakeFront(lines, OpenLine(dictionary, depth)) && TakeBack(lines, CloseLine(dictionary, depth)) &&
-              TakeBack(lines, place);
+        cut = cut && TakeFront(lines, OpenLine(dictionary, depth)) &&
+              TakeBack(lines, CloseLine(dictionary, depth)) && TakeBack(lines, place);
         if (!cut) {
             mWhy = "the property list could not be written";
             return false;
