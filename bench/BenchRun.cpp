@@ -2,7 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 
 namespace {
 
@@ -57,6 +63,33 @@ std::vector<double> ScalingSteps(const BenchMedians& medians, const std::string&
     };
     const double x1 = time(size), x4 = time(size * 4), x16 = time(size * 16);
     return {x1, x4, x16, x1 > 0 ? x4 / x1 : 0, x4 > 0 ? x16 / x4 : 0};
+}
+
+ChildRun RunChild(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peakMB = double(usage.ru_maxrss) / 1e3;
+    return run;
 }
 
 void BenchTable::Add(const std::string& row, std::vector<double> values)

@@ -33,6 +33,17 @@ struct ScalingKind
 // "kind/size"), then the ratio of each step: {x1, x4, x16, x4/x1, x16/x4} in milliseconds.
 std::vector<double> ScalingSteps(const BenchMedians& medians, const std::string& kind, long size);
 
+// One run of a program (arguments[0] its path), its output thrown away: whether it exited 0, its
+// wall time and CPU time (user and system) in seconds, and its peak resident memory in MB.
+struct ChildRun
+{
+    bool ok = false;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double peakMB = 0;
+};
+ChildRun RunChild(std::vector<std::string> arguments);
+
 class BenchTable
 {
 public:

@@ -1,10 +1,10 @@
 // Mixed-media job descriptions read from saved tickets, as a second print dialog reads them:
 // pdehost run on the sample PPD from saved tickets whose presets hold that many blank insertions
-// (a count, four times it and sixteen times it), with the mixed-media panel alone and with every
-// panel. Each run reads the tickets, lets the panel restore the description, commits it (presets,
-// feature text, job ticket) and reports the summary. Prints the time of a run and the peak
-// resident memory of the pdehost process beside the tickets' size, with the ratio of each step
-// (about 4 where a run costs time and memory linear in the tickets).
+// (a count, four times it and sixteen times it), with the mixed-media panel alone (also saving the
+// tickets at the end) and with every panel. Each run reads the tickets, lets the panel restore the
+// description, commits it (presets, feature text, job ticket) and reports the summary. Prints the
+// time of a run and the peak resident memory of the pdehost process beside the tickets' size, with
+// the ratio of each step (about 4 where a run costs time and memory linear in the tickets).
 //
 //     mm_presets_scaling [--benchmark_... options] [blanks]
 #include "BenchRun.h"
@@ -12,16 +12,11 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,33 +96,17 @@ struct Subject
     double peakMB = 0; // the largest of its runs
 };
 
-// One pdehost run, its output thrown away: its wall time, and its peak resident memory.
+// One pdehost run a repetition: its wall time, and its peak resident memory.
 void Run(benchmark::State& state, Subject* subject)
 {
     for (auto _ : state) {
-        std::vector<char*> argv;
-        for (std::string& argument : subject->arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status)) {
+        const ChildRun run = RunChild(subject->arguments);
+        if (!run.ok) {
             state.SkipWithError("pdehost failed");
             break;
         }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        subject->peakMB = std::max(subject->peakMB, usage.ru_maxrss / 1e3);
+        state.SetIterationTime(run.seconds);
+        subject->peakMB = std::max(subject->peakMB, run.peakMB);
     }
 }
 
@@ -149,7 +128,8 @@ int main(int argc, char** argv)
     setenv("KORVO_JOB_TICKET_DIR", jobTickets.c_str(), 1);
 
     std::vector<Subject> subjects;
-    for (const char* kind : {"mixed-media panel", "every panel"}) {
+    const std::string saved = std::string(folder) + "/saved.xml";
+    for (const char* kind : {"mixed-media panel", "mixed-media panel, tickets saved", "every panel"}) {
         for (int count : {blanks, blanks * 4, blanks * 16}) {
             const std::string path = std::string(folder) + "/" + std::to_string(count) + ".xml";
             if (subjects.size() < 3) std::ofstream(path, std::ios::binary) << SavedTickets(count, identifier);
@@ -160,8 +140,10 @@ int main(int argc, char** argv)
                             long(written.tellg()),
                             {PDE_HOST, "--ppd", PDE_SOURCE_DIR "/samples/Korvo.ppd", "--home", folder,
                              "--tickets-in", path}};
-            if (subjects.size() < 3)
+            if (subjects.size() < 6)
                 subject.arguments.insert(subject.arguments.end(), {"--panel", "MixedMediaPanel"});
+            if (subjects.size() >= 3 && subjects.size() < 6)
+                subject.arguments.insert(subject.arguments.end(), {"--tickets-out", saved});
             subjects.push_back(subject);
         }
     }

@@ -1,8 +1,9 @@
-// Read time of XML property lists far longer than a panel's, each kind at a size, four times it and
-// sixteen times it: a dictionary of many keys, the same keys as a mixed-media presets item deep in
-// saved tickets, and an array of as many items. Prints the times and the ratio of each step per
-// kind; a reader whose time grows with its input shows about 4 a step (more where the smaller
-// document still fits the processor's caches).
+// Read and write time of XML property lists far longer than a panel's, each kind at a size, four
+// times it and sixteen times it: a dictionary of many keys, the same keys as a mixed-media presets
+// item deep in saved tickets, and an array of as many items; each read from its document, then
+// the tree read written back. Prints the times and the ratio of each step per kind; a reader or
+// writer whose time grows with its input shows about 4 a step (more where the smaller document
+// still fits the processor's caches).
 //
 //     plist_scaling [--benchmark_... options]
 #include "BenchRun.h"
@@ -60,11 +61,14 @@ std::string Array(int items)
     return xml + "</array>\n</plist>\n";
 }
 
+// A document, and for a writing subject the tree read from it.
 struct Subject
 {
     std::string kind;
     int size;
     CFDataRef data;
+    bool write;
+    CFPropertyListRef tree;
 };
 
 void Read(benchmark::State& state, const Subject* subject)
@@ -79,6 +83,17 @@ void Read(benchmark::State& state, const Subject* subject)
     }
 }
 
+void Write(benchmark::State& state, const Subject* subject)
+{
+    for (auto _ : state) {
+        CFDataRef data = subject->tree ? CFPropertyListCreateXMLData(nullptr, subject->tree) : nullptr;
+        if (!data)
+            state.SkipWithError("not written");
+        else
+            CFRelease(data);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,18 +104,25 @@ int main(int argc, char** argv)
         {"array items", Array, 50000},
     };
     std::vector<Subject> subjects;
-    subjects.reserve(std::size(kinds) * 3);
+    subjects.reserve(std::size(kinds) * 6);
     for (const ScalingKind& kind : kinds) {
         for (int size : {kind.size, kind.size * 4, kind.size * 16}) {
             const std::string xml = kind.make(size);
             subjects.push_back(
                 {kind.name, size,
-                 CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size()))});
+                 CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml.data()), CFIndex(xml.size())),
+                 false, nullptr});
         }
     }
+    for (size_t i = 0, read = subjects.size(); i < read; ++i) {
+        const Subject source = subjects[i];
+        subjects.push_back(
+            {source.kind + ", written", source.size, static_cast<CFDataRef>(CFRetain(source.data)), true,
+             CFPropertyListCreateWithData(nullptr, source.data, kCFPropertyListImmutable, nullptr, nullptr)});
+    }
     for (const Subject& subject : subjects)
-        benchmark::RegisterBenchmark((subject.kind + "/" + std::to_string(subject.size)).c_str(), Read,
-                                     &subject)
+        benchmark::RegisterBenchmark((subject.kind + "/" + std::to_string(subject.size)).c_str(),
+                                     subject.write ? Write : Read, &subject)
             ->Unit(benchmark::kMillisecond);
     const BenchMedians medians = RunInterleaved(argc, argv);
 
@@ -116,7 +138,9 @@ int main(int argc, char** argv)
     }
     table.Print(stdout, BenchTable::Summary::kNone);
     std::printf("linear: about 4 a step\n");
-    for (const Subject& subject : subjects)
+    for (const Subject& subject : subjects) {
         CFRelease(subject.data);
+        if (subject.tree) CFRelease(subject.tree);
+    }
     return 0;
 }

@@ -606,13 +606,11 @@ std::string Host::apply(const Action& action)
 
 std::vector<Host::ShownText> Host::shownTexts() const
 {
+    // Only what the windows show is read: a pane may hide many controls (a long table's fields).
     std::vector<ShownText> texts;
     for (WindowRef window : {mDialog->window(), actionWindow()}) {
         if (!window) continue;
-        std::vector<toolbox::ControlSnapshot> controls = toolbox::Snapshot(window);
-        for (size_t i = 0; i < controls.size(); ++i)
-            if (controls[i].kind == kControlKindStaticText || controls[i].kind == kControlKindPlacard)
-                texts.push_back({window, i, controls[i].id, controls[i].visible ? controls[i].text : std::string()});
+        for (toolbox::ShownText& text : toolbox::ShownTexts(window)) texts.push_back({window, std::move(text)});
     }
     return texts;
 }
@@ -621,13 +619,12 @@ std::string Host::paneSays(const std::vector<ShownText>& before, int beepsBefore
 {
     std::string quoted;
     for (const ShownText& text : shownTexts()) {
-        if (text.text.empty()) continue;
+        if (text.shown.text.empty()) continue;
         bool changed = true;
         for (const ShownText& old : before)
-            if (old.window == text.window && old.index == text.index && old.id.signature == text.id.signature &&
-                old.id.id == text.id.id)
-                changed = old.text != text.text;
-        if (changed) quoted += (quoted.empty() ? "" : ", ") + ("\"" + text.text + "\"");
+            if (old.window == text.window && old.shown.control == text.shown.control)
+                changed = old.shown.text != text.shown.text;
+        if (changed) quoted += (quoted.empty() ? "" : ", ") + ("\"" + text.shown.text + "\"");
     }
     if (!quoted.empty()) return "; the pane says " + quoted;
     return toolbox::BeepCount() > beepsBefore ? "; the pane beeped" : "";

@@ -53,14 +53,12 @@ private:
     std::string outcome(const Action& action, const toolbox::ActionResult& result) const;
     // A control action on the control, as apply does it.
     std::string applyToControl(const Action& action, ControlRef control);
-    // The texts of the static texts and placards the user sees (a hidden one as ""), in the
-    // dialog and the window in front of it.
+    // The texts of the static texts and placards the user sees, in the dialog and the window in
+    // front of it.
     struct ShownText
     {
         WindowRef window;
-        size_t index;  // in the window's snapshot
-        ControlID id;
-        std::string text;
+        toolbox::ShownText shown;
     };
     std::vector<ShownText> shownTexts() const;
     // What the pane said while an action failed: the texts that changed, quoted; else a beep;

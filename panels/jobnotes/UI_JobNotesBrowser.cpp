@@ -196,6 +196,7 @@ OSStatus UI_JobNotesBrowser::ResetDataBrowser()
     mCurrent = nullptr;
     mInitialized = false;
     RemoveDataBrowserRows();
+    mShown.clear();
     delete mFields;
     mFields = nullptr;
     RemoveDataBrowserCols();
@@ -258,6 +259,7 @@ void UI_JobNotesBrowser::InitializeCellValue(UI_EditControl* field)
     OSStatus status = field->Initialize(bounds, text, true, true, password, prefill);
     CFRelease(text);
     if (status != noErr) return;
+    mShown.insert(field);
     field->InstallHandler(FieldEvent);
     field->Activate(false);
 }
@@ -449,12 +451,28 @@ void UI_JobNotesBrowser::UpdateScrollLayout()
     mFirstVisibleRow = int((top + mRowHeight - 1) / mRowHeight) + 1;
     mLastVisibleRow = std::min(int((top + height) / mRowHeight), int(mRowCount));
     if (mCurrent) mCurrent->Activate(false);
-    for (UInt32 i = 0; i < mFields->Count(); ++i) {
-        const int row = i + 1;
-        mFields->Field(i)->Show(row >= mFirstVisibleRow && row <= mLastVisibleRow);
-    }
+    // The fields shown outside those rows are hidden, then the rows' own are shown: the work is
+    // what is shown, however long the table.
+    const auto inView = [&](const UI_EditControl* field) {
+        return field->Row() >= mFirstVisibleRow && field->Row() <= mLastVisibleRow;
+    };
+    std::erase_if(mShown, [&](UI_EditControl* field) {
+        if (inView(field)) return false;
+        field->Show(false);
+        return true;
+    });
+    for (int row = std::max(mFirstVisibleRow, 1); row <= mLastVisibleRow; ++row)
+        ShowField(Field(UInt32(row - 1)), true);
     draw();
     mScrolling = false;
+}
+
+void UI_JobNotesBrowser::ShowField(UI_EditControl* field, bool shown)
+{
+    if (!field || !field->IsInited()) return;
+    field->Show(shown);
+    if (shown) mShown.insert(field);
+    else mShown.erase(field);
 }
 
 void UI_JobNotesBrowser::PlaceField(UI_EditControl* field, const Rect& cell)
@@ -469,7 +487,7 @@ void UI_JobNotesBrowser::PlaceField(UI_EditControl* field, const Rect& cell)
     Rect now = field->getBoundsRect();
     if (!EqualRect(&place, &now)) {
         if (field == mCurrent) field->Activate(false);
-        field->Show(false);
+        ShowField(field, false);
         field->setBoundsRect(place);
     }
     Rect inside = {0, 0, 0, 0};
@@ -479,10 +497,10 @@ void UI_JobNotesBrowser::PlaceField(UI_EditControl* field, const Rect& cell)
     const bool shown = row >= mFirstVisibleRow && row <= mLastVisibleRow && place.top >= inside.top &&
                        place.bottom <= inside.bottom && place.left >= inside.left && place.right <= inside.right;
     if (shown) {
-        field->Show(true);
+        ShowField(field, true);
     } else {
         field->erase();
-        field->Show(false);
+        ShowField(field, false);
     }
     if (field == mCurrent && shown && !field->IsActive()) {
         field->Activate(true);
@@ -610,9 +628,7 @@ void UI_JobNotesBrowser::Navigate(bool forward)
 {
     const UInt32 count = mFields ? mFields->Count() : 0;
     if (count == 0) return;
-    SInt64 at = -1;
-    for (UInt32 i = 0; i < count; ++i)
-        if (mFields->Field(i) == mCurrent) at = i;
+    const SInt64 at = mCurrent && Field(UInt32(mCurrent->Row() - 1)) == mCurrent ? mCurrent->Row() - 1 : -1;
     if (at < 0) {
         setCurrentEditControl(mFields->Field(0), false);
         return;
@@ -633,8 +649,16 @@ OSStatus UI_JobNotesBrowser::FieldClicked(UI_EditControl* field)
 
 UI_EditControl* UI_JobNotesBrowser::FieldAt(Point local) const
 {
-    for (UInt32 i = 0; mFields && i < mFields->Count(); ++i) {
-        UI_EditControl* field = mFields->Field(i);
+    // A click lands on a row the browser shows: only those are looked at, however long the table.
+    UInt32 top = 0, left = 0;
+    GetDataBrowserScrollPosition(mBrowser, &top, &left);
+    Rect bounds = {0, 0, 0, 0};
+    GetControlBounds(mBrowser, &bounds);
+    const UInt32 height = UInt32(std::max(0, bounds.bottom - bounds.top));
+    for (UInt32 shown = top / mRowHeight; shown <= (top + height) / mRowHeight; ++shown) {
+        DataBrowserItemID item = 0;
+        if (GetDataBrowserTableViewItemID(mBrowser, shown, &item) != noErr) break;
+        auto* field = reinterpret_cast<UI_EditControl*>(item);
         Rect title = {0, 0, 0, 0}, value = {0, 0, 0, 0}, row = {0, 0, 0, 0};
         if (GetDataBrowserItemPartBounds(mBrowser, DataBrowserItemID(field), kTitleColumn,
                                          kDataBrowserPropertyEnclosingPart, &title) != noErr ||

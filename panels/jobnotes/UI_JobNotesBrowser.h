@@ -8,6 +8,7 @@
 #include "UI_DataBrowser.h"
 
 #include <string>
+#include <unordered_set>
 
 class QalJobNoteList;
 class QalRangeList;
@@ -103,6 +104,8 @@ private:
     // Layout of the fields over the value cells.
     void UpdateScrollLayout();
     void PlaceField(UI_EditControl* field, const Rect& cell);
+    // Shows or hides an initialized field, keeping mShown.
+    void ShowField(UI_EditControl* field, bool shown);
 
     unsigned mVisibleRows = 4;
     unsigned mRowHeight = 64;
@@ -110,6 +113,8 @@ private:
     EventHandlerRef mBrowserHandler = nullptr;
     EventHandlerRef mWindowHandler = nullptr;
     UI_EditControlList* mFields = nullptr;
+    // The initialized fields shown: a scroll hides these, not every field of the table.
+    std::unordered_set<UI_EditControl*> mShown;
     QalJobNoteList* mNotes = nullptr;
     int mLastNoteRow = -1;
     QalRangeList* mRanges = nullptr;

@@ -1,11 +1,14 @@
-// Property lists: CF trees to and from XML (and binary) plist documents through libplist.
+// Property lists: CF trees from XML (and binary) plist documents through libplist, and the calls
+// that read and write them.
 #include "CFObject.h"
 #include "CLocale.h"
 #include "Copies.h"
 #include "Data.h"
 #include "Encoding.h"
 #include "Errors.h"
+#include "PlistTree.h"
 #include "PropertyListScan.h"
+#include "PropertyListWriter.h"
 #include "StringObject.h"
 
 #include <CoreFoundation/CFArray.h>
@@ -14,13 +17,10 @@
 #include <CoreFoundation/CFPropertyList.h>
 #include <Platform/PropertyListItems.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <plist/plist.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,107 +28,6 @@
 namespace platform::cf {
 
 namespace {
-
-// Deeper trees are refused rather than walked on the stack: documents before libplist parses
-// them (its parsers and plist_free recurse), trees before they are converted.
-constexpr int kMaximumDepth = 512;
-
-struct PlistFree
-{
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Node = std::unique_ptr<void, PlistFree>;
-
-// A tree's dictionary entries, keys in order (as the original writes them).
-std::vector<std::pair<CFStringRef, CFTypeRef>> SortedEntries(CFDictionaryRef dictionary)
-{
-    CFIndex count = CFDictionaryGetCount(dictionary);
-    std::vector<const void*> keys(static_cast<size_t>(count)), values(static_cast<size_t>(count));
-    CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
-    std::vector<std::pair<CFStringRef, CFTypeRef>> entries;
-    for (CFIndex i = 0; i < count; ++i) entries.emplace_back(static_cast<CFStringRef>(keys[i]), values[i]);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return TextOf(a.first) < TextOf(b.first); });
-    return entries;
-}
-
-// The text as UTF-8 for a plist string or key; false (with why) when the format can't carry it.
-// XML 1.0 has no form at all for the C0 controls other than tab, line feed and carriage return,
-// nor for U+FFFE and U+FFFF, so a document holding one would be refused by every XML reader; and
-// libplist takes C text, so no format carries U+0000.
-bool WritableText(CFStringRef string, bool xml, std::string& utf8, std::string& why)
-{
-    const std::u16string& text = TextOf(string);
-    for (char16_t c : text) {
-        const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-        if (c == 0 || (xml && (control || c == 0xFFFE || c == 0xFFFF))) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%04X", unsigned(c));
-            why = std::string("property list string holds U+") + code + (xml ? ", which XML can't carry" : "");
-            return false;
-        }
-    }
-    utf8 = encoding::ToUtf8(text);
-    return true;
-}
-
-// The plist node of a CF tree; null (with why) when the tree holds something else, or a text the
-// format (XML or binary) can't carry.
-plist_t ToNode(CFTypeRef value, bool xml, int depth, std::string& why)
-{
-    if (depth > kMaximumDepth) {
-        why = "property list nested too deeply";
-        return nullptr;
-    }
-    CFTypeID type = CFGetTypeID(value);
-    if (type == CFStringGetTypeID()) {
-        std::string utf8;
-        return WritableText(static_cast<CFStringRef>(value), xml, utf8, why) ? plist_new_string(utf8.c_str()) : nullptr;
-    }
-    if (type == CFBooleanGetTypeID()) return plist_new_bool(CFBooleanGetValue(static_cast<CFBooleanRef>(value)));
-    if (type == CFNumberGetTypeID()) {
-        auto number = static_cast<CFNumberRef>(value);
-        if (CFNumberIsFloatType(number)) {
-            double real;
-            CFNumberGetValue(number, kCFNumberFloat64Type, &real);
-            return plist_new_real(real);
-        }
-        SInt64 integer;
-        CFNumberGetValue(number, kCFNumberSInt64Type, &integer);
-        return plist_new_uint(UInt64(integer));
-    }
-    if (type == CFDataGetTypeID()) {
-        auto data = static_cast<CFDataRef>(value);
-        return plist_new_data(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), UInt64(CFDataGetLength(data)));
-    }
-    if (type == CFArrayGetTypeID()) {
-        auto array = static_cast<CFArrayRef>(value);
-        Node node(plist_new_array());
-        for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
-            plist_t item = ToNode(CFArrayGetValueAtIndex(array, i), xml, depth + 1, why);
-            if (!item) return nullptr;
-            plist_array_append_item(node.get(), item);
-        }
-        return node.release();
-    }
-    if (type == CFDictionaryGetTypeID()) {
-        Node node(plist_new_dict());
-        for (auto [key, item] : SortedEntries(static_cast<CFDictionaryRef>(value))) {
-            if (CFGetTypeID(key) != CFStringGetTypeID()) {
-                why = "property list dictionary key is not a string";
-                return nullptr;
-            }
-            std::string keyText;
-            if (!WritableText(key, xml, keyText, why)) return nullptr;
-            plist_t child = ToNode(item, xml, depth + 1, why);
-            if (!child) return nullptr;
-            plist_dict_set_item(node.get(), keyText.c_str(), child);
-        }
-        return node.release();
-    }
-    why = "property list holds an object that is not a property-list type";
-    return nullptr;
-}
 
 // Hands take a plist array node's items in order while it answers true; false when it answered
 // false. libplist's iterator walks them: asking for each by index would walk the node's list from
@@ -308,12 +207,9 @@ Node ParseTree(std::string_view bytes, std::string& why)
     return FitDocument(bytes, why) ? ParseFitTree(bytes, why) : nullptr;
 }
 
-// A piece of a long array's or dictionary's XML: whole items, read or written as the content of
-// a document of their own. Big enough that libplist's work per document is lost in its work per
-// item; few enough items that its work per dictionary key (it looks for each key among the keys
-// before it) stays small.
+// A piece of a long array's or dictionary's XML: whole items, read as the content of a document
+// of their own, big enough that libplist's work per document is lost in its work per item.
 constexpr size_t kPieceSize = 256 << 10;
-constexpr size_t kPieceItems = 1024;
 constexpr std::string_view kArrayStart = "<plist version=\"1.0\">\n<array>\n",
                            kArrayEnd = "</array>\n</plist>\n";
 constexpr std::string_view kDictionaryStart = "<plist version=\"1.0\">\n<dict>\n",
@@ -427,44 +323,6 @@ CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, CFPropertyListF
     return result;
 }
 
-// The document of a tree, XML or binary; false (with why) when the tree holds something else.
-bool Serialize(CFPropertyListRef propertyList, CFPropertyListFormat format, std::string& document, std::string& why)
-{
-    if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0) {
-        why = "property lists are written only as XML or binary";
-        return false;
-    }
-    const bool xml = format == kCFPropertyListXMLFormat_v1_0;
-    Node root(ToNode(propertyList, xml, 0, why));
-    if (!root) return false;
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    {
-        CLocaleScope cLocale;
-        if (xml) plist_to_xml(root.get(), &bytes, &length);
-        else plist_to_bin(root.get(), &bytes, &length);
-    }
-    if (!bytes) {
-        why = "the property list could not be written";
-        return false;
-    }
-    document.assign(bytes, length);
-    std::free(bytes);
-    // XML readers turn a raw carriage return into a line feed; as a character reference it comes
-    // back as itself. libplist's own layout has none, so every one is a string's.
-    if (xml)
-        for (size_t at = document.find('\r'); at != std::string::npos; at = document.find('\r', at))
-            document.replace(at, 1, "&#13;");
-    return true;
-}
-
-CFDataRef Write(CFPropertyListRef propertyList, CFPropertyListFormat format, std::string& why)
-{
-    std::string document;
-    if (!Serialize(propertyList, format, document, why)) return nullptr;
-    return CreateDataTaking(std::move(document));
-}
-
 } // namespace
 
 bool ReadArrayItems(CFDataRef data, size_t longestText, const std::function<void(CFPropertyListRef)>& visit,
@@ -499,41 +357,6 @@ bool ReadArrayItems(CFDataRef data, size_t longestText, const std::function<void
     return reader.AroundRootReads() && reader.EachPieceItem(reader.Root(), take);
 }
 
-CFDataRef CreateArrayXMLData(CFIndex count, const std::function<CFPropertyListRef(CFIndex)>& item)
-{
-    // Each piece is written as a whole array. Its items, between the array's first and last
-    // lines, are the lines the whole array would have: they lie as deep in either.
-    CFMutableDataRef data = CFDataCreateMutable(nullptr, 0);
-    CFIndex index = 0;
-    do {
-        const bool first = index == 0;
-        CFMutableArrayRef piece = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-        bool made = true;
-        while (made && index < count && CFArrayGetCount(piece) < CFIndex(kPieceItems)) {
-            CFPropertyListRef value = item(index++);
-            made = value != nullptr;
-            if (made) {
-                CFArrayAppendValue(piece, value);
-                CFRelease(value);
-            }
-        }
-        std::string document, why;
-        made = made && Serialize(piece, kCFPropertyListXMLFormat_v1_0, document, why);
-        CFRelease(piece);
-        const size_t start = document.find(kArrayStart), end = document.rfind(kArrayEnd);
-        // An empty array is written as "<array/>", whole.
-        if (made && count > 0 && (start == std::string::npos || end == std::string::npos)) made = false;
-        if (!made) {
-            CFRelease(data);
-            return nullptr;
-        }
-        const size_t from = first || count == 0 ? 0 : start + kArrayStart.size();
-        const size_t to = index < count ? end : document.size();
-        CFDataAppendBytes(data, reinterpret_cast<const UInt8*>(document.data() + from), CFIndex(to - from));
-    } while (index < count);
-    return data;
-}
-
 }  // namespace platform::cf
 
 using namespace platform::cf;
@@ -551,7 +374,7 @@ CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef, CFDataRef xmlD
 CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef, CFPropertyListRef propertyList)
 {
     std::string why;
-    return Write(propertyList, kCFPropertyListXMLFormat_v1_0, why);
+    return WritePropertyList(propertyList, kCFPropertyListXMLFormat_v1_0, why);
 }
 
 CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyList, CFPropertyListFormat format,
@@ -559,7 +382,7 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
 {
     if (error) *error = nullptr;
     std::string why;
-    CFDataRef data = Write(propertyList, format, why);
+    CFDataRef data = WritePropertyList(propertyList, format, why);
     if (!data && error) *error = CreateError(kCFErrorDomainCocoa, kCFPropertyListWriteInvalidError, why);
     return data;
 }

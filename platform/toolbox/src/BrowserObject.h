@@ -4,6 +4,7 @@
 
 #include "Objects.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -59,6 +60,11 @@ private:
 
 // The rows in display order (asks the compare callback).
 std::vector<DataBrowserItemID> DisplayOrder(Control& browser);
+// The item at a display row (from 0); nothing past the last. Rows in the order of adding are
+// found at once; a compare callback sorts them all, so the control may be gone after it.
+std::optional<DataBrowserItemID> DisplayItem(Control& browser, size_t row);
+// The rectangle of a display row's cell in window coordinates; false for an unknown property.
+bool RowCellRect(Control& browser, size_t row, DataBrowserPropertyID property, Rect& rect);
 // A cell's rectangle in window coordinates; false for an unknown item or property. order is
 // DisplayOrder's answer.
 bool CellRect(Control& browser, const std::vector<DataBrowserItemID>& order, DataBrowserItemID item,

@@ -274,7 +274,7 @@ ControlRef NewControl(WindowRef owningWindow, const Rect* boundsRect, ConstStr25
         if (c->maximum < c->minimum) c->maximum = c->minimum;
         SetValue(*c, initialValue);
     }
-    c->visible = initiallyVisible;
+    SetVisible(*c, initiallyVisible);
     c->refCon = controlReference;
     return made;
 }

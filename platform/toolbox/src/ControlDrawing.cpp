@@ -41,10 +41,12 @@ void DrawControlTree(Control& control)
         control.definition.u.defProc && ControlById(id))
         control.definition.u.defProc(0, RefOf<ControlRef>(id), drawCntl, 0);
     if (control.browser && ControlById(id)) DrawBrowserRows(control);
-    // The drawing code may have disposed of controls: walk the children by id.
+    // The drawing code may have disposed of controls: walk the shown children by id.
     Control* self = ControlById(id);
     if (!self) return;
-    std::vector<Id> children = self->children;
+    std::vector<Id> children;
+    children.reserve(self->shownChildren.size());
+    for (const auto& [place, child] : self->shownChildren) children.push_back(child);
     for (Id child : children)
         if (Control* c = ControlById(child)) DrawControlTree(*c);
 }

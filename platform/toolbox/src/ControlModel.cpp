@@ -41,6 +41,21 @@ void ForgetInWindow(Window& window, Control& tree)
     });
 }
 
+// Puts the control last among the container's.
+void Attach(Control& control, Control& container)
+{
+    control.place = ++Reg().lastPlace;
+    control.parent = container.id;
+    container.children.push_back(control.id);
+    if (control.visible) container.shownChildren.emplace(control.place, control.id);
+}
+
+void Detach(const Control& control, Control& container)
+{
+    std::erase(container.children, control.id);
+    container.shownChildren.erase(control.place);
+}
+
 }  // namespace
 
 Control& NewControlObject(Window& window, OSType kind, const Rect& bounds)
@@ -54,8 +69,7 @@ Control& NewControlObject(Window& window, OSType kind, const Rect& bounds)
     control.bounds = bounds;
     reg.controls.emplace(control.id, std::move(owned));
     if (Control* root = ControlById(window.root)) {
-        root->children.push_back(control.id);
-        control.parent = root->id;
+        Attach(control, *root);
     } else {
         window.root = control.id;
     }
@@ -76,6 +90,7 @@ void DisposeTree(Id id, bool embedderGoes)
     control = ControlById(id);
     if (!control) return;
     control->children.clear();
+    control->shownChildren.clear();
     if (control->kind == kControlKindCustom && control->definition.defType == kControlDefProcPtr &&
         control->definition.u.defProc)
         control->definition.u.defProc(0, RefOf<ControlRef>(id), dispCntl, 0);
@@ -90,7 +105,7 @@ void DisposeTree(Id id, bool embedderGoes)
         InvalidateWindow(*window);
     }
     if (Control* parent = ControlById(control->parent); parent && !embedderGoes) {
-        std::erase(parent->children, id);
+        Detach(*control, *parent);
         if (parent->kind == kControlKindRadioGroup) RecountRadioGroup(*parent);
     }
     Reg().controls.erase(id);
@@ -106,7 +121,7 @@ OSStatus Embed(Control& control, Control& container)
     if (!container.IsEmbedder()) return errControlIsNotEmbedder;
     if (Contains(control, container)) return errCantEmbedIntoSelf;
     if (Control* old = ControlById(control.parent)) {
-        std::erase(old->children, control.id);
+        Detach(control, *old);
         if (old->kind == kControlKindRadioGroup) RecountRadioGroup(*old);
         Invalidate(*old);
     }
@@ -120,11 +135,20 @@ OSStatus Embed(Control& control, Control& container)
             return true;
         });
     }
-    container.children.push_back(control.id);
-    control.parent = container.id;
+    Attach(control, container);
     if (container.kind == kControlKindRadioGroup) RecountRadioGroup(container);
     Invalidate(container);
     return noErr;
+}
+
+void SetVisible(Control& control, bool visible)
+{
+    if (control.visible == visible) return;
+    control.visible = visible;
+    if (Control* parent = ControlById(control.parent)) {
+        if (visible) parent->shownChildren.emplace(control.place, control.id);
+        else parent->shownChildren.erase(control.place);
+    }
 }
 
 void SetValue(Control& control, SInt32 value)
@@ -224,6 +248,14 @@ bool WalkFrom(Control& control, const std::function<bool(Control&)>& visit)
 }  // namespace
 
 void Walk(Control& root, const std::function<bool(Control&)>& visit) { WalkFrom(root, visit); }
+
+void WalkShown(Control& root, const std::function<void(Control&)>& visit)
+{
+    if (!root.visible) return;
+    visit(root);
+    for (const auto& [place, child] : root.shownChildren)
+        if (Control* c = ControlById(child)) WalkShown(*c, visit);
+}
 
 Control* FindByID(Control& root, const ControlID& id)
 {

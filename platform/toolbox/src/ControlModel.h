@@ -14,6 +14,8 @@ Control& NewControlObject(Window& window, OSType kind, const Rect& bounds);
 // Disposes of the control and everything embedded in it, with their handlers.
 void DisposeControlTree(Id id);
 OSStatus Embed(Control& control, Control& container);
+// Shows or hides the control itself (whether it is seen depends on its embedders too).
+void SetVisible(Control& control, bool visible);
 
 void SetValue(Control& control, SInt32 value);
 void SetMinimum(Control& control, SInt32 minimum);
@@ -34,6 +36,10 @@ UInt32 IndexInParent(const Control& control);
 
 // Depth first in embedding order, the root included; stops when visit answers false.
 void Walk(Control& root, const std::function<bool(Control&)>& visit);
+// Depth first in embedding order over what is seen of root: root when it is visible, and what it
+// embeds through visible controls. Hidden controls, and what they embed, take no step. visit must
+// not embed, dispose of, show or hide controls.
+void WalkShown(Control& root, const std::function<void(Control&)>& visit);
 Control* FindByID(Control& root, const ControlID& id);
 
 // The control's text (static texts, edit fields) or title, as dumps and refusals name it.

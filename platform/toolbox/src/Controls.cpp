@@ -182,7 +182,7 @@ OSStatus SetControlVisibility(ControlRef inControl, Boolean inIsVisible, Boolean
 {
     Control* c = FindControl(inControl);
     if (!c) return errUnknownControl;
-    c->visible = inIsVisible;
+    SetVisible(*c, inIsVisible);
     Invalidate(*c);
     if (inDoDraw && inIsVisible) Draw1Control(inControl);
     return noErr;

@@ -64,6 +64,14 @@ std::optional<size_t> AddedRow(const Browser& b, DataBrowserItemID item)
     return b.sortOrder == kDataBrowserOrderDecreasing ? b.items.size() - 1 - at : at;
 }
 
+// The item at a display row where the rows show in the order they were added (or its reverse):
+// without a compare callback. Nothing past the last row or in another order.
+std::optional<DataBrowserItemID> AddedItem(const Browser& b, size_t row)
+{
+    if (b.callbacks.u.v1.itemCompareCallback || row >= b.items.size()) return std::nullopt;
+    return b.items[b.sortOrder == kDataBrowserOrderDecreasing ? b.items.size() - 1 - row : row];
+}
+
 // The display row of an item. With a compare callback it sorts the rows, so the control may be
 // gone after it.
 std::optional<size_t> DisplayRow(Control& control, DataBrowserItemID item)
@@ -75,7 +83,16 @@ std::optional<size_t> DisplayRow(Control& control, DataBrowserItemID item)
     return size_t(it - order.begin());
 }
 
-// The rectangle of a display row's cell; false for an unknown property.
+}  // namespace
+
+std::optional<DataBrowserItemID> DisplayItem(Control& control, size_t row)
+{
+    if (!control.browser->callbacks.u.v1.itemCompareCallback) return AddedItem(*control.browser, row);
+    std::vector<DataBrowserItemID> order = DisplayOrder(control);
+    if (row >= order.size()) return std::nullopt;
+    return order[row];
+}
+
 bool RowCellRect(Control& control, size_t row, DataBrowserPropertyID property, Rect& rect)
 {
     Browser& b = *control.browser;
@@ -97,6 +114,8 @@ bool RowCellRect(Control& control, size_t row, DataBrowserPropertyID property, R
     rect = Rect{SInt16(top), SInt16(left), SInt16(top + b.rowHeight), SInt16(left + width)};
     return true;
 }
+
+namespace {
 
 void PinScroll(Control& c)
 {
@@ -221,10 +240,20 @@ void Notify(Control& control, DataBrowserItemID item, DataBrowserItemNotificatio
 void DrawBrowserRows(Control& control)
 {
     Id id = control.id;
-    std::vector<DataBrowserItemID> order = DisplayOrder(control);
+    // Rows in the order of adding are taken as they are drawn, none gathered; the rows above the
+    // scroll position are passed over uncounted, so a drawing costs the rows it shows.
+    std::vector<DataBrowserItemID> order;
+    if (control.browser->callbacks.u.v1.itemCompareCallback) order = DisplayOrder(control);
     std::vector<BrowserColumn> columns = control.browser->columns;
-    for (size_t row = 0; row < order.size(); ++row) {
-        DataBrowserItemID item = order[row];
+    const UInt16 rowHeight = control.browser->rowHeight;
+    for (size_t row = rowHeight ? control.browser->scrollTop / rowHeight : 0;; ++row) {
+        std::optional<DataBrowserItemID> item;
+        if (!order.empty()) {
+            if (row < order.size()) item = order[row];
+        } else if (Control* c = ControlById(id); c && c->browser) {
+            item = AddedItem(*c->browser, row);
+        }
+        if (!item) return;
         for (const auto& column : columns) {
             Control* c = ControlById(id);
             if (!c || !c->browser) return;
@@ -235,11 +264,11 @@ void DrawBrowserRows(Control& control)
             if (!RowCellRect(*c, row, column.property, rect)) continue;
             if (column.type == kDataBrowserCustomType) {
                 if (auto draw = c->browser->custom.u.v1.drawItemCallback) {
-                    DataBrowserItemState state = c->browser->IsSelected(item) ? DataBrowserItemState(kDataBrowserItemIsSelected) : 0;
-                    draw(RefOf<ControlRef>(id), item, column.property, state, &rect, 32, true);
+                    DataBrowserItemState state = c->browser->IsSelected(*item) ? DataBrowserItemState(kDataBrowserItemIsSelected) : 0;
+                    draw(RefOf<ControlRef>(id), *item, column.property, state, &rect, 32, true);
                 }
             } else {
-                RecordCellText(rect, AskCellText(*c, item, column.property));
+                RecordCellText(rect, AskCellText(*c, *item, column.property));
             }
         }
     }
@@ -296,14 +325,15 @@ void ClickBrowserRow(Id id, const Gesture& gesture)
 {
     Control* control = ControlById(id);
     if (!control || !control->browser) return;
-    std::vector<DataBrowserItemID> order = DisplayOrder(*control);
-    if (gesture.item < 1 || gesture.item > order.size()) return;
-    DataBrowserItemID item = order[gesture.item - 1];
+    std::optional<DataBrowserItemID> shown = gesture.item < 1 ? std::nullopt : DisplayItem(*control, gesture.item - 1);
+    control = ControlById(id);
+    if (!shown || !control || !control->browser) return;
+    DataBrowserItemID item = *shown;
     Browser& b = *control->browser;
     if (!b.columns.empty() && b.columns.front().type == kDataBrowserCustomType) {
         DataBrowserPropertyID property = b.columns.front().property;
         Rect cell{};
-        CellRect(*control, order, item, property, cell);
+        RowCellRect(*control, gesture.item - 1, property, cell);
         Rect mouse{gesture.press.v, gesture.press.h, SInt16(gesture.press.v + 1), SInt16(gesture.press.h + 1)};
         auto hitTest = b.custom.u.v1.hitTestCallback;
         auto tracking = b.custom.u.v1.trackingCallback;
@@ -673,15 +703,9 @@ OSStatus GetDataBrowserTableViewItemID(ControlRef browser, DataBrowserTableViewR
 {
     Control* c = BrowserControl(browser);
     if (!c) return errUnknownControl;
-    const Browser& b = *c->browser;
-    if (!b.callbacks.u.v1.itemCompareCallback) {
-        if (row >= b.items.size() || !item) return paramErr;
-        *item = b.items[b.sortOrder == kDataBrowserOrderDecreasing ? b.items.size() - 1 - row : row];
-        return noErr;
-    }
-    std::vector<DataBrowserItemID> order = DisplayOrder(*c);
-    if (row >= order.size() || !item) return paramErr;
-    *item = order[row];
+    std::optional<DataBrowserItemID> shown = DisplayItem(*c, row);
+    if (!shown || !item) return paramErr;
+    *item = *shown;
     return noErr;
 }
 

@@ -103,6 +103,19 @@ std::vector<ControlSnapshot> Snapshot(WindowRef window)
     return out;
 }
 
+std::vector<ShownText> ShownTexts(WindowRef window)
+{
+    std::vector<ShownText> texts;
+    Window* w = FindWindow(window);
+    Control* root = w ? ControlById(w->root) : nullptr;
+    if (!root) return texts;
+    WalkShown(*root, [&](Control& c) {
+        if (c.kind == kControlKindStaticText || c.kind == kControlKindPlacard)
+            texts.push_back({RefOf<ControlRef>(c.id), c.controlID, Utf8(DisplayedText(c))});
+    });
+    return texts;
+}
+
 std::string FormatSnapshot(const std::vector<ControlSnapshot>& controls)
 {
     std::ostringstream out;

@@ -244,7 +244,9 @@ bool BuildControl(Window& window, Control& parent, CFDictionaryRef dictionary, s
     if (kind == kControlKindStaticText || control.IsEditText()) control.text = control.title;
     control.selStart = control.selEnd = SInt16(std::min<size_t>(control.text.size(), 32767));
     d.Code("command", control.command);
-    d.Bool("visible", control.visible);
+    bool visible = control.visible;
+    d.Bool("visible", visible);
+    SetVisible(control, visible);
     d.Bool("enabled", control.enabled);
     d.Bool("password", control.password);
     d.Bool("autoToggle", control.autoToggle);

@@ -85,6 +85,11 @@ struct Control
     Id window = 0;
     Id parent = 0;
     std::vector<Id> children;
+    // The embedded controls whose own visibility is on, by place (so in embedding order): drawing
+    // and the walks of what is shown go through them alone, so that a container's hidden controls
+    // cost them nothing however many it holds.
+    std::map<UInt64, Id> shownChildren;
+    UInt64 place = 0;  // grows with each embedding: the control's rank among its embedder's
     ControlID controlID{0, 0};
     Rect bounds{};
     SInt32 value = 0;
@@ -150,6 +155,7 @@ struct Nib
 struct Registry
 {
     Id lastId = 0x10000;
+    UInt64 lastPlace = 0;
     std::unordered_map<Id, std::unique_ptr<Window>> windows;
     std::unordered_map<Id, std::unique_ptr<Control>> controls;
     std::unordered_map<Id, std::unique_ptr<Menu>> menus;

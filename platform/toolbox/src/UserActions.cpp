@@ -239,15 +239,15 @@ ActionResult SelectRow(ControlRef ref, UInt32 row, bool doubleClick)
     Control* control = FindControl(ref);
     if (auto refused = Check(control)) return *refused;
     if (!control->browser) return {paramErr, Describe(*control) + " is no data browser"};
-    std::vector<DataBrowserItemID> order = DisplayOrder(*control);
-    if (row < 1 || row > order.size())
-        return {paramErr, Describe(*control) + " has no row " + std::to_string(row)};
-    RevealDataBrowserItem(ref, order[row - 1], 0, kDataBrowserRevealOnly);
+    const std::string name = Describe(*control);
+    std::optional<DataBrowserItemID> item = row < 1 ? std::nullopt : DisplayItem(*control, row - 1);
+    if (!item) return {paramErr, name + " has no row " + std::to_string(row)};
+    RevealDataBrowserItem(ref, *item, 0, kDataBrowserRevealOnly);
     control = FindControl(ref);
     if (!control) return {errUnknownControl, "the data browser is gone"};
     Rect cell = control->bounds;
     if (!control->browser->columns.empty())
-        CellRect(*control, order, order[row - 1], control->browser->columns.front().property, cell);
+        RowCellRect(*control, row - 1, control->browser->columns.front().property, cell);
     ClickOptions options;
     options.clickCount = doubleClick ? 2 : 1;
     Gesture g = MakeGesture(*control, kControlDataBrowserPart, Center(cell), options);

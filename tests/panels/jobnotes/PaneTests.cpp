@@ -225,6 +225,30 @@ TEST_F(PaneTest, MoreNotesThanA16BitCountHoldsEachHaveARowAndTheLastShowsItsFiel
     EXPECT_FALSE(field(kNotes - wrapRows)->IsInited());
 }
 
+// Every row of a table longer than the view takes its text, filled down and then up again (so
+// the table scrolls each way and each row is clicked at the bottom of the view and at its top),
+// and the commit writes each. Whatever was read or edited before, only the rows in view show their
+// fields.
+TEST_F(PaneTest, EveryRowEditedDownALongTableAndUpAgainIsCommitted)
+{
+    constexpr UInt32 kNotes = 150;
+    testsupport::TempDir dir;
+    Build(ManyNotesPPD(dir, kNotes));
+    // Reading the whole table makes every row's field, shown where it was made.
+    toolbox::ReadBrowser(browser());
+    for (UInt32 row = 1; row <= kNotes; ++row)
+        Cell(row, "d" + std::to_string(row));
+    for (UInt32 row = kNotes; row >= 1; --row)
+        Cell(row, "u" + std::to_string(row));
+    Commit();
+    for (UInt32 row = 1; row <= kNotes; ++row)
+        EXPECT_STREQ(field(row)->Note()->Note()->GetNotes(), ("u" + std::to_string(row)).c_str()) << "row " << row;
+    std::vector<UInt32> shown;
+    for (UInt32 row = 1; row <= kNotes; ++row)
+        if (IsControlVisible(field(row)->Control())) shown.push_back(row);
+    EXPECT_EQ(shown, (std::vector<UInt32>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(PaneTest, TypedTextReachesTheModelAtCommit)
 {
     Build();

@@ -1,12 +1,17 @@
-// Long XML dictionaries and arrays, read a piece at a time: a tree of long containers inside one
-// another reads as it was written (by us or by plistlib, in every mutability), markup inside a
-// long dictionary reads as it does in a short one, and long containers where no piece can hold
-// them are refused with why.
+// Long XML dictionaries and arrays, read and written a piece at a time: a tree of long containers
+// inside one another reads as it was written (by us or by plistlib, in every mutability), markup
+// inside a long dictionary reads as it does in a short one, and long containers where no piece can
+// hold them are refused with why. Written, such a tree is the document libplist writes for it
+// whole, and what a short container can't hold is refused as well in a long one.
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <TestSupport.h>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,22 +105,28 @@ CFPropertyListRef Read(const std::string& bytes, CFOptionFlags mutability, std::
     return list;
 }
 
-// A saved-tickets document's shape, long where tickets grow: a long root, a presets dictionary
-// deep in the tickets, a long list whose items include a long dictionary and a long array, and a
-// long dictionary under short ones.
-CFMutableDictionaryRef Tickets()
+// Puts presets (taken) into root as saved tickets hold a mixed-media presets item.
+void SetPresets(CFMutableDictionaryRef root, CFTypeRef presets)
 {
-    CFMutableDictionaryRef root = Entries("setting.", 1500);
     CFMutableDictionaryRef item = NewDictionary();
     Set(item, "client", Text(""));
     Set(item, "locked", CFRetain(kCFBooleanFalse));
-    Set(item, "value", Entries("SaveNum0.", 3000));
+    Set(item, "value", presets);
     CFMutableDictionaryRef items = NewDictionary();
     Set(items, "com.korvo.print.pde.MixedMediaKey", item);
     CFMutableDictionaryRef ticket = NewDictionary();
     Set(ticket, "items", items);
     Set(ticket, "type", Text("com.apple.print.PrintSettingsTicket"));
     Set(root, "PMPrintSettingsTicket", ticket);
+}
+
+// A saved-tickets document's shape, long where tickets grow: a long root, a presets dictionary
+// deep in the tickets, a long list whose items include a long dictionary and a long array, and a
+// long dictionary under short ones.
+CFMutableDictionaryRef Tickets()
+{
+    CFMutableDictionaryRef root = Entries("setting.", 1500);
+    SetPresets(root, Entries("SaveNum0.", 3000));
 
     CFMutableArrayRef rows = NewArray();
     for (int i = 0; i < 2500; ++i) {
@@ -312,6 +323,227 @@ TEST(CFPropertyListPieces, LongContainersWhereNoPieceHoldsThemAreRefused)
             CFRelease(list);
         }
     }
+}
+
+
+CFTypeRef Data(int size, int seed)
+{
+    std::vector<UInt8> bytes(size_t(size), 0);
+    for (int i = 0; i < size; ++i)
+        bytes[size_t(i)] = UInt8(seed * 31 + i);
+    return CFDataCreate(nullptr, bytes.data(), size);
+}
+
+// count entries of every kind, some of which libplist lays out by how deep they lie (data, whose
+// lines are as wide as their indentation leaves) or escapes (markup, a carriage return), and
+// empty containers.
+CFMutableDictionaryRef Written(const std::string& prefix, int count)
+{
+    CFMutableDictionaryRef dictionary = NewDictionary();
+    for (int i = 0; i < count; ++i) {
+        const std::string key = prefix + std::to_string(i);
+        switch (i % 6) {
+        case 0:
+            Set(dictionary, key, Text("line " + std::to_string(i) + "\r\n<&> \xC3\xA9"));
+            break;
+        case 1:
+            Set(dictionary, key, Int(i));
+            break;
+        case 2: {
+            const double real = i + 0.25;
+            Set(dictionary, key, CFNumberCreate(nullptr, kCFNumberDoubleType, &real));
+            break;
+        }
+        case 3:
+            Set(dictionary, key, Data(70 + i % 50, i));
+            break;
+        case 4:
+            Set(dictionary, key, i % 12 == 4 ? CFTypeRef(NewDictionary()) : CFTypeRef(NewArray()));
+            break;
+        default:
+            Set(dictionary, key, CFRetain(i % 5 ? kCFBooleanTrue : kCFBooleanFalse));
+        }
+    }
+    return dictionary;
+}
+
+// Long containers at the root, deep in saved tickets, one after another and at both ends of a long
+// array, of a piece's count of items and one more, of two whole pieces, and far down.
+CFMutableDictionaryRef LongTree()
+{
+    CFMutableDictionaryRef root = Written("setting.", 1500);
+    SetPresets(root, Written("SaveNum0.", 3000));
+
+    CFMutableArrayRef rows = NewArray();
+    for (int i = 0; i < 2500; ++i) {
+        if (i == 0) {
+            CFMutableArrayRef blocks = NewArray();
+            for (int n = 0; n < 1100; ++n)
+                Add(blocks, Data(n % 90, n));
+            Add(rows, blocks);
+        } else if (i == 1200 || i == 1201) {
+            Add(rows, Written("row.", 1100));
+        } else if (i == 2499) {
+            Add(rows, Written("last.", 2048));
+        } else {
+            Add(rows, Written("cell.", i % 3));
+        }
+    }
+    Set(root, "rows", rows);
+    Set(root, "a piece", Written("p.", 1024));
+    Set(root, "a piece and one", Written("q.", 1025));
+
+    CFTypeRef deep = Written("deep.", 1200);
+    for (int level = 0; level < 12; ++level) {
+        CFMutableArrayRef wrapper = NewArray();
+        Add(wrapper, Int(level));
+        Add(wrapper, deep);
+        deep = wrapper;
+    }
+    Set(root, "deep", deep);
+    return root;
+}
+
+// libplist's XML of the whole tree: our binary document (written whole) read by libplist and
+// written by it, with its carriage returns as character references, as ours are.
+std::string LibplistWholeXml(CFPropertyListRef tree)
+{
+    CFDataRef binary = CFPropertyListCreateData(nullptr, tree, kCFPropertyListBinaryFormat_v1_0, 0, nullptr);
+    if (!binary) return {};
+    plist_t node = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(CFDataGetBytePtr(binary)), uint32_t(CFDataGetLength(binary)),
+                   &node);
+    CFRelease(binary);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    if (node) plist_to_xml(node, &bytes, &length);
+    plist_free(node);
+    std::string xml;
+    for (uint32_t i = 0; bytes && i < length; ++i)
+        bytes[i] == '\r' ? xml += "&#13;" : xml += bytes[i];
+    std::free(bytes);
+    return xml;
+}
+
+// Where two documents part, with what each has there; empty when they are the same.
+std::string Difference(const std::string& ours, const std::string& theirs)
+{
+    size_t at = 0;
+    while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at])
+        ++at;
+    if (at == ours.size() && at == theirs.size()) return {};
+    const size_t from = at < 80 ? 0 : at - 80;
+    return "at byte " + std::to_string(at) + " of " + std::to_string(ours.size()) + " and " +
+           std::to_string(theirs.size()) + ":\nours:   " + ours.substr(from, 160) + "\ntheirs: " +
+           theirs.substr(from, 160);
+}
+
+TEST(CFPropertyListPieces, LongContainersAreWrittenAsLibplistWritesTheWholeTree)
+{
+    CFMutableDictionaryRef tree = LongTree();
+    CFDataRef ours = CFPropertyListCreateXMLData(nullptr, tree);
+    ASSERT_NE(ours, nullptr);
+    const std::string xml = BytesOf(ours);
+    const std::string whole = LibplistWholeXml(tree);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(Difference(xml, whole), "");
+
+    // plistlib reads the same tree from it as from the binary document.
+    CFDataRef binary = CFPropertyListCreateData(nullptr, tree, kCFPropertyListBinaryFormat_v1_0, 0, nullptr);
+    ASSERT_NE(binary, nullptr);
+    testsupport::CommandResult plistlib = testsupport::RunPython(
+        "import plistlib, sys\n"
+        "data = sys.stdin.buffer.read()\n"
+        "size = " + std::to_string(CFDataGetLength(binary)) + "\n"
+        "print(plistlib.loads(data[size:]) == plistlib.loads(data[:size]))\n",
+        BytesOf(binary) + xml);
+    EXPECT_EQ(plistlib.status, 0);
+    EXPECT_EQ(plistlib.out, "True\n") << plistlib.out.substr(0, 400);
+
+    std::string why;
+    CFPropertyListRef back = Read(xml, kCFPropertyListImmutable, &why);
+    ASSERT_NE(back, nullptr) << why;
+    EXPECT_TRUE(CFEqual(back, tree));
+    CFRelease(back);
+    CFRelease(binary);
+    CFRelease(ours);
+    CFRelease(tree);
+}
+
+// What a short container can't hold is refused in a long one too, with the same why, wherever in
+// it: in the first piece, at a piece's end and just after it, in the last.
+TEST(CFPropertyListPieces, WhatNoDocumentCarriesIsRefusedInALongContainerAsInAShortOne)
+{
+    CFURLRef url = CFURLCreateWithString(nullptr, CFSTR("file:///tmp"), nullptr);
+    CFTypeRef numberKey = Int(7);
+    CFTypeRef tooDeep = NewArray();
+    for (int level = 0; level < 520; ++level) {
+        CFMutableArrayRef wrapper = NewArray();
+        Add(wrapper, tooDeep);
+        tooDeep = wrapper;
+    }
+    const auto remove = [](CFMutableDictionaryRef dictionary, const std::string& key) {
+        CFStringRef name = CFStringCreateWithCString(nullptr, key.c_str(), kCFStringEncodingUTF8);
+        CFDictionaryRemoveValue(dictionary, name);
+        CFRelease(name);
+    };
+    using Plant = std::function<void(CFMutableDictionaryRef, const std::string& key)>;
+    const struct
+    {
+        const char* name;
+        Plant plant; // in the entry's place
+        const char* why;
+    } cases[] = {
+        {"a text XML can't carry", [](auto d, const auto& key) { Set(d, key, Text("bell \x07")); }, "U+0007"},
+        {"a key XML can't carry",
+         [&](auto d, const auto& key) {
+             remove(d, key);
+             Set(d, key + "\x01", CFRetain(kCFBooleanTrue));
+         },
+         "U+0001"},
+        // Its text sorts first.
+        {"a key that is no text",
+         [&](auto d, const auto& key) {
+             remove(d, key);
+             CFDictionarySetValue(d, numberKey, kCFBooleanTrue);
+         },
+         "key is not a string"},
+        {"an object of another type", [&](auto d, const auto& key) { Set(d, key, CFRetain(url)); },
+         "not a property-list type"},
+        {"a value nested too deeply", [&](auto d, const auto& key) { Set(d, key, CFRetain(tooDeep)); },
+         "nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        for (int entries : {10, 3000}) {
+            std::vector<std::string> keys;
+            for (int i = 0; i < entries; ++i)
+                keys.push_back("entry." + std::to_string(i));
+            std::sort(keys.begin(), keys.end());
+            for (size_t at : entries == 10 ? std::vector<size_t>{0} : std::vector<size_t>{0, 1023, 1024, 2999}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(entries) + " entries, at " +
+                             std::to_string(at));
+                CFMutableDictionaryRef dictionary = Written("entry.", entries);
+                c.plant(dictionary, keys[at]);
+                CFMutableDictionaryRef root = NewDictionary();
+                Set(root, "items", dictionary);
+                CFErrorRef error = nullptr;
+                CFDataRef data = CFPropertyListCreateData(nullptr, root, kCFPropertyListXMLFormat_v1_0, 0, &error);
+                EXPECT_EQ(data, nullptr);
+                ASSERT_NE(error, nullptr);
+                CFStringRef text = CFErrorCopyDescription(error);
+                char buffer[400] = "";
+                CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+                EXPECT_NE(std::string(buffer).find(c.why), std::string::npos) << buffer;
+                CFRelease(text);
+                CFRelease(error);
+                if (data) CFRelease(data);
+                CFRelease(root);
+            }
+        }
+    }
+    CFRelease(tooDeep);
+    CFRelease(numberKey);
+    CFRelease(url);
 }
 
 } // namespace

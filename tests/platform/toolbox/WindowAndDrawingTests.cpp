@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -96,6 +97,77 @@ TEST_F(WindowAndDrawingTest, UpdatesDrawVisibleControlsAndCallUserPaneDrawProced
     EXPECT_TRUE(toolbox::DrawLog(GetWindowPort(window)).empty());  // nothing changed, nothing drawn
     Draw1Control(hidden);
     EXPECT_TRUE(toolbox::DrawLog(GetWindowPort(window)).empty());
+}
+
+// Drawing and ShownTexts go through the controls each container shows, kept as controls are
+// made hidden, shown, hidden, embedded elsewhere and disposed of: always what a walk of the whole
+// tree finds seen, in embedding order.
+TEST_F(WindowAndDrawingTest, DrawingAndShownTextsFollowShowingHidingEmbeddingAndDisposing)
+{
+    WindowRef window = NewWindow();
+    ControlRef a = UserPane(window, Rect{10, 10, 100, 200});
+    ControlRef b = UserPane(window, Rect{110, 10, 200, 200});
+    SetID(a, 'pane', 1);
+    SetID(b, 'pane', 2);
+    SInt32 made = 0;
+    const auto text = [&](CFStringRef name, ControlRef container) {
+        Rect bounds{20, 20, 40, 100};
+        ControlRef control = nullptr;
+        EXPECT_EQ(noErr, CreateStaticTextControl(window, &bounds, name, nullptr, &control));
+        SetID(control, 'text', ++made);
+        EXPECT_EQ(noErr, EmbedControl(control, container));
+        return control;
+    };
+    ControlRef one = text(CFSTR("one"), a), two = text(CFSTR("two"), a), three = text(CFSTR("three"), b);
+    // A placard made hidden, which says its title.
+    Rect bounds{50, 20, 70, 100};
+    ControlRef four = NewControl(window, &bounds, reinterpret_cast<ConstStr255Param>("\0"), false, 0, 0, 0,
+                                 kControlPlacardProc, 0);
+    SetControlTitleWithCFString(four, CFSTR("four"));
+    SetID(four, 'plac', 4);
+    ASSERT_EQ(noErr, EmbedControl(four, a));
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> change;
+        std::vector<std::string> texts;
+    } steps[] = {
+        {"as made", [] {}, {"one", "two", "three"}},
+        {"the placard shown", [&] { ShowControl(four); }, {"one", "two", "four", "three"}},
+        {"a text hidden", [&] { HideControl(two); }, {"one", "four", "three"}},
+        {"its container hidden", [&] { HideControl(a); }, {"three"}},
+        {"the hidden text moved and shown, its old container shown",
+         [&] {
+             EmbedControl(two, b);
+             ShowControl(two);
+             ShowControl(a);
+         },
+         {"one", "four", "three", "two"}},
+        {"a text disposed of", [&] { DisposeControl(three); }, {"one", "four", "two"}},
+        {"a text embedded again where it is, so last", [&] { EmbedControl(one, a); }, {"four", "one", "two"}},
+        {"a container hidden and shown", [&] { HideControl(b); ShowControl(b); }, {"four", "one", "two"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        std::vector<std::string> texts;
+        for (const toolbox::ShownText& shown : toolbox::ShownTexts(window))
+            texts.push_back(shown.text);
+        EXPECT_EQ(texts, step.texts);
+        // What the whole tree has seen, drawn in its order.
+        std::vector<std::string> seen;
+        for (const toolbox::ControlSnapshot& control : toolbox::Snapshot(window))
+            if (control.visible)
+                seen.push_back("'" + Code(control.id.signature) + "' " + std::to_string(control.id.id) + " '" +
+                               Code(control.kind) + "'");
+        toolbox::ClearDrawLog(GetWindowPort(window));
+        DrawControls(window);
+        std::vector<std::string> drawn;
+        for (const auto& op : toolbox::DrawLog(GetWindowPort(window)))
+            if (op.op == "control") drawn.push_back(op.text);
+        EXPECT_EQ(drawn, seen);
+    }
 }
 
 // A minimal PNG header (signature and IHDR) and TIFF files of both byte orders.

@@ -200,6 +200,17 @@ std::vector<ControlSnapshot> Snapshot(WindowRef window);
 // and disabled when so, and a popup's items: menu=["One", "Two" disabled].
 std::string FormatSnapshot(const std::vector<ControlSnapshot>& controls);
 
+// A text a window shows in a static text or placard control.
+struct ShownText
+{
+    ControlRef control = nullptr;
+    ControlID id{};
+    std::string text;  // UTF-8
+};
+// The texts the user sees in the window, in embedding order. Hidden controls cost nothing, so a
+// window that hides many (the edit fields of a long table) is read at the cost of what it shows.
+std::vector<ShownText> ShownTexts(WindowRef window);
+
 struct BrowserTable
 {
     std::vector<DataBrowserPropertyID> properties;  // the columns, in order
