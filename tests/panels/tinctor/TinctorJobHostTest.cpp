@@ -343,15 +343,19 @@ print(sites.count(-9), sites.count(81), len(panel["summary"]), wkw)
 }
 
 // A server whose colour walk never answers: the commit waits its 5 seconds (not the request's
-// 20-second cap), ends the fetch and sends the PPD's expert features, as the summary says.
+// 20-second cap), ends the fetch and sends the PPD's expert features, as the summary says. The
+// wait is measured against the same run on a server that answers, so a busy machine's slow start
+// of pdehost is not counted.
 TEST_F(TinctorJobHostTest, AgainstAHungServerTheCommitEndsTheFetchAndSendsThePPDsFeatures)
 {
     StorePrinter("korvo-c7000.test");
+    RunScript("open Tinctor\ncommit\n", SampleServer());
+    const double answering = mSeconds;
     std::string report = RunScript(
         "open Tinctor\ncommit\n",
         SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_getNextValue', 'Action': 'Hang'}]"));
     EXPECT_GE(mSeconds, 5.0);
-    EXPECT_LT(mSeconds, 15.0) << "the commit's wait ended the fetch, not the request's cap";
+    EXPECT_LT(mSeconds - answering, 15.0) << "the commit's wait ended the fetch, not the request's cap";
     EXPECT_EQ(Python(R"(
 import plistlib
 panel = report["panels"][0]
@@ -385,13 +389,16 @@ print(report["beeps"], report["alerts"], report["errors"], controls[("ZQSE", 201
       controls[("BIDI", 210)]["value"])
 )";
     EXPECT_EQ(Python(window, delayed).out, "1 [] [] sRGB IEC61966-2.1 0\n");
+    // The run whose server answered (2 s late) is the measure of the hung one, so a busy
+    // machine's slow start of pdehost is not counted.
+    const double answered = mSeconds;
 
     StorePrinterTwoWayOff("korvo-c7000.test");
     std::string hung = RunScript(
         std::string(start) + "click canc 0\nclick Cntl 108\ndump window\nclick canc 0\ncommit\n",
         SampleServer(kAddressFirst + "server['Faults'] = [{'Call': 'CLDF_openSession', 'Occurrence': 2, "
                                      "'Action': 'Hang'}]"));
-    EXPECT_LT(mSeconds, 15.0) << "Cancel ended the hung Update, not the request's cap";
+    EXPECT_LT(mSeconds - answered, 10.0) << "Cancel ended the hung Update, not the request's cap";
     EXPECT_EQ(Python(window, hung).out, "1 [] [] sRGB IEC61966-2.1 0\n");
 }
 
