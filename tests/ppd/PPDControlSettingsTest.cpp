@@ -229,6 +229,37 @@ TEST(SavedControl, SecretsAreNotSaved)
     EXPECT_EQ(TextItem(store, kJobNoteText, 5001), "visible");
 }
 
+// Saved tickets are outside input: a range value or default they hold outside the saved limits
+// starts at the nearer limit, as a PPD's default does, so the field, the summary and the job
+// can't part ways over it.
+TEST(SavedControl, ARangeValueOutsideItsLimitsComesBackAtTheNearerLimit)
+{
+    const struct
+    {
+        SInt32 value, defaultValue;  // as the crafted store holds them
+        SInt32 restored;             // the value a parsed model takes back, and a rebuilt one holds
+        SInt32 rebuiltDefault;
+    } cases[] = {{9999, 9999, 720, 720}, {-5, -5, 0, 0}, {360, 9999, 360, 720}, {720, 0, 720, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " / " + std::to_string(c.defaultValue));
+        auto range = MakeRange("*QvCreep", "<*QvCreep>\n", 0, 720, 1, 0);
+        Settings store;
+        ASSERT_EQ(range->Save(store, 5001), noErr);
+        ASSERT_EQ(AddBytes(store, kRangeValue, 5001, &c.value, sizeof c.value), noErr);
+        ASSERT_EQ(AddBytes(store, kRangeDefault, 5001, &c.defaultValue, sizeof c.defaultValue), noErr);
+        auto travelled = ThroughFlattened(store);
+
+        EXPECT_EQ(range->Restore(*travelled, 5001), noErr);
+        EXPECT_EQ(range->GetValue(), c.restored);
+        const std::string sent = std::to_string(c.restored);
+        EXPECT_EQ(Send(*range), "%%BeginFeature: *QvCreep " + sent + "\n" + sent + "\n%%EndFeature\n");
+
+        PPDXRangeControl rebuilt(*travelled, 5001);
+        EXPECT_EQ(rebuilt.GetValue(), c.restored);
+        EXPECT_EQ(rebuilt.DefaultValue(), c.rebuiltDefault);
+    }
+}
+
 TEST(SavedControl, RestoreReadsTheSavedValues)
 {
     auto boolean = MakeBoolean("*QvB", false, nullptr, nullptr);

@@ -101,6 +101,9 @@ PPDXRangeOf<T>::PPDXRangeOf(Settings& settings, const SInt32& id)
     ReadValue(settings, kRangeMaximum, id, mMaximum);
     ReadValue(settings, kRangeIncrement, id, mIncrement);
     ReadValue(settings, kRangeDefault, id, mDefault);
+    // A saved model is outside input: its value and default start within its limits, as a PPD's do.
+    mValue = Clamped(mValue, mMinimum, mMaximum);
+    mDefault = Clamped(mDefault, mMinimum, mMaximum);
 }
 
 template <class T> OSStatus PPDXRangeOf<T>::Save(Settings& settings, const SInt32& id)
@@ -143,7 +146,7 @@ template <class T> OSStatus PPDXRangeOf<T>::Restore(Settings& settings, const SI
     OSStatus status = ItemSize(settings, kRangeValue, id, size);
     if (status != noErr) return status;
     T value;
-    if (ReadValue(settings, kRangeValue, id, value)) TakeValue(value);
+    if (ReadValue(settings, kRangeValue, id, value)) TakeValue(Clamped(value, mMinimum, mMaximum));
     return noErr;
 }
 

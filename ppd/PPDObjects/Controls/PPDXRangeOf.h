@@ -13,7 +13,7 @@ public:
     void ResetToDefaultValue() override { SetValue(mDefault); }
     // The feature block with the value as an integer, as option and in the code.
     SInt32 PostScript(unsigned char* buffer) override;
-    // Reads the saved value (a 4-byte item; another size changes nothing).
+    // Reads the saved value (a 4-byte item; another size changes nothing), held within the limits.
     OSStatus Restore(Settings& settings, const SInt32& id) override;
     // "%d" of an integer value, "%f" of a floating-point one.
     CFStringRef GetCurrentControlValueString() override;
@@ -37,6 +37,8 @@ protected:
     PPDXRangeOf(const char* keyword, CFStringRef displayName, PointerList& flags, unsigned char* code,
                 const SInt32& codeLength, T minimum, T maximum, T increment, T defaultValue,
                 const bool& visible);
+    // Rebuilt from a saved model; a saved value or default outside the saved limits becomes the
+    // nearer limit.
     PPDXRangeOf(Settings& settings, const SInt32& id);
 
 private:
