@@ -58,7 +58,7 @@ CommandResult RunPython(const std::string& program, const std::string& input)
     TempDir dir;
     std::string script = dir.file("program.py");
     if (!WriteFile(script, program)) return {};
-    return RunCommand("python3 " + script, input, false);
+    return RunCommand(std::string("'") + PDE_PYTHON + "' " + script, input, false);
 }
 
 bool HaveCommand(const std::string& name)
