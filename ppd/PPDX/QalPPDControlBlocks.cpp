@@ -71,16 +71,6 @@ SInt32 MinLengthOf(const char* rest)
     return digit(rest[1]) ? (rest[0] - '0') * 10 + (rest[1] - '0') : -3;
 }
 
-// The item of the list whose keyword is the text, or null.
-_PopupItem* FindItem(PointerList& items, const char* keyword)
-{
-    for (PointerListItr it = items.Begin(); it != items.End(); ++it) {
-        auto* item = static_cast<_PopupItem*>(*it);
-        if (item->mKeyword && Equal(*item->mKeyword, keyword)) return item;
-    }
-    return nullptr;
-}
-
 int JobNoteFlagIndex(const char* word)
 {
     for (int i = 0; i < kJobNoteFlagCount; ++i)
@@ -252,7 +242,7 @@ PPDXErrorObj* QalPPD::ParsePopupControl(const char* keyword, const char* text, F
     if (!defaultKeyword) RecordError(NewError(kPPDErrNoDefault, keyword, false));
     if (!group && !ParseOrphans()) return NewError(kPPDErrNoGroup, keyword, false);
     // A default that names none of the options would leave the popup on none of them.
-    if (defaultKeyword && !items.List().Empty() && !FindItem(items.List(), *defaultKeyword)) {
+    if (defaultKeyword && !items.List().Empty() && !PPDXPopupControl::FindFirstItem(items.List(), *defaultKeyword)) {
         RecordWarning(kPPDWarnDefaultNotAnOption, keyword, defaultLine);
         defaultKeyword.reset(new CString(*static_cast<_PopupItem*>(items.List().Front())->mKeyword));
     }

@@ -248,9 +248,9 @@ bool PPDXPopupControl::IsKeywordSelected(const char* keyword) const
     return false;
 }
 
-_PopupItem* PPDXPopupControl::FindFirstItem(const char* keyword) const
+_PopupItem* PPDXPopupControl::FindFirstItem(const PointerList& items, const char* keyword)
 {
-    for (ConstPointerListItr it = mItems.Begin(); keyword && it != mItems.End(); ++it)
+    for (ConstPointerListItr it = items.Begin(); keyword && it != items.End(); ++it)
         if (HasKeyword(static_cast<const _PopupItem*>(*it), keyword))
             return const_cast<_PopupItem*>(static_cast<const _PopupItem*>(*it));
     return nullptr;

@@ -84,8 +84,12 @@ public:
     // then the keyword that was current, and answers true.
     bool Rebuild(const char* displayName, PointerList& items, CString* defaultKeyword);
 
+    // The first item of an option list (a popup's, or one read before its popup is made) whose
+    // keyword is keyword; null when none is, and for a null keyword.
+    static _PopupItem* FindFirstItem(const PointerList& items, const char* keyword);
+
 private:
-    _PopupItem* FindFirstItem(const char* keyword) const;
+    _PopupItem* FindFirstItem(const char* keyword) const { return FindFirstItem(mItems, keyword); }
     _PopupItem* FindLastItem(const char* keyword) const;
     void DeleteItems();
 
