@@ -49,6 +49,13 @@ SInt32 Attributes::GetAttributeSingleAsInt(const char* key, int device)
     return answer;
 }
 
+bool Attributes::GetAttributeSingleAsWholeInt(const char* key, int device, SInt32& value)
+{
+    bool whole = false;
+    WithFirstValue(key, device, [&](const char* text) { whole = servertext::ReadWholeInt(text, value); });
+    return whole;
+}
+
 void Attributes::CheckScopes(int device)
 {
     char** scopes = nullptr;

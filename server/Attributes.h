@@ -26,7 +26,9 @@ public:
     CFStringRef GetAttributeSingleAsCFString(const char* key, int device, bool translate);
     // The leading decimal integer of the first value, clamped to 32 bits; 0 without one.
     SInt32 GetAttributeSingleAsInt(const char* key, int device);
-    SInt32 GetTrayCount(int device) { return GetAttributeSingleAsInt("vidInputNumOfTrays", device); }
+    // The first value as a whole decimal integer, clamped to 32 bits, into value: false (value 0)
+    // when the server gave no value, or one that is no such integer ("abc", "", "0x4").
+    bool GetAttributeSingleAsWholeInt(const char* key, int device, SInt32& value);
     // A diagnostic: prints every attribute key of the device, scope by scope, with its first value
     // ("%s\t\t%s") to standard output.
     void CheckScopes(int device);

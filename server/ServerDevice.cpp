@@ -109,9 +109,14 @@ SInt32 ServerDevice::Integer(const std::string& key)
     return value;
 }
 
-int ServerDevice::Bounded(SInt32 count, int bound)
+int ServerDevice::Count(const char* key, int bound)
 {
-    if (count < 0) NoteFailure(kLyricaErrMalformedAnswer);
+    if (mFailure) return 0;
+    SInt32 count = 0;
+    const bool whole = mAttributes->GetAttributeSingleAsWholeInt(key, mDevice, count);
+    NoteRead();
+    // Read as 0, a count that is no number would hide every tray or colorant without a word.
+    if (mAttributes->GetLastError() == 0 && (!whole || count < 0)) NoteFailure(kLyricaErrMalformedAnswer);
     return mFailure ? 0 : int(std::min<SInt32>(count, bound));
 }
 
@@ -123,9 +128,7 @@ void ServerDevice::NoteUnlisted(int answersBefore)
 LyricaStatus ServerDevice::FetchTrayInfo()
 {
     if (mFailure || mTraysFetched) return mFailure;
-    const SInt32 reported = mAttributes->GetTrayCount(mDevice);
-    NoteRead();
-    const int count = Bounded(reported, kMaxTrays);
+    const int count = Count("vidInputNumOfTrays", kMaxTrays);
     LyricaTrayRecord* records = nullptr;
     SInt32 recordCount = 0;
     if (!mFailure) {
@@ -167,7 +170,7 @@ LyricaStatus ServerDevice::FetchTrayInfo()
 LyricaStatus ServerDevice::FetchColorInfo()
 {
     if (mFailure || mColorsFetched) return mFailure;
-    const int count = Bounded(Integer("vidMarkerColorantNumOfColorants"), kMaxColorants);
+    const int count = Count("vidMarkerColorantNumOfColorants", kMaxColorants);
     for (int i = 1; i <= count && !mFailure; ++i) {
         const int answers = mAnswers;
         CFStringRef name = Text(Key("vidMarkerColorant%dValue", i), false);

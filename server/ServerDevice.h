@@ -2,8 +2,9 @@
 // media and levels, colorant supplies with levels, and two status texts, read through an attribute
 // session of its own. Only what the server answered is kept: a read that fails (a dropped, reset
 // or silent connection, an answer the frameworks refuse) ends the fetch, and the device then holds
-// no records and answers that failure. So does a tray or colorant count below 0 or beyond what the
-// server lists (kLyricaErrMalformedAnswer): a counted entry none of whose keys the server has.
+// no records and answers that failure. So does a tray or colorant count that is no whole number
+// ("abc", "", "0x4", no value at all), below 0 or beyond what the server lists
+// (kLyricaErrMalformedAnswer): a counted entry none of whose keys the server has.
 #pragma once
 
 #include "DeviceColorInfo.h"
@@ -75,8 +76,9 @@ private:
     SInt32 Integer(const std::string& key);
     // The attribute session's last read: an answer is counted, a failure noted.
     void NoteRead();
-    // A reported count within the bound; a negative one is a failure (and 0).
-    int Bounded(SInt32 count, int bound);
+    // A read of the count under key, within the bound. A key the server lacks counts 0; an answer
+    // that is no whole number, or one below 0, is a failure (and 0).
+    int Count(const char* key, int bound);
     // A failure when no key was answered since the count of answers was answersBefore.
     void NoteUnlisted(int answersBefore);
     // A failed read: the first failure is kept and every record let go of.

@@ -17,13 +17,35 @@ void CopyCut(char* into, size_t size, const char* text)
     into[length] = '\0';
 }
 
-SInt32 ReadInt(const char* text)
+namespace {
+
+// The leading decimal integer strtoll reads, clamped to 32 bits; end is left after its digits.
+SInt32 ReadLeadingInt(const char* text, char*& end)
 {
-    if (!text) return 0;
-    long long value = std::strtoll(text, nullptr, 10);
+    const long long value = std::strtoll(text, &end, 10);
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return SInt32(value);
+}
+
+} // namespace
+
+SInt32 ReadInt(const char* text)
+{
+    char* end = nullptr;
+    return text ? ReadLeadingInt(text, end) : 0;
+}
+
+bool ReadWholeInt(const char* text, SInt32& value)
+{
+    value = 0;
+    if (!text) return false;
+    char* end = nullptr;
+    const SInt32 number = ReadLeadingInt(text, end);
+    // strtoll leaves end at the start when it read no digit.
+    if (end == text || *end != '\0') return false;
+    value = number;
+    return true;
 }
 
 CFStringRef NewString(const char* text, CFStringEncoding encoding)

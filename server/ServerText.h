@@ -16,6 +16,11 @@ void CopyCut(char* into, size_t size, const char* text);
 // 32 bits; 0 for null or a text without one.
 SInt32 ReadInt(const char* text);
 
+// The decimal integer the whole text is (blanks before it, a sign, digits and nothing after them),
+// clamped to 32 bits, into value; false (value 0) for null, an empty text or any other text, such
+// as "abc", "0x4" or "4 trays".
+bool ReadWholeInt(const char* text, SInt32& value);
+
 // A new CFString of the text in that encoding (the caller releases it); null for null or a text
 // that does not decode.
 CFStringRef NewString(const char* text, CFStringEncoding encoding);

@@ -143,7 +143,7 @@ TEST_F(Device, AnswersBeyondTheirBoundsAreCappedAndClamped)
     EXPECT_NE(std::string::npos, messages.find("currentLevel -2147483648 < 0, limiting"));
     EXPECT_EQ("A4", Text(device->GetTrayInfo(0)->GetMediaName()));
     EXPECT_EQ("unknown", Text(device->GetTrayInfo(9)->GetMediaName()));
-    EXPECT_EQ(32, device->GetColorCount()); // "40 colorants", 40 listed
+    EXPECT_EQ(32, device->GetColorCount()); // "40", 40 listed
     EXPECT_EQ("Spot 32", Text(device->GetColorInfo(31)->GetColorName()));
     EXPECT_EQ(0, device->ReadFailure());
     // What lies past the bounds is never asked for.
@@ -154,8 +154,8 @@ TEST_F(Device, AnswersBeyondTheirBoundsAreCappedAndClamped)
 }
 
 // A server listing two trays (keys and tray records) and four colorants, one of its counts
-// replaced by the case's.
-std::string CountsFixture(const char* key, long long count)
+// replaced by the case's answer (a property-list value).
+std::string CountsFixture(const char* key, const std::string& answer)
 {
     std::string trays, colorants;
     for (int n = 1; n <= 2; ++n)
@@ -170,30 +170,36 @@ std::string CountsFixture(const char* key, long long count)
            "<dict><key>Hosts</key><array><string>counts.test</string></array><key>Devices</key><array><dict>"
            "<key>Name</key><string>Counted</string><key>Trays</key><array>" +
            trays + "</array><key>Colorants</key><array>" + colorants + "</array><key>Attributes</key><dict><key>" +
-           key + "</key><integer>" + std::to_string(count) + "</integer></dict></dict></array></dict></array></dict></plist>";
+           key + "</key>" + answer + "</dict></dict></array></dict></array></dict></plist>";
 }
 
 struct CountCase
 {
     const char* name;
     const char* key;
-    long long count;
+    std::string answer;    // the count as the fixture gives it
     bool unreadable;       // kLyricaErrMalformedAnswer, no record kept
     int trays, colorants; // kept otherwise
 };
+
+std::string Integer(long long count)
+{
+    return "<integer>" + std::to_string(count) + "</integer>";
+}
 
 class Count : public Device, public ::testing::WithParamInterface<CountCase>
 {
 };
 
-// A count below 0, or one that names an entry the server does not list, is an answer that can't be
-// read: the fetch ends as a failed read does, so nothing stands in for trays or colorants the
-// server never sent. 0 is a count like any other.
-TEST_P(Count, BelowZeroOrBeyondWhatTheServerListsIsUnreadable)
+// A count that is no whole number (no value at all among them), one below 0, or one that names an
+// entry the server does not list, is an answer that can't be read: the fetch ends as a failed read
+// does, so nothing stands in for trays or colorants the server never sent, nor are they all hidden
+// as if it had counted 0. 0 is a count like any other.
+TEST_P(Count, NoNumberBelowZeroOrBeyondWhatTheServerListsIsUnreadable)
 {
     const CountCase& c = GetParam();
     std::string error;
-    ASSERT_TRUE(lyrica::sim::LoadFixtureData(CountsFixture(c.key, c.count), &error)) << error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(CountsFixture(c.key, c.answer), &error)) << error;
     ServerDevice* device = Read("counts.test", 0);
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(c.unreadable ? LyricaStatus(kLyricaErrMalformedAnswer) : 0, device->ReadFailure());
@@ -203,27 +209,53 @@ TEST_P(Count, BelowZeroOrBeyondWhatTheServerListsIsUnreadable)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Count,
-    ::testing::Values(CountCase{"TraysBelowZero", "vidInputNumOfTrays", -1, true, 0, 0},
-                      CountCase{"NoTrays", "vidInputNumOfTrays", 0, false, 0, 4},
-                      CountCase{"FewerTraysThanListed", "vidInputNumOfTrays", 1, false, 1, 4},
-                      CountCase{"EveryTray", "vidInputNumOfTrays", 2, false, 2, 4},
-                      CountCase{"OneTrayPastTheList", "vidInputNumOfTrays", 3, true, 0, 0},
-                      CountCase{"TraysAtTheLargestCount", "vidInputNumOfTrays", INT_MAX, true, 0, 0},
-                      CountCase{"ColorantsBelowZero", "vidMarkerColorantNumOfColorants", -5, true, 0, 0},
-                      CountCase{"NoColorants", "vidMarkerColorantNumOfColorants", 0, false, 2, 0},
-                      CountCase{"FewerColorantsThanListed", "vidMarkerColorantNumOfColorants", 3, false, 2, 3},
-                      CountCase{"EveryColorant", "vidMarkerColorantNumOfColorants", 4, false, 2, 4},
-                      CountCase{"OneColorantPastTheList", "vidMarkerColorantNumOfColorants", 5, true, 0, 0},
-                      CountCase{"ColorantsAtTheLargestCount", "vidMarkerColorantNumOfColorants", INT_MAX, true, 0,
-                                0}),
+    ::testing::Values(CountCase{"TraysBelowZero", "vidInputNumOfTrays", Integer(-1), true, 0, 0},
+                      CountCase{"NoTrays", "vidInputNumOfTrays", Integer(0), false, 0, 4},
+                      CountCase{"FewerTraysThanListed", "vidInputNumOfTrays", Integer(1), false, 1, 4},
+                      CountCase{"EveryTray", "vidInputNumOfTrays", Integer(2), false, 2, 4},
+                      CountCase{"OneTrayPastTheList", "vidInputNumOfTrays", Integer(3), true, 0, 0},
+                      CountCase{"TraysAtTheLargestCount", "vidInputNumOfTrays", Integer(INT_MAX), true, 0, 0},
+                      CountCase{"TraysAsText", "vidInputNumOfTrays", "<string>2</string>", false, 2, 4},
+                      CountCase{"TraysWithASign", "vidInputNumOfTrays", "<string> +1</string>", false, 1, 4},
+                      CountCase{"TraysNotANumber", "vidInputNumOfTrays", "<string>abc</string>", true, 0, 0},
+                      CountCase{"TraysEmpty", "vidInputNumOfTrays", "<string></string>", true, 0, 0},
+                      CountCase{"TraysInHex", "vidInputNumOfTrays", "<string>0x4</string>", true, 0, 0},
+                      CountCase{"TraysWithWords", "vidInputNumOfTrays", "<string>2 trays</string>", true, 0, 0},
+                      CountCase{"TraysNoValue", "vidInputNumOfTrays", "<array/>", true, 0, 0},
+                      CountCase{"ColorantsBelowZero", "vidMarkerColorantNumOfColorants", Integer(-5), true, 0, 0},
+                      CountCase{"NoColorants", "vidMarkerColorantNumOfColorants", Integer(0), false, 2, 0},
+                      CountCase{"FewerColorantsThanListed", "vidMarkerColorantNumOfColorants", Integer(3), false, 2,
+                                3},
+                      CountCase{"EveryColorant", "vidMarkerColorantNumOfColorants", Integer(4), false, 2, 4},
+                      CountCase{"OneColorantPastTheList", "vidMarkerColorantNumOfColorants", Integer(5), true, 0, 0},
+                      CountCase{"ColorantsAtTheLargestCount", "vidMarkerColorantNumOfColorants", Integer(INT_MAX),
+                                true, 0, 0},
+                      CountCase{"ColorantsNotANumber", "vidMarkerColorantNumOfColorants", "<string>abc</string>",
+                                true, 0, 0},
+                      CountCase{"ColorantsNumberThenText", "vidMarkerColorantNumOfColorants", "<string>4x</string>",
+                                true, 0, 0},
+                      CountCase{"ColorantsNoValue", "vidMarkerColorantNumOfColorants", "<array/>", true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A count the server does not have at all is no answer that can't be read: it lists none.
+TEST_F(Device, ACountKeyTheServerLacksCountsNone)
+{
+    std::string error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(CountsFixture("vidInputNumOfTrays", Integer(2)), &error)) << error;
+    FailWith("ATTR_getAttributeValues", kLyricaErrNoValue, "vidMarkerColorantNumOfColorants");
+    ServerDevice* device = Read("counts.test", 0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(0, device->ReadFailure());
+    EXPECT_EQ(2, device->GetTrayCount());
+    EXPECT_EQ(0, device->GetColorCount());
+}
 
 // A tray the server answers no key of is still listed by its tray record: its stand-ins show, the
 // media from the record.
 TEST_F(Device, ATrayListedOnlyByItsRecordIsRead)
 {
     std::string error;
-    ASSERT_TRUE(lyrica::sim::LoadFixtureData(CountsFixture("vidInputNumOfTrays", 2), &error)) << error;
+    ASSERT_TRUE(lyrica::sim::LoadFixtureData(CountsFixture("vidInputNumOfTrays", Integer(2)), &error)) << error;
     for (const char* key : {"vidInput2Name", "vidInput2MaxCapacity", "vidInput2CurrentLevel", "vidInput2MediaName",
                             "vidMedia2Name", "vidInput2MediaType"})
         FailWith("ATTR_getAttributeValues", kLyricaErrNoValue, key);

@@ -232,14 +232,14 @@ protected:
                            Script(script),
                        ppd);
     }
-    // The sample server with one attribute of its first device set to the number.
-    std::string SampleWith(const std::string& key, long long value)
+    // The sample server with one attribute of its first device set to the value (a Python literal).
+    std::string SampleWith(const std::string& key, const std::string& value)
     {
         const std::string fixture = mDir.file("counted.plist");
         testsupport::CommandResult written = testsupport::RunPython(
             "import plistlib\nd = plistlib.load(open('" + testsupport::SourcePath("samples/server/korvo.plist") +
             "', 'rb'))\nd['Servers'][0]['Devices'][0].setdefault('Attributes', {})['" + key +
-            "'] = " + std::to_string(value) + "\nplistlib.dump(d, open('" + fixture + "', 'wb'))\n");
+            "'] = " + value + "\nplistlib.dump(d, open('" + fixture + "', 'wb'))\n");
         EXPECT_EQ(written.status, 0) << written.out;
         return fixture;
     }
@@ -249,8 +249,8 @@ struct CountCase
 {
     const char* name;
     const char* key;
-    long long count;
-    std::string seen; // kSeenProgram's lines
+    const char* count; // the attribute's value, a Python literal
+    std::string seen;  // kSeenProgram's lines
 };
 std::ostream& operator<<(std::ostream& out, const CountCase& c)
 {
@@ -261,10 +261,11 @@ class CountHostTest : public StoredAddressHostTest, public ::testing::WithParamI
 {
 };
 
-// The sample server lists 4 trays and 4 colorants. A count below 0 or past them is an answer that
-// can't be read, told as the other reads are, with nothing of the device shown or summarised; 0
-// and counts within the list show what the server sent, and nothing else.
-TEST_P(CountHostTest, ACountBelowZeroOrPastTheServersListIsToldAndShowsNothing)
+// The sample server lists 4 trays and 4 colorants. A count that is no whole number (no value at
+// all among them), one below 0 or one past them is an answer that can't be read, told as the other
+// reads are, with nothing of the device shown or summarised; 0 and counts within the list show what
+// the server sent, and nothing else.
+TEST_P(CountHostTest, ACountNotANumberBelowZeroOrPastTheServersListIsToldAndShowsNothing)
 {
     const CountCase& c = GetParam();
     const bool told = c.seen == kUnreadable;
@@ -284,17 +285,24 @@ const std::string kTwoColorants = std::string("summary: ['Toner Levels|C 72%, M 
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, CountHostTest,
-    ::testing::Values(CountCase{"TraysBelowZero", "vidInputNumOfTrays", -1, kUnreadable},
-                      CountCase{"NoTrays", "vidInputNumOfTrays", 0, kNoTrays},
-                      CountCase{"TwoTrays", "vidInputNumOfTrays", 2, kTwoTrays},
-                      CountCase{"OneTrayPastTheList", "vidInputNumOfTrays", 5, kUnreadable},
-                      CountCase{"TraysAtTheLargestCount", "vidInputNumOfTrays", 2147483647, kUnreadable},
-                      CountCase{"ColorantsBelowZero", "vidMarkerColorantNumOfColorants", -5, kUnreadable},
-                      CountCase{"NoColorants", "vidMarkerColorantNumOfColorants", 0, kNoColorants},
-                      CountCase{"TwoColorants", "vidMarkerColorantNumOfColorants", 2, kTwoColorants},
-                      CountCase{"OneColorantPastTheList", "vidMarkerColorantNumOfColorants", 5, kUnreadable},
-                      CountCase{"ColorantsAtTheLargestCount", "vidMarkerColorantNumOfColorants", 2147483647,
-                                kUnreadable}),
+    ::testing::Values(CountCase{"TraysBelowZero", "vidInputNumOfTrays", "-1", kUnreadable},
+                      CountCase{"NoTrays", "vidInputNumOfTrays", "0", kNoTrays},
+                      CountCase{"TwoTrays", "vidInputNumOfTrays", "2", kTwoTrays},
+                      CountCase{"TwoTraysAsText", "vidInputNumOfTrays", "'2'", kTwoTrays},
+                      CountCase{"OneTrayPastTheList", "vidInputNumOfTrays", "5", kUnreadable},
+                      CountCase{"TraysAtTheLargestCount", "vidInputNumOfTrays", "2147483647", kUnreadable},
+                      CountCase{"TraysNotANumber", "vidInputNumOfTrays", "'abc'", kUnreadable},
+                      CountCase{"TraysEmpty", "vidInputNumOfTrays", "''", kUnreadable},
+                      CountCase{"TraysInHex", "vidInputNumOfTrays", "'0x4'", kUnreadable},
+                      CountCase{"TraysNoValue", "vidInputNumOfTrays", "[]", kUnreadable},
+                      CountCase{"ColorantsBelowZero", "vidMarkerColorantNumOfColorants", "-5", kUnreadable},
+                      CountCase{"NoColorants", "vidMarkerColorantNumOfColorants", "0", kNoColorants},
+                      CountCase{"TwoColorants", "vidMarkerColorantNumOfColorants", "2", kTwoColorants},
+                      CountCase{"OneColorantPastTheList", "vidMarkerColorantNumOfColorants", "5", kUnreadable},
+                      CountCase{"ColorantsAtTheLargestCount", "vidMarkerColorantNumOfColorants", "2147483647",
+                                kUnreadable},
+                      CountCase{"ColorantsNotANumber", "vidMarkerColorantNumOfColorants", "'abc'", kUnreadable},
+                      CountCase{"ColorantsNumberThenText", "vidMarkerColorantNumOfColorants", "'4x'", kUnreadable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SwitchCase
