@@ -13,6 +13,7 @@
 #include "PPDObjects/PPDXGroups.h"
 #include "PPDX/QalPPDParsing.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -314,20 +315,26 @@ PPDXErrorObj* QalPPD::ParseRange(PPDStream& line, const char* keyword, FlagWords
     char c;
     if (!line.GetChar(c) || c != '(') return NewError(kPPDErrBadRange, rangeKeyword, false);
     SInt32 numbers[4]; // minimum, maximum, increment, default
-    bool fit[4];
+    NumberRead read[4];
     for (int i = 0; i < 4; ++i) {
         char token[kTokenSize];
         if (!NextToken(line, token, kValueDelimiters, true)) return NewError(kPPDErrBadRange, rangeKeyword, false);
-        fit[i] = ReadNumber(token, numbers[i]);
+        read[i] = ReadNumber(token, numbers[i]);
     }
     const long rangeLine = LineRead();
     // Read also for a range left out, so that the lines of its code are not taken for the PPD's.
     char code[kPostScriptSize];
     const SInt32 length = GetPostscriptString(line, code, kPostScriptSize);
-    // A default past 32 bits lies outside the limits: it starts at the nearer one, as any does.
-    const short unusable = !fit[0] || !fit[1] || !fit[2] ? kPPDErrRangeBeyond32Bits
-                           : numbers[0] > numbers[1]     ? kPPDErrRangeLimitsReversed
-                                                         : 0;
+    // Whether one of the first count numbers read so.
+    auto any = [&read](int count, NumberRead what) {
+        return std::find(read, read + count, what) != read + count;
+    };
+    // Read as 0, a number that is none would make a silent 0-to-0 range. A default past 32 bits
+    // lies outside the limits: it starts at the nearer one, as any does.
+    const short unusable = any(4, NumberRead::kNotANumber)     ? kPPDErrRangeNotANumber
+                           : any(3, NumberRead::kBeyond32Bits) ? kPPDErrRangeBeyond32Bits
+                           : numbers[0] > numbers[1]           ? kPPDErrRangeLimitsReversed
+                                                               : 0;
     if (unusable) {
         PPDXErrorObj* error = NewError(unusable, keyword, false);
         error->SetLine(rangeLine);
@@ -345,7 +352,8 @@ PPDXErrorObj* QalPPD::ParseRange(PPDStream& line, const char* keyword, FlagWords
         return NewError(kPPDErrCantCreate, keyword, false);
     }
     flags.HandedOver();
-    if (!fit[3] || range->DefaultValue() != numbers[3]) RecordWarning(kPPDWarnDefaultOutsideRange, keyword, rangeLine);
+    if (read[3] == NumberRead::kBeyond32Bits || range->DefaultValue() != numbers[3])
+        RecordWarning(kPPDWarnDefaultOutsideRange, keyword, rangeLine);
     SetupControl(group, range, true);
     mKeywordIndex->insert(keyword, range);
     return nullptr;

@@ -44,11 +44,19 @@ template <class F> void ForEachWord(PPDStream& line, F&& f)
     }
 }
 
-// A decimal number as the dialect writes it: leading blanks, an optional sign, digits up to the
-// first other character; 0 without digits. False for a number past 32 bits, which is held at the
-// nearer of their limits.
-bool ReadNumber(const char* text, SInt32& number);
-// The same where whether it fits does not matter.
+// What a text read as a number is.
+enum class NumberRead
+{
+    kNumber,
+    kNotANumber,
+    kBeyond32Bits,
+};
+// A decimal number as the dialect writes it: the whole text leading blanks, an optional sign and
+// digits. Anything else ("abc", "1x", "0x4", "", "1.5") is no number; one past 32 bits is held at
+// the nearer of their limits.
+NumberRead ReadNumber(const char* text, SInt32& number);
+// The leading decimal number of the text (blanks, sign, digits up to the first other character; 0
+// without digits), held within 32 bits.
 SInt32 ToNumber(const char* text);
 
 // A CFString this code made, released at the end of the scope.

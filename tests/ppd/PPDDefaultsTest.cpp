@@ -1,7 +1,8 @@
 // Defaults a PPD gives outside what its control can hold: a range's default outside its limits
 // starts at the nearer limit, a popup's default that names none of its options starts on the
 // first option, each told as a warning with its line; a range whose limits can't be held (the
-// minimum above the maximum, a limit or step past 32 bits) is a parse error and no control.
+// minimum above the maximum, a limit or step past 32 bits, a limit, step or default that is no
+// number) is a parse error and no control.
 #include "PPDParseSupport.h"
 #include "PPDTestControls.h"
 #include "PPDTestSupport.h"
@@ -82,6 +83,19 @@ TEST(RangeDefaults, ADefaultOutsideItsLimitsStartsAtTheNearerOneAndUnusableLimit
         {"*WideMaximum", "*%QalRange *WideMaximum/Wide: (0;4294967296;1;0)", false, 0, 0, 0,
          kPPDErrRangeBeyond32Bits, 0},
         {"*WideStep", "*%QalRange *WideStep/Wide: (0;10;99999999999;0)", false, 0, 0, 0, kPPDErrRangeBeyond32Bits,
+         0},
+        // A sign and blanks around the digits are a number's; anything else is none, never 0.
+        {"*Signed", "*%QalRange *Signed/Signed: ( -5 ;+5;1; +2)", true, -5, 5, 2, 0, 0},
+        {"*Letters", "*%QalRange *Letters/Letters: (a;b;c;d)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        {"*Maximum", "*%QalUnitRange *Maximum/Maximum: (10;abc;1;5)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        {"*Trailing", "*%QalRange *Trailing/Trailing: (1x;999;1;999)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        {"*Hex", "*%QalRange *Hex/Hex: (0x4;10;1;5)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        {"*Blank", "*%QalUnitRange *Blank/Blank: (10; ;1;5)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        {"*Fraction", "*%QalRange *Fraction/Fraction: (0;10;0.5;0)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        {"*WordDefault", "*%QalRange *WordDefault/Word: (0;720;9;abc)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        // No number is told before a number past 32 bits or limits in the wrong order.
+        {"*Both", "*%QalRange *Both/Both: (99999999999;x;1;0)", false, 0, 0, 0, kPPDErrRangeNotANumber, 0},
+        {"*Priority2", "*%QalRange *Priority2/Job Priority: (100;0;x;50)", false, 0, 0, 0, kPPDErrRangeNotANumber,
          0},
     };
     std::string text = kHeader;

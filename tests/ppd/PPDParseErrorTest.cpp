@@ -50,6 +50,8 @@ TEST_F(ParseErrorTest, RecordsKeepCodeKeywordAndFlag)
         {kPPDErrBadHeader, nullptr, true, "The file is not a PPD file of version 4.3."},
         {kPPDErrNoDefault, "*InputSlot", false, "An option block has no default."},
         {kPPDErrBadConstraint, nullptr, false, "A constraint line lacks its second keyword."},
+        {kPPDErrRangeNotANumber, "*QvCreep", false,
+         "A range's limits, step or default are not whole numbers; the control was left out."},
     };
     for (const auto& c : cases) {
         auto record = c.keyword ? std::make_unique<PPDXErrorObj>(c.code, CString(c.keyword), c.fatal)

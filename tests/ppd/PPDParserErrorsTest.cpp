@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"e34_skipped_block.ppd", {34}, "*Future", true, kGood},
         ErrorCase{"e35_range_without_postscript.ppd", {35}, "*Bare", true, {"*Bare", "*Good"}},
         ErrorCase{"e36_constraint_without_second_keyword.ppd", {36, 36}, "<none>", true, kGood},
+        // A range whose limits, step or default are no numbers is left out, never a 0-to-0 range.
+        ErrorCase{"e42_range_not_a_number.ppd", {42, 42}, "*QvJobPriority", true, kGood},
         // A wrong header builds nothing; the empty-model errors follow it.
         ErrorCase{"header_bad_version.ppd", {28, 25, 26, 27}, "<none>", false, {}},
         ErrorCase{"header_only.ppd", {25, 26, 27}, "<none>", true, {}}),
