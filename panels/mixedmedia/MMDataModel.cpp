@@ -274,10 +274,13 @@ int MMDataModel::Restore(const MMPresetSource& source, CFStringRef prefix)
     if (GetNumPPDControls() == 0) LoadPPDControlArray();
     mValues.clear();
     for (int i = 0; i < GetNumPPDControls(); ++i) {
-        // A missing value restores 0, the first option.
-        int value = 0;
-        ReadPresetNumber(source.read, prefix, ".ControlValue." + GetControlName(i, false), value);
-        mValues.push_back(value);
+        // A missing value restores 0, the first option (presets saved before the PPD gained the
+        // control); one that is no number is not taken: the range keeps a new range's Document
+        // Default for it, never an option read out of garbage.
+        int value = kMMDocumentDefault;
+        SavedItem found = SavedItem::kMissing;
+        ReadPresetNumber(source.read, prefix, ".ControlValue." + GetControlName(i, false), value, found);
+        mValues.push_back(found == SavedItem::kMissing ? 0 : value);
     }
     return ReadPresetUTF8(source.read, prefix, ".PageRangeString", mPageRangeText, 499);
 }

@@ -112,11 +112,14 @@ int MMPageRangeModel::Restore(const MMPresetSource& source, CFStringRef prefix)
     int count = 0;
     status = ReadPresetCount(source, prefix, ".PageRangeArraySize", count);
     for (int k = 0; k < count && status == 0; ++k) {
-        // A missing start or end counts as 0.
+        // A missing start or end counts as 0; a page whose start or end is no number is not taken.
         int start = 0, end = 0;
-        status = ReadPresetNumber(source.read, prefix, ".PageRangeStart." + std::to_string(k), start);
-        if (status == 0) status = ReadPresetNumber(source.read, prefix, ".PageRangeEnd." + std::to_string(k), end);
-        if (status == 0) AppendPageRange(start, end);
+        SavedItem startFound = SavedItem::kMissing, endFound = SavedItem::kMissing;
+        status = ReadPresetNumber(source.read, prefix, ".PageRangeStart." + std::to_string(k), start, startFound);
+        if (status == 0)
+            status = ReadPresetNumber(source.read, prefix, ".PageRangeEnd." + std::to_string(k), end, endFound);
+        if (status == 0 && startFound != SavedItem::kUnreadable && endFound != SavedItem::kUnreadable)
+            AppendPageRange(start, end);
     }
     return status;
 }

@@ -60,14 +60,24 @@ int ReadPresetUTF8(MMReadProc read, CFStringRef prefix, const std::string& suffi
     return status;
 }
 
-int ReadPresetNumber(MMReadProc read, CFStringRef prefix, const std::string& suffix, int& out)
+int ReadPresetNumber(MMReadProc read, CFStringRef prefix, const std::string& suffix, int& out, SavedItem& found)
 {
     CFStringRef text = nullptr;
     bool present = false;
     int status = ReadPresetText(read, prefix, suffix, text, present);
     CFRef<CFStringRef> owned(text);
-    if (present) out = CFStringGetIntValue(text);
+    found = SavedItem::kMissing;
+    if (!present) return status;
+    // The decimal text of an int is at most 11 bytes; a longer text is no such number.
+    std::string utf8;
+    found = GetUTF8Text(text, utf8, 11) && ReadIntText(utf8, out) ? SavedItem::kTaken : SavedItem::kUnreadable;
     return status;
+}
+
+int ReadPresetNumber(MMReadProc read, CFStringRef prefix, const std::string& suffix, int& out)
+{
+    SavedItem found = SavedItem::kMissing;
+    return ReadPresetNumber(read, prefix, suffix, out, found);
 }
 
 int ReadPresetCount(const MMPresetSource& source, CFStringRef prefix, const std::string& suffix, int& count)

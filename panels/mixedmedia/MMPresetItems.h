@@ -3,6 +3,8 @@
 // callbacks that carry them to and from a dictionary.
 #pragma once
 
+#include "PrinterUtils.h"
+
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <string>
@@ -37,7 +39,10 @@ int ReadPresetText(MMReadProc read, CFStringRef prefix, const std::string& suffi
 // A text of at most maxBytes bytes of UTF-8 into out; a missing or longer text leaves out as it was.
 int ReadPresetUTF8(MMReadProc read, CFStringRef prefix, const std::string& suffix, std::string& out,
                    size_t maxBytes);
-// The leading integer of the text (0 when it has none) into out; a missing item leaves out alone.
+// The number the whole text is (the decimal text of an int, ReadIntText) into out. found tells
+// whether the item was missing, taken, or is no such number ("abc", "", "1x", "0x4"): a text that
+// is not a number is never read as 0, and leaves out as it was, as a missing item does.
+int ReadPresetNumber(MMReadProc read, CFStringRef prefix, const std::string& suffix, int& out, SavedItem& found);
 int ReadPresetNumber(MMReadProc read, CFStringRef prefix, const std::string& suffix, int& out);
-// A count that bounds a loop: the number read, 0 when missing or negative, at most limit.
+// A count that bounds a loop: the number read, 0 when missing, no number or negative, at most limit.
 int ReadPresetCount(const MMPresetSource& source, CFStringRef prefix, const std::string& suffix, int& count);

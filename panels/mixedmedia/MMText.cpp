@@ -51,11 +51,20 @@ CFStringRef CopyHostLocalizedString(CFStringRef key)
     return CFBundleCopyLocalizedString(CFBundleGetMainBundle(), key, key, nullptr);
 }
 
+bool ReadIntText(const std::string& text, int& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    long long number = 0;
+    for (char c : digits)
+        if ((number = number * 10 + (c - '0')) > INT_MAX + (negative ? 1LL : 0LL)) return false;
+    value = int(negative ? -number : number);
+    return true;
+}
+
 bool IsPageNumber(const std::string& text)
 {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    long long value = 0;
-    for (char c : text)
-        if ((value = value * 10 + (c - '0')) > INT_MAX) return false;
-    return value >= 1;
+    int page = 0;
+    return ReadIntText(text, page) && page >= 1;
 }

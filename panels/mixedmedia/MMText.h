@@ -24,6 +24,10 @@ CFStringRef CopyHostLocalizedString(CFStringRef key);
 
 // The decimal text of value.
 std::string myIntToStdStr(int value);
+// The int whose decimal text (as myIntToStdStr writes it: an optional "-" and digits) the whole
+// text is, into value; false (value unchanged) for any other text ("", "abc", "1x", "0x4", " 7",
+// "+7", "1.5") or one past an int.
+bool ReadIntText(const std::string& text, int& value);
 
 // A page number as typed: digits only, 1 or more, within an int ("0", "-3", "+7", " 7", "1.5" and
 // "" are none).

@@ -4,7 +4,8 @@
 // plistlib and run through Ghostscript; presets written into saved tickets with plistlib that come
 // back as the exact feature text, the same presets and the pane's settings text; second runs from
 // saved tickets that show the body's paper type and the window's rows again; both covers reached
-// by id past a hundred controls, a stored 0 in the cover sheet, texts typed past their limits.
+// by id past a hundred controls, a stored 0 in the cover sheet, saved numbers that are none, texts
+// typed past their limits.
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,55 @@ print(report["beeps"], report["errors"])
               "['Print Outside']\n"
               "['*RangeProp0_3 QvMMCover:Outside']\n"
               "['1']\n"
+              "0 []\n");
+}
+
+// Saved numbers that are none ("abc", "1x") are not taken: the page range's paper source stays
+// Document Default (never the Auto tray that 0 would be), the cover keeps its back side (never the
+// front that a leading 1 would be); the window, the summary, the job and the presets saved again
+// agree.
+TEST_F(MixedMediaHostTest, ASavedNumberThatIsNoneIsNotTaken)
+{
+    std::string tickets = mDir.file("garbage.xml");
+    ASSERT_EQ(WriteSavedTickets(tickets, R"(
+presets = {
+    "SaveNum0.NumDataModels": "2",
+    "SaveNum0.0.Type": "PageRangeModel", "SaveNum0.0.ControlValue.*InputSlot": "abc",
+    "SaveNum0.0.ControlValue.*QvMediaType": "2", "SaveNum0.0.ControlValue.*QvMMDuplex": "-1",
+    "SaveNum0.0.ControlValue.*QvMMStaple": "-1", "SaveNum0.0.PageRangeArraySize": "1",
+    "SaveNum0.0.PageRangeStart.0": "2", "SaveNum0.0.PageRangeEnd.0": "4",
+    "SaveNum0.1.Type": "Cover", "SaveNum0.1.isFrontCover": "1x", "SaveNum0.1.ControlValue.*InputSlot": "2",
+    "SaveNum0.1.ControlValue.*QvMediaType": "-1", "SaveNum0.1.ControlValue.*QvMMCover": "-1",
+    "SaveNum0.ChapterString": "", "SaveNum0.FinishSeperately": "0",
+}
+)"),
+              "");
+    std::string report = RunHost("--tickets-in " + tickets + " --script " +
+                                 Script("open MixedMediaPanel\nclick Cntl 110\ndump window\nclick MMui 308\ncommit\n"));
+    EXPECT_EQ(Python(R"(
+import base64, re
+panel = report["panels"][0]
+key = panel["bundleId"] + ".MixedMediaKey"
+print(report["dumps"][0]["browsers"][0]["rows"][1:])
+print([l["title"] + "|" + l["value"] for l in panel["summary"]][3:])
+job = "".join(base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"])
+print(re.findall(r"\*Range[^\n]*", job))
+saved = [i["value"] for i in report["printSettings"] if i["key"] == key][0]
+print(saved["SaveNum0.0.ControlValue.*InputSlot"], saved["SaveNum0.1.isFrontCover"])
+print(report["beeps"], report["errors"])
+)",
+                     report)
+                  .out,
+              "[['2-4', 'Document Default', 'Heavy', 'Document Default', '', ''], "
+              "['', 'Tray 1', 'Document Defa…', '', 'Document Default', '']]\n"
+              "[' Item Number 1|Page Range', 'Beginning of Range:|2', 'End of Range:|4', "
+              "'Paper Source|Document Default', 'Paper Type|Heavy', 'Range Two-Sided|Document Default', "
+              "'Range Staple|Document Default', ' Item Number 2|Cover', 'Cover Location:|Back', "
+              "'Paper Source|Tray 1', 'Paper Type|Document Default', 'Cover Printing|Document Default', "
+              "'Chapter Starts:|', 'Finish Separately:|No']\n"
+              "['*RangeNum0 2-4', '*RangeProp0_1 QvMediaType:Heavy', '*RangeNum1 -1', "
+              "'*RangeProp1_1 InputSlot:Tray1']\n"
+              "-1 0\n"
               "0 []\n");
 }
 

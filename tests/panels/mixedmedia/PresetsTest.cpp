@@ -1,7 +1,7 @@
 // The presets and the cancel cache: the exact items each kind writes (keys of any keyword's
 // bytes), restoring them (slots from
-// 0, chapters, finishing), presets as outside input (missing keys, forged counts, wrong types, an
-// over-long chapters text), the presets item in the print-settings ticket, and the cache that
+// 0, chapters, finishing), presets as outside input (missing keys, forged counts, wrong types,
+// numbers that are none, an over-long chapters text), the presets item in the print-settings ticket, and the cache that
 // belongs to its panel data.
 #include "MixedMediaTestSupport.h"
 
@@ -190,25 +190,58 @@ TEST_F(PresetsTest, MissingItemsLeaveTheDefaults)
     EXPECT_EQ(mController->GetFinishingSeperate(), 1);
 }
 
-TEST_F(PresetsTest, ValuesAreTakenAsTheirLeadingInteger)
+// A saved number is taken only as the decimal text of an int. Any other text is not taken: the
+// range keeps its default for it (a control Document Default, a cover its back side, a blank its
+// place after the page), a page with such a start or end is left out, and finishing stays as it
+// was; never 0, nor a number read from the text's start.
+TEST_F(PresetsTest, ANumberIsTakenOnlyWhole)
 {
-    struct Case
-    {
-        std::string finishing;
-        unsigned char on;
+    // Every number of a page range, a cover and a blank, and finishing, with the same text; the
+    // other controls send nothing.
+    auto restore = [this](const std::string& number) {
+        mController->SetFinishingSeperate(0);
+        Restore({{"SaveNum0.NumDataModels", "3"},
+                 {"SaveNum0.0.Type", "PageRangeModel"},
+                 {"SaveNum0.0.ControlValue.*QvMediaType", "3"},
+                 {"SaveNum0.0.ControlValue.*InputSlot", number},
+                 {"SaveNum0.0.ControlValue.*QvMMDuplex", "-1"},
+                 {"SaveNum0.0.PageRangeArraySize", "3"},
+                 {"SaveNum0.0.PageRangeStart.0", "3"},
+                 {"SaveNum0.0.PageRangeEnd.0", "5"},
+                 {"SaveNum0.0.PageRangeStart.1", number},
+                 {"SaveNum0.0.PageRangeEnd.1", "9"},
+                 {"SaveNum0.0.PageRangeStart.2", "11"},
+                 {"SaveNum0.0.PageRangeEnd.2", number},
+                 {"SaveNum0.1.Type", "Cover"},
+                 {"SaveNum0.1.isFrontCover", number},
+                 {"SaveNum0.1.ControlValue.*QvMediaType", "-1"},
+                 {"SaveNum0.1.ControlValue.*InputSlot", number},
+                 {"SaveNum0.1.ControlValue.*QvMMCover", "-1"},
+                 {"SaveNum0.2.Type", "Blank"},
+                 {"SaveNum0.2.BlankPageNumber", "4"},
+                 {"SaveNum0.2.blankWhere", number},
+                 {"SaveNum0.2.ControlValue.*QvMediaType", "-1"},
+                 {"SaveNum0.2.ControlValue.*InputSlot", "-1"},
+                 {"SaveNum0.2.ControlValue.*QvMMStock", "-1"},
+                 {"SaveNum0.FinishSeperately", number}});
+        return mController->GetCompleteOutput();
     };
-    for (const Case& c : {Case{"1", 1}, Case{"7", 1}, Case{"-2", 1}, Case{"0", 0}, Case{"x", 0}, Case{" 3x", 1}}) {
-        Restore({{"SaveNum0.NumDataModels", "1"},
-                 {"SaveNum0.0.Type", "Blank"},
-                 {"SaveNum0.0.blankWhere", "9"},
-                 {"SaveNum0.0.BlankPageNumber", std::string(64, '4')},
-                 {"SaveNum0.FinishSeperately", c.finishing}});
-        EXPECT_EQ(mController->GetFinishingSeperate(), c.on) << c.finishing;
-        // A location the blank doesn't know and an over-long page text are not taken.
-        auto* blank = static_cast<MMBlankModel*>(mController->GetNthRange(0));
-        EXPECT_EQ(blank->BlankPageLocation(), kMMBlankAfter);
-        EXPECT_EQ(blank->BlankPageNum(), "1");
-    }
+    const std::string kept = Feature("*SubsetFinishing", "False") + Feature("*Chapters", "") +
+                             Feature("*RangeNum0", "3-5") + Feature("*RangeProp0_0", "QvMediaType:Heavy") +
+                             Feature("*RangeNum1", "-1") + Feature("*RangeNum2", "4^") +
+                             Feature("*RangeProp2_0", "QvMMInsType:Blank") + Feature("*QvMMInUse", "True");
+    for (const std::string number : {"x", "", " ", "1x", " 1x", "0x1", "1.0", "+1", " 1", "1 ", "--1", "11111111111"})
+        EXPECT_EQ(restore(number), kept) << "\"" << number << "\"";
+    // A number is taken as it stands: 1 is the first option, a front cover, a blank before the page.
+    EXPECT_EQ(restore("1"), Feature("*SubsetFinishing", "True") + Feature("*Chapters", "") +
+                                Feature("*RangeNum0", "3-5,1-9,11-1") + Feature("*RangeProp0_0", "QvMediaType:Heavy") +
+                                Feature("*RangeProp0_1", "InputSlot:Auto") + Feature("*RangeNum1", "1") +
+                                Feature("*RangeProp1_2", "InputSlot:Auto") + Feature("*RangeNum2", "^4") +
+                                Feature("*RangeProp2_0", "QvMMInsType:Blank") + Feature("*QvMMInUse", "True"));
+    // A control value that is no number is held as Document Default, and saved so.
+    restore("abc");
+    EXPECT_EQ(mController->GetNthRange(0)->GetControlValue(1), kMMDocumentDefault);
+    EXPECT_EQ(Save().at("SaveNum0.0.ControlValue.*InputSlot"), "-1");
 }
 
 TEST_F(PresetsTest, ForgedCountsEndWithTheItemsThatArePresent)
