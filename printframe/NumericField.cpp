@@ -73,6 +73,8 @@ bool IsNumberKey(SInt16 charCode)
            charCode == 8;
 }
 
+bool IsCaretKey(SInt16 charCode) { return charCode >= 28 && charCode <= 31; }
+
 PastedNumber ReadPastedNumber(ControlRef field, CFStringRef& text, double& value)
 {
     text = nullptr;
@@ -110,5 +112,7 @@ PastedNumber ReadPastedNumber(ControlRef field, CFStringRef& text, double& value
 
 CFStringRef CreateHundredthsText(double value)
 {
+    // Less than half a hundredth below zero shows as 0, not as "-0.00", which reads back as 0.
+    if (value < 0 && value > -0.005) value = 0;
     return CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%5.2f"), value);
 }

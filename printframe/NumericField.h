@@ -1,6 +1,6 @@
 // NumericField: what the panels' number fields share: their text in and out, reading it as a
-// number, the keys a number may be typed with, the text a paste leaves in a number field, and the
-// two-decimal display.
+// number, the keys a number may be typed with and the caret keys, the text a paste leaves in a
+// number field, and the two-decimal display.
 #pragma once
 
 #include <Carbon/Carbon.h>
@@ -23,6 +23,11 @@ double FieldNumber(ControlRef field);
 // The keys a number field lets through: digits, ".", ",", "-" and backspace (8). A comma reaches
 // the field, so that "1,5" is seen as the text it is (no number), not read as 15.
 bool IsNumberKey(SInt16 charCode);
+// The caret keys: left (28), right (29), up (30) and down (31). They put no character in a field,
+// so a number field lets them through without a beep (an edit field moves its caret for left and
+// right and leaves its text alone for up and down); only a key that would put a character the
+// field refuses in it beeps.
+bool IsCaretKey(SInt16 charCode);
 
 // What a paste into a number field comes to.
 enum class PastedNumber
@@ -37,5 +42,6 @@ enum class PastedNumber
 // field itself is not changed.
 PastedNumber ReadPastedNumber(ControlRef field, CFStringRef& text, double& value);
 
-// A new "%5.2f" text of the value (the caller releases it).
+// A new "%5.2f" text of the value (the caller releases it); a value that shows as no hundredths
+// is " 0.00", never "-0.00".
 CFStringRef CreateHundredthsText(double value);

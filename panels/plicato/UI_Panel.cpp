@@ -141,6 +141,8 @@ void UI_Panel::Show()
 
 void UI_Panel::Hide()
 {
+    for (UI_RangeControl* row : mRows)
+        if (row && row->Edited()) row->Leave();
     for (EventHandlerRef* handler : {&mWindowHandler, &mPopupHandler}) {
         if (*handler) RemoveEventHandler(*handler);
         *handler = nullptr;

@@ -42,7 +42,8 @@ public:
     // Installs the pane's handler on the window and the units popup (once while shown): the Print
     // button commits the pane, the units popup converts the rows.
     void Show() override;
-    // Removes the handler; the pane no longer reacts.
+    // Leaves every edited row (a panel switch leaves its field: it shows what it sends), then
+    // removes the handler; the pane no longer reacts.
     void Hide() override;
     // Takes a new data object (null detaches the pane and its rows from the model) and shows it.
     void ResetUI(PlicatoData* data) override;

@@ -17,8 +17,6 @@ using platform::CFRef;
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-// The arrows' step in inches.
-constexpr double kInchStep = 0.1;
 
 // On the edit field and the arrows.
 const EventTypeSpec kControlEvents[] = {
@@ -49,8 +47,7 @@ SInt32 WholeNumber(double value)
 
 UI_RangeControl::UI_RangeControl(WindowRef window, unsigned long id, PPDXRangeControl* range, CFStringRef text,
                                  ConversionUnitType unit)
-    : mKeyTyped(false),
-      mEdited(false),
+    : mEdited(false),
       mHandlerUPP(NewEventHandlerUPP(EventHandler)),
       mActionUPP(NewControlActionUPP(ArrowAction)),
       mKeyFilterUPP(NewControlKeyFilterUPP(KeyFilter)),
@@ -134,7 +131,6 @@ void UI_RangeControl::ResetControl(PPDXRangeControl* range, ConversionUnitType u
     mDisplayUnit = unit;
     mValid = false;
     mEdited = false;
-    mKeyTyped = false;
     mValid = InitializeRange(nullptr);
 }
 
@@ -277,15 +273,13 @@ bool UI_RangeControl::DoPaste()
         return false;
     }
     CFRef<CFStringRef> text(pasted);
-    mEdited = true;
     if (Beyond(value) == 0) {
         SetFieldText(mEdit, text.get());
         Draw1Control(mEdit);
+        mEdited = true;
         return true;
     }
-    // The default shown in the unit the field shows.
-    double fallback = mRange ? mRange->DefaultValue() : 0;
-    SetTextDoubleValue(ConvertLength(fallback, LengthUnitOf(mBaseUnit), LengthUnitOf(mDisplayUnit)));
+    // The field keeps what it held, as a paste that is no number does.
     SignalOutOfRange();
     return false;
 }
@@ -296,21 +290,18 @@ bool UI_RangeControl::ProcessActionClick(ControlRef control, ControlPartCode par
     ControlRef focus = nullptr;
     if (GetKeyboardFocus(mWindow, &focus) != noErr || focus != mEdit)
         SetKeyboardFocus(mWindow, mEdit, kControlEditTextPart);
-    double value = 0;
-    if (ReadEntry(value) == Entry::kNotANumber) {
-        Refuse();
-        return true;
-    }
-    double step = mDisplayUnit == kUnitInches ? kInchStep : mRange->Increment();
-    value += part == kControlDownButtonPart ? -step : step;
-    mEdited = true;
-    int beyond = Beyond(value);
-    if (beyond == 0) {
-        SetTextDoubleValue(value);
-        return true;
-    }
-    SetTextDoubleValue(beyond > 0 ? MaximumInDisplayUnit() : MinimumInDisplayUnit());
-    SignalOutOfRange();
+    // What the user entered goes in first, as when the field is left; a text refused, or one
+    // beyond a limit (held at the limit), is told and goes no further.
+    if (mEdited && Leave()) return true;
+    // The range's own step in its own unit, whatever unit the field shows (0 steps every
+    // millimetre, as the range takes them all). A step beyond a limit is refused: the range keeps
+    // its value, the last step inside.
+    SInt64 step = std::max<SInt64>(1, std::abs(SInt64(mRange->Increment())));
+    SInt64 target = SInt64(mRange->GetValue()) + (part == kControlDownButtonPart ? -step : step);
+    bool beyond = target > mRange->MaxVal() || target < mRange->MinVal();
+    if (!beyond) mRange->SetValue(SInt32(target));
+    SetTextDoubleValue(RangeValueInDisplayUnit());
+    if (beyond) SignalOutOfRange();
     return true;
 }
 
@@ -348,9 +339,8 @@ OSStatus UI_RangeControl::HandleEvent(EventRef event)
         if (control == mEdit || control == mArrows || control == mTitle) return noErr;
         return LeaveForElsewhere();
     case kEventControlClick:
-        if (!mKeyTyped) return eventNotHandledErr;
-        mKeyTyped = false;
-        if (control == mEdit) return eventNotHandledErr;
+        // A click elsewhere leaves a field the user changed; one on the field itself does not.
+        if (!mEdited || control == mEdit) return eventNotHandledErr;
         return LeaveForElsewhere();
     default:
         return eventNotHandledErr;
@@ -366,6 +356,7 @@ OSStatus UI_RangeControl::LeaveForElsewhere()
 
 bool UI_RangeControl::Leave()
 {
+    if (!mRange) return false;
     bool replaced = CheckLimits() == Check::kReplaced;
     CommitValue();
     return replaced;
@@ -379,14 +370,13 @@ void UI_RangeControl::ArrowAction(ControlRef control, ControlPartCode part)
 
 ControlKeyFilterResult UI_RangeControl::KeyFilter(ControlRef control, SInt16*, SInt16* charCode, EventModifiers*)
 {
+    // The caret keys change no text.
+    if (IsCaretKey(*charCode)) return kControlKeyFilterPassKey;
     if (!IsNumberKey(*charCode)) {
-        // A key the field does not take is refused aloud, never dropped without a word.
+        // A character the field does not take is refused aloud, never dropped without a word.
         SysBeep(1);
         return kControlKeyFilterBlockKey;
     }
-    if (auto* row = reinterpret_cast<UI_RangeControl*>(GetControlReference(control))) {
-        row->mKeyTyped = true;
-        row->mEdited = true;
-    }
+    if (auto* row = reinterpret_cast<UI_RangeControl*>(GetControlReference(control))) row->mEdited = true;
     return kControlKeyFilterPassKey;
 }

@@ -31,7 +31,7 @@ public:
     bool IsValid() const { return mValid; }
     PPDXRangeControl* Range() const { return mRange; }
     ConversionUnitType DisplayUnit() const { return mDisplayUnit; }
-    // The user changed the field (typed, stepped or pasted) since the last commit.
+    // The user changed the field (typed or pasted) since the last commit.
     bool Edited() const { return mEdited; }
 
     // Title, field (the text's number, else the range's value in the display unit), the arrows'
@@ -51,14 +51,19 @@ public:
     // as the summary shows it; the arrows take its whole part.
     void SetTextDoubleValue(double value);
     // Pastes the scrap's number into the field's selection when the result lies within the limits;
-    // otherwise the field shows the range's default and the signal follows (a scrap, or a text it
-    // would leave, that is not a number, or a number too long to paste, only signals). True when
-    // the pasted text was taken.
+    // otherwise the field keeps its text and the signal follows, as for a scrap, or a text it would
+    // leave, that is not a number, or a number too long to paste. True when the pasted text was
+    // taken.
     bool DoPaste();
-    // The row's own arrows: the field takes the focus and moves one step (the range's increment in
-    // millimetres, 0.1 in inches; down for part 21) up to a limit, which signals. A field whose
-    // text is not a number is refused (Refuse) and does not move.
+    // The row's own arrows: the field takes the focus; an edited field is left first (Leave: a
+    // text refused or held at a limit goes no further); then the range moves one of its own steps
+    // (its increment in millimetres, whatever the unit shown; down for part 21) and the field
+    // shows what it holds. A step beyond a limit leaves the range as it is and signals.
     bool ProcessActionClick(ControlRef control, ControlPartCode part);
+    // The field is left: a value beyond a limit becomes the limit (and signals), a text that is not
+    // a number is refused, an edited field is committed, and the field shows what the range then
+    // holds. True when a limit or the range's value replaced the text.
+    bool Leave();
 
     // The limits in the display unit.
     double MinimumInDisplayUnit() const;
@@ -94,17 +99,12 @@ private:
     OSStatus HandleEvent(EventRef event);
     // A click or hit on another control: noErr (stopped) when the value had to be corrected.
     OSStatus LeaveForElsewhere();
-    // The field is left: a value beyond a limit becomes the limit (and signals), a text that is not
-    // a number is refused, an edited field is committed, and the field shows what the range then
-    // holds. True when a limit or the range's value replaced the text.
-    bool Leave();
     static void ArrowAction(ControlRef control, ControlPartCode part);
-    // Lets the keys of a number through (IsNumberKey) and marks the row typed and edited; any
-    // other key beeps and is refused.
+    // Lets the keys of a number through (IsNumberKey) and marks the row edited, and the caret keys
+    // (IsCaretKey) without a mark; any other key beeps and is refused.
     static ControlKeyFilterResult KeyFilter(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                             EventModifiers* modifiers);
 
-    bool mKeyTyped;
     bool mEdited;
     EventHandlerUPP mHandlerUPP;
     ControlActionUPP mActionUPP;

@@ -284,7 +284,7 @@ void UI_Panel::Show()
 
 void UI_Panel::Hide()
 {
-    ValidateUISettings(0);
+    ValidateUISettings();
     // What the user entered stays in the data: the next Show starts from it.
     CommitUserChanges();
     RemoveHandlers();
@@ -349,7 +349,7 @@ OSStatus UI_Panel::ProcessControlHit(ControlRef control)
 {
     if (ControlRef units = ControlOf(kVnUnitGroup)) mData->SetUnitsAtLastHit(GetControl32BitValue(units));
     SInt32 id = IdOf(control);
-    ValidateUISettings(id);
+    ValidateUISettings();
     switch (id) {
     case kVnAlignBox: {
         bool on = GetControl32BitValue(control) != 0;
@@ -400,7 +400,7 @@ OSStatus UI_Panel::ProcessControlClick(EventHandlerCallRef call, EventRef event,
     return noErr;
 }
 
-OSStatus UI_Panel::HandlePrintHit() { return ValidateUISettings(0) ? OSStatus(eventNotHandledErr) : OSStatus(noErr); }
+OSStatus UI_Panel::HandlePrintHit() { return ValidateUISettings() ? OSStatus(eventNotHandledErr) : OSStatus(noErr); }
 
 void UI_Panel::TimerMouseDownAction(EventLoopTimerRef timer, void* userData)
 {
@@ -440,7 +440,8 @@ ControlKeyFilterResult UI_Panel::NumericKeyFilterProcPtr(ControlRef control, SIn
         self->MoveOffset(index < kBackX ? 1 : 2, direction);
         return kControlKeyFilterBlockKey;
     }
-    // A key the field does not take is refused aloud, never dropped without a word.
+    if (IsCaretKey(c)) return kControlKeyFilterPassKey;
+    // A character the field does not take is refused aloud, never dropped without a word.
     SysBeep(1);
     return kControlKeyFilterBlockKey;
 }

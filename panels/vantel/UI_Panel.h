@@ -48,15 +48,16 @@ public:
     void SetIconsSEFOrLEF(bool portrait) { mPortrait = portrait; }
     // The fields, unit, alignment and switch into the data.
     void CommitUserChanges();
-    // Clamps the four offset fields (the one with that id with its stored value); false at the
-    // first field that had to change.
-    bool ValidateUISettings(SInt32 id);
+    // Clamps the four offset fields, each with its stored value; false at the first field that had
+    // to change.
+    bool ValidateUISettings();
     // The Print button: eventNotHandledErr when every field is valid, else noErr (swallowed).
     OSStatus HandlePrintHit();
 
     // Directions of MoveOffset; pages are 1 front, 2 back.
     enum Direction { kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
-    // Moves the page's offset by one step; false when it reached a limit.
+    // Moves the page's offset by one step (VantelData::StepHundredths) to what the range holds
+    // there; false when no further step that way moves it.
     bool MoveOffset(int page, int direction);
 
 private:
@@ -77,7 +78,7 @@ private:
     static void ArrowActionProcPtr(ControlRef control, ControlPartCode part);
     static void TimerMouseDownAction(EventLoopTimerRef timer, void* userData);
     // Lets the keys of a number through (IsNumberKey); the up- and down-arrow keys move an offset
-    // field one step; any other key beeps and is refused.
+    // field one step; the other caret keys pass (IsCaretKey); any other key beeps and is refused.
     static ControlKeyFilterResult NumericKeyFilterProcPtr(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                                           EventModifiers* modifiers);
     // Pastes the scrap's number into the focused field when the result lies within its range;
@@ -87,8 +88,9 @@ private:
     void LeaveField(int index);
 
     bool ClampControlWithinLimits(double* stored, ControlRef field, int index);
-    // A field within its range shows the text its commit sends: the number at hundredths, held
-    // within the limits.
+    // The field shows the offset its text sends (VantelData::SentOffset) at hundredths; a text that
+    // reads as that number stays as typed. When the number changes, it is what the field stores
+    // and last showed.
     void ShowAsCommitted(ControlRef field, int index);
     void SetTextDoubleValue(double* stored, ControlRef field, double value);
     // The field's value (stored, else its text) converted between the units, unless it is 0.

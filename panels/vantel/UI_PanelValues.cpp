@@ -8,6 +8,7 @@
 #include "NumericField.h"
 #include "PDE/PDEBundle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -47,6 +48,8 @@ double UI_Panel::FieldValue(int index)
 bool UI_Panel::MoveOffset(int page, int direction)
 {
     if (!mData) return false;
+    // A text typed into the field with the focus counts, as when the field is left.
+    if (int focused = FieldIndex(mFocus); focused >= 0) LeaveField(focused);
     bool align = GetControl32BitValue(ControlOf(kVnAlignBox)) != 0;
     bool x = direction == kLeft || direction == kRight;
     int index = (page == 1 ? kFrontX : kBackX) + (x ? 0 : 1);
@@ -56,31 +59,36 @@ bool UI_Panel::MoveOffset(int page, int direction)
     if (mFocus != field && (!partner || mFocus != partner) && field)
         SetKeyboardFocus(mWindow, field, kControlEditTextPart);
 
-    double step = mData->GetIncrementAtIndex(index);
+    // In hundredths of a point, the range's own unit: from what the field sends one step on, to
+    // what the range holds there.
+    SInt64 step = mData->StepHundredths(index);
     if (direction == kDown || direction == kLeft) step = -step;
+    const VantelData::Range& range = mData->RangeOf(index);
     double start = mData->Stored(index) != kVantelUnset ? mData->Stored(index) : FieldNumber(field);
-    double value = start + step;
-    double maximum = mData->GetMaxAtIndex(index), minimum = mData->GetMinAtIndex(index);
-    double limit = value > maximum ? maximum : value < minimum ? minimum : value;
-    if (limit != value) {
-        // Only a step that would show beyond the limit is worth an alert.
-        if (!SameHundredths(value, limit)) ShowValueErr(CFSTR("Value is out of range."), index);
-        value = limit;
-    }
+    SInt64 target = SInt64(mData->SteppedOffset(index, mData->InHundredths(start))) + step;
+    SInt64 held = std::clamp<SInt64>(target, range.minimum, range.maximum);
+    // Only a step that would show beyond the limit is worth an alert.
+    if (held != target && !SameHundredths(mData->GetValueInCurrentUnits(target / 100.0),
+                                          mData->GetValueInCurrentUnits(held / 100.0)))
+        ShowValueErr(CFSTR("Value is out of range."), index);
+    SInt32 sent = mData->SteppedOffset(index, SInt32(held));
+    double value = mData->InCurrentUnits(sent);
     mData->LastShown(index) = value;
     SetTextDoubleValue(&mData->Stored(index), field, value);
     if (partner) SetTextDoubleValue(nullptr, partner, x ? Negated(value) : value);
     if (ControlRef arrows = Arrows(index)) SetControl32BitValue(arrows, SInt32(value));
     if (ControlRef arrows = align ? Arrows(partnerIndex) : nullptr) SetControl32BitValue(arrows, SInt32(value));
-    return value != maximum && value != minimum;
+    SInt64 next = sent + step;
+    return next >= range.minimum && next <= range.maximum && mData->SteppedOffset(index, SInt32(next)) != sent;
 }
 
-bool UI_Panel::ValidateUISettings(SInt32 id)
+bool UI_Panel::ValidateUISettings()
 {
     if (!mData) return true;
+    // Each field with its stored value: a text typed since is what the field then stores, so that a
+    // change of unit that follows converts it, not the value before it.
     for (int i = 0; i < kOffsetCount; ++i)
-        if (!ClampControlWithinLimits(kVnFrontXField + i == id ? &mData->Stored(i) : nullptr, Field(i), i))
-            return false;
+        if (!ClampControlWithinLimits(&mData->Stored(i), Field(i), i)) return false;
     return true;
 }
 
@@ -96,6 +104,10 @@ bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int in
     if (refused) {
         SetFieldText(field, CFSTR("0"));
         Draw1Control(field);
+        // The field holds 0 now; a value stored before is no longer what it shows.
+        if (stored && *stored != kVantelUnset) *stored = 0;
+        mData->LastShown(index) = 0;
+        ShowAsCommitted(field, index);
         ShowValueErr(CFSTR("Value is not a number."), index);
         return false;
     }
@@ -143,6 +155,8 @@ bool UI_Panel::ClampControlWithinLimits(double* stored, ControlRef field, int in
     }
     double limit = std::round((tested > maximum ? maximum : minimum) * 100) / 100;
     SetTextDoubleValue(stored, field, limit);
+    // A limit off the range's steps shows the step it sends.
+    ShowAsCommitted(field, index);
     ShowValueErr(CFSTR("Value is out of range."), index);
     return false;
 }
@@ -151,14 +165,16 @@ void UI_Panel::ShowAsCommitted(ControlRef field, int index)
 {
     CFStringRef text = CopyFieldText(field);
     if (!text) return;
-    CFStringRef committed = ClampStringValue(text, mData->GetMaxAtIndex(index), mData->GetMinAtIndex(index));
+    double sent = mData->InCurrentUnits(mData->SentOffset(index, text));
+    CFStringRef committed = CreateHundredthsText(sent);
     double shown = NumberOrZero(committed);
-    // A text that reads as the same number stays as typed ("0.5", "0").
+    // A text that reads as the same number stays as typed ("0.5", "0"), and the stored value keeps
+    // its precision for a change of unit.
     if (shown != NumberOrZero(text)) {
         SetFieldText(field, committed);
         Draw1Control(field);
-        // The stored value keeps its precision for a change of unit; this is what the field shows.
         mData->LastShown(index) = shown;
+        mData->Stored(index) = sent;
     }
     CFRelease(committed);
     CFRelease(text);
@@ -205,7 +221,10 @@ void UI_Panel::MultiplyTextField(double* stored, ControlRef field, SInt32 fromUn
 
 void UI_Panel::ConvertOffsetDisplays(int fromUnits, int toUnits)
 {
-    for (int i = 0; i < kOffsetCount; ++i) MultiplyTextField(&mData->Stored(i), Field(i), fromUnits, toUnits);
+    for (int i = 0; i < kOffsetCount; ++i) {
+        MultiplyTextField(&mData->Stored(i), Field(i), fromUnits, toUnits);
+        ShowAsCommitted(Field(i), i);
+    }
     for (int i = 0; i < 4; ++i) {
         ControlRef box = ControlOf(kVnFrontRangeMin + i);
         if (toUnits == kVantelPoints) {
@@ -238,12 +257,11 @@ void UI_Panel::DoInitialAlignment()
 void UI_Panel::SetOffsetsToDefaults()
 {
     for (int i = 0; i < kOffsetCount; ++i) {
-        double value = mData->GetDefaultAtIndex(i);
-        mData->Stored(i) = mData->LastShown(i) = value;
-        CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%d"), int(value));
-        SetFieldText(Field(i), text);
-        CFRelease(text);
-        if (Field(i)) Draw1Control(Field(i));
+        // The PPD's default in the unit, as the range holds it.
+        double value = mData->InCurrentUnits(mData->SteppedOffset(i, mData->RangeOf(i).defaultValue));
+        mData->LastShown(i) = value;
+        SetTextDoubleValue(&mData->Stored(i), Field(i), value);
+        ShowAsCommitted(Field(i), i);
         if (ControlRef arrows = Arrows(i)) SetControl32BitValue(arrows, SInt32(value));
     }
     for (int i = 0; i < 4; ++i) {

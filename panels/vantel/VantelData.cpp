@@ -41,6 +41,16 @@ void Replace(CFStringRef& slot, CFStringRef text)
     slot = text;
 }
 
+// Whether two values in a unit show as the same text at hundredths.
+bool ShowSame(double a, double b)
+{
+    CFStringRef x = CreateHundredthsText(a), y = CreateHundredthsText(b);
+    bool same = CFStringCompare(x, y, 0) == kCFCompareEqualTo;
+    CFRelease(x);
+    CFRelease(y);
+    return same;
+}
+
 bool AddKeyword(QalJobTicket& jobTicket, PPDXControl* control)
 {
     const char* keyword = control->Keyword();
@@ -95,12 +105,6 @@ LengthUnit VantelLengthUnit(SInt32 units)
     default:
         return LengthUnit::kPoints;
     }
-}
-
-CFStringRef ClampStringValue(CFStringRef text, double upper, double lower)
-{
-    double value = std::max(std::min(NumberOrZero(text), upper), lower);
-    return CreateHundredthsText(value);
 }
 
 VantelData::VantelData(QalPPD& ppd)
@@ -162,8 +166,7 @@ bool VantelData::AreControlsPresent(PPDXRollDown* group)
     for (int i = 0; i < kOffsetCount; ++i) {
         PPDXRangeControl* range = controls->FindRangeControl(kRangeKeywords[i], true);
         if (!range) return false;
-        mRanges[i] = Range{range->MinVal() / 100.0, range->MaxVal() / 100.0, double(range->DefaultValue()),
-                           double(range->Increment())};
+        mRanges[i] = Range{range->MinVal(), range->MaxVal(), range->DefaultValue(), range->Increment()};
     }
     return true;
 }
@@ -192,13 +195,13 @@ double VantelData::GetCurrentUnitsMultiple() const
     }
 }
 
-double VantelData::GetMinAtIndex(int index) const { return mRanges[index].minimum * GetCurrentUnitsMultiple(); }
+double VantelData::GetMinAtIndex(int index) const { return InCurrentUnits(mRanges[index].minimum); }
 
-double VantelData::GetMaxAtIndex(int index) const { return mRanges[index].maximum * GetCurrentUnitsMultiple(); }
+double VantelData::GetMaxAtIndex(int index) const { return InCurrentUnits(mRanges[index].maximum); }
 
 double VantelData::GetDefaultAtIndex(int index) const
 {
-    double value = 0;
+    SInt32 value = 0;
     switch (index) {
     case 0:
     case 1:
@@ -221,27 +224,60 @@ double VantelData::GetDefaultAtIndex(int index) const
     default:
         return 0;
     }
-    return value * GetCurrentUnitsMultiple();
+    return InCurrentUnits(value);
 }
 
-double VantelData::GetIncrementAtIndex(int index) const
+double VantelData::GetIncrementAtIndex(int index) const { return InCurrentUnits(StepHundredths(index)); }
+
+SInt32 VantelData::StepHundredths(int index) const
 {
-    switch (mUnits) {
-    case kVantelMM:
-        return 0.1;
-    case kVantelInches:
-        return 0.01;
-    default:
-        return mRanges[index].increment;
-    }
+    // An increment of 0 steps every hundredth, as the range takes every value then.
+    const SInt64 increment = std::max<SInt64>(1, std::abs(SInt64(mRanges[index].increment)));
+    // The hundredth of the unit the field shows, in hundredths of a point (a hair less, so that
+    // 72.000001 of them is 72).
+    const double shown = ConvertLength(0.01, VantelLengthUnit(mUnits), LengthUnit::kPoints) * 100 - 1e-6;
+    const SInt64 count = std::max<SInt64>(1, SInt64(std::ceil(shown / double(increment))));
+    return SInt32(std::min<SInt64>(increment * count, INT32_MAX));
+}
+
+SInt32 VantelData::InHundredths(double value) const
+{
+    double points = ConvertLength(value, VantelLengthUnit(mUnits), LengthUnit::kPoints);
+    // A huge number still ends within what the range control can take (it clamps it further).
+    return SInt32(std::clamp(std::round(points * 100.0), double(INT32_MIN), double(INT32_MAX)));
 }
 
 SInt32 VantelData::GetOneOffsetInPoints(int index) const
 {
     if (index < 0 || index >= kOffsetCount || !mOffsetText[index]) return 0;
-    double points = ConvertLength(NumberOrZero(mOffsetText[index]), VantelLengthUnit(mUnits), LengthUnit::kPoints);
-    // A huge number still ends within what the range control can take (it clamps it further).
-    return SInt32(std::clamp(std::round(points * 100.0), double(INT32_MIN), double(INT32_MAX)));
+    return InHundredths(NumberOrZero(mOffsetText[index]));
+}
+
+SInt32 VantelData::SteppedOffset(int index, SInt32 hundredths) const
+{
+    const Range& range = mRanges[index];
+    return SteppedRangeValue(hundredths, range.minimum, range.maximum, range.increment);
+}
+
+SInt32 VantelData::SentOffset(int index, CFStringRef text) const
+{
+    const double number = NumberOrZero(text);
+    const SInt32 hundredths = InHundredths(number);
+    const SInt32 stepped = SteppedOffset(index, hundredths);
+    if (stepped == hundredths) return stepped;
+    // The steps on either side of the number, when within the range and shown as the text.
+    const Range& range = mRanges[index];
+    const SInt64 increment = std::max<SInt64>(1, std::abs(SInt64(range.increment)));
+    const double exact = ConvertLength(number, VantelLengthUnit(mUnits), LengthUnit::kPoints) * 100;
+    if (!(exact > double(range.minimum) - double(increment) && exact < double(range.maximum) + double(increment)))
+        return stepped;
+    const SInt64 below = SInt64(std::floor(exact / double(increment))) * increment;
+    std::optional<SInt64> shown;
+    for (SInt64 step : {below, below + increment}) {
+        if (step < range.minimum || step > range.maximum || !ShowSame(InCurrentUnits(SInt32(step)), number)) continue;
+        if (!shown || std::abs(double(step) - exact) < std::abs(double(*shown) - exact)) shown = step;
+    }
+    return shown ? SInt32(*shown) : stepped;
 }
 
 int VantelData::setUnitsIndex(int units)
@@ -252,9 +288,9 @@ int VantelData::setUnitsIndex(int units)
 
 void VantelData::SetOffsetString(int index, CFStringRef text)
 {
-    CFStringRef clamped = ClampStringValue(text, GetMaxAtIndex(index), GetMinAtIndex(index));
+    CFStringRef sent = CreateHundredthsText(InCurrentUnits(SentOffset(index, text)));
     if (mOffsetText[index]) CFRelease(mOffsetText[index]);
-    mOffsetText[index] = clamped;
+    mOffsetText[index] = sent;
 }
 
 void VantelData::SetRangeString(int index, CFStringRef text) { Replace(mRangeText[index], text); }
@@ -368,7 +404,7 @@ OSStatus VantelData::OutPostscriptData(QalJobTicket& jobTicket)
     for (int i = kFrontX; i <= last; ++i) {
         PPDXRangeControl* range = controls->FindRangeControl(kRangeKeywords[i], true);
         if (!range) continue;
-        range->SetValue(GetOneOffsetInPoints(i));
+        range->SetValue(SentOffset(i, mOffsetText[i]));
         // An entry that can't be added ends the offsets; an empty fragment is no failure.
         if (!jobTicket.Add(kFeaturePostScriptSite, range)) break;
     }

@@ -35,20 +35,16 @@ enum VantelOffset : int
 // A value that was never set (stored and last shown offsets).
 constexpr double kVantelUnset = -99999.999;
 
-// The text's number (0 for a text that is not a number whole) clamped to [lower, upper], as a new
-// "%5.2f" text (the caller releases it).
-CFStringRef ClampStringValue(CFStringRef text, double upper, double lower);
-
 class VantelData
 {
 public:
-    // One offset range: minimum and maximum in points, default and increment as the PPD gives them.
+    // One offset range as the PPD gives it, in hundredths of a point.
     struct Range
     {
-        double minimum;
-        double maximum;
-        double defaultValue;
-        double increment;
+        SInt32 minimum;
+        SInt32 maximum;
+        SInt32 defaultValue;
+        SInt32 increment;
     };
 
     // Finds the image-shift group of the model; valid when its four ranges were found. The model
@@ -68,20 +64,37 @@ public:
     double GetMinAtIndex(int index) const;
     double GetMaxAtIndex(int index) const;
     // 0 to 3 the ranges' defaults; 4 and 5 the front X limits; 6 and 7 the back X limits; in the
-    // current unit; 0 otherwise.
+    // current unit (the PPD's hundredths of a point divided by 100); 0 otherwise.
     double GetDefaultAtIndex(int index) const;
-    // The arrows' step in the current unit.
+    // The arrows' step in the current unit: StepHundredths converted.
     double GetIncrementAtIndex(int index) const;
+    // The arrows' step in hundredths of a point: the range's increment, or as many increments as
+    // it takes to move the field by the hundredth of its unit it shows (72 of 1 in inches), so
+    // that each step changes what the field shows and sends.
+    SInt32 StepHundredths(int index) const;
     double GetValueInCurrentUnits(double points) const { return points * GetCurrentUnitsMultiple(); }
     double GetCurrentUnitsMultiple() const;
     // The offset's text in hundredths of a point, rounded half away from zero; 0 for another index,
     // a missing text or one that is not a number whole.
     SInt32 GetOneOffsetInPoints(int index) const;
+    // A value in the current unit in hundredths of a point, rounded half away from zero and held
+    // within 32 bits; and hundredths of a point in the current unit.
+    SInt32 InHundredths(double value) const;
+    double InCurrentUnits(SInt32 hundredths) const { return hundredths / 100.0 * GetCurrentUnitsMultiple(); }
+    // What the offset's range holds for hundredths of a point: clamped and stepped
+    // (SteppedRangeValue).
+    SInt32 SteppedOffset(int index, SInt32 hundredths) const;
+    // The hundredths of a point a text of the offset sends: the step of the range that the text
+    // shows at hundredths in the current unit (the one nearest its number when two do), else its
+    // number clamped and stepped. A text the field showed for a step sends that step, also where
+    // the hundredths of the unit only come near it (0.04 inches for 3 points).
+    SInt32 SentOffset(int index, CFStringRef text) const;
+    const Range& RangeOf(int index) const { return mRanges[index]; }
 
     // Units and display units for 1 to 3; answers units - 1.
     int setUnitsIndex(int units);
 
-    // Each keeps the text clamped to its field's range in the current unit.
+    // Each keeps the offset the text sends (SentOffset) as a "%5.2f" text in the current unit.
     void setFrontXString(CFStringRef text) { SetOffsetString(kFrontX, text); }
     void setFrontYString(CFStringRef text) { SetOffsetString(kFrontY, text); }
     void setBackXString(CFStringRef text) { SetOffsetString(kBackX, text); }

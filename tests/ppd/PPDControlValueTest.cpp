@@ -12,21 +12,37 @@ using namespace ppdtest;
 
 namespace {
 
-TEST(Range, ClampsThenStepsTowardZero)
+TEST(Range, ClampsThenStepsWithinTheLimits)
 {
+    constexpr SInt32 kMax = INT32_MAX, kMin = INT32_MIN;
     struct Case
     {
         SInt32 minimum, maximum, increment, set, expected;
     } cases[] = {
+        // Toward zero, after the clamp; a value on a step stays.
         {0, 100, 5, 47, 45},   {0, 100, 5, -3, 0},  {0, 100, 5, 130, 100}, {-20, 20, 3, -7, -6},
-        {5, 50, 10, 7, 0},     {0, 100, 0, 7, 7},   {0, 100, 1, 7, 7},     {-100, 100, -1, -7, -7},
-        {-100, 100, -4, 7, 4}, {0, 100, 5, 45, 45},
+        {0, 100, 0, 7, 7},     {0, 100, 1, 7, 7},   {-100, 100, -1, -7, -7},
+        {-100, 100, -4, 7, 4}, {0, 100, 5, 45, 45}, {10, 7200, 9, 18, 18},
+        // The multiple toward zero lies below a minimum that is no multiple: the next one inside.
+        {5, 50, 10, 7, 10},    {10, 7200, 9, 11, 18}, {10, 7200, 9, 10, 18}, {10, 7200, 9, -40, 18},
+        {-7200, -10, 9, -11, -18}, {-7200, -10, 9, 0, -18},
+        // A maximum that is no multiple: the clamp, then toward zero.
+        {0, 7205, 10, 9999, 7200}, {-7205, 0, 10, -9999, -7200},
+        // No multiple inside: the limit nearer the value (nearer zero when both are as near).
+        {10, 15, 20, 12, 10},  {10, 15, 20, 13, 15}, {10, 20, 30, 15, 10}, {-15, -10, 20, -12, -10},
+        {-15, -10, 20, -14, -15}, {-20, -10, 30, -15, -10},
+        // At the edges of 32 bits the neighbouring multiple is reckoned without overflow.
+        {kMax - 5, kMax, 10, kMax, kMax}, {kMin, kMin + 5, 10, kMin, kMin},
+        {kMax - 9, kMax, 10, kMax, kMax - 7}, {-100, 100, kMin, 7, 0},
     };
     for (const auto& c : cases) {
         auto range = MakeRange("*QvR", nullptr, c.minimum, c.maximum, c.increment, 0);
         range->SetValue(c.set);
         EXPECT_EQ(range->GetValue(), c.expected)
             << c.minimum << ".." << c.maximum << " step " << c.increment << " set " << c.set;
+        EXPECT_EQ(SteppedRangeValue(c.set, c.minimum, c.maximum, c.increment), c.expected)
+            << "the panels step as the control does";
+        EXPECT_TRUE(range->GetValue() >= c.minimum && range->GetValue() <= c.maximum);
     }
 }
 

@@ -31,18 +31,20 @@ template <class T> T Clamped(T value, T minimum, T maximum)
     return value;
 }
 
-// Increments of 1 and -1 leave every integer alone (and -1 would overflow the division).
-SInt32 Snap(SInt32 value, SInt32 increment)
+SInt32 Stepped(SInt32 value, SInt32 minimum, SInt32 maximum, SInt32 increment)
 {
-    if (increment == 0 || increment == 1 || increment == -1 || value % increment == 0) return value;
-    return increment * (value / increment);
+    return SteppedRangeValue(value, minimum, maximum, increment);
 }
-float Snap(float value, float increment)
+// A value within a hundredth of a step above a multiple snaps down to it, unless that leaves the
+// range.
+float Stepped(float value, float minimum, float maximum, float increment)
 {
+    value = Clamped(value, minimum, maximum);
     if (increment == 0) return value;
     const float q = value / increment;
     const float t = std::trunc(q);
-    return q - t <= 0.01f ? increment * t : value;
+    const float snapped = increment * t;
+    return q - t <= 0.01f && snapped >= minimum && snapped <= maximum ? snapped : value;
 }
 
 CFStringRef ValueString(SInt32 value)
@@ -73,6 +75,24 @@ bool ReadValue(Settings& settings, UInt32 tag, SInt32 id, float& value)
 }
 
 } // namespace
+
+SInt32 SteppedRangeValue(SInt32 value, SInt32 minimum, SInt32 maximum, SInt32 increment)
+{
+    // 64 bits: a step or a neighbouring multiple may lie beyond 32 bits.
+    const SInt64 v = Clamped<SInt64>(value, minimum, maximum);
+    const SInt64 step = increment < 0 ? -SInt64(increment) : SInt64(increment);
+    // Steps of 0 and 1 leave every integer alone; limits the wrong way round have no steps.
+    if (step <= 1 || minimum > maximum || v % step == 0) return SInt32(v);
+    const SInt64 towardZero = v / step * step;
+    if (towardZero >= minimum && towardZero <= maximum) return SInt32(towardZero);
+    // Toward zero lies beyond the limit nearer zero: the first multiple past it, when inside.
+    const SInt64 inside = v > 0 ? towardZero + step : towardZero - step;
+    if (inside >= minimum && inside <= maximum) return SInt32(inside);
+    // No multiple inside: the nearer limit (the one nearer zero when both are as near).
+    const SInt64 toMinimum = v - minimum, toMaximum = maximum - v;
+    if (toMinimum == toMaximum) return v > 0 ? minimum : maximum;
+    return toMinimum < toMaximum ? minimum : maximum;
+}
 
 template <class T>
 PPDXRangeOf<T>::PPDXRangeOf() : mValue(0), mMinimum(0), mMaximum(0), mIncrement(0), mDefault(0)
@@ -128,7 +148,7 @@ template <class T> void PPDXRangeOf<T>::TakeValue(T value)
 
 template <class T> void PPDXRangeOf<T>::SetValue(const T& value)
 {
-    TakeValue(Snap(Clamped(value, mMinimum, mMaximum), mIncrement));
+    TakeValue(Stepped(value, mMinimum, mMaximum, mIncrement));
 }
 
 template <class T> SInt32 PPDXRangeOf<T>::PostScript(unsigned char* buffer)

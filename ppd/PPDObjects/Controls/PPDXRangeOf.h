@@ -4,6 +4,12 @@
 
 #include "PPDObjects/PPDXControl.h"
 
+// What an integer range holds for a value: clamped to the limits, then stepped. A value on a
+// multiple of the increment stays; otherwise the multiple toward zero, or when that lies outside
+// the limits the next multiple inside them, or when none lies inside the limit nearer the value.
+// Increments of 0, 1 and -1 leave every value alone; a negative one steps as its size does.
+SInt32 SteppedRangeValue(SInt32 value, SInt32 minimum, SInt32 maximum, SInt32 increment);
+
 template <class T> class PPDXRangeOf : public PPDXControl
 {
 public:
@@ -25,9 +31,9 @@ public:
     T Increment() const { return mIncrement; }
     T DefaultValue() const { return mDefault; }
     T GetValue() const { return mValue; }
-    // Clamps to the limits, then steps: an integer value becomes the multiple of the increment
-    // nearer to zero; a floating-point value snaps down to a multiple only when it lies within a
-    // hundredth of a step above it.
+    // Clamps to the limits, then steps: an integer value as SteppedRangeValue says; a
+    // floating-point value snaps down to a multiple only when it lies within a hundredth of a step
+    // above it and the multiple lies within the limits.
     void SetValue(const T& value);
 
 protected:

@@ -363,11 +363,12 @@ TEST_F(PaneTest, ArrowsStepToALimitAndSignalThere)
         int beeps;
     };
     // A typed value is committed when the arrows are clicked, and the step starts from what the
-    // range made of it (5 mm steps: 48 is 45, 0.25 in is 6 mm and so 5 mm, 0.20 in).
+    // range made of it; in inches too the step is the range's 5 mm (0.25 in is 6 mm and so 5 mm,
+    // one step up 10 mm, 0.39 in). A step beyond a limit is refused and signals.
     const Step steps[] = {
         {1, "", up, "15.00", 0},       {1, "48", up, "50.00", 0},     {1, "50", up, "50.00", 1},
-        {1, "", down, "45.00", 1},     {2, "0.05", down, " 0.00", 2}, {2, "0.25", up, " 0.30", 2},
-        {2, "0.3", down, " 0.10", 2},  {2, "1.95", up, " 1.97", 3},
+        {1, "", down, "45.00", 1},     {2, "0.05", down, " 0.00", 2}, {2, "0.25", up, " 0.39", 2},
+        {2, "0.3", down, " 0.00", 2},  {2, "", up, " 0.20", 2},       {2, "1.95", up, " 1.97", 3},
     };
     for (const Step& s : steps) {
         if (GetControl32BitValue(Popup()) != s.unit) ChooseUnit(s.unit);
@@ -390,6 +391,108 @@ TEST_F(PaneTest, ArrowsStepToALimitAndSignalThere)
     EXPECT_EQ(GetControl32BitValue(Arrows()), 1);
 }
 
+TEST_F(PaneTest, StepsShowWhatTheRangeHoldsInEveryUnit)
+{
+    // The creep of the sample, 0 to 720 mm in steps of 9, shown in inches: each click is 9 mm
+    // (0.35 in), and the field shows what goes out.
+    PPDParts creep;
+    creep.maximum = 720;
+    creep.increment = 9;
+    creep.defaultValue = 0;
+    Pane(creep, kUnitInches);
+    const char* shown[] = {" 0.35", " 0.71", " 1.06"};
+    for (const char* text : shown) {
+        ASSERT_TRUE(toolbox::Click(Arrows()).ok());
+        EXPECT_EQ(FieldText(), text);
+    }
+    EXPECT_EQ(Value(), 27);
+    // Typed, then stepped: 0.5 in is 13 mm, stepped 9, and one step up 18 (0.71 in).
+    ASSERT_TRUE(toolbox::Type(Field(1), "0.5").ok());
+    ASSERT_TRUE(toolbox::Click(Arrows(1)).ok());
+    EXPECT_EQ(FieldText(1), " 0.71");
+    EXPECT_EQ(Value(1), 18);
+
+    // A minimum off the steps (10 mm, steps of 9): a value below the first step inside goes to
+    // it, never below the minimum; the default stays until it is touched; a step down from it
+    // is refused.
+    PPDParts offStep;
+    offStep.minimum = 10;
+    offStep.maximum = 7200;
+    offStep.increment = 9;
+    Pane(offStep);
+    plicato_test::OutOfRangeCounter signals;
+    toolbox::ClickOptions down;
+    down.part = kControlDownButtonPart;
+    ASSERT_TRUE(toolbox::Click(Arrows(), down).ok());
+    EXPECT_EQ(FieldText(), "10.00");
+    EXPECT_EQ(Value(), 10);
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    ASSERT_TRUE(toolbox::Click(Arrows()).ok());
+    EXPECT_EQ(FieldText(), "18.00");
+    Enter(0, "11");
+    EXPECT_EQ(FieldText(), "18.00");
+    EXPECT_EQ(Value(), 18);
+    // 0.4 in is 10 mm: 9 would be below the minimum.
+    ChooseUnit(kUnitInches);
+    Enter(0, "0.4");
+    EXPECT_EQ(FieldText(), " 0.71");
+    EXPECT_EQ(Value(), 18);
+}
+
+TEST_F(PaneTest, ALeftFieldShowsWhatGoesOutHoweverItIsLeft)
+{
+    // Typed 13 over steps of 9 mm: whether the field is left for another, the pane hidden (the
+    // dialog shows another panel), Print clicked or the units popup chosen, the field shows 9 mm.
+    const struct
+    {
+        const char* name;
+        const char* shown;
+        std::function<void()> leave;
+    } cases[] = {
+        {"left for another field", " 9.00", [this] { ASSERT_TRUE(toolbox::Focus(Field(1)).ok()); }},
+        {"pane hidden", " 9.00", [this] { mPane->Hide(); }},
+        {"Print clicked", " 9.00", [this] { ASSERT_TRUE(toolbox::Click(mDialog->print).ok()); }},
+        {"units popup chosen", " 0.35", [this] { ChooseUnit(kUnitInches); }},
+        {"other row's arrows clicked", " 9.00", [this] { ASSERT_TRUE(toolbox::Click(Arrows(1)).ok()); }},
+    };
+    PPDParts parts;
+    parts.increment = 9;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane(parts);
+        ASSERT_TRUE(toolbox::Type(Field(0), "13").ok());
+        c.leave();
+        EXPECT_EQ(FieldText(), c.shown);
+        EXPECT_EQ(Value(), 9);
+        EXPECT_FALSE(mPane->Row(0)->Edited());
+    }
+    // A pasted number the same way.
+    Pane(parts);
+    ASSERT_TRUE(toolbox::Paste(Field(0), "26").ok());
+    ASSERT_TRUE(toolbox::Click(Arrows(1)).ok());
+    EXPECT_EQ(FieldText(), "18.00");
+    EXPECT_EQ(Value(), 18);
+}
+
+TEST_F(PaneTest, CaretKeysMoveTheCaretWithoutABeep)
+{
+    // Left and right move the caret, up and down leave the text as it is; none of them beeps or
+    // edits the field. Only a character the field refuses beeps.
+    Pane();
+    toolbox::ClearRecords();
+    for (const char* key : {"left", "right", "up", "down"})
+        ASSERT_TRUE(toolbox::PressKey(Field(), *toolbox::KeyNamed(key)).ok());
+    EXPECT_EQ(FieldText(), "10.00");
+    EXPECT_FALSE(mPane->Row(0)->Edited());
+    ASSERT_TRUE(toolbox::Type(Field(), "12").ok());
+    for (const char* key : {"left", "backspace", "right", "x", "5"})
+        ASSERT_TRUE(toolbox::PressKey(Field(), *toolbox::KeyNamed(key)).ok());
+    EXPECT_EQ(FieldText(), "25");
+    EXPECT_EQ(toolbox::BeepCount(), 1);
+    ASSERT_TRUE(toolbox::Focus(Field(1)).ok());
+    EXPECT_EQ(Value(), 25);
+}
+
 TEST_F(PaneTest, PasteTakesOnlyANumberWithinTheLimits)
 {
     Pane();
@@ -409,17 +512,23 @@ TEST_F(PaneTest, PasteTakesOnlyANumberWithinTheLimits)
         {"7,5", "12", 5},
         {"0.5.5", "12", 6},
         {"-", "12", 7},
-        {"77", "10.00", 8},  // beyond the limit: the range's default
+        // Beyond the limit: told, and the field keeps what it held, not the range's default.
+        {"77", "12", 8},
+        {"-1", "12", 9},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(toolbox::Paste(Field(), c.pasted).ok());
         EXPECT_EQ(FieldText(), c.shown) << c.pasted;
         EXPECT_EQ(toolbox::BeepCount(), c.beeps) << c.pasted;
     }
-    // In inches the default shows in inches too.
+    // The same in inches (12 mm went in with the change of unit: 0.47 in).
     ChooseUnit(kUnitInches);
+    EXPECT_EQ(Value(), 12);
     ASSERT_TRUE(toolbox::Paste(Field(), "5").ok());
-    EXPECT_EQ(FieldText(), " 0.39");
+    EXPECT_EQ(FieldText(), " 0.47");
+    EXPECT_EQ(toolbox::BeepCount(), 10);
+    mPane->CommitUserChanges();
+    EXPECT_EQ(Value(), 12);
     // The paste goes into the selection.
     ASSERT_TRUE(toolbox::Type(Field(), ".5").ok());
     ControlEditTextSelectionRec caret{0, 0};

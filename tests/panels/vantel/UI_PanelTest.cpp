@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,9 +147,17 @@ TEST_F(PaneTest, EnableBoxIsHiddenWithoutTheSwitchInThePPD)
     EXPECT_TRUE(IsControlEnabled(C(kVnFrontXField)));
 }
 
+// The ranges of the arrow tests step by whole points.
+PPDParts WholePoints()
+{
+    PPDParts parts;
+    parts.increment = 100;
+    return parts;
+}
+
 TEST_F(PaneTest, LittleArrowsStepAndRepeat)
 {
-    Pane();
+    Pane(WholePoints());
     toolbox::ClickOptions down;
     down.part = kControlDownButtonPart;
     ASSERT_TRUE(toolbox::Click(C(kVnFrontXArrows)).ok());
@@ -167,7 +176,7 @@ TEST_F(PaneTest, LittleArrowsStepAndRepeat)
 
 TEST_F(PaneTest, PageArrowsHoldRepeatsAndStopsAtTheMaximumWithoutAlert)
 {
-    PPDParts parts;
+    PPDParts parts = WholePoints();
     parts.minimum = -500;
     parts.maximum = 500;
     Pane(parts);
@@ -188,12 +197,21 @@ TEST_F(PaneTest, PageArrowsHoldRepeatsAndStopsAtTheMaximumWithoutAlert)
         EXPECT_EQ(TextOf(moves[i].second), expected[i]) << moves[i].first;
     }
 
-    // A typed text that is not a number moves from 0, not from the number it starts with.
+    // What was typed counts, as when the field is left: a number moves from itself, a text that
+    // is not a number is told and moves from 0, not from the number it starts with.
     Pane(parts);
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "3").ok());
+    ASSERT_TRUE(toolbox::Click(C(kVnFrontUp)).ok());
+    EXPECT_EQ(TextOf(kVnFrontXField + 1), " 4.00");
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "2").ok());
+    ASSERT_TRUE(toolbox::PressKey(C(kVnFrontXField + 1), *toolbox::KeyNamed("down")).ok());
+    EXPECT_EQ(TextOf(kVnFrontXField + 1), " 1.00");
+    EXPECT_EQ(AlertCount(), 0u);
     ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "3-2").ok());
     ASSERT_TRUE(toolbox::Click(C(kVnFrontUp)).ok());
     EXPECT_EQ(TextOf(kVnFrontXField + 1), " 1.00");
-    EXPECT_EQ(AlertCount(), 0u);
+    ASSERT_EQ(AlertCount(), 1u);
+    EXPECT_EQ(toolbox::Alerts()[0].message, "Image Shift: Value is not a number.");
 }
 
 constexpr const char* kOutOfRange = "Image Shift: Value is out of range.";
@@ -256,7 +274,7 @@ TEST_F(PaneTest, LeavingAFieldClampsItsValue)
 
 TEST_F(PaneTest, KeyFilterTakesNumbersAndMovesWithTheArrowKeys)
 {
-    Pane();
+    Pane(WholePoints());
     toolbox::ClearRecords();
     // A key the filter refuses beeps.
     ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "1a2").ok());
@@ -270,10 +288,36 @@ TEST_F(PaneTest, KeyFilterTakesNumbersAndMovesWithTheArrowKeys)
     ASSERT_TRUE(toolbox::Type(C(kVnFrontRangeMin), "-x5").ok());
     EXPECT_EQ(TextOf(kVnFrontRangeMin), "-5");
     EXPECT_EQ(toolbox::BeepCount(), 2);
-    // A range box does not move: the arrow key is refused there.
+    // A range box does not move: the arrow key puts nothing in it, and no beep either.
     ASSERT_TRUE(toolbox::PressKey(C(kVnFrontRangeMin), *toolbox::KeyNamed("up")).ok());
     EXPECT_EQ(TextOf(kVnFrontRangeMin), "-5");
-    EXPECT_EQ(toolbox::BeepCount(), 3);
+    EXPECT_EQ(toolbox::BeepCount(), 2);
+    EXPECT_EQ(AlertCount(), 0u);
+}
+
+TEST_F(PaneTest, CaretKeysMoveTheCaretWithoutABeep)
+{
+    // Left and right move the caret, so a backspace deletes where it stands; only a character the
+    // field refuses beeps.
+    Pane();
+    struct Case
+    {
+        SInt32 field;
+        std::vector<const char*> keys;
+        const char* shown;
+        int beeps;
+    };
+    for (const Case& c : {Case{kVnFrontXField, {"left", "backspace"}, "2", 0},
+                          Case{kVnFrontXField + 3, {"left", "left", "right", "backspace"}, "2", 0},
+                          Case{kVnFrontXField + 2, {"left", "left", "x", "."}, ".12", 1},
+                          Case{kVnFrontRangeMin + 1, {"left", "backspace"}, "2", 0}}) {
+        SCOPED_TRACE(c.field);
+        toolbox::ClearRecords();
+        ASSERT_TRUE(toolbox::Type(C(c.field), "12").ok());
+        for (const char* key : c.keys) ASSERT_TRUE(toolbox::PressKey(C(c.field), *toolbox::KeyNamed(key)).ok());
+        EXPECT_EQ(TextOf(c.field), c.shown);
+        EXPECT_EQ(toolbox::BeepCount(), c.beeps);
+    }
     EXPECT_EQ(AlertCount(), 0u);
 }
 
@@ -318,7 +362,7 @@ TEST_F(PaneTest, PasteTakesShortNumbersWithinTheRange)
 
 TEST_F(PaneTest, AlignedBackPageMirrorsTheFront)
 {
-    Pane();
+    Pane(WholePoints());
     ASSERT_TRUE(toolbox::Click(C(kVnAlignBox)).ok());
     EXPECT_TRUE(mData->Align());
     EXPECT_FALSE(IsControlEnabled(C(kVnFrontXField + 2)));
@@ -341,7 +385,7 @@ TEST_F(PaneTest, AFieldLeftWithABrokenNumberLeavesItsPartnerUnset)
     // Aligned from the tickets (no alignment run on the values), front X loses its text to "0"
     // before it has a value; back X, its mirror, must not take the unset value's negation as its
     // own.
-    Pane();
+    Pane(WholePoints());
     mData->SetAlign(true);
     mPane->ResetUIFromCurrentData();
     Enter(kVnFrontXField, "1-2");
@@ -404,7 +448,7 @@ TEST_F(PaneTest, DefaultsTurnAlignOffAndRestoreThePPDsUnit)
     EXPECT_EQ(GetControl32BitValue(C(kVnAlignBox)), 0);
     EXPECT_EQ(mData->Units(), kVantelMM);
     EXPECT_EQ(GetControl32BitValue(C(kVnUnitGroup)), kVantelMM);
-    EXPECT_EQ(TextOf(kVnFrontXField), "0");
+    EXPECT_EQ(TextOf(kVnFrontXField), " 0.00");
     EXPECT_EQ(TextOf(kVnFrontRangeMin), "-25.40");
     EXPECT_EQ(TextOf(kVnFrontRangeMin + 3), "25.40");
     EXPECT_TRUE(IsControlEnabled(C(kVnFrontXField + 2)));
@@ -504,7 +548,7 @@ TEST_F(PaneTest, DetachedPaneIgnoresTheUser)
     ASSERT_TRUE(toolbox::Click(C(kVnDefaults)).ok());
     ASSERT_TRUE(toolbox::Paste(C(kVnFrontXField), "5").ok());
     mPane->CommitUserChanges();
-    EXPECT_TRUE(mPane->ValidateUISettings(0));
+    EXPECT_TRUE(mPane->ValidateUISettings());
     EXPECT_EQ(AlertCount(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include "VantelTestSupport.h"
 
 #include "CFText.h"
+#include "NumericField.h"
 #include "PrintSession.h"
 
 #include "PDE/PDEBundle.h"
@@ -130,21 +131,23 @@ TEST_F(VantelDataTest, RangesShowInThePPDsDefaultUnit)
 
 TEST_F(VantelDataTest, UnitsConvertPointsAndSetTheStep)
 {
-    VantelData& data = Data();
+    // The PPD's default of 0.50 points is divided by 100 as the limits are.
+    PPDParts parts;
+    parts.defaultValue = 50;
+    VantelData& data = Data(parts);
     struct Case
     {
         int units;
         double multiple;
-        double increment;
     };
-    for (const Case& c : {Case{kVantelPoints, 1.0, 1.0}, Case{kVantelInches, 0.013888889, 0.01},
-                          Case{kVantelMM, 0.352777778, 0.1}}) {
+    for (const Case& c : {Case{kVantelPoints, 1.0}, Case{kVantelInches, 0.013888889}, Case{kVantelMM, 0.352777778}}) {
         EXPECT_EQ(data.setUnitsIndex(c.units), c.units - 1);
         EXPECT_EQ(data.DisplayUnits(), c.units);
         EXPECT_DOUBLE_EQ(data.GetCurrentUnitsMultiple(), c.multiple);
         EXPECT_DOUBLE_EQ(data.GetValueInCurrentUnits(36), 36 * c.multiple);
-        EXPECT_DOUBLE_EQ(data.GetIncrementAtIndex(kFrontY), c.increment);
+        EXPECT_DOUBLE_EQ(data.GetIncrementAtIndex(kFrontY), data.StepHundredths(kFrontY) / 100.0 * c.multiple);
         EXPECT_DOUBLE_EQ(data.GetMinAtIndex(kBackX), -72 * c.multiple);
+        EXPECT_DOUBLE_EQ(data.GetDefaultAtIndex(kFrontX), 0.5 * c.multiple);
         EXPECT_DOUBLE_EQ(data.GetDefaultAtIndex(5), 72 * c.multiple);
         EXPECT_DOUBLE_EQ(data.GetDefaultAtIndex(6), -72 * c.multiple);
         EXPECT_DOUBLE_EQ(data.GetDefaultAtIndex(8), 0);
@@ -154,16 +157,141 @@ TEST_F(VantelDataTest, UnitsConvertPointsAndSetTheStep)
     EXPECT_EQ(data.Units(), kVantelMM);
 }
 
-TEST_F(VantelDataTest, ClampStringValueKeepsTheTextWithinTheLimits)
+TEST_F(VantelDataTest, TheArrowsStepByTheRangesIncrementAsTheFieldShowsIt)
+{
+    // The range's increment in every unit; where one increment is less than the hundredth of the
+    // unit the field shows, as many as it takes to show (else a step would change neither the field
+    // nor what it sends).
+    struct Case
+    {
+        int increment;
+        SInt32 points, inches, mm;  // hundredths of a point
+    };
+    for (const Case& c : {Case{1, 1, 72, 3}, Case{50, 50, 100, 50}, Case{9, 9, 72, 9}, Case{100, 100, 100, 100},
+                          Case{0, 1, 72, 3}, Case{-50, 50, 100, 50}, Case{900, 900, 900, 900}}) {
+        SCOPED_TRACE(c.increment);
+        PPDParts parts;
+        parts.increment = c.increment;
+        VantelData& data = Data(parts);
+        const std::pair<int, SInt32> steps[] = {{kVantelPoints, c.points}, {kVantelInches, c.inches}, {kVantelMM, c.mm}};
+        for (const auto& [units, step] : steps) {
+            data.setUnitsIndex(units);
+            EXPECT_EQ(data.StepHundredths(kBackY), step) << units;
+        }
+    }
+}
+
+// A range of the image offsets, in hundredths of a point.
+struct OffsetRange
+{
+    int minimum, maximum, increment;
+};
+
+TEST_F(VantelDataTest, ATextSendsTheStepItShows)
+{
+    // What a text sends is what the range holds for it, and the data keeps that as its text: the
+    // summary says what the job gets.
+    struct Case
+    {
+        OffsetRange range;
+        int units;
+        const char* text;
+        SInt32 sent;       // what the text kept sends
+        const char* kept;
+    };
+    const OffsetRange half{-7200, 7200, 50}, nine{10, 7200, 9}, whole{-7200, 7200, 100}, fine{-7200, 7200, 1};
+    const Case cases[] = {
+        // Toward zero, after the clamp; a value on a step stays.
+        {half, kVantelPoints, "1.2", 100, " 1.00"},
+        {half, kVantelPoints, "-1.2", -100, "-1.00"},
+        {half, kVantelPoints, "1.5", 150, " 1.50"},
+        {half, kVantelPoints, "0.49", 0, " 0.00"},
+        {half, kVantelPoints, "80", 7200, "72.00"},
+        {half, kVantelPoints, "-72.01", -7200, "-72.00"},
+        {half, kVantelMM, "0.5", 100, " 0.35"},
+        // A minimum off the steps: the next step inside, never below the minimum.
+        {nine, kVantelPoints, "0.11", 18, " 0.18"},
+        {nine, kVantelPoints, "0.10", 18, " 0.18"},
+        {nine, kVantelPoints, "0", 18, " 0.18"},
+        {nine, kVantelPoints, "-5", 18, " 0.18"},
+        {nine, kVantelPoints, "abc", 18, " 0.18"},
+        {nine, kVantelPoints, "72", 7200, "72.00"},
+        {nine, kVantelPoints, "0.27", 27, " 0.27"},
+        // A text that shows a step sends it, where the hundredths of an inch only come near it.
+        {whole, kVantelInches, "0.04", 300, " 0.04"},
+        {whole, kVantelInches, "0.13", 900, " 0.13"},
+        {whole, kVantelInches, "0.05", 300, " 0.04"},
+        {whole, kVantelInches, "-0.04", -300, "-0.04"},
+        {half, kVantelInches, "0.01", 50, " 0.01"},
+        {fine, kVantelInches, "0.5", 3600, " 0.50"},
+        {fine, kVantelMM, "10", 2835, "10.00"},
+        // -3499 hundredths of a point for the text typed, shown -12.34 mm as -3498 is.
+        {fine, kVantelMM, "-12.345", -3498, "-12.34"},
+        {fine, kVantelPoints, "-0.125", -13, "-0.13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in unit " + std::to_string(c.units) + ", step " +
+                     std::to_string(c.range.increment));
+        PPDParts parts;
+        parts.minimum = c.range.minimum;
+        parts.maximum = c.range.maximum;
+        parts.increment = c.range.increment;
+        VantelData& data = Data(parts);
+        data.setUnitsIndex(c.units);
+        CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, c.text, kCFStringEncodingUTF8);
+        data.setFrontYString(text);
+        EXPECT_EQ(Adopt(CreateHundredthsText(data.InCurrentUnits(data.SentOffset(kFrontY, text)))), c.kept);
+        CFRelease(text);
+        EXPECT_EQ(Text(data.OffsetText(kFrontY)), c.kept);
+        EXPECT_EQ(data.SentOffset(kFrontY, data.OffsetText(kFrontY)), c.sent);
+        EXPECT_EQ(Entries(data)[7], std::make_pair(81, OffsetBlock("QvImageFrontY", c.sent)));
+    }
+}
+
+TEST_F(VantelDataTest, EveryTextKeptShowsWhatItSends)
+{
+    // Whatever is typed, the text kept reads back as itself and sends a value that shows as it, in
+    // every unit and for steps finer and coarser than the hundredths of the unit.
+    for (const OffsetRange& range : {OffsetRange{-7200, 7200, 1}, OffsetRange{-7200, 7200, 50},
+                                     OffsetRange{-7200, 7200, 100}, OffsetRange{10, 7200, 9},
+                                     OffsetRange{-7205, 7205, 10}, OffsetRange{-7200, 7200, 700}}) {
+        PPDParts parts;
+        parts.minimum = range.minimum;
+        parts.maximum = range.maximum;
+        parts.increment = range.increment;
+        VantelData& data = Data(parts);
+        for (int units : {kVantelPoints, kVantelInches, kVantelMM}) {
+            data.setUnitsIndex(units);
+            for (int typed = -7400; typed <= 7400; typed += 7) {
+                CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%.3f"),
+                                                            typed / 100.0 * data.GetCurrentUnitsMultiple());
+                data.setBackXString(text);
+                CFRelease(text);
+                std::string kept = Text(data.OffsetText(kBackX));
+                SInt32 sent = data.SentOffset(kBackX, data.OffsetText(kBackX));
+                ASSERT_TRUE(sent >= range.minimum && sent <= range.maximum) << kept;
+                CFStringRef shown = CreateHundredthsText(data.InCurrentUnits(sent));
+                ASSERT_EQ(Text(shown), kept) << "step " << range.increment << ", unit " << units << ", typed " << typed;
+                data.setBackXString(shown);
+                CFRelease(shown);
+                ASSERT_EQ(Text(data.OffsetText(kBackX)), kept);
+            }
+        }
+    }
+}
+
+TEST_F(VantelDataTest, OffsetTextsKeepTheValueWithinTheLimits)
 {
     // A text that is not a number whole counts as 0, not as the number it starts with.
+    VantelData& data = Data();
     const std::pair<const char*, const char*> cases[] = {
         {"80", "72.00"},    {"-100", "-72.00"}, {"1.234", " 1.23"}, {"72", "72.00"},   {"abc", " 0.00"},
         {"-0.5", "-0.50"},  {"7,5", " 0.00"},   {"0.5.5", " 0.00"}, {" 7.00", " 7.00"}, {"1e2", " 0.00"},
     };
     for (const auto& [text, clamped] : cases) {
         CFStringRef input = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
-        EXPECT_EQ(Adopt(ClampStringValue(input, 72.0, -72.0)), clamped) << text;
+        data.setFrontXString(input);
+        EXPECT_EQ(Text(data.OffsetText(kFrontX)), clamped) << text;
         CFRelease(input);
     }
 }
@@ -209,7 +337,8 @@ TEST_F(VantelDataTest, SettersClampToTheCurrentUnitsRange)
     data.setFrontXString(CFSTR("30"));
     data.setBackYString(CFSTR("-12.345"));
     EXPECT_EQ(Text(data.OffsetText(kFrontX)), "25.40");
-    EXPECT_EQ(Text(data.OffsetText(kBackY)), "-12.35");
+    // -3499 hundredths of a point, what the text sends, is -12.34 mm.
+    EXPECT_EQ(Text(data.OffsetText(kBackY)), "-12.34");
     data.setBackRangeMaxBoxStr(CFSTR("12"));
     EXPECT_EQ(Text(data.RangeText(3)), "12");
 }

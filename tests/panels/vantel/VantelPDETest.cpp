@@ -294,7 +294,7 @@ TEST_F(PDETest, EditsSurviveASwitchToAnotherPanelAndBack)
     ASSERT_EQ(mPDE->Open(), noErr);
     ASSERT_TRUE(toolbox::Choose(C(kVnUnitGroup), kVantelMM).ok());
     ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "10").ok());
-    // The front page's up arrow moves front Y one step (0.1 mm), taking the focus from front X.
+    // The front page's up arrow moves front Y one step, taking the focus from front X.
     ASSERT_TRUE(toolbox::Click(C(kVnFrontUp)).ok());
     // Front Y still has the focus, edited and not left, when the dialog shows another panel.
     ASSERT_TRUE(toolbox::Type(C(kVnFrontXField + 1), "3").ok());
@@ -304,11 +304,12 @@ TEST_F(PDETest, EditsSurviveASwitchToAnotherPanelAndBack)
     EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "10.00");
     EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField + 1))[0].text, " 3.00");
     EXPECT_EQ(GetControl32BitValue(C(kVnUnitGroup)), kVantelMM);
-    // The arrows go on from what is shown.
+    // The arrows go on from what is shown, by three of the range's hundredths of a point: the
+    // fewest that show in millimetres.
     ASSERT_TRUE(toolbox::Click(C(kVnFrontUp + 3)).ok());
-    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "10.10");
+    EXPECT_EQ(toolbox::Snapshot(C(kVnFrontXField))[0].text, "10.01");
     ASSERT_EQ(mPDE->Sync(session.get(), false), noErr);
-    EXPECT_EQ(OffsetKey(session, kKeyFrontX), "10.10");
+    EXPECT_EQ(OffsetKey(session, kKeyFrontX), "10.01");
     EXPECT_EQ(OffsetKey(session, kKeyFrontY), " 3.00");
     JobTicketPath(session);
     EXPECT_TRUE(toolbox::Alerts().empty());

@@ -35,7 +35,7 @@ std::string MakePPD(const PPDParts& parts)
         out << "*%QalFlags *" << name << ": MacVT\n"
             << "*%QalGroup *" << name << ": " << g << "\n"
             << "*%QalRange *" << name << "/" << name << ": (" << parts.minimum << ";" << parts.maximum << ";"
-            << parts.increment << ";0) \"userdict /" << name << " <*" << name << "> put\"\n";
+            << parts.increment << ";" << parts.defaultValue << ") \"userdict /" << name << " <*" << name << "> put\"\n";
     }
     return out.str();
 }

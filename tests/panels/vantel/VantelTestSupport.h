@@ -23,6 +23,7 @@ struct PPDParts
     int minimum = -7200;              // every offset's range, in hundredths of a point
     int maximum = 7200;
     int increment = 1;
+    int defaultValue = 0;
     std::string pcFileName = "KORVO.PPD";
 };
 
