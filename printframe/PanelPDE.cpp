@@ -66,6 +66,8 @@ OSStatus PanelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPa
     }
     if (!shown) {
         TearDown();
+        // A panel left out sends nothing: an earlier commit's file must not go with the job.
+        jobTicket.Invalidate(GetBundleID());
         return kPanelDeclined;
     }
     jobTicket.Save(GetBundleID());
@@ -122,8 +124,17 @@ OSStatus PanelPDE::Rebuild(PrintSettingsTicket& ticket, QalJobTicket& jobTicket)
 
 OSStatus PanelPDE::Commit(PrintSettingsTicket& ticket, QalJobTicket& jobTicket)
 {
-    // A panel the dialog left out has nothing to send; a shown one that lost its model can't.
-    if (!mModel) return mShown ? OSStatus(kPMInvalidPDEContext) : OSStatus(noErr);
+    // A panel the dialog left out has nothing to send.
+    if (!mModel && !mShown) return noErr;
+    OSStatus status = mModel ? WriteJob(ticket, jobTicket) : OSStatus(kPMInvalidPDEContext);
+    // A commit that failed sends nothing of this panel: the file of an earlier one, whose path the
+    // print settings still name, must not go with the job instead.
+    if (status != noErr) jobTicket.Invalidate(GetBundleID());
+    return status;
+}
+
+OSStatus PanelPDE::WriteJob(PrintSettingsTicket& ticket, QalJobTicket& jobTicket)
+{
     CommitPane();
     if (OSStatus status = WriteSettings(jobTicket, ticket); status != noErr) return status;
     // Without its saved model the next dialog would not show what this commit sent.

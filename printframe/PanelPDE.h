@@ -37,13 +37,15 @@ public:
 
     // 0 (or the status of RestoreSettings) when the panel is shown; 1 when the dialog leaves it
     // out: no session, no compiled PPD, a PPD the bundle's printer list does not accept, no model,
-    // MakeData or MakePane false. Leaving out tears down data and model.
+    // MakeData or MakePane false. Leaving out tears down data and model and removes the job-ticket
+    // path item (the panel sends nothing, so no earlier commit's file goes with the job).
     OSStatus Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session);
     // Tickets to panel (reinitialize): the model restored or parsed again, new data, the pane
     // bound to it; a failure tears down data and model (-108, or the status of RestoreSettings).
     // Panel to tickets: the pane's edits, WriteSettings, the saved model and the job-ticket file;
     // a failure answers its status and keeps model, data and pane, so a later commit writes
-    // everything again. A shown panel without a model answers kPMInvalidPDEContext. -30879
+    // everything again, and removes the job-ticket path item, so that no earlier commit's file
+    // goes with the job. A shown panel without a model answers kPMInvalidPDEContext. -30879
     // without a session, -108 without the job-ticket path key, 1 without a print-settings ticket.
     OSStatus Sync(PMPrintSession session, Boolean reinitialize);
     // The data's summary lines; no arrays (and 0) when there are none.
@@ -107,7 +109,10 @@ private:
     OSStatus Rebuild(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);
     // The model of TakeModel becomes the current one; false when there is none.
     bool SetupModel(QalJobTicket& jobTicket, bool initializing);
+    // A failure removes the job-ticket path item: an earlier commit's file never goes with the job.
     OSStatus Commit(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);
+    // The pane's edits, WriteSettings, the saved model, the job-ticket file; the first failure.
+    OSStatus WriteJob(PrintSettingsTicket& ticket, QalJobTicket& jobTicket);
     // Pane, data and model go together: the pane lets go, the data goes, the model goes.
     void TearDown();
 
