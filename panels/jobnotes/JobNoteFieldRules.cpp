@@ -141,3 +141,22 @@ FieldMessage RangeKeyWarning(const std::string& title, UniChar key)
         message.Add("NumbersOnly", {title});
     return message;
 }
+
+FieldMessage NoteNotCarriedMessage(const std::string& title)
+{
+    FieldMessage message;
+    message.Add("NoteNotSentCharacters", {title});
+    return message;
+}
+
+FieldMessage NoteNotEncryptedMessage(const std::string& title, NoteCipherResult why, NoteCipherKind cipher)
+{
+    FieldMessage message;
+    if (why == NoteCipherResult::TextTooLong)
+        message.Add("NoteNotSentTooLong", {title, long(MaxNoteTextLength(cipher))});
+    else if (why == NoteCipherResult::NoKeys)
+        message.Add("NoteNotSentNoKeys", {title});
+    else
+        message.Add("NoteNotSent", {title});
+    return message;
+}

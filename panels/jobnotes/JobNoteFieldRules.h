@@ -57,3 +57,10 @@ FieldMessage NoteKeyWarning(const PPDXJobNote& note, NoteCipherKind cipher, cons
                             long characters, bool& keyInvalid);
 // The warning for a refused key (not Tab) of a range field.
 FieldMessage RangeKeyWarning(const std::string& title, UniChar key);
+
+// Why a note can't be sent as the user set it: its text holds a character the printer can't
+// receive.
+FieldMessage NoteNotCarriedMessage(const std::string& title);
+// Why a note that must go encrypted can't be sent: no keys, a text too long for cipher (the
+// note's), or no ciphertext made.
+FieldMessage NoteNotEncryptedMessage(const std::string& title, NoteCipherResult why, NoteCipherKind cipher);

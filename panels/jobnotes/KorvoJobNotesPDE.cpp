@@ -2,6 +2,7 @@
 
 #include "AppText.h"
 #include "FieldMessage.h"
+#include "JobNoteFieldRules.h"
 #include "JobNotesGlobals.h"
 #include "NoteCipher.h"
 #include "QalJobNote.h"
@@ -18,16 +19,18 @@ namespace {
 
 constexpr CFIndex kSummaryCharacters = 31;
 
-// The summary's value of a note: ten bullets for a secret, else the text cut after 31 characters
-// and ended by an ellipsis.
+// The summary's value of a note: ten bullets for a secret that holds text (an empty one shows
+// empty: the bullets would claim a secret the job does not carry), else the text cut after 31
+// characters and ended by an ellipsis.
 CFStringRef CreateSummaryValue(const PPDXJobNote& note)
 {
-    if (note.Flags() & kJobNoteSecretFlags) {
+    const bool holdsText = note.GetNotes() && *note.GetNotes();
+    if ((note.Flags() & kJobNoteSecretFlags) && holdsText) {
         const UniChar bullets[10] = {0x2022, 0x2022, 0x2022, 0x2022, 0x2022,
                                      0x2022, 0x2022, 0x2022, 0x2022, 0x2022};
         return CFStringCreateWithCharacters(kCFAllocatorDefault, bullets, 10);
     }
-    CFStringRef whole = CreateCFStringFromAppText(note.GetNotes() ? note.GetNotes() : "");
+    CFStringRef whole = CreateCFStringFromAppText(holdsText ? note.GetNotes() : "");
     if (CFStringGetLength(whole) <= kSummaryCharacters) return whole;
     CFMutableStringRef cut = CFStringCreateMutable(kCFAllocatorDefault, 0);
     CFStringRef start = CFStringCreateWithSubstring(kCFAllocatorDefault, whole, CFRangeMake(0, kSummaryCharacters));
@@ -122,31 +125,24 @@ void KorvoJobNotesPDE::CommitPane()
 
 OSStatus KorvoJobNotesPDE::WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket&)
 {
+    // Print refuses these before anything is written; a Sync that comes without that click still
+    // never sends a note other than as it was set.
     if (!mRefusedNote.empty()) {
-        PostNotSent(mRefusedNote, "NoteNotSentCharacters", {mRefusedNote});
+        PostNotSent(NoteNotCarriedMessage(mRefusedNote), mRefusedNote);
         return kJobNoteNotSentErr;
     }
     OSStatus status = mNotes->outInjectionData(&jobTicket, Session());
-    if (status == kJobNoteNotSentErr) PostCipherNotSent();
+    if (status == kJobNoteNotSentErr) {
+        const std::string& title = mNotes->NotSentTitle();
+        PostNotSent(NoteNotEncryptedMessage(title, mNotes->NotSentReason(),
+                                            NoteCipherChoice(SpecialOptionValue(Model(), kUseSpecialAlgorithm))),
+                    title);
+    }
     return status != noErr ? status : mRanges->outInjectionData(&jobTicket, Session());
 }
 
-void KorvoJobNotesPDE::PostCipherNotSent()
+void KorvoJobNotesPDE::PostNotSent(const FieldMessage& message, const std::string& title)
 {
-    const std::string title = mNotes->NotSentTitle();
-    if (mNotes->NotSentReason() == NoteCipherResult::TextTooLong)
-        PostNotSent(title, "NoteNotSentTooLong",
-                    {title, long(MaxNoteTextLength(NoteCipherChoice(SpecialOptionValue(Model(), kUseSpecialAlgorithm))))});
-    else if (mNotes->NotSentReason() == NoteCipherResult::NoKeys)
-        PostNotSent(title, "NoteNotSentNoKeys", {title});
-    else
-        PostNotSent(title, "NoteNotSent", {title});
-}
-
-void KorvoJobNotesPDE::PostNotSent(const std::string& title, const char* key, std::vector<FieldArg> args)
-{
-    FieldMessage message;
-    message.Add(key, std::move(args));
     SysBeep(1);
     if (mPane) mPane->PostMessage(RenderFieldMessage(message, title, LocalizedFieldFormat));
 }

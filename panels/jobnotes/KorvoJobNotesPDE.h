@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class QalJobNoteList;
 class QalRangeList;
@@ -52,15 +51,16 @@ private:
     // The fields into the model; a field holding a character the printer can't receive is noted,
     // and WriteSettings refuses the commit naming it.
     void CommitPane() override;
-    // The notes' PostScript, then the ranges'. A note that can't be sent as typed fails the commit
-    // (kJobNoteNotSentErr, the message line names it, with a beep); the skeleton keeps pane, rows,
-    // model and typed text, so the corrected Print sends them.
+    // The notes' PostScript, then the ranges'. Print is refused before anything is written when a
+    // note can't be sent as set (the table checks it); a Sync that comes all the same fails
+    // (kJobNoteNotSentErr, the message line names the note, with a beep), the skeleton takes the
+    // earlier job-ticket path out and keeps pane, rows, model and typed text, so the corrected
+    // Print sends them.
     OSStatus WriteSettings(QalJobTicket& jobTicket, PrintSettingsTicket& ticket) override;
     bool SummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) override;
 
-    // The message line says why the note was not sent, with a beep.
-    void PostCipherNotSent();
-    void PostNotSent(const std::string& title, const char* key, std::vector<FieldArg> args);
+    // The message line says why the note can't be sent, with a beep.
+    void PostNotSent(const FieldMessage& message, const std::string& title);
 
     // Declared in this order so that the pane goes before the lists it shows.
     std::unique_ptr<QalJobNoteList> mNotes;

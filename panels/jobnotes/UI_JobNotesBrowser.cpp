@@ -700,22 +700,75 @@ OSStatus UI_JobNotesBrowser::WindowClicked(EventRef event)
     if (GetEventClass(event) != kEventClassControl ||
         GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr,
                           &control) != noErr ||
-        !control || !mBrowser || !IsControlVisible(mBrowser))
+        !control || !mBrowser)
         return eventNotHandledErr;
     UInt32 command = 0;
-    if (GetControlCommandID(control, &command) == noErr && command == kHICommandCancel) return eventNotHandledErr;
-    if (!mCurrent) return eventNotHandledErr;
+    GetControlCommandID(control, &command);
+    if (command == kHICommandCancel) return eventNotHandledErr;
+    // Print sends what the fields hold whatever pane the dialog shows, so it runs their checks
+    // then too; other clicks in the window are the table's business only while it is shown.
+    const bool print = command == kHICommandOK;
+    const bool shown = IsControlVisible(mBrowser);
+    if (!shown && !print) return eventNotHandledErr;
+    const UI_EditControl* refusing = mCurrent;
     FieldMessage failure;
-    if (mCurrent->Range() && TextOf(mCurrent).empty()) {
+    bool beep = true;
+    if (mCurrent && mCurrent->Range() && TextOf(mCurrent).empty()) {
         RangeFieldFails(*mCurrent->Range(), TitleOf(mCurrent), "", failure);
-        PostFieldMessage(failure, mCurrent);
-        return noErr;
+        beep = false;
+    } else if (mCurrent && control == mCurrent->Control()) {
+        return eventNotHandledErr;
+    } else if (mCurrent && FieldFails(mCurrent, true, failure)) {
+        // the field being edited says why
+    } else if (!print || !UnsendableField(refusing, failure)) {
+        return eventNotHandledErr;
     }
-    if (control == mCurrent->Control()) return eventNotHandledErr;
-    if (FieldFails(mCurrent, true, failure)) {
-        PostFieldMessage(failure, mCurrent);
-        SysBeep(1);
-        return noErr;
+    if (shown) {
+        PostFieldMessage(failure, refusing);
+        if (beep) SysBeep(1);
+    } else {
+        AlertPrintRefused(refusing, failure);
     }
-    return eventNotHandledErr;
+    return noErr;
+}
+
+bool UI_JobNotesBrowser::UnsendableField(const UI_EditControl*& field, FieldMessage& message) const
+{
+    for (UInt32 i = 0; mFields && i < mFields->Count(); ++i) {
+        const UI_EditControl* row = mFields->Field(i);
+        // The commit writes every field; one it can't write would fail it.
+        if (!row->CarriesText()) {
+            field = row;
+            message = NoteNotCarriedMessage(TitleOf(row));
+            return true;
+        }
+        QalJobNote* note = row->Note();
+        if (!note || !note->Note()->IsEncrypt() || !note->Note()->GetNotesOnValue()) continue;
+        const std::string text = TextOf(row);
+        if (text.empty()) continue;
+        char cipher[kNoteCipherFieldSize];
+        NoteCipherResult why = NoteCipherResult::Encrypted;
+        if (!note->encryptNote(text.c_str(), cipher, &why)) {
+            field = row;
+            message = NoteNotEncryptedMessage(TitleOf(row), why, note->Cipher());
+            return true;
+        }
+    }
+    return false;
+}
+
+void UI_JobNotesBrowser::AlertPrintRefused(const UI_EditControl* field, const FieldMessage& failure)
+{
+    const std::string title = TitleOf(field);
+    FieldMessage refused;
+    refused.Add("PrintRefusedAlert", {title});
+    CFStringRef message = CreateCFStringFromAppText(RenderFieldMessage(refused, title, LookupFormat));
+    CFStringRef explanation = CreateCFStringFromAppText(RenderFieldMessage(failure, title, LookupFormat));
+    DialogRef alert = nullptr;
+    if (CreateStandardAlert(kAlertStopAlert, message, explanation, nullptr, &alert) == noErr) {
+        DialogItemIndex hit = 0;
+        RunStandardAlert(alert, nullptr, &hit);
+    }
+    CFRelease(explanation);
+    CFRelease(message);
 }

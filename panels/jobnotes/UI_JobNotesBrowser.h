@@ -1,7 +1,8 @@
 // UI_JobNotesBrowser: the job-notes table: a row per job note and per range control, each with a
 // live edit field over its value cell. The table filters every key by the row's rules, checks a
 // field when the user leaves it, shows warnings in the message line, moves between fields with
-// Tab, and writes the fields into the PPD model at commit.
+// Tab, refuses Print (whatever pane the dialog shows) while a row fails or can't be sent as set,
+// and writes the fields into the PPD model at commit.
 #pragma once
 
 #include "FieldMessage.h"
@@ -96,7 +97,15 @@ private:
     OSStatus KeyFilter(UI_EditControl* field, EventRef event);
     OSStatus FieldClicked(UI_EditControl* field);
     OSStatus BrowserClicked(EventRef event);
+    // Any click in the window while the table is shown, and Print whatever pane is shown: the
+    // field being edited must pass its checks, and at Print every row must be sendable as set.
+    // A refusal is posted with a beep while the table is shown, else told in an alert naming the
+    // row; either way the click is consumed.
     OSStatus WindowClicked(EventRef event);
+    // The first row the commit could not send as it holds (a character the printer can't
+    // receive, a note that must go encrypted and can't be): true, with the row and why.
+    bool UnsendableField(const UI_EditControl*& field, FieldMessage& message) const;
+    void AlertPrintRefused(const UI_EditControl* field, const FieldMessage& failure);
     void Navigate(bool forward);
     void RevealField(UI_EditControl* field);
     UI_EditControl* FieldAt(Point local) const;

@@ -9,7 +9,11 @@
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 using namespace jobnotes_test;
@@ -103,7 +107,7 @@ print(report["errors"])
                         "Account Number: 4711\n"
                         "Confidential Note: ••••••••••\n"
                         "Instructions: \n"
-                        "Department Code: ••••••••••\n"
+                        "Department Code: \n"
                         "User Name: corp//:pat\n"
                         "User Password: ••••••••••\n"
                         "['Job Priority: enter a whole number from 0 to 100 in steps of 10.']\n"
@@ -139,10 +143,10 @@ TEST_F(JobNotesHostTest, PageLinesFollowTheTickets)
               "504: %%MacCoreNUp: true\n|\n504: %%Orientation: Landscape\n|\n");
 }
 
-TEST_F(JobNotesHostTest, WithoutKeysTheEncryptedNoteIsNotSentAndThePaneKeepsWhatWasTyped)
+TEST_F(JobNotesHostTest, WithoutKeysPrintIsRefusedForTheEncryptedNoteAndThePaneKeepsWhatWasTyped)
 {
-    // The first Print fails and says why; the pane keeps every row as typed, so that the user can
-    // empty the note that can't be sent and print again.
+    // The first Print is refused before anything is written and says why; the pane keeps every
+    // row as typed, so that the user can empty the note that can't be sent and print again.
     std::string script = Script("open KorvoJobNotes\n"
                                 "cell KJtb 1 2 Keep me\n"
                                 "cell KJtb 1 3 secret plan\n"
@@ -158,7 +162,7 @@ panel = report["panels"][0]
 dump = report["dumps"][0]
 print([c["text"] for c in dump["controls"] if c["signature"] == "KJms"])
 print([c["text"] for c in dump["controls"] if c["signature"] == "KJfd" and c["id"] in (2, 3)])
-print(panel["syncStatus"])
+print(report["printRefused"], report["beeps"], report["alerts"], panel["syncStatus"])
 sent = [base64.b64decode(e["base64"]) for e in panel["jobTicket"]["entries"]]
 print([e for e in sent if b"QalCustom" in e])
 print(any(b"secret" in e for e in sent), "secret" in json.dumps(report["printSettings"]))
@@ -167,9 +171,222 @@ print(any(b"secret" in e for e in sent), "secret" in json.dumps(report["printSet
     EXPECT_EQ(out.out, "['Job Note 2 was not sent: it must be encrypted, and no encryption keys are installed for "
                        "this printer.']\n"
                        "['Keep me', 'secret plan']\n"
-                       "0\n"
+                       "[4] 1 [] 0\n"
                        "[b'%%QalCustom1: Keep me\\n']\n"
                        "False False\n");
+    EXPECT_EQ(mJobTickets.paths().size(), 1u);
+}
+
+// The job-ticket files in the run's job-ticket folder.
+size_t JobTicketFilesIn(const testsupport::TempDir& dir)
+{
+    CommandResult count = testsupport::RunPython(
+        "import os, sys\nfolder = sys.stdin.read()\nprint(len(os.listdir(folder)) if os.path.isdir(folder) else 0)",
+        dir.file("Korvo." + std::to_string(getuid())));
+    return size_t(std::stoul(count.out));
+}
+
+TEST_F(JobNotesHostTest, PrintRunsTheNotesChecksWhateverPaneIsShown)
+{
+    // With the image-shift pane shown, or the job-notes pane closed, Print is refused as with the
+    // pane shown: an alert names the row and gives the pane's message, the field keeps what was
+    // typed, and nothing of either panel is written. Corrected, the next Print sends it.
+    const struct
+    {
+        const char* set;
+        const char* away;
+        const char* row;
+        const char* explanation;
+        const char* typed; // as the field shows it (a password field in bullets)
+        const char* fix;
+        const char* sent;
+    } cases[] = {
+        {"cell KJtb 1 10 55\n", "open Vantel\n", "Job Priority",
+         "Job Priority: enter a whole number from 0 to 100 in steps of 10.", "55", "cell KJtb 1 10 60\n",
+         "%%BeginFeature: *QvJobPriority 60\n"},
+        {"cell KJtb 1 3 12\n", "close KorvoJobNotes\n", "Secure Print Password",
+         "Secure Print Password: the text must be exactly 8 characters long.", "••", "cell KJtb 1 3 12345678\n",
+         "%%BeginFeature: *QvPassword 12345678\n%%PersPassword: 12345678\n"},
+        {"cell KJtb 1 4 1\nkey KJfd 4 backspace\n", "open Vantel\n", "Account Number",
+         "Account Number must not be left blank.", "", "cell KJtb 1 4 4711\n", "%%BeginFeature: *QvAccount 4711\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string before = std::string("open KorvoJobNotes\n") + c.set + c.away;
+        const long refusedLine = long(std::count(before.begin(), before.end(), '\n')) + 1;
+        std::string script = Script(before + "commit\nalert ok\ndump KorvoJobNotes\nopen KorvoJobNotes\n" + c.fix +
+                                    c.away + "commit\n");
+        std::string report = Host(testsupport::SourcePath("samples/Korvo.ppd"), "--panel Vantel --script " + script);
+        CommandResult out = Python(R"(
+import base64
+print(report["printRefused"], report["beeps"])
+for a in report["alerts"]:
+    print(a["message"], "|", a["explanation"], "|", a["answer"])
+print([c["text"] for c in report["dumps"][0]["controls"] if c["signature"] == "KJfd"])
+panel = [p for p in report["panels"] if p["name"] == "KorvoJobNotes"][0]
+print(panel["syncStatus"])
+print("".join(base64.b64decode(e["base64"]).decode("latin-1") for e in panel["jobTicket"]["entries"]))
+)",
+                                   report);
+        std::string expected = "[" + std::to_string(refusedLine) + "] 0\n" + "The job can't be printed: “" + c.row +
+                               "” in Job Notes needs a change. | " + c.explanation + " | ok\n";
+        EXPECT_EQ(out.out.substr(0, expected.size()), expected);
+        EXPECT_NE(out.out.find("'" + std::string(c.typed) + "'"), std::string::npos) << out.out;
+        EXPECT_NE(out.out.find("\n0\n"), std::string::npos) << out.out;
+        EXPECT_NE(out.out.find(c.sent), std::string::npos) << out.out;
+        // The second Print's two files alone: the refused one wrote none.
+        EXPECT_EQ(JobTicketFilesIn(mDir), 2u);
+        for (const std::string& path : mJobTickets.paths()) std::remove(path.c_str());
+    }
+}
+
+TEST_F(JobNotesHostTest, APrintThatCantSendTheConfidentialNoteIsRefusedBeforeAnythingIsWritten)
+{
+    // Without keys: the first Print goes; the second, with a confidential note typed, is refused
+    // (the pane shown: message line and beep; another pane shown: an alert), so the print
+    // settings still name the first Print's file alone; emptied, the note lets the third go.
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        const std::string away = shown ? "" : "open Vantel\n";
+        std::string script = Script("open KorvoJobNotes\n"
+                                    "cell KJtb 1 1 first\n"
+                                    "select KJtb 1 2\n"
+                                    "commit\n"
+                                    "open KorvoJobNotes\n"
+                                    "cell KJtb 1 1 second\n"
+                                    "cell KJtb 1 4 4711\n"
+                                    "cell KJtb 1 5 secret\n"
+                                    "select KJtb 1 1\n" +
+                                    away + "commit\n" + (shown ? "" : "alert ok\n") +
+                                    "dump KorvoJobNotes\n"
+                                    "open KorvoJobNotes\n"
+                                    "cell KJtb 1 5 x\n"
+                                    "key KJfd 5 backspace\n" +
+                                    away + "commit\n");
+        std::string report =
+            Host(testsupport::SourcePath("samples/Korvo.ppd"), "--panel Vantel --script " + script, false);
+        CommandResult out = Python(R"(
+import base64
+print(report["printRefused"], report["beeps"])
+for a in report["alerts"]:
+    print(a["message"], "|", a["explanation"])
+print([c["text"] for c in report["dumps"][0]["controls"] if c["signature"] == "KJms"])
+panel = [p for p in report["panels"] if p["name"] == "KorvoJobNotes"][0]
+print(panel["syncStatus"])
+sent = [base64.b64decode(e["base64"]).decode("latin-1") for e in panel["jobTicket"]["entries"]]
+print([e for e in sent if "Notes1" in e or "QvAccount" in e or "secret" in e])
+)",
+                                   report);
+        const std::string why =
+            "Confidential Note was not sent: it must be encrypted, and no encryption keys are installed for this "
+            "printer.";
+        EXPECT_EQ(out.out,
+                  (shown ? "[10] 1\n['" + why + "']\n"
+                         : "[11] 0\nThe job can't be printed: “Confidential Note” in Job Notes needs a change. | " +
+                               why + "\n['']\n") +
+                      "0\n"
+                      "['%%BeginFeature: *Notes1 second\\n%%EmptyOption\\n\\n%%EndFeature\\n', "
+                      "'%%BeginFeature: *QvAccount 4711\\n%%EmptyOption\\n\\n%%EndFeature\\n']\n");
+        // Two Prints went, each writing both panels' files.
+        EXPECT_EQ(JobTicketFilesIn(mDir), 4u);
+        for (const std::string& path : mJobTickets.paths()) std::remove(path.c_str());
+        testsupport::RunCommand("rm -f " + mDir.file("Korvo." + std::to_string(getuid())) + "/Korvo.temp*", "", false);
+    }
+}
+
+TEST_F(JobNotesHostTest, AcrossRunsTicketsSavedWithKeysAndReadWithoutSendNoEarlierNotes)
+{
+    // The first run sends its notes and saves the tickets; the second, without keys, reads them:
+    // its secrets did not come back (the summary shows them empty), a confidential note typed
+    // again refuses Print, and the Print that goes sends today's notes, never the first run's.
+    const std::string tickets = mDir.file("saved.plist");
+    std::string first = Script("open KorvoJobNotes\n"
+                               "cell KJtb 1 1 first\n"
+                               "cell KJtb 1 3 12345678\n"
+                               "cell KJtb 1 5 secret\n"
+                               "select KJtb 1 1\n"
+                               "commit\n");
+    Host(testsupport::SourcePath("samples/Korvo.ppd"), "--panel Vantel --script " + first + " --tickets-out " + tickets);
+    std::string second = Script("open KorvoJobNotes\n"
+                                "cell KJtb 1 1 second\n"
+                                "cell KJtb 1 5 secret\n"
+                                "select KJtb 1 1\n"
+                                "commit\n"
+                                "cell KJtb 1 5 x\n"
+                                "key KJfd 5 backspace\n"
+                                "commit\n");
+    std::string report = Host(testsupport::SourcePath("samples/Korvo.ppd"),
+                              "--panel Vantel --script " + second + " --tickets-in " + tickets, false);
+    CommandResult out = Python(R"(
+import base64
+print(report["printRefused"])
+panel = [p for p in report["panels"] if p["name"] == "KorvoJobNotes"][0]
+print([l["title"] + ": " + l["value"] for l in panel["summary"] if l["title"] in ("Note 1", "Secure Print Password", "Confidential Note")])
+sent = b"".join(base64.b64decode(e["base64"]) for e in panel["jobTicket"]["entries"])
+print(b"second" in sent, b"first" in sent, b"QalCustom4" in sent, b"12345678" in sent)
+)",
+                               report);
+    EXPECT_EQ(out.out, "[5]\n['Note 1: second', 'Secure Print Password: ', 'Confidential Note: ']\n"
+                       "True False False False\n");
+}
+
+TEST_F(JobNotesHostTest, TheSummaryShowsBulletsOnlyForASecretThatIsThere)
+{
+    // Typed and sent: bullets. After a Sync from the tickets, after a tickets round trip and in a
+    // fresh dialog, the secrets are not there, and the summary shows them empty.
+    const std::string tickets = mDir.file("saved.plist");
+    const char* program = R"(
+panel = [p for p in report["panels"] if p["name"] == "KorvoJobNotes"][0]
+print([l["value"] for l in panel["summary"] if l["title"] in ("Secure Print Password", "Confidential Note", "Department Code", "User Password")])
+)";
+    const std::string typed = "open KorvoJobNotes\n"
+                              "cell KJtb 1 3 12345678\n"
+                              "cell KJtb 1 5 secret\n"
+                              "cell KJtb 1 7 1234\n"
+                              "cell KJtb 1 9 pass\n"
+                              "select KJtb 1 1\n"
+                              "commit\n";
+    const std::string bullets = "••••••••••";
+    const std::string all = "['" + bullets + "', '" + bullets + "', '" + bullets + "', '" + bullets + "']\n";
+    const std::string none = "['', '', '', '']\n";
+    const struct
+    {
+        const char* name;
+        std::string arguments;
+        std::string summary;
+    } runs[] = {
+        {"typed and sent", "--script " + Script(typed) + " --tickets-out " + tickets, all},
+        {"a Sync from the tickets", "--script " + Script(typed + "reopen\n"), none},
+        {"the tickets read again", "--tickets-in " + tickets, none},
+        {"a fresh dialog", "", none},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::string report = Host(testsupport::SourcePath("samples/Korvo.ppd"), run.arguments);
+        EXPECT_EQ(Python(program, report).out, run.summary);
+    }
+}
+
+TEST_F(JobNotesHostTest, AcrossRunsACommitThatFailsLeavesNoPanelsEarlierFileInThePrintSettings)
+{
+    // The first run's tickets name both panels' files; in the second, whose job-ticket folder is
+    // not a trusted one, every Sync fails and takes its panel's path out.
+    const std::string tickets = mDir.file("saved.plist");
+    Host(testsupport::SourcePath("samples/Korvo.ppd"), "--panel Vantel --tickets-out " + tickets);
+    testsupport::TempDir base;
+    const std::string folder = base.file("Korvo." + std::to_string(getuid()));
+    ASSERT_EQ(mkdir(folder.c_str(), 0711), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    // The later assignment of the variable wins over the fixture's folder.
+    std::string report = RunHost("--panel Vantel --tickets-in " + tickets, testsupport::SourcePath("samples/Korvo.ppd"),
+                                 "KORVO_JOB_TICKET_DIR=" + base.path());
+    CommandResult out = Python(R"(
+for p in report["panels"]:
+    print(p["name"], p["syncStatus"], p["jobTicket"])
+print([i["key"] for i in report["printSettings"] if i["key"].startswith("Qal.PSData.")])
+)",
+                               report);
+    EXPECT_EQ(out.out, "KorvoJobNotes -48 None\nVantel -48 None\n[]\n");
 }
 
 TEST_F(JobNotesHostTest, APrinterThePanelDoesNotServeLeavesItOut)

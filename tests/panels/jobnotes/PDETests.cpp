@@ -45,6 +45,9 @@ bool SharedListPublished()
 
 using panel_test::Text;
 
+const std::string kBullets = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"
+                             "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+
 class PDETest : public ::testing::Test
 {
 protected:
@@ -183,20 +186,24 @@ TEST_F(PDETest, TheSummaryCutsLongTextsMasksSecretsAndLeavesOutNotesSwitchedOff)
     notes.Note(5)->Note()->SetNotes("1");                                // Password|Resume
     notes.Note(4)->SetNotesOn(false);
     panel_test::SummaryLines lines = panel_test::SummaryOf(*pde);
-    const std::string bullets = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"
-                                "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+    // Bullets stand for a secret that is there: an empty one shows empty.
     std::vector<std::pair<std::string, std::string>> expected = {
         {"Account Number", "1234"},
         {"Job Note 1", "0123456789012345678901234567890\xE2\x80\xA6"},
-        {"Job Note 2", bullets}, // Encrypt
+        {"Job Note 2", ""}, // Encrypt
         {"Instructions", "0123456789012345678901234567890"},
-        {"Personal Password", bullets},
-        {"Department Password", bullets},
+        {"Personal Password", kBullets},
+        {"Department Password", ""},
         {"User Name", ""},
-        {"User Password", bullets},
+        {"User Password", ""},
         {"Project Code", ""},
     };
     EXPECT_EQ(lines, expected);
+    notes.Note(2)->Note()->SetNotes("x");
+    notes.Note(6)->Note()->SetNotes("y");
+    lines = panel_test::SummaryOf(*pde);
+    EXPECT_EQ(lines[2], (std::pair<std::string, std::string>{"Job Note 2", kBullets}));
+    EXPECT_EQ(lines[5], (std::pair<std::string, std::string>{"Department Password", kBullets}));
 }
 
 TEST_F(PDETest, CommitWritesTheJobTicketAndTheSavedModelWithoutSecrets)
@@ -272,8 +279,10 @@ TEST_F(PDETest, ReinitializingRestoresTheSavedModelAndRebuildsTheRows)
     ASSERT_EQ(Initialize(*pde, session), noErr);
     pde->Notes()->Note(1)->Note()->SetNotes("kept");
     pde->Notes()->Note(2)->SetNotesOn(false);
+    pde->Notes()->Note(5)->Note()->SetNotes("4321"); // Password: not kept
     ASSERT_EQ(pde->Sync(session.get(), false), noErr);
     JobTicketPath(session);
+    EXPECT_EQ(panel_test::SummaryOf(*pde)[4], (std::pair<std::string, std::string>{"Personal Password", kBullets}));
     // Changed after the save: only the model the Sync threw away holds this.
     pde->Notes()->Note(1)->Note()->SetNotes("not saved");
     ASSERT_EQ(pde->Sync(session.get(), true), noErr);
@@ -283,6 +292,8 @@ TEST_F(PDETest, ReinitializingRestoresTheSavedModelAndRebuildsTheRows)
     EXPECT_FALSE(pde->Notes()->Note(2)->NotesOn());
     EXPECT_TRUE(gUserAuthNameWasInited);
     EXPECT_EQ(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.size(), 12u);
+    // The password did not come back, and the summary does not claim it did.
+    EXPECT_EQ(panel_test::SummaryOf(*pde)[4], (std::pair<std::string, std::string>{"Personal Password", ""}));
     // The restored model is this instance's alone: the shared list let go of the first one.
     EXPECT_FALSE(SharedListPublished());
     gUserAuthNameWasInited = false;
@@ -301,6 +312,9 @@ TEST_F(PDETest, ACommitThatCantEncryptFailsAndKeepsWhatWasTypedForTheNext)
         ASSERT_TRUE(toolbox::Type(table.Field(row - 1)->Control(), text).ok());
     };
     type(2, "Keep me");
+    // An earlier commit's file: a failed one must not leave it to go with the job.
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
+    ASSERT_NE(JobTicketPath(session), "");
     type(3, "secret plan");
     toolbox::ClearRecords();
     EXPECT_EQ(pde->Sync(session.get(), false), kJobNoteNotSentErr);
@@ -336,6 +350,8 @@ TEST_F(PDETest, ANoteThatCantBeSentAsTypedFailsTheCommitAndIsNamed)
     pde = Make();
     ASSERT_EQ(Initialize(*pde, session), noErr);
     UI_JobNotesBrowser& table = *pde->Pane()->Table();
+    ASSERT_EQ(pde->Sync(session.get(), false), noErr);
+    ASSERT_NE(JobTicketPath(session), "");
     ASSERT_TRUE(toolbox::SelectRow(table.Browser(), 4).ok());
     CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, "Staple \xE6\x97\xA5", kCFStringEncodingUTF8);
     SetControlData(table.Field(3)->Control(), kControlEntireControl, kControlEditTextCFStringTag, sizeof text, &text);
@@ -363,6 +379,8 @@ TEST_F(PDETest, AFailedRebuildSaysSoAndTheCommitsAfterItSayTheyCantSend)
     EXPECT_EQ(pde->Model(), nullptr);
     EXPECT_EQ(pde->Notes(), nullptr);
     EXPECT_TRUE(toolbox::ReadBrowser(pde->Pane()->Table()->Browser()).items.empty());
+    // The path an earlier commit left goes with the commit that can't send.
+    PMTicketSetCFString(session.printSettings(), GetBundleID(), PathKey(), CFSTR("/tmp/old"), false);
     EXPECT_EQ(pde->Sync(session.get(), false), kPMInvalidPDEContext);
     EXPECT_EQ(JobTicketPath(session), "");
     // A rebuild on a PPD with notes brings the panel back.

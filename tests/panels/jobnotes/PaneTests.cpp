@@ -20,7 +20,9 @@
 #include <HIToolbox/UserActions.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <ostream>
 
 using namespace jobnotes_test;
 
@@ -456,6 +458,184 @@ TEST_F(PaneTest, AnEmptyRangeFieldStopsTabAndClicks)
     EXPECT_EQ(toolbox::Beeps(), std::vector<SInt16>{5});
     ASSERT_TRUE(toolbox::Click(print).ok());
     EXPECT_EQ(table().Current(), field(kCopyLimit));
+}
+
+// Counts the Print commands the dialog's Print button sends: one only for a click no handler
+// swallowed.
+class PrintCommands
+{
+public:
+    explicit PrintCommands(WindowRef window)
+    {
+        static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(window, Count, 1, &kCommand, this, &mHandler);
+    }
+    ~PrintCommands() { RemoveEventHandler(mHandler); }
+    PrintCommands(const PrintCommands&) = delete;
+    PrintCommands& operator=(const PrintCommands&) = delete;
+    int count = 0;
+
+private:
+    static OSStatus Count(EventHandlerCallRef, EventRef event, void* self)
+    {
+        HICommand command = {};
+        if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr,
+                              &command) == noErr &&
+            command.commandID == kHICommandOK)
+            ++static_cast<PrintCommands*>(self)->count;
+        return eventNotHandledErr;
+    }
+    EventHandlerRef mHandler = nullptr;
+};
+
+// What a click on Print came to: the command sent, or the message line, the beeps and the
+// alerts that refused it.
+struct PrintOutcome
+{
+    bool sent = false;
+    std::string message;
+    int beeps = 0;
+    std::vector<std::pair<std::string, std::string>> alerts; // message, explanation
+
+    bool operator==(const PrintOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PrintOutcome& o)
+{
+    out << (o.sent ? "sent" : "refused") << " message=\"" << o.message << "\" beeps=" << o.beeps;
+    for (const auto& [message, explanation] : o.alerts) out << " alert(\"" << message << "\" \"" << explanation << "\")";
+    return out;
+}
+
+PrintOutcome Refused(const std::string& message, int beeps) { return {false, message, beeps, {}}; }
+PrintOutcome RefusedInAlert(const std::string& explanation)
+{
+    return {false, "", 0, {{"PrintRefusedAlert", explanation}}};
+}
+const PrintOutcome kSent{true, "", 0, {}};
+
+class PrintTest : public PaneTest
+{
+protected:
+    // The dialog shows the pane, or another panel's (the job-notes pane hidden).
+    void ShowPane(bool shown) { SetControlVisibility(userPane, shown, false); }
+    // Print with the pane shown or hidden comes to refused; corrected (the pane shown), Print goes.
+    void RefusedThenSent(bool shown, const PrintOutcome& refused, const std::function<void()>& correct)
+    {
+        ShowPane(shown);
+        EXPECT_EQ(ClickPrint(), refused);
+        ShowPane(true);
+        correct();
+        table().ClearMessage();
+        ShowPane(shown);
+        EXPECT_EQ(ClickPrint(), kSent);
+        pane.reset();
+        model.reset();
+    }
+    PrintOutcome ClickPrint()
+    {
+        toolbox::ClearRecords();
+        PrintCommands commands(window);
+        panel_test::AlertAnswerer answerer;
+        EXPECT_TRUE(toolbox::Click(print).ok());
+        PrintOutcome outcome{commands.count == 1, Message(), toolbox::BeepCount(), {}};
+        for (const toolbox::AlertRecord& alert : toolbox::Alerts())
+            outcome.alerts.emplace_back(alert.message, alert.explanation);
+        return outcome;
+    }
+};
+
+TEST_F(PrintTest, PrintRunsTheChecksOfTheFieldBeingEditedWhateverPaneIsShown)
+{
+    // Shown, the refusal is the message line with a beep (none for an empty range, as at Tab);
+    // with another pane shown, an alert naming the row gives the same message. Corrected, Print
+    // goes.
+    const struct
+    {
+        UInt32 row;
+        const char* typed;
+        bool backspace; // then pressed
+        const char* message;
+        bool beep;
+        const char* corrected;
+    } cases[] = {
+        {kCopyLimit, "33", false, "Range:Bad Range data", true, "35"},
+        {kCopyLimit, "5", true, "Range:Bad Range data", false, "35"},
+        {kProject, "abcd", false, "Project Code: FixedLength", true, "abcdef"},
+        {kAccount, "1", true, "NotBlank", true, "4711"},
+        {kNote3, "1-123", false, "BadRange", true, "1-12"},
+    };
+    for (const auto& c : cases)
+        for (bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (shown ? " shown" : " hidden"));
+            SetUp();
+            Build();
+            Cell(c.row, c.typed);
+            if (c.backspace) Key("backspace");
+            RefusedThenSent(shown, shown ? Refused(c.message, c.beep ? 1 : 0) : RefusedInAlert(c.message), [&] {
+                EXPECT_EQ(table().Current(), field(c.row));
+                ASSERT_TRUE(toolbox::Type(field(c.row)->Control(), c.corrected).ok());
+            });
+        }
+}
+
+TEST_F(PrintTest, WithTheTableHiddenOnlyPrintIsItsBusiness)
+{
+    // Another panel's controls take their clicks while a job-notes field fails; Print does not go.
+    Build();
+    Cell(kCopyLimit, "33");
+    ShowPane(false);
+    ControlRef other = nullptr;
+    const Rect bounds = {200, 20, 220, 100};
+    CreatePushButtonControl(window, &bounds, CFSTR("Other"), &other);
+    toolbox::ClearRecords();
+    EXPECT_TRUE(toolbox::Click(other).ok());
+    EXPECT_TRUE(toolbox::Alerts().empty());
+    EXPECT_EQ(toolbox::BeepCount(), 0);
+    EXPECT_EQ(ClickPrint(), RefusedInAlert("Range:Bad Range data"));
+}
+
+TEST_F(PrintTest, PrintIsRefusedForARowTheCommitCouldNotSendAsSet)
+{
+    // Named whichever row is being edited (here another one, which passes its checks).
+    const std::string tooLong(125, 'z'); // DES carries at most 119 characters
+    const struct
+    {
+        const char* name;
+        bool keys;
+        std::function<void()> set;
+        const char* message;
+        std::function<void()> correct;
+    } cases[] = {
+        {"an Encrypt note without keys", false, [this] { Cell(kNote2, "secret plan"); }, "NoteNotSentNoKeys",
+         [this] {
+             Cell(kNote2, "x");
+             Key("backspace");
+         }},
+        {"a character the printer can't receive", true,
+         [this] {
+             Cell(kInstructions, "Staple");
+             CFStringRef text =
+                 CFStringCreateWithCString(kCFAllocatorDefault, "Staple \xE6\x97\xA5", kCFStringEncodingUTF8);
+             SetControlData(field(kInstructions)->Control(), kControlEntireControl, kControlEditTextCFStringTag,
+                            sizeof text, &text);
+             CFRelease(text);
+         },
+         "NoteNotSentCharacters", [this] { Cell(kInstructions, "Staple"); }},
+        {"an Encrypt note too long for its cipher", true, [&] { field(kNote2)->setText(tooLong.c_str()); },
+         "NoteNotSentTooLong", [this] { field(kNote2)->setText("short"); }},
+    };
+    for (const auto& c : cases)
+        for (bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (shown ? " shown" : " hidden"));
+            SetUp();
+            std::optional<ScopedSampleKeys> keys;
+            if (c.keys) keys.emplace();
+            Build();
+            c.set();
+            Cell(kNote1, "current");
+            RefusedThenSent(shown, shown ? Refused(c.message, 1) : RefusedInAlert(c.message), c.correct);
+        }
 }
 
 TEST_F(PaneTest, TheUserNameStartsWithTheLoginNameOnlyAfterAFreshParse)
