@@ -43,13 +43,13 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
               "Booklet 0 False 500 100\n"
               "Creep:  0.35  Inches\n"
               "Center Margin:  1.97  Inches\n"
-              "Binding Margin:  0.31  Inches\n"
+              "Binding Margin:  0.24  Inches\n"
               "[('.UnitsKey', 2)]\n"
               "[81, 81, 81]\n"
               "['%%BeginFeature: *QvCreep 9', '%%BeginFeature: *QvBookletCenterMargin 50', "
-              "'%%BeginFeature: *QvBindingMarginWd 8']\n"
+              "'%%BeginFeature: *QvBindingMarginWd 6']\n"
               "True\n"
-              "[' 0.35', ' 1.97', ' 0.31'] 1 [] []\n");
+              "[' 0.35', ' 1.97', ' 0.24'] 1 [] []\n");
 
     // The fragments run, and the margins arrive in whole millimetres.
     if (!testsupport::HaveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
@@ -57,7 +57,7 @@ print(fields, report["beeps"], report["alerts"], report["errors"])
                       "QvCreep == QvBookletCenterMargin == QvBindingMarginWd ==\n";
     CommandResult gs = panel_test::RunGhostscript(job);
     EXPECT_EQ(gs.status, 0) << gs.out;
-    EXPECT_EQ(gs.out, "9\n50\n8\n");
+    EXPECT_EQ(gs.out, "9\n50\n6\n");
 }
 
 TEST_F(PlicatoHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
@@ -103,6 +103,57 @@ print([abs(float(f) - s) < 0.005 and abs(s - (m / 25.4 if inches else m)) < 0.00
             script += "type Edit " + id + " " + c.typed[row] + "\nkey Edit " + id + " tab\n";
         }
         std::string report = RunHost("--script " + Script(script + "dump Plicato\ncommit\n"));
+        EXPECT_EQ(Python(program, report).out, std::string(c.fields) + " " + c.sent + " " +
+                                                   std::to_string(c.beeps) + " []\n[True, True, True]\n");
+    }
+}
+
+TEST_F(PlicatoHostTest, AStepOrAPasteShowsWhatTheJobGets)
+{
+    // Rows as above. The arrows step a row's own range (9 mm for the creep, 1 mm for the center
+    // margin) whatever the unit shown; a paste beyond a limit beeps and the field keeps what it
+    // held; the caret keys move the caret without a beep; the field, once left or stepped, shows
+    // what the summary says and the job gets.
+    const struct
+    {
+        const char* name;
+        const char* script;  // after "open Plicato"
+        const char* fields;  // as the last dump shows them
+        const char* sent;    // millimetres in the job
+        int beeps;
+    } cases[] = {
+        {"creep stepped in inches", "choose Cntl 1020 2\nclick Arro 1010\nclick Arro 1010\nclick Arro 1010\n",
+         "[' 1.06', ' 0.39', ' 0.20']", "[27, 10, 5]", 0},
+        {"typed in inches, then stepped", "choose Cntl 1020 2\ntype Edit 1011 0.5\nclick Arro 1011\n",
+         "[' 0.00', ' 0.55', ' 0.20']", "[0, 14, 5]", 0},
+        {"stepped beyond the limit", "type Edit 1011 50\nkey Edit 1011 tab\nclick Arro 1011\n",
+         "[' 0.00', '50.00', ' 5.00']", "[0, 50, 5]", 1},
+        {"pasted beyond the limit", "type Edit 1011 20\nkey Edit 1011 tab\npaste Edit 1011 99\n",
+         "[' 0.00', '20.00', ' 5.00']", "[0, 20, 5]", 1},
+        {"pasted beyond the limit in inches",
+         "choose Cntl 1020 2\ntype Edit 1011 0.5\nkey Edit 1011 tab\npaste Edit 1011 5\n",
+         "[' 0.00', ' 0.51', ' 0.20']", "[0, 13, 5]", 1},
+        {"typed, then the panel closed", "type Edit 1010 13\nclose Plicato\nopen Plicato\n",
+         "[' 9.00', '10.00', ' 5.00']", "[9, 10, 5]", 0},
+        {"caret keys", "type Edit 1011 12\nkey Edit 1011 left\nkey Edit 1011 backspace\nkey Edit 1011 up\n"
+                       "key Edit 1011 right\nkey Edit 1011 down\nkey Edit 1011 tab\n",
+         "[' 0.00', ' 2.00', ' 5.00']", "[0, 2, 5]", 0},
+    };
+    const std::string program = R"(
+import base64, re
+fields = [c["text"] for c in report["dumps"][-1]["controls"] if c["signature"] == "Edit" and c["visible"]]
+summary = [float(l["value"].split()[0]) for l in report["panels"][0]["summary"]]
+sent = [int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1))
+        for e in report["panels"][0]["jobTicket"]["entries"]]
+inches = [i["value"] for i in report["printSettings"] if i["key"] == ".UnitsKey"] == [2]
+print(fields, sent, report["beeps"], report["errors"])
+print([abs(float(f) - s) < 0.005 and abs(s - (m / 25.4 if inches else m)) < 0.005
+       for f, s, m in zip(fields, summary, sent)])
+)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string report =
+            RunHost("--script " + Script(std::string("open Plicato\n") + c.script + "dump Plicato\ncommit\n"));
         EXPECT_EQ(Python(program, report).out, std::string(c.fields) + " " + c.sent + " " +
                                                    std::to_string(c.beeps) + " []\n[True, True, True]\n");
     }
@@ -168,9 +219,9 @@ print([int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1))
                   c.value ? "[1] [' 0.00', '10.00', ' 5.00']\n"
                             "[' 0.00  Millimeters', '10.00  Millimeters', ' 5.00  Millimeters']\n"
                             "[0, 10, 5]\n"
-                          : "[2] [' 0.35', ' 1.97', ' 0.31']\n"
-                            "[' 0.35  Inches', ' 1.97  Inches', ' 0.31  Inches']\n"
-                            "[9, 50, 8]\n");
+                          : "[2] [' 0.35', ' 1.97', ' 0.24']\n"
+                            "[' 0.35  Inches', ' 1.97  Inches', ' 0.24  Inches']\n"
+                            "[9, 50, 6]\n");
     }
 }
 
@@ -199,18 +250,18 @@ print([c["text"] for c in dump if c["signature"] == "Edit" and c["visible"]])
 print([l["value"] for l in panel["summary"]])
 print([int(re.search(rb" (-?[0-9]+)\n", base64.b64decode(e["base64"])).group(1)) for e in panel["jobTicket"]["entries"]])
 )";
-    // The user stepped the third row to 0.30 inches and did not leave it before the dump; it went
-    // in as the nearest millimetre, 8, which is what the summary and the second run show: 0.31.
+    // The user stepped the third row one step of its range, 5 to 6 mm, and did not leave it
+    // before the dump: the field shows what the summary, the job and the second run say.
     EXPECT_EQ(Python(program, first).out, "[2]\n"
-                                          "[' 0.00', ' 1.30', ' 0.30']\n"
-                                          "[' 0.00  Inches', ' 1.30  Inches', ' 0.31  Inches']\n"
-                                          "[0, 33, 8]\n");
+                                          "[' 0.00', ' 1.30', ' 0.24']\n"
+                                          "[' 0.00  Inches', ' 1.30  Inches', ' 0.24  Inches']\n"
+                                          "[0, 33, 6]\n");
     // The second run starts from what the first committed: the same unit, the same millimetres
     // sent again and summarised alike, each field showing its committed millimetres in inches.
     EXPECT_EQ(Python(program, second).out, "[2]\n"
-                                           "[' 0.00', ' 1.30', ' 0.31']\n"
-                                           "[' 0.00  Inches', ' 1.30  Inches', ' 0.31  Inches']\n"
-                                           "[0, 33, 8]\n");
+                                           "[' 0.00', ' 1.30', ' 0.24']\n"
+                                           "[' 0.00  Inches', ' 1.30  Inches', ' 0.24  Inches']\n"
+                                           "[0, 33, 6]\n");
 }
 
 }  // namespace

@@ -43,14 +43,14 @@ print(report["alerts"], report["errors"])
               "Image Shift 0 False\n"
               "Enable Image Shift: Yes\n"
               "Front X Offset:  5.00  Millimeters\n"
-              "Front Y Offset:  2.20  Millimeters\n"
+              "Front Y Offset:  2.02  Millimeters\n"
               "Back X Offset: -5.00  Millimeters\n"
-              "Back Y Offset:  2.20  Millimeters\n"
+              "Back Y Offset:  2.02  Millimeters\n"
               "Align front and back images: Yes\n"
               "[('com.korvo.vantel.FrontBackAlign', 1), ('com.korvo.vantel.ImageFlag', 1), "
               "('com.korvo.vantel.Units', 3), ('com.korvo.vantel.backX', '-5.00'), "
-              "('com.korvo.vantel.backY', ' 2.20'), ('com.korvo.vantel.frontX', ' 5.00'), "
-              "('com.korvo.vantel.frontY', ' 2.20')]\n"
+              "('com.korvo.vantel.backY', ' 2.02'), ('com.korvo.vantel.frontX', ' 5.00'), "
+              "('com.korvo.vantel.frontY', ' 2.02')]\n"
               "[-9, 81, -9, 81, -9, 81, 81, 81]\n"
               "*QvImageFlag *QvImageUnit\n"
               "True\n"
@@ -62,7 +62,7 @@ print(report["alerts"], report["errors"])
                       "QvImageFlag == QvImageUnit == QvImageAlign == QvImageFrontX == QvImageFrontY ==\n";
     CommandResult gs = panel_test::RunGhostscript(job);
     EXPECT_EQ(gs.status, 0) << gs.out;
-    EXPECT_EQ(gs.out, "true\n3\ntrue\n1417\n624\n");
+    EXPECT_EQ(gs.out, "true\n3\ntrue\n1417\n573\n");
 }
 
 
@@ -88,11 +88,11 @@ TEST_F(VantelHostTest, ALeftFieldShowsWhatTheSummaryAndTheJobSay)
         int beeps;
     } cases[] = {
         {1, {{"72.004", nullptr}, {"-80", beyond}, {"-0.125", nullptr}, {"10", nullptr}},
-         "['72.00', '-72.00', '-0.12', '10']", "[7200, -7200, -12, 1000]", 0},
+         "['72.00', '-72.00', '-0.13', '10']", "[7200, -7200, -13, 1000]", 0},
         {2, {{"-0.333", nullptr}, {"2", beyond}, {"0.5", nullptr}, {"-1.004", nullptr}},
          "['-0.33', ' 1.00', '0.5', '-1.00']", "[-2376, 7200, 3600, -7200]", 0},
         {3, {{"10.126", nullptr}, {"-30", beyond}, {"25.4", nullptr}, {"0", nullptr}},
-         "['10.13', '-25.40', '25.4', '0']", "[2871, -7200, 7200, 0]", 0},
+         "['10.12', '-25.40', '25.4', '0']", "[2869, -7200, 7200, 0]", 0},
         {1, {{"0.5.5", notANumber}, {"1e2", nullptr}, {"+7", nullptr}, {"-", notANumber}},
          "['0', '12', '7', '0']", "[0, 1200, 700, 0]", 2},
         {3, {{"7,5", notANumber}, {"-3", nullptr}, {"1-2", notANumber}, {" 7", nullptr}},
@@ -131,6 +131,92 @@ print([abs(float(f) - s) < 0.005 and round(s * points * 100) == p for f, s, p in
         std::string report = RunHost("--script " + Script(script + "dump Vantel\ncommit\n"));
         EXPECT_EQ(Python(program, report).out, std::string(c.fields) + " " + c.sent + " " + std::to_string(c.beeps) +
                                                    " []\n[" + alerts + "]\n[True, True, True, True]\n");
+    }
+}
+
+// The sample PPD with the range of one offset replaced: (-7200;7200;1;0) of *QvImageFrontX or
+// *QvImageFrontY becomes the range given, "(min;max;step;default)".
+std::string SampleWithRange(testsupport::TempDir& dir, const std::string& keyword, const std::string& range)
+{
+    std::string ppd = testsupport::ReadFile(testsupport::SourcePath("samples/Korvo.ppd"));
+    const std::string line = "*%QalRange *" + keyword + "/";
+    size_t at = ppd.find("(-7200;7200;1;0)", ppd.find(line));
+    EXPECT_NE(at, std::string::npos) << keyword;
+    ppd.replace(at, 16, range);
+    std::string path = dir.file(keyword + ".ppd");
+    EXPECT_TRUE(testsupport::WriteFile(path, ppd));
+    return path;
+}
+
+TEST_F(VantelHostTest, FieldsShowWhatTheirRangeSends)
+{
+    // Ranges that step other than by a hundredth of a point, start off their steps, or give a
+    // default: once left, stepped, or set by Defaults, each field shows the value the job gets,
+    // as the range holds it, in the field's unit; the summary says the same.
+    const struct
+    {
+        const char* name;
+        const char* keyword;
+        const char* range;
+        const char* script;  // after "open Vantel"
+        const char* fields;
+        const char* sent;    // hundredths of a point, front X and front Y
+        int beeps;
+        int alerts;
+    } cases[] = {
+        {"steps of 0.5 pt", "QvImageFrontY", "(-7200;7200;50;0)", "type VnTl 4204 1.2\nkey VnTl 4204 tab\n",
+         "['0', ' 1.00'] [' 0.00', ' 1.00']", "[0, 100]", 0, 0},
+        {"steps of 0.5 pt, negative", "QvImageFrontY", "(-7200;7200;50;0)",
+         "type VnTl 4204 -1.2\nkey VnTl 4204 tab\n", "['0', '-1.00'] [' 0.00', '-1.00']", "[0, -100]", 0, 0},
+        {"steps of 0.5 pt, Print", "QvImageFrontY", "(-7200;7200;50;0)", "type VnTl 4204 1.2\ncommit\n",
+         "['0', ' 1.00'] [' 0.00', ' 1.00']", "[0, 100]", 0, 0},
+        {"steps of 0.5 pt, beyond", "QvImageFrontY", "(-7205;7205;50;0)",
+         "type VnTl 4204 80\nkey VnTl 4204 tab\nalert ok\n", "['0', '72.00'] [' 0.00', '72.00']", "[0, 7200]", 0, 1},
+        {"steps of 0.5 pt, arrows in points", "QvImageFrontY", "(-7200;7200;50;0)",
+         "click VnTl 4208\nclick VnTl 4208\nclick VnTl 4208\n", "['0', ' 1.50'] [' 0.00', ' 1.50']", "[0, 150]", 0, 0},
+        {"steps of 0.5 pt, arrows in millimetres", "QvImageFrontY", "(-7200;7200;50;0)",
+         "choose VnTl 4202 3\nclick VnTl 4208\nclick VnTl 4208\n", "['0', ' 0.35'] [' 0.00', ' 0.35']",
+         "[0, 100]", 0, 0},
+        {"steps of 0.5 pt, arrows in inches", "QvImageFrontY", "(-7200;7200;50;0)",
+         "choose VnTl 4202 2\nclick VnTl 4208\nclick VnTl 4208\nclick VnTl 4208\n",
+         "['0', ' 0.04'] [' 0.00', ' 0.04']", "[0, 300]", 0, 0},
+        {"steps of 0.5 pt, unit switched after typing", "QvImageFrontY", "(-7200;7200;50;0)",
+         "type VnTl 4204 1.2\nchoose VnTl 4202 3\n", "['0', ' 0.35'] [' 0.00', ' 0.35']", "[0, 100]", 0, 0},
+        {"a minimum off the steps", "QvImageFrontY", "(10;7200;9;10)", "type VnTl 4204 0.11\nkey VnTl 4204 tab\n",
+         "['0', ' 0.18'] [' 0.00', ' 0.18']", "[0, 18]", 0, 0},
+        // Down from 0.27 by the page's down arrow: 0.18, then the first step inside is held.
+        {"a minimum off the steps, arrow down", "QvImageFrontY", "(10;7200;9;10)",
+         "type VnTl 4204 0.27\nkey VnTl 4204 tab\nclick VnTl 4214\nclick VnTl 4214\nalert ok\n",
+         "['0', ' 0.18'] [' 0.00', ' 0.18']", "[0, 18]", 0, 1},
+        {"a default of 0.50 pt", "QvImageFrontX", "(-7200;7200;1;50)", "click VnTl 4223\n",
+         "[' 0.50', ' 0.00'] [' 0.50', ' 0.00']", "[50, 0]", 0, 0},
+        {"a default of 5 pt", "QvImageFrontX", "(-7200;7200;1;500)", "click VnTl 4223\n",
+         "[' 5.00', ' 0.00'] [' 5.00', ' 0.00']", "[500, 0]", 0, 0},
+        {"a default of 0.50 pt in millimetres", "QvImageFrontX", "(-7200;7200;1;50)",
+         "choose VnTl 4202 3\nclick VnTl 4223\nchoose VnTl 4202 3\n", "[' 0.18', '0'] [' 0.18', ' 0.00']",
+         "[51, 0]", 0, 0},
+        {"caret keys", "QvImageFrontX", "(-7200;7200;1;0)",
+         "type VnTl 4203 12\nkey VnTl 4203 left\nkey VnTl 4203 backspace\nkey VnTl 4203 right\n"
+         "key VnTl 4203 x\nkey VnTl 4203 tab\n",
+         "['2', '0'] [' 2.00', ' 0.00']", "[200, 0]", 1, 0},
+    };
+    const std::string program = R"(
+import base64
+controls = report["dumps"][-1]["controls"]
+fields = [c["text"] for i in (4203, 4204) for c in controls if c["id"] == i]
+panel = report["panels"][0]
+summary = [l["value"].split("  ")[0] for l in panel["summary"] if l["title"] in ("Front X Offset", "Front Y Offset")]
+entries = [base64.b64decode(e["base64"]).decode() for e in panel["jobTicket"]["entries"]]
+sent = [int(e.split()[2]) for k in ("FrontX", "FrontY") for e in entries if "*QvImage" + k + " " in e]
+print(fields, summary, sent, report["beeps"], len(report["alerts"]), report["errors"])
+)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ppd = SampleWithRange(mDir, c.keyword, c.range);
+        std::string report =
+            RunHost("--script " + Script(std::string("open Vantel\n") + c.script + "dump Vantel\ncommit\n"), ppd);
+        EXPECT_EQ(Python(program, report).out, std::string(c.fields) + " " + c.sent + " " + std::to_string(c.beeps) +
+                                                   " " + std::to_string(c.alerts) + " []\n");
     }
 }
 
@@ -204,11 +290,11 @@ print([e for e in entries if e.startswith("*")])
                             "['Yes', ' 0.00  Points', ' 0.00  Points', ' 0.00  Points', ' 0.00  Points', 'No']\n"
                             "['*QvImageFlag True', '*QvImageUnit Points', '*QvImageAlign False', '*QvImageFrontX 0', "
                             "'*QvImageFrontY 0', '*QvImageBackX 0', '*QvImageBackY 0']\n"
-                          : "3 [' 5.00', ' 2.20', '-5.00', ' 2.20'] 1\n"
-                            "['Yes', ' 5.00  Millimeters', ' 2.20  Millimeters', '-5.00  Millimeters', "
-                            "' 2.20  Millimeters', 'Yes']\n"
+                          : "3 [' 5.00', ' 2.02', '-5.00', ' 2.02'] 1\n"
+                            "['Yes', ' 5.00  Millimeters', ' 2.02  Millimeters', '-5.00  Millimeters', "
+                            "' 2.02  Millimeters', 'Yes']\n"
                             "['*QvImageFlag True', '*QvImageUnit MM', '*QvImageAlign True', '*QvImageFrontX 1417', "
-                            "'*QvImageFrontY 624']\n");
+                            "'*QvImageFrontY 573']\n");
     }
 }
 TEST_F(VantelHostTest, SavedTicketsBringBackTheSamePane)
