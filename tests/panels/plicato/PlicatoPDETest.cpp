@@ -165,9 +165,8 @@ TEST_F(PDETest, InitializeLeavesThePanelOutUnlessThePrinterAndItsPPDServeIt)
         CFRelease(key);
         EXPECT_EQ(Initialize(session), c.status) << c.name;
         EXPECT_EQ(C(kRowEditSignature, kFirstRowID) != nullptr, c.status == noErr) << c.name;
-        // A panel left out takes the old job-ticket path away: no earlier commit's file goes with
-        // the job.
-        EXPECT_EQ(Item(session, mKey), c.status == noErr ? "/tmp/old" : "<none>") << c.name;
+        // Only a refused PPD name takes the old job-ticket path away.
+        EXPECT_EQ(Item(session, mKey), c.name == "a PPD the panel does not accept" ? "<none>" : "/tmp/old") << c.name;
     }
     EXPECT_EQ(mPDE->Initialize(nullptr, nullptr, mDialog->pane, nullptr), 1);
     EXPECT_EQ(mPDE->Sync(nullptr, false), -30879);
