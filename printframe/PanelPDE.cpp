@@ -66,8 +66,6 @@ OSStatus PanelPDE::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPa
     }
     if (!shown) {
         TearDown();
-        // A panel left out sends nothing: an earlier commit's file must not go with the job.
-        jobTicket.Invalidate(GetBundleID());
         return kPanelDeclined;
     }
     jobTicket.Save(GetBundleID());

@@ -37,8 +37,7 @@ public:
 
     // 0 (or the status of RestoreSettings) when the panel is shown; 1 when the dialog leaves it
     // out: no session, no compiled PPD, a PPD the bundle's printer list does not accept, no model,
-    // MakeData or MakePane false. Leaving out tears down data and model and removes the job-ticket
-    // path item (the panel sends nothing, so no earlier commit's file goes with the job).
+    // MakeData or MakePane false. Leaving out tears down data and model.
     OSStatus Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef userPane, PMPrintSession session);
     // Tickets to panel (reinitialize): the model restored or parsed again, new data, the pane
     // bound to it; a failure tears down data and model (-108, or the status of RestoreSettings).

@@ -1,6 +1,6 @@
 // The frame's panel skeleton and the job-ticket path item: a commit that fails, whichever step
-// fails it, and a panel the dialog leaves out take the item out of the print settings, so that the
-// file of an earlier commit never goes with the job; a commit that succeeds names its new file.
+// fails it, takes the item out of the print settings, so that the file of an earlier commit never
+// goes with the job; a commit that succeeds names its new file.
 #include "FrameTestSupport.h"
 #include "PanelPDE.h"
 #include "PrinterUtils.h"
@@ -133,18 +133,4 @@ TEST_F(PanelPDETest, AFailedCommitTakesTheEarlierFilesPathOut)
         EXPECT_NE(PathItem(), "");
         EXPECT_NE(PathItem(), earlier);
     }
-}
-
-TEST_F(PanelPDETest, APanelTheDialogLeavesOutTakesTheEarlierFilesPathOut)
-{
-    // A printer the bundle serves whose PPD lacks what the panel shows: nothing of the panel goes.
-    PMTicketSetCFString(mSession.Ticket(kPMPrintSettingsTicketKey), GetBundleID(), PathKey(),
-                        CFSTR("/tmp/Korvo.0/Korvo.tempEARLIER"), kPMUnlocked);
-    CommittingPanel panel;
-    panel.dataValid = false;
-    PMPDEFlags flags = 0;
-    EXPECT_EQ(panel.Initialize(&flags, nullptr, nullptr, mSession.get()), kPanelDeclined);
-    EXPECT_EQ(PathItem(), "");
-    EXPECT_EQ(panel.Sync(mSession.get(), false), noErr);
-    EXPECT_EQ(PathItem(), "");
 }
