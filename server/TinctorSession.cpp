@@ -14,6 +14,8 @@
 namespace {
 
 constexpr SInt32 kWalkVersion = 2;
+// Servers may answer this key's default without a text: it then tells nothing, is not kept, and
+// the walk goes on.
 constexpr char kMixedMediaKey[] = "USEMIXEDMEDIA";
 
 } // namespace
@@ -81,11 +83,17 @@ LyricaStatus TinctorSession::GetColorSettings()
         if (!key) return kLyricaErrMalformedAnswer;
         auto container = std::make_unique<KeywordContainer>(key);
         container->SetLocalizedName(localization ? localization->GetKeywordString(key, nullptr) : nullptr);
-        if ((status = ReadDefault(*container)) != 0) return status;
-        if ((status = ReadValues(*container, localization, options)) != 0) return status;
-        // A feature the user could not choose from is no answer to go by.
-        if (container->GetSettingsCount() == 0) return kLyricaErrMalformedAnswer;
-        Store(container.release());
+        bool answered = false;
+        if ((status = ReadDefault(*container, answered)) != 0) return status;
+        if (answered) {
+            if ((status = ReadValues(*container, localization, options)) != 0) return status;
+            // A feature the user could not choose from is no answer to go by.
+            if (container->GetSettingsCount() == 0) return kLyricaErrMalformedAnswer;
+            Store(container.release());
+        } else if (std::strcmp(key, kMixedMediaKey) != 0) {
+            // A feature's default without a name says nothing the user's choice could start from.
+            return kLyricaErrMalformedAnswer;
+        }
         status = NoteStatus(CLDF_setNextKey(&mSession, nullptr));
     }
     if (status != kLyricaErrEndOfWalk) return status;
@@ -110,13 +118,12 @@ LyricaStatus TinctorSession::ReadValues(KeywordContainer& container, Localizatio
     }
 }
 
-LyricaStatus TinctorSession::ReadDefault(KeywordContainer& container)
+LyricaStatus TinctorSession::ReadDefault(KeywordContainer& container, bool& answered)
 {
     char* text = nullptr;
     LyricaStatus status = NoteStatus(CLDF_getDefaultValue(&mSession, &text, nullptr));
-    // A default without a name says nothing the user's choice could start from.
-    if (status == 0 && !text) status = kLyricaErrMalformedAnswer;
-    if (status == 0) container.SetDefaultItem(text);
+    answered = status == 0 && text;
+    if (answered) container.SetDefaultItem(text);
     lyrica_free(text);
     return status;
 }
@@ -125,8 +132,9 @@ LyricaStatus TinctorSession::ReadMixedMediaKey()
 {
     LyricaStatus status = NoteStatus(CLDF_setCurrentKey(&mSession, kMixedMediaKey, nullptr));
     auto container = std::make_unique<KeywordContainer>(kMixedMediaKey);
-    if (status == 0) status = ReadDefault(*container);
-    if (status == 0) {
+    bool answered = false;
+    if (status == 0) status = ReadDefault(*container, answered);
+    if (answered) {
         container->SetLocalizedName(nullptr);
         Store(container.release());
     }

@@ -218,11 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                       kLyricaErrMalformedAnswer, {"*QvSimulation"}, false},
         WalkFaultCase{"OptionAnsweredEmpty", "CLDF_getNextValue", FaultAction::Empty, 0, 2,
                       kLyricaErrMalformedAnswer, {}, false},
-        // A default without a name, of a walked key or of the named one, is no more readable.
+        // A walked key's default without a name is no more readable; the named key's tells nothing,
+        // and nothing is kept for it.
         WalkFaultCase{"DefaultAnsweredEmpty", "CLDF_getDefaultValue", FaultAction::Empty, 0, 2,
                       kLyricaErrMalformedAnswer, {"*QvSimulation"}, false},
-        WalkFaultCase{"NamedKeysDefaultAnsweredEmpty", "CLDF_getDefaultValue", FaultAction::Empty, 0, 5,
-                      kLyricaErrMalformedAnswer, kAllKeys, true},
+        WalkFaultCase{"NamedKeysDefaultAnsweredEmpty", "CLDF_getDefaultValue", FaultAction::Empty, 0, 5, 0,
+                      kAllKeys, true},
         WalkFaultCase{"NamedKeyDropped", "CLDF_setCurrentKey", FaultAction::Drop, 0, 1, kLyricaErrDisconnected,
                       kAllKeys, true},
         // A server without the named key has simply none.

@@ -126,6 +126,10 @@ const WalkEnd kWalkEnds[] = {
      false, "told"},
     {"HungPastFiveSeconds", true, R"([{"Call": "CLDF_getNextValue", "Action": "Hang"}])", false, "ended"},
     {"DefaultAnsweredEmpty", true, R"([{"Call": "CLDF_getDefaultValue", "Action": "Empty"}])", false, "told"},
+    // The sample server walks twelve keys, then names "USEMIXEDMEDIA": a default without a text
+    // there tells nothing.
+    {"MixedMediaDefaultAnsweredEmpty", true,
+     R"([{"Call": "CLDF_getDefaultValue", "Occurrence": 13, "Action": "Empty"}])", false, "server"},
     {"RefusedLogin", true, "[]", true, "told"},
 };
 
