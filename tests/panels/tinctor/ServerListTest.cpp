@@ -591,26 +591,74 @@ TEST_F(ServerListTest, TheMediaChoiceStartsWhereTheServersPopupsAreFirstMade)
     EXPECT_EQ(line, "DEFAULT_MEDIA name") << "the summary names the PPD's option that goes out";
 }
 
+// "USEMIXEDMEDIA" answered without a text tells nothing: the walk goes on and the server's list
+// serves; nothing is kept for the key, so a text the walk gave stays, and without one no popup is
+// made and the media-defined-profile choice starts on the output profile the server names.
+TEST_F(ServerListTest, AMixedMediaDefaultWithoutATextIsPassedOver)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> empty; // the defaults answered without a text (the walk's sixth, the named key's)
+        bool media;             // the choice starts on the media's profile, "USEMIXEDMEDIABidi" made
+    } cases[] = {
+        {"answered", {}, true},
+        {"the named key's without a text", {7}, true},
+        {"the walked and the named key's without a text", {6, 7}, false},
+    };
+    ServerSpec spec;
+    spec.walk.push_back({"USEMIXEDMEDIA", "ON", {"ON", "OFF"}});
+    mServer.Load(spec);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int occurrence : c.empty)
+            lyrtest::AddRule(FaultAction::Empty, "CLDF_getDefaultValue", "", occurrence);
+        auto ppd = Parse();
+        auto features = Refreshed(*ppd);
+        ASSERT_NE(features->getExpertColorFeatures(), nullptr) << features->getTinctorErr();
+        EXPECT_EQ(features->getTinctorErr(), kTinctorNoErr);
+        const std::vector<std::string> popups = RollDown(*ppd);
+        EXPECT_EQ(std::count(popups.begin(), popups.end(), "USEMIXEDMEDIABidi"), c.media ? 1 : 0);
+        PPDXPopupControl* own = ppd->GetControls()->FindPopup("*QvOutProfile", true);
+        EXPECT_EQ(own->GetValue(), c.media ? own->ItemPosition("DEFAULT_MEDIA") : 3);
+        const std::string text =
+            PostScript(*features, features->getExpertColorFeatures()->findByKeyword("*QvOutProfile"));
+        EXPECT_NE(text.find(c.media ? "userdict /QvOutProfile /DEFAULT_MEDIA put"
+                                    : "(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption"),
+                  std::string::npos)
+            << text;
+        lyrica::sim::ClearFaultRules();
+    }
+}
+
 // The server's list takes the output profile from the PPD's list as it takes every feature: the
-// media's own profile, or a profile the server offers in its own spelling, chosen in PPD mode stay;
-// the PPD's default, or the server's default (which server mode does not offer), start where a
-// server's list starts: the output profile the server names.
+// media's own profile, or a profile the server offers in its own spelling, chosen in PPD mode stay
+// (the first profile after the two media choices too); the PPD's default, or the server's default
+// (which server mode does not offer), start where a server's list starts: the output profile the
+// server names.
 TEST_F(ServerListTest, TheOutputProfileCrossesFromThePPDsListAsEveryFeatureDoes)
 {
+    const std::vector<std::string> plainFirst{"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain", "korvo plain"},
+        serversFirst{"DEFAULT_MEDIA", "QvOutProfileDEF", "korvo plain", "Plain"};
     const struct
     {
         const char* name;
         const char* chosen;  // in PPD mode, whose default is "Plain"
         const char* sent;
+        const std::vector<std::string>& options;
     } cases[] = {
-        {"the PPD's default", "Plain", "(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption"},
-        {"a profile the server offers", "korvo plain", "(*QvOutProfile) (Korvo Plain) WKWsetDynamicOption"},
-        {"the media's profile", "DEFAULT_MEDIA", "userdict /QvOutProfile /DEFAULT_MEDIA put"},
-        {"the server's default", "QvOutProfileDEF", "(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption"},
+        {"the PPD's default", "Plain", "(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption", plainFirst},
+        {"a profile the server offers", "korvo plain", "(*QvOutProfile) (Korvo Plain) WKWsetDynamicOption",
+         plainFirst},
+        {"a profile the server offers, the first after the media choices", "korvo plain",
+         "(*QvOutProfile) (Korvo Plain) WKWsetDynamicOption", serversFirst},
+        {"the media's profile", "DEFAULT_MEDIA", "userdict /QvOutProfile /DEFAULT_MEDIA put", plainFirst},
+        {"the server's default", "QvOutProfileDEF", "(*QvOutProfile) (Korvo Coated) WKWsetDynamicOption",
+         plainFirst},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto ppd = Parse(ServerPPDControls({"DEFAULT_MEDIA", "QvOutProfileDEF", "Plain", "korvo plain"}));
+        auto ppd = Parse(ServerPPDControls(c.options));
         ExpertColorFeatures features(ppd.get(), true, "colour.test", false, false, nullptr);
         features.setServerChoices(false);
         PPDXPopupControl* own = ppd->GetControls()->FindPopup("*QvOutProfile", true);
