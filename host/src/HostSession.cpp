@@ -38,6 +38,17 @@ bool StartsAsXMLPropertyList(const std::string& bytes)
     return false;
 }
 
+// The mode of the file the saved tickets replace, so that a file kept private stays so; else the
+// mode an ordinary new file gets.
+mode_t SavedTicketsMode(const std::string& path)
+{
+    struct stat replaced;
+    if (stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) return replaced.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
 HostSession::~HostSession()
@@ -202,9 +213,7 @@ bool HostSession::saveTickets(const std::string& path, std::string& error) const
                 left -= size_t(n);
             }
         }
-        mode_t mask = umask(0);  // the mode an ordinary new file would get
-        umask(mask);
-        written = fchmod(fd, 0666 & ~mask) == 0 && written;
+        written = fchmod(fd, SavedTicketsMode(path)) == 0 && written;
         written = close(fd) == 0 && written;
         written = written && rename(temporary.c_str(), path.c_str()) == 0;
         if (!written) unlink(temporary.c_str());

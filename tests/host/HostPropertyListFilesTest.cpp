@@ -6,12 +6,14 @@
 // saved tickets; each is refused the way that reader refuses any malformed list, nothing crashes
 // and nothing is lost. An address entered over a store that can't be written is told, and serves
 // the dialog. A login setting longer than any account or password, or a login file without an
-// account, gives the guest, saying why; a key file over 64 KB is refused, naming the limit.
+// account, gives the guest, saying why; a key file over 64 KB is refused, naming the limit. Saved
+// tickets written over a file keep its mode.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
@@ -353,6 +355,50 @@ TEST_F(HostPropertyListFilesTest, AnAddressTheStoreCantTakeIsTold)
         ASSERT_EQ(unlink(store.path.c_str()), 0);
         mkdir(folder.c_str(), 0700); // back, when the file took its place
     }
+}
+
+// Saved tickets take the place of a file they replace with its mode, so that tickets kept private
+// stay so; a new file gets the mode any new file gets.
+TEST_F(HostPropertyListFilesTest, SavedTicketsKeepTheModeOfTheFileTheyReplace)
+{
+    const struct
+    {
+        const char* name;
+        int replaced; // the mode of the file there before, -1 for none
+        mode_t mask;  // pdehost's umask
+        int mode;     // of the saved tickets
+    } cases[] = {
+        {"new", -1, 022, 0644},
+        {"new, under a private mask", -1, 077, 0600},
+        {"over a private file", 0600, 022, 0600},
+        {"over a file its group reads, under a private mask", 0640, 077, 0640},
+        {"over a file all may write", 0666, 022, 0666},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tickets = mDir.file("tickets" + std::to_string(++run) + ".xml");
+        if (c.replaced >= 0) {
+            ASSERT_TRUE(WriteFile(tickets, "earlier tickets"));
+            ASSERT_EQ(chmod(tickets.c_str(), mode_t(c.replaced)), 0);
+        }
+        const mode_t mask = umask(c.mask);
+        const CommandResult result = Host("--panel Vantel --tickets-out " + tickets);
+        umask(mask);
+        ASSERT_EQ(result.status, 0) << mStderr;
+        struct stat status;
+        ASSERT_EQ(stat(tickets.c_str(), &status), 0);
+        const auto octal = [](unsigned mode) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%04o", mode);
+            return std::string(text);
+        };
+        EXPECT_EQ(octal(status.st_mode & 07777), octal(unsigned(c.mode)));
+        EXPECT_NE(ReadFile(tickets).find("PMPrintSettingsTicket"), std::string::npos)
+            << "the tickets written";
+    }
+    // Nothing else is left in the folder: the temporary file became the tickets.
+    EXPECT_EQ(RunCommand("ls " + mDir.path() + " | grep -c '^tickets'").out, std::to_string(run) + "\n");
 }
 
 } // namespace
