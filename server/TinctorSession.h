@@ -41,13 +41,13 @@ public:
     LyricaStatus CloseSession() override;
 
     // Walks the server's colour keywords, then the key "USEMIXEDMEDIA", which only naming it
-    // reaches (a server without it, or one answering its default without a text, is no failure:
-    // nothing is stored for it). A key read again replaces its container in its first place.
-    // Answers 0 when the walk reached its end; else it stops at the first call that fails,
-    // answering that call's status, or, when the server offers more than 1024 keys, 1024 options a
-    // key or 16384 options in all, kLyricaErrAnswerTooLarge, or, for a key without a name, a
-    // walked key's default answered empty, a walked key without options or an option answered
-    // empty, kLyricaErrMalformedAnswer.
+    // reaches (a server without it, or one answering its default without a text, walked or named,
+    // is no failure: nothing is stored for it). A key read again replaces its container in its
+    // first place. Answers 0 when the walk reached its end; else it stops at the first call that
+    // fails, answering that call's status, or, when the server offers more than 1024 keys, 1024
+    // options a key or 16384 options in all, kLyricaErrAnswerTooLarge, or, for a key without a
+    // name, another walked key's default answered empty, a walked key without options or an option
+    // answered empty, kLyricaErrMalformedAnswer.
     // What was read stays.
     LyricaStatus GetColorSettings();
 
