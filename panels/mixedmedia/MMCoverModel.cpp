@@ -56,7 +56,8 @@ int MMCoverModel::Restore(const MMPresetSource& source, CFStringRef prefix)
     MMDataModel::Restore(source, prefix);
     int front = mIsFront ? 1 : 0;
     int status = ReadPresetNumber(source.read, prefix, ".isFrontCover", front);
-    mIsFront = front != 0;
+    // The window's text names the side the job sends, whatever text was saved beside it.
+    SetSide(front != 0);
     return status;
 }
 

@@ -13,7 +13,7 @@ public:
     MMDataModel* Duplicate() override;
     int Serialize(MMSaveProc save, CFStringRef prefix) override;
     int GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) override;
-    // The page-range text comes back as saved, not localized again.
+    // The page-range text is the side's own, so a saved text can't name the other side.
     int Restore(const MMPresetSource& source, CFStringRef prefix) override;
 
     virtual void MakeFront();

@@ -452,7 +452,7 @@ print(report["beeps"], report["errors"])
                      report)
                   .out,
               "[['2-4', 'Document Default', 'Heavy', 'Document Default', '', ''], "
-              "['', 'Tray 1', 'Document Defa…', '', 'Document Default', '']]\n"
+              "['Back', 'Tray 1', 'Document Defa…', '', 'Document Default', '']]\n"
               "[' Item Number 1|Page Range', 'Beginning of Range:|2', 'End of Range:|4', "
               "'Paper Source|Document Default', 'Paper Type|Heavy', 'Range Two-Sided|Document Default', "
               "'Range Staple|Document Default', ' Item Number 2|Cover', 'Cover Location:|Back', "

@@ -184,7 +184,7 @@ TEST_F(PresetsTest, MissingItemsLeaveTheDefaults)
     EXPECT_EQ(blank->GetOuputText(), "1^");
     auto* cover = static_cast<MMCoverModel*>(mController->GetNthRange(2));
     EXPECT_FALSE(cover->isFrontCover());
-    EXPECT_EQ(cover->GetPageRange(), "");
+    EXPECT_EQ(cover->GetPageRange(), "Back");
     // Chapters and finishing stay as they were.
     EXPECT_EQ(mController->GetChaptersString(), "kept");
     EXPECT_EQ(mController->GetFinishingSeperate(), 1);
@@ -214,6 +214,7 @@ TEST_F(PresetsTest, ANumberIsTakenOnlyWhole)
                  {"SaveNum0.0.PageRangeEnd.2", number},
                  {"SaveNum0.1.Type", "Cover"},
                  {"SaveNum0.1.isFrontCover", number},
+                 {"SaveNum0.1.PageRangeString", "Front"},
                  {"SaveNum0.1.ControlValue.*QvMediaType", "-1"},
                  {"SaveNum0.1.ControlValue.*InputSlot", number},
                  {"SaveNum0.1.ControlValue.*QvMMCover", "-1"},
@@ -238,8 +239,10 @@ TEST_F(PresetsTest, ANumberIsTakenOnlyWhole)
                                 Feature("*RangeProp0_1", "InputSlot:Auto") + Feature("*RangeNum1", "1") +
                                 Feature("*RangeProp1_2", "InputSlot:Auto") + Feature("*RangeNum2", "^4") +
                                 Feature("*RangeProp2_0", "QvMMInsType:Blank") + Feature("*QvMMInUse", "True"));
-    // A control value that is no number is held as Document Default, and saved so.
+    // A control value that is no number is held as Document Default, and saved so; a cover whose
+    // side is no number is the back cover in the window too, whatever text was saved with it.
     restore("abc");
+    EXPECT_EQ(mController->GetNthRange(1)->GetPageRange(), "Back");
     EXPECT_EQ(mController->GetNthRange(0)->GetControlValue(1), kMMDocumentDefault);
     EXPECT_EQ(Save().at("SaveNum0.0.ControlValue.*InputSlot"), "-1");
 }
