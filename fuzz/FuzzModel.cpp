@@ -14,6 +14,7 @@
 
 #include <CoreServices/MacMemory.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,31 +25,50 @@ namespace fuzzmodel {
 
 namespace {
 
+// The scratch file is made exclusively under a name of its own and written through its own
+// descriptor only, so that nothing planted in the temporary folder (a link, a file of that name)
+// is followed or written.
 class Scratch
 {
 public:
-    Scratch() : mPath("/tmp/pde-fuzz-" + std::to_string(getpid()) + ".ppd")
+    Scratch()
     {
+        const char* folder = std::getenv("TMPDIR");
+        std::string path = std::string(folder && *folder ? folder : "/tmp") + "/pde-fuzz-XXXXXX.ppd";
+        mFile = mkstemps(path.data(), 4);
+        if (mFile < 0) {
+            std::fprintf(stderr, "fuzz: can't make a scratch PPD file %s: %s\n", path.c_str(),
+                         std::strerror(errno));
+            std::abort();
+        }
+        mPath = path;
         mURL = CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
                                                        reinterpret_cast<const UInt8*>(mPath.c_str()),
                                                        CFIndex(mPath.size()), false);
     }
     ~Scratch()
     {
+        close(mFile);
         unlink(mPath.c_str());
         if (mURL) CFRelease(mURL);
     }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
     CFURLRef Write(const uint8_t* data, size_t size)
     {
-        if (FILE* file = fopen(mPath.c_str(), "wb")) {
-            if (size) fwrite(data, 1, size, file);
-            fclose(file);
+        if (ftruncate(mFile, 0) != 0) return mURL;
+        for (size_t at = 0; at < size;) {
+            const ssize_t n = pwrite(mFile, data + at, size - at, off_t(at));
+            if (n <= 0) break;
+            at += size_t(n);
         }
         return mURL;
     }
 
 private:
     std::string mPath;
+    int mFile;
     CFURLRef mURL;
 };
 

@@ -14,7 +14,8 @@
 
 namespace fuzzmodel {
 
-// Writes the bytes into this process's scratch PPD file (removed at exit); its URL is borrowed.
+// Writes the bytes into this process's scratch PPD file, made exclusively in TMPDIR (else /tmp)
+// and removed at exit; its URL is borrowed.
 CFURLRef ScratchPPD(const uint8_t* data, size_t size);
 
 // The model saved into a new store and flattened; empty when the save fails.
