@@ -53,15 +53,21 @@ TEST(FloatRange, SnapsOnlyNearAStep)
     EXPECT_EQ(range.Type(), kRangeControl);
     struct Case
     {
-        float increment, set, expected;
-    } cases[] = {{0.5f, 2.26f, 2.26f}, {0.5f, 2.004f, 2.0f}, {0.0f, 7.3f, 7.3f}, {0.5f, 12.0f, 10.0f}};
+        float increment, set, expected, minimum = 0;
+    } cases[] = {{0.5f, 2.26f, 2.26f},
+                 {0.5f, 2.004f, 2.0f},
+                 {0.0f, 7.3f, 7.3f},
+                 {0.5f, 12.0f, 10.0f},
+                 // The multiple below lies below the minimum: the value stays.
+                 {0.5f, 2.004f, 2.004f, 2.002f}};
     for (const auto& c : cases) {
         PPDXFloatRangeControl r("*QvF", nullptr, words, nullptr, 0, 0, 10, 0, 1, true);
-        // The increment comes as an integer from a PPD line; a half step is only reachable
-        // through a saved model, so set it through one.
+        // The increment comes as an integer from a PPD line; a half step (or a minimum off the
+        // integers) is only reachable through a saved model, so set it through one.
         Settings store;
         ASSERT_EQ(r.Save(store, 5001), noErr);
         ASSERT_EQ(store.Add('RCIn', 5001, &c.increment, sizeof c.increment), noErr);
+        ASSERT_EQ(store.Add('RCMn', 5001, &c.minimum, sizeof c.minimum), noErr);
         PPDXFloatRangeControl restored(store, 5001);
         restored.SetValue(c.set);
         EXPECT_NEAR(restored.GetValue(), c.expected, 1e-5) << c.increment << " " << c.set;

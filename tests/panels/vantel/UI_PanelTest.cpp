@@ -433,6 +433,15 @@ TEST_F(PaneTest, UnitSwitchConvertsTheShownValues)
     mPane->CommitUserChanges();
     EXPECT_EQ(mData->GetOneOffsetInPoints(kFrontX), 7200);
     EXPECT_EQ(mData->GetOneOffsetInPoints(kFrontY), 1000);
+
+    // A number typed since the field was left is what converts, not the one left before it.
+    Pane();
+    Enter(kVnFrontXField, "5");
+    ASSERT_TRUE(toolbox::Type(C(kVnFrontXField), "7").ok());
+    ASSERT_TRUE(toolbox::Choose(C(kVnUnitGroup), kVantelInches).ok());
+    EXPECT_EQ(TextOf(kVnFrontXField), " 0.10");
+    mPane->CommitUserChanges();
+    EXPECT_EQ(mData->SentOffset(kFrontX, mData->OffsetText(kFrontX)), 720);
 }
 
 TEST_F(PaneTest, DefaultsTurnAlignOffAndRestoreThePPDsUnit)

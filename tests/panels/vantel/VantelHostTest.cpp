@@ -184,10 +184,14 @@ TEST_F(VantelHostTest, FieldsShowWhatTheirRangeSends)
          "type VnTl 4204 1.2\nchoose VnTl 4202 3\n", "['0', ' 0.35'] [' 0.00', ' 0.35']", "[0, 100]", 0, 0},
         {"a minimum off the steps", "QvImageFrontY", "(10;7200;9;10)", "type VnTl 4204 0.11\nkey VnTl 4204 tab\n",
          "['0', ' 0.18'] [' 0.00', ' 0.18']", "[0, 18]", 0, 0},
-        // Down from 0.27 by the page's down arrow: 0.18, then the first step inside is held.
+        // Down from 0.27 by the page's down arrow: 0.18, then (the down-arrow key) the first step
+        // inside is held; so is the last one below a maximum off the steps.
         {"a minimum off the steps, arrow down", "QvImageFrontY", "(10;7200;9;10)",
-         "type VnTl 4204 0.27\nkey VnTl 4204 tab\nclick VnTl 4214\nclick VnTl 4214\nalert ok\n",
+         "type VnTl 4204 0.27\nkey VnTl 4204 tab\nclick VnTl 4214\nkey VnTl 4204 down\nalert ok\n",
          "['0', ' 0.18'] [' 0.00', ' 0.18']", "[0, 18]", 0, 1},
+        {"a maximum off the steps, arrow up", "QvImageFrontY", "(-7205;7205;10;0)",
+         "type VnTl 4204 71.9\nkey VnTl 4204 tab\nkey VnTl 4204 up\nkey VnTl 4204 up\nalert ok\n",
+         "['0', '72.00'] [' 0.00', '72.00']", "[0, 7200]", 0, 1},
         {"a default of 0.50 pt", "QvImageFrontX", "(-7200;7200;1;50)", "click VnTl 4223\n",
          "[' 0.50', ' 0.00'] [' 0.50', ' 0.00']", "[50, 0]", 0, 0},
         {"a default of 5 pt", "QvImageFrontX", "(-7200;7200;1;500)", "click VnTl 4223\n",
