@@ -65,7 +65,14 @@ bool UI_Panel::MoveOffset(int page, int direction)
     if (direction == kDown || direction == kLeft) step = -step;
     const VantelData::Range& range = mData->RangeOf(index);
     double start = mData->Stored(index) != kVantelUnset ? mData->Stored(index) : FieldNumber(field);
-    SInt64 target = SInt64(mData->SteppedOffset(index, mData->InHundredths(start))) + step;
+    SInt32 from = mData->InHundredths(start);
+    // A value off the range's steps (a number kept as typed) moves from the step its text sends.
+    if (mData->SteppedOffset(index, from) != from) {
+        CFStringRef text = CopyFieldText(field);
+        from = mData->SentOffset(index, text);
+        if (text) CFRelease(text);
+    }
+    SInt64 target = SInt64(from) + step;
     SInt64 held = std::clamp<SInt64>(target, range.minimum, range.maximum);
     // Only a step that would show beyond the limit is worth an alert.
     if (held != target && !SameHundredths(mData->GetValueInCurrentUnits(target / 100.0),
@@ -73,8 +80,9 @@ bool UI_Panel::MoveOffset(int page, int direction)
         ShowValueErr(CFSTR("Value is out of range."), index);
     SInt32 sent = mData->SteppedOffset(index, SInt32(held));
     double value = mData->InCurrentUnits(sent);
-    mData->LastShown(index) = value;
     SetTextDoubleValue(&mData->Stored(index), field, value);
+    // What the field shows, so that leaving it keeps the stored value's precision.
+    mData->LastShown(index) = FieldNumber(field);
     if (partner) SetTextDoubleValue(nullptr, partner, x ? Negated(value) : value);
     if (ControlRef arrows = Arrows(index)) SetControl32BitValue(arrows, SInt32(value));
     if (ControlRef arrows = align ? Arrows(partnerIndex) : nullptr) SetControl32BitValue(arrows, SInt32(value));
@@ -259,8 +267,8 @@ void UI_Panel::SetOffsetsToDefaults()
     for (int i = 0; i < kOffsetCount; ++i) {
         // The PPD's default in the unit, as the range holds it.
         double value = mData->InCurrentUnits(mData->SteppedOffset(i, mData->RangeOf(i).defaultValue));
-        mData->LastShown(i) = value;
         SetTextDoubleValue(&mData->Stored(i), Field(i), value);
+        mData->LastShown(i) = FieldNumber(Field(i));
         ShowAsCommitted(Field(i), i);
         if (ControlRef arrows = Arrows(i)) SetControl32BitValue(arrows, SInt32(value));
     }

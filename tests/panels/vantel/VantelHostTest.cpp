@@ -180,6 +180,12 @@ TEST_F(VantelHostTest, FieldsShowWhatTheirRangeSends)
         {"steps of 0.5 pt, arrows in inches", "QvImageFrontY", "(-7200;7200;50;0)",
          "choose VnTl 4202 2\nclick VnTl 4208\nclick VnTl 4208\nclick VnTl 4208\n",
          "['0', ' 0.04'] [' 0.00', ' 0.04']", "[0, 300]", 0, 0},
+        // Typed 0.02 in shows the step of 0.5 pt it sends (1.5 pt); each click goes one step of
+        // 1 pt (two increments, the fewest that show in inches) on from it.
+        {"steps of 0.5 pt, typed, then arrows in inches", "QvImageFrontY", "(-7200;7200;50;0)",
+         "choose VnTl 4202 2\ntype VnTl 4204 0.02\nkey VnTl 4204 tab\nclick VnTl 4208\nclick VnTl 4208\n"
+         "click VnTl 4208\nclick VnTl 4208\nclick VnTl 4208\n",
+         "['0', ' 0.09'] [' 0.00', ' 0.09']", "[0, 650]", 0, 0},
         {"steps of 0.5 pt, unit switched after typing", "QvImageFrontY", "(-7200;7200;50;0)",
          "type VnTl 4204 1.2\nchoose VnTl 4202 3\n", "['0', ' 0.35'] [' 0.00', ' 0.35']", "[0, 100]", 0, 0},
         {"a minimum off the steps", "QvImageFrontY", "(10;7200;9;10)", "type VnTl 4204 0.11\nkey VnTl 4204 tab\n",
