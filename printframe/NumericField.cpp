@@ -3,6 +3,7 @@
 #include <Platform/CFRef.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using platform::CFRef;
@@ -112,7 +113,8 @@ PastedNumber ReadPastedNumber(ControlRef field, CFStringRef& text, double& value
 
 CFStringRef CreateHundredthsText(double value)
 {
-    // Less than half a hundredth below zero shows as 0, not as "-0.00", which reads back as 0.
-    if (value < 0 && value > -0.005) value = 0;
+    // Less than half a hundredth below zero (or -0) shows as 0, not as "-0.00", which reads back
+    // as 0.
+    if (std::fabs(value) < 0.005) value = 0;
     return CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%5.2f"), value);
 }

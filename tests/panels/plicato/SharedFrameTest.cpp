@@ -54,6 +54,8 @@ TEST(NumericFieldTest, HundredthsAreShownWithTwoDecimals)
     const Case cases[] = {
         {1.9685, " 1.97"}, {0.29, " 0.29"},   {0.3 - 0.1, " 0.20"},   {-0.055, "-0.06"},
         {50, "50.00"},     {0.004, " 0.00"},  {-1.9685, "-1.97"},     {123.456, "123.46"},
+        // Less than half a hundredth below zero is no "-0.00", which would read back as 0.
+        {-0.004, " 0.00"}, {-0.0049, " 0.00"}, {-0.0051, "-0.01"},    {-0.0, " 0.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(Adopt(CreateHundredthsText(c.value)), c.text) << c.value;
 }
@@ -97,6 +99,9 @@ TEST(NumericFieldTest, NumberKeys)
     // The comma too: a field sees "1,5" as the text it is.
     for (char c : std::string("0123456789.,-\b")) EXPECT_TRUE(IsNumberKey(c)) << int(c);
     for (char c : std::string("aE+ \t\x1c\x1d\x1e\x1f/:")) EXPECT_FALSE(IsNumberKey(c)) << int(c);
+    // The caret keys: left, right, up and down; no character and no number key among them.
+    for (char c : std::string("\x1c\x1d\x1e\x1f")) EXPECT_TRUE(IsCaretKey(c)) << int(c);
+    for (char c : std::string("05.-\b\t\r\x1b\x01\x04\x7f a")) EXPECT_FALSE(IsCaretKey(c)) << int(c);
 }
 
 class PastedNumberTest : public ::testing::Test
