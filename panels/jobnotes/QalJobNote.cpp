@@ -119,28 +119,52 @@ OSStatus QalJobNoteList::AddNotePostScript(QalJobTicket& jobTicket, QalJobNote& 
     return added ? noErr : AddFailure(jobTicket);
 }
 
+NoteSending QalJobNoteList::Sending(const QalJobNote& item, const std::string& text, bool& tokenUser) const
+{
+    using Comment = NoteSending::Comment;
+    const PPDXJobNote* note = item.Note();
+    short index = kOrdinaryNote;
+    item.specialKeyword(&index);
+    if (!note->GetNotesOnValue()) return {};
+    if (text.empty() && index != kUserNameNote && index != kPasswordNote) return {};
+    if (index == kOrdinaryNote) return {Comment::None, true};
+    if (index != kPasswordNote && !text.empty() && note->IsEncrypt()) return {Comment::Encrypted, true};
+    if (index < kUserNameNote) return {Comment::Plain, true};
+    if (index == kUserNameNote) {
+        if (!SpecialOptionIsTrue(mPPD, kAuthenticateWithLDAP)) return {Comment::None, true};
+        tokenUser = true;
+        return {Comment::UserName, SpecialOptionIsTrue(mPPD, kCopierUserAuth)};
+    }
+    // The password goes out only in the token, which needs the user name before it.
+    if (!tokenUser) return {};
+    return {Comment::Token, SpecialOptionIsTrue(mPPD, kCopierUserAuth)};
+}
+
+bool QalJobNoteList::Encrypts(const QalJobNote& note, const std::string& text, const NoteSending& sending)
+{
+    return sending.comment == NoteSending::Comment::Encrypted ||
+           (sending.postScript && note.Note()->IsEncrypt() && !text.empty());
+}
+
 OSStatus QalJobNoteList::outInjectionData(QalJobTicket* jobTicket, PMPrintSession session)
 {
+    using Comment = NoteSending::Comment;
     if (!jobTicket || !jobTicket->Valid()) return paramErr;
     mNotSentTitle.clear();
     OSStatus status = AddJobNotesPageLines(*jobTicket, session);
 
     std::string userName; // UTF-8, for the token
-    bool copierAuth = false;
+    bool tokenUser = false;
     for (LinkElementDualIterator it(*this); *it; ++it) {
         QalJobNote& item = *static_cast<QalJobNote*>(*it);
         PPDXJobNote* note = item.Note();
         short index = kOrdinaryNote;
         item.specialKeyword(&index);
         const std::string text = item.getUserData();
-        if (!note->GetNotesOnValue()) continue;
-        if (text.empty() && index != kUserNameNote && index != kPasswordNote) continue;
+        const NoteSending sending = Sending(item, text, tokenUser);
 
-        bool skip = false;
         bool commentAdded = true;
-        if (index == kOrdinaryNote) {
-            // only its PostScript
-        } else if (index != kPasswordNote && !text.empty() && note->IsEncrypt()) {
+        if (sending.comment == Comment::Encrypted) {
             char cipher[kNoteCipherFieldSize];
             NoteCipherResult why;
             if (!item.encryptNote(text.c_str(), cipher, &why)) {
@@ -148,48 +172,38 @@ OSStatus QalJobNoteList::outInjectionData(QalJobTicket* jobTicket, PMPrintSessio
                 break;
             }
             commentAdded = AddText(*jobTicket, kJobNoteCommentSite, std::string(gKeywordMap[index].prefix) + cipher + "\n");
-        } else if (index < kUserNameNote) {
+        } else if (sending.comment == Comment::Plain) {
             commentAdded =
                 AddText(*jobTicket, kJobNoteCommentSite, gKeywordMap[index].prefix + ScrubCommentText(text.c_str()) + "\n");
-        } else if (index == kUserNameNote) {
-            if (SpecialOptionIsTrue(mPPD, kAuthenticateWithLDAP)) {
-                if (text.empty()) {
-                    userName.clear();
-                    if (!gUserAuthNameWasInited) {
-                        CFStringRef login = CopyLoginUserName();
-                        userName = CFStringToUTF8(login);
-                        if (login) CFRelease(login);
-                    }
-                } else {
-                    const std::string rewritten = ApplySeparatorRule(text);
-                    note->SetNotes(rewritten.c_str());
-                    userName = AppTextToUTF8(rewritten);
+        } else if (sending.comment == Comment::UserName) {
+            if (text.empty()) {
+                userName.clear();
+                if (!gUserAuthNameWasInited) {
+                    CFStringRef login = CopyLoginUserName();
+                    userName = CFStringToUTF8(login);
+                    if (login) CFRelease(login);
                 }
-                copierAuth = true;
-                skip = !SpecialOptionIsTrue(mPPD, kCopierUserAuth);
-            }
-        } else { // the password note
-            if (!copierAuth) {
-                skip = true;
             } else {
-                std::string line = gKeywordMap[kPasswordNote].prefix;
-                char* token = nullptr;
-                const unsigned char* transportKey =
-                    gJobNotesKeys.IsValid() ? gJobNotesKeys.TokenTransportKey() : nullptr;
-                if (AUTH_packAndEncrypt(userName.c_str(), text.c_str(), "", kUALPanelDomainType, 0, transportKey,
-                                        &token) == 0 &&
-                    token)
-                    line += token;
-                AUTH_freeBuffer(&token);
-                commentAdded = AddText(*jobTicket, kJobNoteCommentSite, line + "\n");
-                skip = !SpecialOptionIsTrue(mPPD, kCopierUserAuth);
+                const std::string rewritten = ApplySeparatorRule(text);
+                note->SetNotes(rewritten.c_str());
+                userName = AppTextToUTF8(rewritten);
             }
+        } else if (sending.comment == Comment::Token) {
+            std::string line = gKeywordMap[kPasswordNote].prefix;
+            char* token = nullptr;
+            const unsigned char* transportKey = gJobNotesKeys.IsValid() ? gJobNotesKeys.TokenTransportKey() : nullptr;
+            if (AUTH_packAndEncrypt(userName.c_str(), text.c_str(), "", kUALPanelDomainType, 0, transportKey, &token) ==
+                    0 &&
+                token)
+                line += token;
+            AUTH_freeBuffer(&token);
+            commentAdded = AddText(*jobTicket, kJobNoteCommentSite, line + "\n");
         }
         if (!commentAdded) {
             status = AddFailure(*jobTicket);
             break;
         }
-        if (skip) continue;
+        if (!sending.postScript) continue;
         if (OSStatus added = AddNotePostScript(*jobTicket, item); added != noErr) {
             status = added;
             break;

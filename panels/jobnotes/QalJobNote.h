@@ -51,6 +51,15 @@ private:
     QalPPD* mModel; // the note's owner keeps it
 };
 
+// What a commit sends of one note besides the page lines: its comment line, of which kind, and
+// whether its PostScript follows.
+struct NoteSending
+{
+    enum class Comment { None, Encrypted, Plain, UserName, Token };
+    Comment comment = Comment::None;
+    bool postScript = false;
+};
+
 class QalJobNoteList : public PtrLinkList
 {
 public:
@@ -65,6 +74,13 @@ public:
     // encrypted can't be (NotSentTitle and NotSentReason say which and why); or the status of
     // an entry that could not be added. The walk ends at the first of these.
     OSStatus outInjectionData(QalJobTicket* jobTicket, PMPrintSession session);
+
+    // What the commit sends of the note with this text, asked in list order: tokenUser says
+    // whether a user-name note before it set up the user-authentication token (the password note
+    // goes out only then), and is updated for the notes after it.
+    NoteSending Sending(const QalJobNote& note, const std::string& text, bool& tokenUser) const;
+    // Whether that sending encrypts the text: its comment line, or an Encrypt note's PostScript.
+    static bool Encrypts(const QalJobNote& note, const std::string& text, const NoteSending& sending);
 
     // After kJobNoteNotSentErr: the note's display name and why it was not encrypted.
     const std::string& NotSentTitle() const { return mNotSentTitle; }

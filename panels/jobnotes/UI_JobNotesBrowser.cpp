@@ -734,6 +734,7 @@ OSStatus UI_JobNotesBrowser::WindowClicked(EventRef event)
 
 bool UI_JobNotesBrowser::UnsendableField(const UI_EditControl*& field, FieldMessage& message) const
 {
+    bool tokenUser = false;
     for (UInt32 i = 0; mFields && i < mFields->Count(); ++i) {
         const UI_EditControl* row = mFields->Field(i);
         // The commit writes every field; one it can't write would fail it.
@@ -743,9 +744,11 @@ bool UI_JobNotesBrowser::UnsendableField(const UI_EditControl*& field, FieldMess
             return true;
         }
         QalJobNote* note = row->Note();
-        if (!note || !note->Note()->IsEncrypt() || !note->Note()->GetNotesOnValue()) continue;
+        if (!note || !mNotes) continue;
+        // Only what the commit would encrypt, as it decides it: a password the token leaves
+        // out is never encrypted.
         const std::string text = TextOf(row);
-        if (text.empty()) continue;
+        if (!QalJobNoteList::Encrypts(*note, text, mNotes->Sending(*note, text, tokenUser))) continue;
         char cipher[kNoteCipherFieldSize];
         NoteCipherResult why = NoteCipherResult::Encrypted;
         if (!note->encryptNote(text.c_str(), cipher, &why)) {

@@ -638,6 +638,42 @@ TEST_F(PrintTest, PrintIsRefusedForARowTheCommitCouldNotSendAsSet)
         }
 }
 
+// Print refuses only what the commit would encrypt: a user password flagged Encrypt goes out
+// (and is encrypted) only in the user-authentication token, which needs LDAP and the user name
+// before it; without them it is never sent, so no keys are no reason to refuse.
+TEST_F(PrintTest, AnEncryptPasswordTheTokenLeavesOutNeedsNoKeys)
+{
+    const std::string encryptPassword = "*%QalJobNote *QvUserAuthPwd/User Password: 32|Password|Encrypt";
+    const std::string withToken = "*%QalSpecialOption *QalAuthenticateWithLDAP: True\n"
+                                  "*%QalSpecialOption *CopierUserAuth: True\n"
+                                  "*%QalJobNote *QvUserAuthName/User Name: 64";
+    for (bool token : {false, true})
+        for (bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(token ? "with the token" : "without the token") + (shown ? " shown" : " hidden"));
+            SetUp();
+            testsupport::TempDir dir;
+            std::string text = testsupport::ReadFile(FixturePath("JobNotes.ppd"));
+            auto replace = [&text](const std::string& from, const std::string& to) {
+                ASSERT_NE(text.find(from), std::string::npos) << from;
+                text.replace(text.find(from), from.size(), to);
+            };
+            replace("*%QalJobNote *QvUserAuthPwd/User Password: 32|Password", encryptPassword);
+            if (token) replace("*%QalJobNote *QvUserAuthName/User Name: 64", withToken);
+            const std::string path = dir.file("encrypt-password.ppd");
+            ASSERT_TRUE(testsupport::WriteFile(path, text));
+            Build(path);
+            Cell(kUserPassword, "secret");
+            Cell(kNote1, "current");
+            if (token)
+                RefusedThenSent(shown, shown ? Refused("NoteNotSentNoKeys", 1) : RefusedInAlert("NoteNotSentNoKeys"), [this] {
+                    Cell(kUserPassword, "x");
+                    Key("backspace");
+                });
+            else
+                RefusedThenSent(shown, kSent, [] {});
+        }
+}
+
 TEST_F(PaneTest, TheUserNameStartsWithTheLoginNameOnlyAfterAFreshParse)
 {
     CFStringRef login = CopyLoginUserName();
