@@ -42,6 +42,7 @@ enum : PPDXErrorCode
     kPPDErrRangeLimitsReversed = 38,  // a range's minimum above its maximum; no control made
     kPPDErrRangeBeyond32Bits = 39,    // a range's limit or step past 32 bits; no control made
     kPPDErrRangeNotANumber = 42,      // a range's limit, step or default no number; no control made
+    kPPDErrJobNoteLengthNotANumber = 43, // a job note's maximum length no number; no note made
     // Warnings: what the parser changed to make a control usable; the parse goes on as without them.
     kPPDWarnDefaultOutsideRange = 40, // a range's default outside its limits: the nearer limit
     kPPDWarnDefaultNotAnOption = 41,  // a popup's default none of its options: the first option

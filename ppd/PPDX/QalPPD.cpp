@@ -28,33 +28,14 @@ constexpr char kInstallableOptions[] = "InstallableOptions";
 
 } // namespace
 
-namespace {
-
-// The leading decimal number strtoll reads, held within 32 bits; end is left after its digits.
-SInt32 LeadingNumber(const char* text, char** end, bool& fits)
-{
-    const long long value = strtoll(text, end, 10);
-    const SInt32 number = SInt32(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-    fits = value == number;
-    return number;
-}
-
-} // namespace
-
 qalparse::NumberRead qalparse::ReadNumber(const char* text, SInt32& number)
 {
     char* end = nullptr;
-    bool fits = false;
-    number = LeadingNumber(text, &end, fits);
+    const long long value = strtoll(text, &end, 10);
+    number = SInt32(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
     // strtoll leaves end at the start when it read no digit.
     if (end == text || *end != '\0') return NumberRead::kNotANumber;
-    return fits ? NumberRead::kNumber : NumberRead::kBeyond32Bits;
-}
-
-SInt32 qalparse::ToNumber(const char* text)
-{
-    bool fits = false;
-    return LeadingNumber(text, nullptr, fits);
+    return value == number ? NumberRead::kNumber : NumberRead::kBeyond32Bits;
 }
 
 QalPPD::QalPPD(CFURLRef url, const _PARSE_OPTIONS_& options, CFArrayRef acceptedNames)

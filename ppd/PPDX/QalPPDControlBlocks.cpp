@@ -369,7 +369,11 @@ PPDXErrorObj* QalPPD::ParseJobNote(PPDStream& line, const char* keyword, FlagWor
     if (!NextToken(line, text, kTextDelimiters, false)) return nullptr;
     char maximum[kTokenSize];
     if (!NextToken(line, maximum, kWordDelimiters, true)) return nullptr;
-    const SInt32 maxLength = ToNumber(maximum);
+    // Read as 0, a length that is no number would take the note's limit away without a word; one
+    // past 32 bits is held at the nearer end.
+    SInt32 maxLength = 0;
+    const bool lengthRead = ReadNumber(maximum, maxLength) != NumberRead::kNotANumber;
+    const long noteLine = LineRead();
 
     SInt32 minLength = 0;
     JobNoteFlag bits = 0;
@@ -416,6 +420,13 @@ PPDXErrorObj* QalPPD::ParseJobNote(PPDStream& line, const char* keyword, FlagWor
         if (standalone && !used) mStream->PushBackLine(nextText);
     }
 
+    // Told after its following line was read, so that line is not taken for one of the PPD's.
+    if (!lengthRead) {
+        free(code);
+        PPDXErrorObj* error = NewError(kPPDErrJobNoteLengthNotANumber, noteKeyword, false);
+        error->SetLine(noteLine);
+        return error;
+    }
     if (!group) group = mGroups->Find(kJobNotesGroup, true);
     OwnedCFString display(CreateDisplayText(text));
     FlagWords none;

@@ -55,9 +55,6 @@ enum class NumberRead
 // digits. Anything else ("abc", "1x", "0x4", "", "1.5") is no number; one past 32 bits is held at
 // the nearer of their limits.
 NumberRead ReadNumber(const char* text, SInt32& number);
-// The leading decimal number of the text (blanks, sign, digits up to the first other character; 0
-// without digits), held within 32 bits.
-SInt32 ToNumber(const char* text);
 
 // A CFString this code made, released at the end of the scope.
 class OwnedCFString

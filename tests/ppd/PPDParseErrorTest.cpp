@@ -52,6 +52,8 @@ TEST_F(ParseErrorTest, RecordsKeepCodeKeywordAndFlag)
         {kPPDErrBadConstraint, nullptr, false, "A constraint line lacks its second keyword."},
         {kPPDErrRangeNotANumber, "*QvCreep", false,
          "A range's limits, step or default are not whole numbers; the control was left out."},
+        {kPPDErrJobNoteLengthNotANumber, "*QvAccount", false,
+         "A job note's maximum length is not a whole number; the note was left out."},
     };
     for (const auto& c : cases) {
         auto record = c.keyword ? std::make_unique<PPDXErrorObj>(c.code, CString(c.keyword), c.fatal)

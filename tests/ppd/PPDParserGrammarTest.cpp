@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ppdtest;
 
 namespace {
@@ -248,6 +250,43 @@ TEST(JobNoteLines, MinimumLengthsDefaultsAndTemplates)
     // A job note of a flags line consumes its next line whatever it is; a standalone one leaves
     // a line it doesn't use to the line loop.
     EXPECT_EQ(PageKeywords(*ppd), (std::vector<std::string>{"Page", "Kept"}));
+}
+
+// A maximum length that is no whole number is error 43 at the note's line and makes no note:
+// read as 0 it would take the note's limit away. The note's next line is still its own.
+TEST(JobNoteLines, AMaximumLengthThatIsNoNumberLeavesTheNoteOut)
+{
+    const struct
+    {
+        const char* length;
+        SInt32 made; // the note's maximum length, or -1 for no note and error 43
+    } cases[] = {{"40", 40}, {"abc", -1}, {"40x", -1}, {"0x4", -1}, {"4.5", -1}, {"", -1}, {"99999999999", INT32_MAX}};
+    for (const auto& c : cases)
+        for (bool standalone : {false, true}) {
+            SCOPED_TRACE(std::string(c.length) + (standalone ? " standalone" : " in a flags line"));
+            std::string text = kHeader;
+            if (!standalone) text += "*%QalFlags *Note: MacKJN\n*%QalGroup *Note: JxQvNotes\n";
+            const long noteLine = long(std::count(text.begin(), text.end(), '\n')) + 1;
+            text += std::string("*%QalJobNote *Note/Note: ") + c.length + "|Numeric\n*%Default: 1234\n";
+            text += "*%QalJobNote *After/After: 20\n";
+            WrittenPPD file(text);
+            auto ppd = ParseFile(file.path);
+            auto* note = dynamic_cast<PPDXJobNote*>(Control(*ppd, "*Note"));
+            ASSERT_NE(Control(*ppd, "*After"), nullptr);
+            if (c.made >= 0) {
+                EXPECT_TRUE(ErrorCodes(*ppd).empty());
+                ASSERT_NE(note, nullptr);
+                EXPECT_EQ(note->MaxLength(), c.made);
+                EXPECT_STREQ(note->GetDefaultNotes(), "1234");
+                continue;
+            }
+            EXPECT_EQ(note, nullptr);
+            EXPECT_EQ(ErrorCodes(*ppd), std::vector<int>{kPPDErrJobNoteLengthNotANumber});
+            PPDXErrorObj* error = ppd->GetErrors()->First();
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->Line(), noteLine);
+            EXPECT_EQ(ErrorKeyword(*ppd, kPPDErrJobNoteLengthNotANumber), "*Note");
+        }
 }
 
 TEST(JobNoteLines, StandaloneNoteReadsItsLineAcrossTheChunkBoundary)
