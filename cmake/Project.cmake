@@ -19,6 +19,14 @@ if(PDE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# Clang links a sanitizer's runtime into executables alone (GCC links its shared runtime into every
+# binary): a bundle of such a build finds the runtime's symbols in the host that loads it, so it
+# can't be linked with --no-undefined.
+if((PDE_SANITIZE OR PDE_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(PDE_MODULES_CHECK_UNDEFINED OFF CACHE INTERNAL "")
+else()
+  set(PDE_MODULES_CHECK_UNDEFINED ON CACHE INTERNAL "")
+endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

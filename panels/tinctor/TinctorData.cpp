@@ -30,8 +30,6 @@ namespace {
 
 // The property page whose scroll pane holds the colour roll-down.
 constexpr const char* kKorvoPrintScrollPane = "QvPPKorvoPrint";
-// The PostScript of one expert feature goes through a buffer of this size when it fits.
-constexpr int kFeatureBufferSize = 1024;
 
 void Replace(CFStringRef& held, CFStringRef value)
 {

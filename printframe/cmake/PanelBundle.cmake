@@ -167,7 +167,10 @@ function(pde_panel_bundle name)
   # Only the factory leaves the module, whatever the sources declare.
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/${name}.identity/exports.map)
   file(CONFIGURE OUTPUT ${exports} CONTENT "{ global: ${ID_FACTORY}; local: *; };\n")
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${exports}" "LINKER:--no-undefined")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${exports}")
+  if(PDE_MODULES_CHECK_UNDEFINED)
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
 
   pde_bundle_contents(${name} IDENTITY ${P_IDENTITY} DESTINATION ${P_DESTINATION}

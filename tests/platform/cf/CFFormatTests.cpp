@@ -9,7 +9,15 @@
 #include <cstdlib>
 #include <string>
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC tells AddressSanitizer by a macro, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PDE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PDE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef PDE_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -86,7 +94,7 @@ locale_t CommaLocale(const testsupport::TempDir& dir)
         testsupport::RunCommand("localedef -i de_DE -f UTF-8 " + dir.file("de_DE.UTF-8")).status > 1)
         return locale_t(0);
     setenv("LOCPATH", dir.path().c_str(), 1);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PDE_ADDRESS_SANITIZER
     __lsan::ScopedDisabler ignore;  // glibc drops its copy of the LOCPATH list without freeing it
 #endif
     locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(0));
