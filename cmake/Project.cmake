@@ -53,6 +53,7 @@ function(pde_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM pde_test_pch)
   # The labels go first; the test discovery passes one environment variable only (a list would be
   # split into properties); the suites find the source and build trees through testsupport's compile
   # definitions.
