@@ -34,11 +34,23 @@ find_package(Threads REQUIRED)
 # Where bundles are assembled: build/bundles/<Name>.plugin/Contents/...
 set(PDE_BUNDLES_DIR ${CMAKE_BINARY_DIR}/bundles CACHE INTERNAL "")
 
+# The standard headers most sources include, precompiled once per library in clang builds (parsing
+# them took about half of a source's compile time): pde_std_headers(target). GCC 12 reports false
+# string-overflow warnings from those headers once they come precompiled, so its builds parse them.
+set(PDE_STD_HEADERS <algorithm> <functional> <map> <memory> <mutex> <optional> <string> <vector>
+    CACHE INTERNAL "")
+function(pde_std_headers target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE ${PDE_STD_HEADERS})
+  endif()
+endfunction()
+
 # A static library of the system's own code: PIC, hidden symbols, so that each panel keeps
 # its own copy of the library's statics as separate bundles would.
 function(pde_static_library name)
   add_library(${name} STATIC ${ARGN})
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  pde_std_headers(${name})
 endfunction()
 
 # Where the suites' job-ticket files go (KORVO_JOB_TICKET_DIR): a folder of the build tree, never
